@@ -57,6 +57,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kynclient: %s\n%s", error.c_str(), ClientOptions::Usage());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(ClientOptions::Usage(), stdout);
+        return 0;
+    }
     if (options.headless)
     {
         // Read by the window layer when it starts SDL.

@@ -15,8 +15,9 @@ if(KYN_SANITIZE)
   # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
   add_compile_options(-fsanitize=float-cast-overflow)
   list(APPEND KYN_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  # Leaks of system libraries' own process-lifetime blocks, named one by one in the file.
-  list(APPEND KYN_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/LeakSanitizer.supp")
+  # Leaks of system libraries' own process-lifetime blocks, named one by one in the file. The path is quoted:
+  # the sanitizers split their options at spaces, which a clone's folder may hold.
+  list(APPEND KYN_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/cmake/LeakSanitizer.supp'")
   # Every test program keeps the GL driver loaded to its end (see tools/testing/KeepGLDriverLoaded.cpp).
   find_file(KYN_GL_EGL_VENDOR libEGL_mesa.so.0 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
   find_file(KYN_GL_DRI_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
@@ -109,10 +110,25 @@ endfunction()
 # kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module
 # folder whose every .cpp outside tests/, bench/ and fuzz/ makes the library and whose
 # tests/*.cpp make <name>_tests. New files need no edit here.
+# kyn_module_sources(out [EXCLUDE folder...]): every .cpp below the current source folder but those in its tests/,
+# bench/ and fuzz/ folders and the other folders named. The folders are matched below the module only, so that a
+# checkout that itself lies somewhere below a folder called "tests" or "bench" keeps its sources.
+function(kyn_module_sources out)
+  cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
+  list(JOIN A_EXCLUDE "|" _more)
+  set(_folders "tests|bench|fuzz")
+  if(_more)
+    string(APPEND _folders "|${_more}")
+  endif()
+  file(GLOB_RECURSE _relative CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _relative EXCLUDE REGEX "(^|/)(${_folders})/")
+  list(TRANSFORM _relative PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(${out} ${_relative} PARENT_SCOPE)
+endfunction()
+
 function(kyn_module name)
   cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER _src EXCLUDE REGEX "/(tests|bench|fuzz)/")
+  kyn_module_sources(_src)
   kyn_library(${name} SOURCES ${_src} PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_tests)

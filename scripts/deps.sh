@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev libtinyxml-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # The face the movies take Chinese, Japanese and Korean letters from where their own font has none.
+  fonts-droid-fallback
   libbullet-dev libenet-dev libopenal-dev libsndfile1-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
   clang libclang-rt-dev llvm lld
@@ -20,6 +22,8 @@ PACKAGES=(
   xdotool x11-xserver-utils
   # Tones of the sample sound data, and the level of a captured run's sound.
   sox
+  # The words of the sample chat-plus word list.
+  wamerican
 )
 
 if [ "${1:-}" = "--list" ]; then

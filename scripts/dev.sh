@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The set-up commands of the README:
 #   scripts/dev.sh run    installs what is missing, builds, starts the local test server and the client
-#                         (leading --other-player-seconds N, --auth-port N, --world-port N and --log-movement
-#                         go to the test server; the client's AUTHSERVERPORT setting must name the same port)
+#                         (leading --other-player-seconds N, --auth-port N, --world-port N, --gm-level N and
+#                         --log-movement go to the test server; the client's AUTHSERVERPORT setting must name the same port)
 #   scripts/dev.sh test   installs what is missing, builds, runs every test
 #   scripts/dev.sh check  the same with clang, the address and undefined-behaviour sanitizers and libFuzzer
 #                         (in build-check/), then every fuzz target over its seeds and for 15 seconds
@@ -38,7 +38,7 @@ case "${1:-}" in
     server_options=()
     while [ $# -gt 0 ]; do
       case "$1" in
-        --other-player-seconds | --auth-port | --world-port)
+        --other-player-seconds | --auth-port | --world-port | --gm-level)
           [ $# -ge 2 ] || { echo "scripts/dev.sh: $1 needs a value" >&2; exit 2; }
           server_options+=("$1" "$2")
           shift 2

@@ -65,6 +65,7 @@ TEST_F(CoreEventRegistryTest, ARegistrationThatFailsFailsTheSetUpAndReleasesWhat
         const char* name;
         std::function<void(FakeAudioEngine&, KVAudioCoreOptions&)> arrange;
         std::vector<std::string> bodies;
+        std::vector<std::string> releasedProjects = {"p"};
     };
     const std::vector<Case> cases = {
         {"an unloadable second file",
@@ -82,7 +83,8 @@ TEST_F(CoreEventRegistryTest, ARegistrationThatFailsFailsTheSetUpAndReleasesWhat
           "Failed to set up and register KVAudioEvent for FMOD Event 0 (q/h/twin)!",
           "Failed to set up and register KVAudioEvents from FMOD Event file q.fev!",
           "Failed to set up and register KVAudioEvents from FMOD Event file q.fev!",
-          "Failed to set up and register KVAudioEvents!"}},
+          "Failed to set up and register KVAudioEvents!"},
+         {"p", "q"}},
         {"a group without a project",
          [](FakeAudioEngine& e, KVAudioCoreOptions&) { e.QueueResult("EventGroup::getParentProject", 1000); },
          {"Failed to get parent FMOD Project for FMOD Event Group (1000)!",
@@ -115,8 +117,13 @@ TEST_F(CoreEventRegistryTest, ARegistrationThatFailsFailsTheSetUpAndReleasesWhat
         EXPECT_FALSE(core->SetUp(options));
         EXPECT_EQ(c.bodies, ReportCapture::Bodies());
         EXPECT_TRUE(core->GetKVAudioEvents().empty());
-        for (const char* call : {"p: EventProject::stop(true)", "p: EventProject::release()"})
-            EXPECT_NE(fresh.calls.end(), std::find(fresh.calls.begin(), fresh.calls.end(), call)) << call;
+        // A project whose events failed to register is released with the others, not left loaded.
+        for (const std::string& project : c.releasedProjects)
+        {
+            for (const std::string& call :
+                 {project + ": EventProject::stop(true)", project + ": EventProject::release()"})
+                EXPECT_NE(fresh.calls.end(), std::find(fresh.calls.begin(), fresh.calls.end(), call)) << call;
+        }
         AudioEngine::Install(&engine);
     }
 }

@@ -14,25 +14,38 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/testing/KynBenchRatios.h"
+#include "kynutil/testing/KynPeakMemory.h"
 #include "platform/audio/StandInAudioEngine.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderTargetGroup.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiTexture.h"
 #include "platform/window/SDLWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -51,11 +64,262 @@ constexpr int kSettleFrames = 120;
 constexpr double kFadeSeconds = 1.5;
 constexpr double kSettleLimitSeconds = 120.0;
 constexpr double kStartUpLimitSeconds = 120.0;
+// The long run's frames, and the first frames whose peak its own is held against.
+constexpr int kLongRunFrames = 100000;
+constexpr int kEarlyFrames = 1000;
 
 enum class Backend
 {
     OpenGL,
     Recording,
+};
+
+// The bare renderer: the OpenGL backend, through which the client draws, with each frame's calls kept when
+// asked, and drawn again as they stand: the same buffers, states and draw calls, with no scene walk, no
+// culling and no sorting in between. Its times are what the driver and the backend need for the frame.
+class ReplayBackend : public NiRenderBackend
+{
+public:
+    explicit ReplayBackend(std::unique_ptr<NiGLBackend> device) : m_device(std::move(device)) {}
+
+    ~ReplayBackend() override { Forget(); }
+
+    // Keeps the calls of the next whole frame.
+    void KeepNextFrame() { m_keepNext = true; }
+    // Lets go of the kept frame and what it drew, which the client may have freed since (while the renderer
+    // that releases their device copies is still there).
+    void Forget()
+    {
+        m_calls.clear();
+        for (const NiRefObject* object : m_held)
+        {
+            object->DecRefCount();
+        }
+        m_held.clear();
+    }
+    bool HasFrame() const { return !m_calls.empty() && !m_keeping; }
+
+    // Draws the kept frame again, presenting it.
+    void Replay()
+    {
+        for (const KeptCall& call : m_calls)
+        {
+            switch (call.kind)
+            {
+            case Kind::Begin:
+                m_device->BeginFrame();
+                break;
+            case Kind::End:
+                m_device->EndFrame();
+                break;
+            case Kind::Display:
+                m_device->DisplayFrame();
+                break;
+            case Kind::Target:
+                m_device->SetRenderTarget(call.target);
+                break;
+            case Kind::Clear:
+                m_device->Clear(call.clearMode, call.color, call.depth, call.stencil,
+                                call.hasRect ? &call.rect : nullptr);
+                break;
+            case Kind::Camera:
+                m_device->SetCamera(call.camera, call.rect);
+                break;
+            case Kind::Draw:
+                m_device->Draw(call.packet);
+                break;
+            }
+        }
+    }
+
+    // The kept frame's state changes: draws whose program, pass, state or scissor differ from the draw's
+    // before them.
+    int StateChanges() const
+    {
+        int changes = 0;
+        const NiDrawPacket* last = nullptr;
+        for (const KeptCall& call : m_calls)
+        {
+            if (call.kind != Kind::Draw)
+            {
+                continue;
+            }
+            const NiDrawPacket& p = call.packet;
+            if (last == nullptr || std::string_view(p.m_pcTechnique) != last->m_pcTechnique ||
+                p.m_uiTechniquePass != last->m_uiTechniquePass || p.m_pkEffectPass != last->m_pkEffectPass ||
+                !(p.m_kState == last->m_kState) || p.m_bScissor != last->m_bScissor ||
+                !(p.m_kScissor == last->m_kScissor))
+            {
+                ++changes;
+            }
+            last = &p;
+        }
+        return changes;
+    }
+
+    const char* GetName() const override { return m_device->GetName(); }
+    unsigned int GetBackBufferWidth() const override { return m_device->GetBackBufferWidth(); }
+    unsigned int GetBackBufferHeight() const override { return m_device->GetBackBufferHeight(); }
+    bool BeginFrame() override
+    {
+        if (m_keepNext)
+        {
+            Forget();
+            m_keepNext = false;
+            m_keeping = true;
+        }
+        if (m_keeping)
+        {
+            Keep(Kind::Begin);
+        }
+        return m_device->BeginFrame();
+    }
+    bool EndFrame() override
+    {
+        if (m_keeping)
+        {
+            Keep(Kind::End);
+        }
+        return m_device->EndFrame();
+    }
+    bool DisplayFrame() override
+    {
+        if (m_keeping)
+        {
+            Keep(Kind::Display);
+            m_keeping = false;
+        }
+        return m_device->DisplayFrame();
+    }
+    bool SetRenderTarget(const NiRenderTargetGroup* target) override
+    {
+        if (m_keeping)
+        {
+            Keep(Kind::Target).target = target;
+            Hold(target);
+        }
+        return m_device->SetRenderTarget(target);
+    }
+    void Clear(unsigned int clearMode, const NiColorA& color, float depth, unsigned int stencil,
+               const NiRect<float>* rect) override
+    {
+        if (m_keeping)
+        {
+            KeptCall& call = Keep(Kind::Clear);
+            call.clearMode = clearMode;
+            call.color = color;
+            call.depth = depth;
+            call.stencil = stencil;
+            call.hasRect = rect != nullptr;
+            if (rect != nullptr)
+            {
+                call.rect = *rect;
+            }
+        }
+        m_device->Clear(clearMode, color, depth, stencil, rect);
+    }
+    void SetCamera(const NiCamera* camera, const NiRect<float>& viewport) override
+    {
+        if (m_keeping)
+        {
+            KeptCall& call = Keep(Kind::Camera);
+            call.camera = camera;
+            call.rect = viewport;
+            Hold(camera);
+        }
+        m_device->SetCamera(camera, viewport);
+    }
+    void Draw(const NiDrawPacket& packet) override
+    {
+        if (m_keeping)
+        {
+            Keep(Kind::Draw).packet = packet;
+            Hold(packet.m_pkGeometry);
+            Hold(packet.m_kState.m_pkBaseTexture);
+            Hold(packet.m_kState.m_pkDarkTexture);
+            Hold(packet.m_kState.m_pkDetailTexture);
+            for (const NiTexture* map : packet.m_kState.m_apkShaderMaps)
+            {
+                Hold(map);
+            }
+        }
+        m_device->Draw(packet);
+    }
+    bool ReadPixels(const NiRenderTargetGroup* target, std::vector<uint8_t>& rgba) override
+    {
+        return m_device->ReadPixels(target, rgba);
+    }
+    bool ReadStencil(const NiRenderTargetGroup* target, std::vector<uint8_t>& stencil) override
+    {
+        return m_device->ReadStencil(target, stencil);
+    }
+    bool ReadFrontBuffer(std::vector<uint8_t>& rgba) override { return m_device->ReadFrontBuffer(rgba); }
+    void GetDisplayModes(std::vector<NiDisplayMode>& modes) const override
+    {
+        m_device->GetDisplayModes(modes);
+    }
+    bool Recreate(unsigned int width, unsigned int height) override
+    {
+        Forget();
+        return m_device->Recreate(width, height);
+    }
+    void ReleaseTexture(const NiTexture* texture) override { m_device->ReleaseTexture(texture); }
+    size_t GetResourceBytes() const override { return m_device->GetResourceBytes(); }
+    void ReleaseAllResources() override
+    {
+        Forget();
+        m_device->ReleaseAllResources();
+    }
+    unsigned int GetMaxTextureSize() const override { return m_device->GetMaxTextureSize(); }
+    unsigned int GetMaxRenderTargetSize() const override { return m_device->GetMaxRenderTargetSize(); }
+    DeviceCounts GetDeviceCounts() const override { return m_device->GetDeviceCounts(); }
+
+private:
+    enum class Kind
+    {
+        Begin,
+        End,
+        Display,
+        Target,
+        Clear,
+        Camera,
+        Draw,
+    };
+    struct KeptCall
+    {
+        Kind kind = Kind::Draw;
+        NiDrawPacket packet;
+        const NiRenderTargetGroup* target = nullptr;
+        const NiCamera* camera = nullptr;
+        unsigned int clearMode = 0;
+        NiColorA color;
+        float depth = 1.0f;
+        unsigned int stencil = 0;
+        bool hasRect = false;
+        NiRect<float> rect;
+    };
+
+    // Kept alive until the frame is let go, when something else holds it already.
+    void Hold(const NiRefObject* object)
+    {
+        if (object != nullptr && object->GetRefCount() > 0)
+        {
+            object->IncRefCount();
+            m_held.push_back(object);
+        }
+    }
+
+    KeptCall& Keep(Kind kind)
+    {
+        m_calls.emplace_back().kind = kind;
+        return m_calls.back();
+    }
+
+    std::unique_ptr<NiGLBackend> m_device;
+    std::vector<KeptCall> m_calls;
+    std::vector<const NiRefObject*> m_held;
+    bool m_keepNext = false;
+    bool m_keeping = false;
 };
 
 bool WorldShown(KYNInterfaceTable& table)
@@ -72,6 +336,80 @@ struct RunResult
     std::vector<double> times;
     double drawCallsPerFrame = 0.0;
     double verticesPerFrame = 0.0;
+    // The peak resident size and the heap in use, in bytes, after the first kEarlyFrames timed frames (0
+    // when fewer were timed) and at the end of the timed frames.
+    double earlyPeakBytes = 0.0;
+    double peakBytes = 0.0;
+    double earlyHeapBytes = 0.0;
+    double heapBytes = 0.0;
+    // The resident size at the end of the timed frames, in bytes.
+    double residentBytes = 0.0;
+    // Over OpenGL: the last frame drawn again by the bare renderer, each time's seconds, with what the
+    // device was given in one and the state changes of its draw list.
+    std::vector<double> bareTimes;
+    double bareDrawCallsPerFrame = 0.0;
+    double bareVerticesPerFrame = 0.0;
+    double stateChangesPerFrame = 0.0;
+    // The start-up's stages, each one's end in seconds from the start (StartUpStage), and the selection's
+    // own work within its stage.
+    std::array<double, 7> stageEnds = {};
+    double selectionOwnSeconds = 0.0;
+};
+
+// The stages of the start-up in their order, and the log line that closes each one that the client logs.
+enum StartUpStage
+{
+    kWindowStage,
+    kInterfacesStage,
+    kDataCacheStage,
+    kLoginStage,
+    kSelectionStage,
+    kZoneLoadStage,
+    kFirstFrameStage,
+};
+constexpr const char* kStageNames[] = {"window",    "interfaces", "data_cache", "login",
+                                       "selection", "zone_load",  "first_frame"};
+
+constexpr size_t kHeaderValues = 19;
+
+// The times at which the client logged the lines that close the login and the selection, from the start.
+class StageReporter : public KynLogger::Reporter
+{
+public:
+    explicit StageReporter(Clock::time_point start) : Reporter(0), m_start(start) {}
+
+    bool Log(const char16_t* text, int32_t) override
+    {
+        const std::u16string_view line(text);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Mark(line, u"Received the character list", m_characterList);
+        Mark(line, u"Logging in character", m_characterLogin);
+        return true;
+    }
+    double CharacterList() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_characterList;
+    }
+    double CharacterLogin() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_characterLogin;
+    }
+
+private:
+    void Mark(std::u16string_view line, std::u16string_view needle, double& at) const
+    {
+        if (at == 0.0 && line.find(needle) != std::u16string_view::npos)
+        {
+            at = std::chrono::duration<double>(Clock::now() - m_start).count();
+        }
+    }
+
+    Clock::time_point m_start;
+    mutable std::mutex m_mutex;
+    double m_characterList = 0.0;
+    double m_characterLogin = 0.0;
 };
 
 // One run of the client in this (child) process: logs in to a test server of its own, plays the first
@@ -101,6 +439,11 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     }
 
     const Clock::time_point start = Clock::now();
+    const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    auto stages = std::make_unique<StageReporter>(start);
+    const StageReporter& marks = *stages;
+    GetKynLogger().AddReporter(std::move(stages));
+    RunResult result;
     KYNInterfaceTable& table = GetKYNInterfaceTable();
     KynFrameTimer& frameTimer = GetKynFrameTimer();
     frameTimer.Reset();
@@ -113,12 +456,33 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     // The login screen logs in by itself once it shows.
     options.loginName = "tester";
     options.loginPassword = u"Secret-Pass";
+    ReplayBackend* bare = nullptr;
     if (backend == Backend::Recording)
     {
         options.createRenderBackend = [](const KYNRenderInterface::RendererArguments&)
         { return std::make_unique<NiRecordingBackend>(); };
     }
+    else
+    {
+        // The device the client would make, wrapped so that a frame can be drawn again.
+        options.createRenderBackend = [&window, &bare](const KYNRenderInterface::RendererArguments& arguments)
+            -> std::unique_ptr<NiRenderBackend>
+        {
+            std::unique_ptr<NiGLBackend> device =
+                window.IsOpen() ? NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext())
+                                : NiGLBackend::CreateOffscreen(arguments.width, arguments.height);
+            if (!device)
+            {
+                return nullptr;
+            }
+            device->SetPresentationInterval(arguments.presentationInterval);
+            auto replay = std::make_unique<ReplayBackend>(std::move(device));
+            bare = replay.get();
+            return replay;
+        };
+    }
     KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
+    result.stageEnds[kWindowStage] = since();
     KYNClientShell::Hooks hooks;
     hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
     hooks.createWindow = [] {};
@@ -126,22 +490,58 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     KYNClientShell shell(table, hooks);
     shell.CreateClient();
     KYNClientAssembly::RegisterComponentCreators(table);
+    result.stageEnds[kInterfacesStage] = since();
     client.Startup();
+    result.stageEnds[kDataCacheStage] = since();
 
-    RunResult result;
+    // The times' own room is taken and written before the first frame, so that the memory the timed frames
+    // add is all the client's.
     std::vector<double>& times = result.times;
+    times.resize(static_cast<size_t>(timedFrames) + 1);
+    times.clear();
+    result.bareTimes.resize(static_cast<size_t>(timedFrames));
+    result.bareTimes.clear();
     const auto frame = [&]
     {
         host.Poll();
         client.FrameStep();
     };
+    // Each start-up frame's start and length, for the stages the frames close.
+    std::vector<std::pair<double, double>> startUpFrames;
     while (!WorldShown(table) && Clock::now() - start < std::chrono::duration<double>(kStartUpLimitSeconds))
     {
+        const double begun = since();
         frame();
+        startUpFrames.emplace_back(begun, since() - begun);
     }
     if (WorldShown(table))
     {
-        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        times.push_back(since());
+        result.stageEnds[kLoginStage] = marks.CharacterList();
+        result.stageEnds[kSelectionStage] = marks.CharacterLogin();
+        result.stageEnds[kFirstFrameStage] = times.back();
+        result.stageEnds[kZoneLoadStage] = startUpFrames.empty() ? times.back() : startUpFrames.back().first;
+        // The selection's frames at their median cost are its animations playing; what any frame takes
+        // beyond that is the selection's own work (its scene, the choice, the character's login).
+        std::vector<double> selection;
+        for (const auto& [begun, length] : startUpFrames)
+        {
+            if (begun >= result.stageEnds[kLoginStage] && begun < result.stageEnds[kSelectionStage])
+            {
+                selection.push_back(length);
+            }
+        }
+        if (!selection.empty())
+        {
+            std::vector<double> sorted = selection;
+            std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
+                             sorted.end());
+            const double median = sorted[sorted.size() / 2];
+            for (const double length : selection)
+            {
+                result.selectionOwnSeconds += std::max(0.0, length - median);
+            }
+        }
     }
     if (!times.empty() && timedFrames > 0)
     {
@@ -188,7 +588,15 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             const Clock::time_point before = Clock::now();
             client.FrameStep();
             times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+            if (i + 1 == kEarlyFrames)
+            {
+                result.earlyPeakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
+                result.earlyHeapBytes = static_cast<double>(mallinfo2().uordblks);
+            }
         }
+        result.peakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
+        result.heapBytes = static_cast<double>(mallinfo2().uordblks);
+        result.residentBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmRSS:"));
         if (NiRenderer* renderer = NiRenderer::GetRenderer())
         {
             const NiRenderBackend::DeviceCounts last = renderer->GetDeviceCounts();
@@ -196,6 +604,28 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
                                        static_cast<double>(timedFrames);
             result.verticesPerFrame = static_cast<double>(last.m_uiVertices - first.m_uiVertices) /
                                       static_cast<double>(timedFrames);
+        }
+        if (bare != nullptr)
+        {
+            bare->KeepNextFrame();
+            frame();
+        }
+        if (bare != nullptr && bare->HasFrame())
+        {
+            result.stateChangesPerFrame = bare->StateChanges();
+            const NiRenderBackend::DeviceCounts before = bare->GetDeviceCounts();
+            for (int i = 0; i < timedFrames; ++i)
+            {
+                const Clock::time_point replayed = Clock::now();
+                bare->Replay();
+                result.bareTimes.push_back(std::chrono::duration<double>(Clock::now() - replayed).count());
+            }
+            const NiRenderBackend::DeviceCounts after = bare->GetDeviceCounts();
+            result.bareDrawCallsPerFrame = static_cast<double>(after.m_uiDrawCalls - before.m_uiDrawCalls) /
+                                           static_cast<double>(timedFrames);
+            result.bareVerticesPerFrame = static_cast<double>(after.m_uiVertices - before.m_uiVertices) /
+                                          static_cast<double>(timedFrames);
+            bare->Forget();
         }
     }
     shell.Shutdown();
@@ -206,7 +636,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
 }
 
 // RunClient in a child process, its log kept out of the benchmark's output. The pipe carries the device's
-// counts, then the times.
+// counts and the memory figures, then the times and the bare renderer's.
 RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 0)
 {
     int pipeEnds[2];
@@ -222,8 +652,16 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         const RunResult result = RunClient(backend, timedFrames, extraObjects);
-        std::vector<double> values = {result.drawCallsPerFrame, result.verticesPerFrame};
+        std::vector<double> values = {result.drawCallsPerFrame,    result.verticesPerFrame,
+                                      result.earlyPeakBytes,       result.peakBytes,
+                                      result.earlyHeapBytes,       result.heapBytes,
+                                      result.residentBytes,        result.bareDrawCallsPerFrame,
+                                      result.bareVerticesPerFrame, result.stateChangesPerFrame,
+                                      result.selectionOwnSeconds};
+        values.insert(values.end(), result.stageEnds.begin(), result.stageEnds.end());
+        values.push_back(static_cast<double>(result.bareTimes.size()));
         values.insert(values.end(), result.times.begin(), result.times.end());
+        values.insert(values.end(), result.bareTimes.begin(), result.bareTimes.end());
         const ssize_t bytes = static_cast<ssize_t>(values.size() * sizeof(double));
         const bool written = write(pipeEnds[1], values.data(), static_cast<size_t>(bytes)) == bytes;
         _exit(written ? 0 : 1);
@@ -242,11 +680,26 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         waitpid(child, &status, 0);
     }
     RunResult result;
-    if (values.size() >= 2)
+    if (values.size() >= kHeaderValues)
     {
         result.drawCallsPerFrame = values[0];
         result.verticesPerFrame = values[1];
-        result.times.assign(values.begin() + 2, values.end());
+        result.earlyPeakBytes = values[2];
+        result.peakBytes = values[3];
+        result.earlyHeapBytes = values[4];
+        result.heapBytes = values[5];
+        result.residentBytes = values[6];
+        result.bareDrawCallsPerFrame = values[7];
+        result.bareVerticesPerFrame = values[8];
+        result.stateChangesPerFrame = values[9];
+        result.selectionOwnSeconds = values[10];
+        std::copy(values.begin() + 11, values.begin() + 18, result.stageEnds.begin());
+        const size_t bareCount = static_cast<size_t>(values[18]);
+        if (values.size() >= kHeaderValues + bareCount)
+        {
+            result.times.assign(values.begin() + kHeaderValues, values.end() - static_cast<long>(bareCount));
+            result.bareTimes.assign(values.end() - static_cast<long>(bareCount), values.end());
+        }
     }
     return result;
 }
@@ -288,15 +741,60 @@ void Report(benchmark::State& state, const RunResult& result, int extraObjects, 
     state.counters["vertices"] = result.verticesPerFrame;
 }
 
+// One run over OpenGL for each count of objects, which times both the client's frames and the bare
+// renderer's.
+const RunResult& OpenGLRun(int objects)
+{
+    static std::map<int, RunResult> runs;
+    const auto found = runs.find(objects);
+    if (found != runs.end())
+    {
+        return found->second;
+    }
+    return runs.emplace(objects, RunClientInChild(Backend::OpenGL, kTimedFrames, objects)).first->second;
+}
+
 // A frame of the sample zone with the avatar, the other player and the extra smashables, headless over Mesa's
-// OpenGL: the frame budget is 16.7 ms. Beside the time, the GL draw calls and vertices of a frame.
+// OpenGL: the frame budget is 16.7 ms. Beside the time, the GL draw calls and vertices of a frame and the
+// state changes of its draw list.
 void BM_SampleZoneFrameWithObjects(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
-    Report(state, RunClientInChild(Backend::OpenGL, kTimedFrames, objects), objects);
+    const RunResult& run = OpenGLRun(objects);
+    Report(state, run, objects);
+    state.counters["state_changes"] = run.stateChangesPerFrame;
 }
 BENCHMARK(BM_SampleZoneFrameWithObjects)
     ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// The same run's last frame drawn again by the bare renderer, as often as the client's frames were timed: the
+// goal is the client's frame at no more than 1.2 times this.
+void BM_BareRendererFrame(benchmark::State& state)
+{
+    const int objects = static_cast<int>(state.range(0));
+    const RunResult& run = OpenGLRun(objects);
+    if (run.bareTimes.empty())
+    {
+        state.SkipWithError("the client never drew the world over OpenGL");
+        return;
+    }
+    size_t at = 0;
+    for (auto _ : state)
+    {
+        state.SetIterationTime(run.bareTimes[at]);
+        at = (at + 1) % run.bareTimes.size();
+    }
+    state.counters["draw_calls"] = run.bareDrawCallsPerFrame;
+    state.counters["vertices"] = run.bareVerticesPerFrame;
+    state.counters["state_changes"] = run.stateChangesPerFrame;
+}
+BENCHMARK(BM_BareRendererFrame)
+    ->Arg(1000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
@@ -318,27 +816,119 @@ BENCHMARK(BM_SampleZoneFrameWithObjectsRecorded)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 
+double MeanFrameSeconds(const RunResult& result)
+{
+    double sum = 0.0;
+    for (size_t i = 1; i < result.times.size(); ++i)
+    {
+        sum += result.times[i];
+    }
+    return result.times.size() > 1 ? sum / static_cast<double>(result.times.size() - 1) : 0.0;
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// The peak resident size of the client in the sample zone (with the test server, which runs in the same
+// process and holds little) and with 10,000 extra smashables, into the recording backend so that no
+// driver's buffers count: the difference over the objects is what one extra object costs, resident and on
+// the heap (its game object with its components, its scene graph copy of the template's model and its
+// physics body; the model's geometry and textures are loaded once and shared).
+void BM_SampleZonePeakMemory(benchmark::State& state)
+{
+    constexpr int kExtra = 10000;
+    const RunResult zone = RunClientInChild(Backend::Recording, kTimedFrames, 0);
+    const RunResult crowded = RunClientInChild(Backend::Recording, kTimedFrames, kExtra);
+    if (zone.times.size() <= 1 || crowded.times.size() <= 1)
+    {
+        state.SkipWithError("the client never showed the world");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.SetIterationTime(MeanFrameSeconds(crowded));
+    }
+    state.counters["zone_peak_MiB"] = zone.peakBytes / kMiB;
+    state.counters["peak_MiB_with_10000"] = crowded.peakBytes / kMiB;
+    state.counters["peak_bytes_per_object"] = (crowded.peakBytes - zone.peakBytes) / kExtra;
+    state.counters["resident_bytes_per_object"] = (crowded.residentBytes - zone.residentBytes) / kExtra;
+    state.counters["main_heap_bytes_per_object"] = (crowded.heapBytes - zone.heapBytes) / kExtra;
+}
+BENCHMARK(BM_SampleZonePeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A long headless run in the sample zone with the other player walking, into the recording backend: the
+// peak resident size and the heap in use at the end against those after the first 1,000 frames. The goal:
+// no growth beyond 1 %.
+void BM_LongRunMemoryGrowth(benchmark::State& state)
+{
+    const RunResult run = RunClientInChild(Backend::Recording, kLongRunFrames, 0);
+    if (run.times.size() <= static_cast<size_t>(kEarlyFrames) || run.earlyPeakBytes <= 0.0)
+    {
+        state.SkipWithError("the client never showed the world");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.SetIterationTime(MeanFrameSeconds(run));
+    }
+    state.counters["early_peak_MiB"] = run.earlyPeakBytes / kMiB;
+    state.counters["peak_MiB"] = run.peakBytes / kMiB;
+    state.counters["peak_growth_pct"] = 100.0 * (run.peakBytes - run.earlyPeakBytes) / run.earlyPeakBytes;
+    state.counters["heap_growth_pct"] = 100.0 * (run.heapBytes - run.earlyHeapBytes) / run.earlyHeapBytes;
+}
+BENCHMARK(BM_LongRunMemoryGrowth)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Start-up to the first world frame: interfaces, game data, login, zone load and the avatar, each run a fresh
 // client on a warm file cache; the goal is under 2 s.
 void BM_StartUpToFirstWorldFrame(benchmark::State& state)
 {
+    std::vector<RunResult> runs;
     for (auto _ : state)
     {
-        const RunResult result = RunClientInChild(Backend::OpenGL, 0);
+        RunResult result = RunClientInChild(Backend::OpenGL, 0);
         if (result.times.empty())
         {
             state.SkipWithError("the client never showed the world");
             return;
         }
         state.SetIterationTime(result.times[0]);
+        runs.push_back(std::move(result));
     }
+    // Each stage's median seconds over the runs, and the start-up less the selection's animations: what
+    // the client itself spends (goal: under 0.3 s).
+    const auto median = [&runs](const auto& value)
+    {
+        std::vector<double> values;
+        for (const RunResult& run : runs)
+        {
+            values.push_back(value(run));
+        }
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    for (size_t stage = 0; stage < std::size(kStageNames); ++stage)
+    {
+        state.counters[std::string("s_") + kStageNames[stage]] =
+            median([stage](const RunResult& run)
+                   { return run.stageEnds[stage] - (stage == 0 ? 0.0 : run.stageEnds[stage - 1]); });
+    }
+    state.counters["s_selection_animations"] = median(
+        [](const RunResult& run)
+        { return run.stageEnds[kSelectionStage] - run.stageEnds[kLoginStage] - run.selectionOwnSeconds; });
+    state.counters["s_client_own"] = median(
+        [](const RunResult& run)
+        {
+            return run.times[0] -
+                   (run.stageEnds[kSelectionStage] - run.stageEnds[kLoginStage] - run.selectionOwnSeconds);
+        });
 }
 BENCHMARK(BM_StartUpToFirstWorldFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return KynBenchRatios::Main(argc, argv, {},
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_SampleZoneFrameWithObjects/1000", "BM_BareRendererFrame/1000"},
+                                 {"BM_SampleZoneFrameWithObjects/10000", "BM_BareRendererFrame/10000"}},
                                 {{"BM_SampleZoneFrameWithObjectsRecorded/10000", 10000,
                                   "BM_SampleZoneFrameWithObjectsRecorded/1000", 1000},
                                  {"BM_SampleZoneFrameWithObjectsRecorded/5000", 5000,

@@ -12,6 +12,13 @@ bool ParseFrameCount(const std::string& text, uint32_t& count)
     return status == std::errc() && next == end && count > 0;
 }
 
+// The options the configuration service reads from the process's command line itself, each with the argument
+// after it (stored in the boot settings).
+bool IsConfigurationOption(const std::string& argument)
+{
+    return argument == "-cdnkey" || argument == "-cdnticket" || argument == "-ipforcdn";
+}
+
 bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
@@ -63,9 +70,22 @@ bool ClientOptions::Parse(const std::vector<std::string>& arguments, bool displa
             }
             options.characterName = arguments[++i];
         }
-        else
+        else if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+        }
+        else if (IsConfigurationOption(argument))
         {
             options.otherArguments.push_back(argument);
+            if (i + 1 < arguments.size())
+            {
+                options.otherArguments.push_back(arguments[++i]);
+            }
+        }
+        else
+        {
+            error = "unknown option \"" + argument + "\"";
+            return false;
         }
     }
     if (!displayAvailable)
@@ -86,13 +106,18 @@ bool ClientOptions::HasDisplay()
 
 const char* ClientOptions::Usage()
 {
-    return "usage: kynclient [--headless] [--frames N] [--login NAME [--character NAME]] [configuration "
-           "options]\n"
+    return "usage: kynclient [--headless] [--frames N] [--login NAME [--character NAME]] [-cdnkey KEY] "
+           "[-cdnticket TICKET] [-ipforcdn ADDRESS] [--help]\n"
            "  --headless  no window (SDL's dummy video driver); the default when there is no display\n"
            "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n"
            "  --login NAME  log in as NAME through the login screen once it shows; the password comes from\n"
            "                KYN_LOGIN_PASSWORD\n"
-           "  --character NAME  the character-selection screen turns the character NAME of the account to the\n"
+           "  --character NAME  the character-selection screen turns the character NAME of the account to "
+           "the\n"
            "                    front and plays it once its intro has finished (default: the first of the\n"
-           "                    list); a name not in the list is logged and the screen waits for the player\n";
+           "                    list); a name not in the list is logged and the screen waits for the player\n"
+           "  -cdnkey KEY, -cdnticket TICKET, -ipforcdn ADDRESS  kept in the boot settings as CDNKEY, "
+           "CDNTICKET and\n"
+           "                    IPFORCDN for the resource downloads\n"
+           "  --help, -h  print this and exit\n";
 }

@@ -60,6 +60,46 @@ TEST(ClientOptionsTest, LoginNameNeedsAValue)
     }
 }
 
+TEST(ClientOptionsTest, UnknownOptionsAreRefusedAndHelpIsAsked)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool accepted;
+        bool help;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, false, false, {}},
+        {{"--headless", "stray"}, false, false, {}},
+        {{"-cdnkeys", "abc"}, false, false, {}},
+        {{"--help"}, true, true, {}},
+        {{"--headless", "-h"}, true, true, {}},
+        // A configuration option's value is its own, whatever it looks like.
+        {{"-cdnticket", "--bogus", "-ipforcdn", "10.0.0.1"},
+         true,
+         false,
+         {"-cdnticket", "--bogus", "-ipforcdn", "10.0.0.1"}},
+        // As the last argument it stores nothing, and is no fault.
+        {{"-cdnkey"}, true, false, {"-cdnkey"}},
+    };
+    for (const Case& c : cases)
+    {
+        ClientOptions options;
+        std::string error;
+        EXPECT_EQ(c.accepted, ClientOptions::Parse(c.arguments, true, options, error)) << c.arguments.front();
+        if (c.accepted)
+        {
+            EXPECT_EQ(c.help, options.help) << c.arguments.front();
+            EXPECT_EQ(c.others, options.otherArguments) << c.arguments.front();
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, error.find("unknown option")) << error;
+        }
+    }
+}
+
 TEST(ClientOptionsTest, BadFrameCountsAreRefused)
 {
     const std::vector<std::vector<std::string>> cases = {

@@ -8,16 +8,18 @@ void AddApprovalProcedures(KYNDBDialect& dialect)
 {
     dialect.AddNamedProcedure(
         u"Object_Exists", {u"blueprintID"},
-        {{u"SELECT Zim FROM \"ApprovedObjects\" WHERE blueprintID = ? ORDER BY rowid LIMIT 1", {u"blueprintID"}}});
+        {{u"SELECT Zim FROM \"ApprovedObjects\" WHERE blueprintID = ? ORDER BY rowid LIMIT 1",
+          {u"blueprintID"}}});
     dialect.AddNamedProcedure(
         u"Insert_Object", {u"blueprintID", u"ZIM"},
         {{u"INSERT INTO \"ApprovedObjects\" (blueprintID, Zim) VALUES (?, ?)", {u"blueprintID", u"ZIM"}}});
     dialect.AddNamedProcedure(u"QVP_Insert_Object", {u"blueprintID", u"qbxml", u"nif", u"hkx"},
                               {{u"INSERT INTO \"QVPObjects\" (id, blueprintID, qbxml, nif, hkx) SELECT "
-                                u"COALESCE(MAX(id), 100000) + 1, ?, ?, ?, ? FROM \"QVPObjects\"",
-                                {u"blueprintID", u"qbxml", u"nif", u"hkx"}},
-                               // Numbered from the highest up: the new row holds the highest.
-                               {u"SELECT MAX(id) AS \"retZIM\" FROM \"QVPObjects\"", {}}});
+                                u"COALESCE(MAX(id), 100000) + 1, ?, ?, ?, ? FROM \"QVPObjects\" "
+                                // The insert answers its own id: a read of the highest afterwards would
+                                // answer another approval's row.
+                                u"RETURNING id AS \"retZIM\"",
+                                {u"blueprintID", u"qbxml", u"nif", u"hkx"}}});
 }
 
 std::vector<std::u16string> ApprovalTablesSchema(const KYNDBDialect& dialect)

@@ -24,6 +24,9 @@ KYNDBDialect KYNDBDialect::Sqlite(const std::u16string& driver)
     dialect.serverKey.clear();
     dialect.attributes.clear();
     dialect.trustedConnection = false;
+    // The embedded database has no server to cancel a statement: a write waiting on another connection's
+    // lock would otherwise wait the driver's own 100 seconds.
+    dialect.lockWaitKey = u"Timeout";
     return dialect;
 }
 
@@ -34,6 +37,7 @@ KYNDBDialect KYNDBDialect::Postgres(const std::u16string& driver)
     KYNDBDialect dialect = Sqlite(driver);
     dialect.callProcedures = true;
     dialect.namedCallParameters = true;
+    dialect.lockWaitKey.clear();
     dialect.serverKey = u"SERVER";
     dialect.likeAsText = true;
     // Truth values as bits, not as the characters '0' and '1'.

@@ -21,17 +21,32 @@ constexpr const char16_t* kRegistryRows =
     u"SELECT ?, 73, 0, ?"                               // mission giver, when isMissionGiver
     u") AS r WHERE w = 1";
 
-// The id of the row an edit names, or of the row an insert made (ids are numbered from the highest up, so
-// the new row holds the highest).
-std::u16string NewOrEditedID(const char16_t* table)
+// The id a new row took, answered by the insert itself: a second editor's insert between an insert and a
+// read of the highest id would answer that editor's row.
+std::u16string ReturningNewID()
+{
+    return std::u16string(u" RETURNING id AS \"") + kEditorNewIDColumn + u"\"";
+}
+// The id of the row an edit names; nothing for an insert.
+std::u16string EditedID(const char16_t* table)
 {
     return std::u16string(u"SELECT id AS \"") + kEditorNewIDColumn + u"\" FROM \"" + table +
-           u"\" WHERE id = COALESCE(?, (SELECT MAX(id) FROM \"" + table + u"\")) LIMIT 1";
+           u"\" WHERE id = ?";
+}
+// The inventory's rows share one id, so that its insert answers it once per item: the id an edit names or
+// the highest, which is the new one while the procedure holds the table (the embedded database's write lock,
+// the server function's table lock).
+std::u16string InventoryID()
+{
+    return std::u16string(u"SELECT id AS \"") + kEditorNewIDColumn +
+           u"\" FROM \"InventoryComponent\" WHERE id = COALESCE(?, (SELECT MAX(id) FROM "
+           u"\"InventoryComponent\")) "
+           u"LIMIT 1";
 }
 bool Selects(const std::vector<KYNDBDialect::NamedProcedure::Step>& steps)
 {
     for (const Step& step : steps)
-        if (step.text.rfind(u"SELECT", 0) == 0)
+        if (StepAnswersRows(step.text))
             return true;
     return false;
 }
@@ -45,12 +60,13 @@ void AddEditorProcedures(KYNDBDialect& dialect)
         {u"objectname", u"placeable", u"npcTemplateID", u"description", u"typelabel", u"objectid"},
         {{u"INSERT INTO \"Objects\" (id, name, placeable, type, description, npcTemplateID) "
           u"SELECT n.id, ?, ?, ?, ?, ? FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"Objects\") AS n "
-          u"WHERE ? IS NULL",
+          u"WHERE ? IS NULL" +
+              ReturningNewID(),
           {u"objectname", u"placeable", u"typelabel", u"description", u"npcTemplateID", u"objectid"}},
          {u"UPDATE \"Objects\" SET name = ?, placeable = ?, type = ?, description = ?, npcTemplateID = ? "
           u"WHERE id = ?",
           {u"objectname", u"placeable", u"typelabel", u"description", u"npcTemplateID", u"objectid"}},
-         {NewOrEditedID(u"Objects"), {u"objectid"}}});
+         {EditedID(u"Objects"), {u"objectid"}}});
 
     const std::vector<std::u16string> mannikColumns = {
         u"head",      u"chest",    u"legs",      u"hairstyle",    u"haircolor", u"chestdecal",
@@ -71,10 +87,11 @@ void AddEditorProcedures(KYNDBDialect& dialect)
     dialect.AddNamedProcedure(
         u"Mannik_Component_Insert", mannikEdit,
         {{u"INSERT INTO \"MannikComponent\" (id" + insertColumns + u") SELECT n.id" + insertMarks +
-              u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"MannikComponent\") AS n WHERE ? IS NULL",
+              u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"MannikComponent\") AS n WHERE ? IS NULL" +
+              ReturningNewID(),
           mannikEdit},
          {u"UPDATE \"MannikComponent\" SET " + updateSets + u" WHERE id = ?", mannikEdit},
-         {NewOrEditedID(u"MannikComponent"), {u"mannikidtoedit"}}});
+         {EditedID(u"MannikComponent"), {u"mannikidtoedit"}}});
 
     // "ComponentIDVal": the render component of the template being edited.
     const std::vector<std::u16string> renderParameters = {u"renderPath",       u"iconPath", u"shaderID",
@@ -89,21 +106,20 @@ void AddEditorProcedures(KYNDBDialect& dialect)
         {{u"INSERT INTO \"RenderComponent\" (id, render_asset, icon_asset, shader_id, animationGroupID, "
           u"fade, "
           u"effect1) SELECT n.id, ?, ?, ?, ?, ?, ? FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM "
-          u"\"RenderComponent\") AS n WHERE ? IS NULL",
+          u"\"RenderComponent\") AS n WHERE ? IS NULL" +
+              ReturningNewID(),
           renderInsert},
          {u"UPDATE \"RenderComponent\" SET render_asset = ?, icon_asset = ?, shader_id = ?, animationGroupID "
           u"= ?, "
           u"fade = ?, effect1 = ? WHERE id = ?",
           renderInsert},
-         {NewOrEditedID(u"RenderComponent"), {u"ComponentIDVal"}}});
+         {EditedID(u"RenderComponent"), {u"ComponentIDVal"}}});
 
-    dialect.AddNamedProcedure(
-        u"NPCCreate_VendorComp_Insert", {u"LootMatrixIndex"},
-        {{u"INSERT INTO \"VendorComponent\" (id, LootMatrixIndex) "
-          u"SELECT COALESCE(MAX(id), 0) + 1, ? FROM \"VendorComponent\"",
-          {u"LootMatrixIndex"}},
-         {u"SELECT MAX(id) AS \"" + std::u16string(kEditorNewIDColumn) + u"\" FROM \"VendorComponent\"",
-          {}}});
+    dialect.AddNamedProcedure(u"NPCCreate_VendorComp_Insert", {u"LootMatrixIndex"},
+                              {{u"INSERT INTO \"VendorComponent\" (id, LootMatrixIndex) "
+                                u"SELECT COALESCE(MAX(id), 0) + 1, ? FROM \"VendorComponent\"" +
+                                    ReturningNewID(),
+                                {u"LootMatrixIndex"}}});
 
     // One row per accessory under a new inventory id, or in place of the rows of "inventoryIDVal"; an edited
     // template without an inventory gets the new one registered.
@@ -129,7 +145,7 @@ void AddEditorProcedures(KYNDBDialect& dialect)
           u"(" +
               items + u") AS v WHERE v.item IS NOT NULL",
           inventoryInsert},
-         {NewOrEditedID(u"InventoryComponent"), {u"inventoryIDVal"}},
+         {InventoryID(), {u"inventoryIDVal"}},
          {u"INSERT INTO \"ComponentsRegistry\" (id, component_type, component_id) SELECT ?, 17, n.id FROM "
           u"(SELECT MAX(id) AS id FROM \"InventoryComponent\") AS n WHERE n.id IS NOT NULL AND ? IS NOT NULL "
           u"AND ? IS NULL",

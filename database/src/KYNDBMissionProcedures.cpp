@@ -61,10 +61,22 @@ const Names& MissionSaveParameters()
 const Names& MissionTextParameters()
 {
     static const Names columns = {
-        u"description",       u"offer",          u"in_progress",          u"ready_to_complete",
-        u"completion_succeed_tip", u"completion_fail_tip", u"chat_state_1", u"chat_state_2",
-        u"chat_state_3",      u"chat_state_4",   u"offerNPCIcon",         u"accept_chat_bubble",
-        u"offer_repeatable",  u"bubble_prereq_not_met", u"chat_state_3_turnin", u"chat_state_4_turnin",
+        u"description",
+        u"offer",
+        u"in_progress",
+        u"ready_to_complete",
+        u"completion_succeed_tip",
+        u"completion_fail_tip",
+        u"chat_state_1",
+        u"chat_state_2",
+        u"chat_state_3",
+        u"chat_state_4",
+        u"offerNPCIcon",
+        u"accept_chat_bubble",
+        u"offer_repeatable",
+        u"bubble_prereq_not_met",
+        u"chat_state_3_turnin",
+        u"chat_state_4_turnin",
     };
     return columns;
 }
@@ -94,7 +106,8 @@ std::u16string Joined(const Names& names, const char16_t* each, const char16_t* 
     return text;
 }
 
-Names With(std::initializer_list<std::u16string> front, const Names& rest, std::initializer_list<std::u16string> back = {})
+Names With(std::initializer_list<std::u16string> front, const Names& rest,
+           std::initializer_list<std::u16string> back = {})
 {
     Names all(front);
     all.insert(all.end(), rest.begin(), rest.end());
@@ -132,10 +145,11 @@ void AddMissionProcedures(KYNDBDialect& dialect)
     dialect.AddNamedProcedure(u"Mission_Insert", mission,
                               {{u"INSERT INTO \"Missions\" (id, " + Joined(mission, u"$") +
                                     u") SELECT n.id, " + MissionValues(mission, false) +
-                                    u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"Missions\") AS n",
-                                mission},
-                               // Ids are numbered from the highest up: the new row holds the highest.
-                               {u"SELECT MAX(id) AS \"RetMissionID\" FROM \"Missions\"", {}}});
+                                    u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"Missions\") AS n "
+                                    // Its own id, not the highest read afterwards, which another editor's
+                                    // insert may have taken.
+                                    u"RETURNING id AS \"RetMissionID\"",
+                                mission}});
     dialect.AddNamedProcedure(u"Mission_Update", With({u"id"}, mission),
                               {{u"UPDATE \"Missions\" SET " + MissionValues(mission, true) + u" WHERE id = ?",
                                 With({}, mission, {u"id"})},
@@ -143,13 +157,14 @@ void AddMissionProcedures(KYNDBDialect& dialect)
 
     const Names& texts = MissionTextParameters();
     dialect.AddNamedProcedure(u"Mission_Insert_Text", With({u"id"}, texts),
-                              {{u"INSERT INTO \"MissionText\" (id, " + Joined(texts, u"$") + u") VALUES (?, " +
-                                    Joined(texts, u"?") + u")",
+                              {{u"INSERT INTO \"MissionText\" (id, " + Joined(texts, u"$") +
+                                    u") VALUES (?, " + Joined(texts, u"?") + u")",
                                 With({u"id"}, texts)}});
     // A mission saved before its texts existed gets its text row on the first edit.
     dialect.AddNamedProcedure(
         u"Mission_Update_Text", With({u"id"}, texts),
-        {{u"UPDATE \"MissionText\" SET " + Joined(texts, u"$ = ?") + u" WHERE id = ?", With({}, texts, {u"id"})},
+        {{u"UPDATE \"MissionText\" SET " + Joined(texts, u"$ = ?") + u" WHERE id = ?",
+          With({}, texts, {u"id"})},
          {u"INSERT INTO \"MissionText\" (id, " + Joined(texts, u"$") + u") SELECT ?, " + Joined(texts, u"?") +
               u" WHERE NOT EXISTS (SELECT 1 FROM \"MissionText\" WHERE id = ?)",
           With({u"id"}, texts, {u"id"})}});
@@ -158,8 +173,8 @@ void AddMissionProcedures(KYNDBDialect& dialect)
                               {{u"DELETE FROM \"MissionTasks\" WHERE id = ?", {u"id"}}});
     const Names& task = TaskColumns();
     dialect.AddNamedProcedure(u"Mission_Insert_Task", With({u"id"}, task),
-                              {{u"INSERT INTO \"MissionTasks\" (id, " + Joined(task, u"$") + u") VALUES (?, " +
-                                    Joined(task, u"?") + u")",
+                              {{u"INSERT INTO \"MissionTasks\" (id, " + Joined(task, u"$") +
+                                    u") VALUES (?, " + Joined(task, u"?") + u")",
                                 With({u"id"}, task)}});
     dialect.AddNamedProcedure(u"Mission_Delete", {u"missionID"},
                               {{u"DELETE FROM \"MissionTasks\" WHERE id = ?", {u"missionID"}},
@@ -172,11 +187,13 @@ void AddMissionProcedures(KYNDBDialect& dialect)
         loaded.push_back(column == u"reward_emote1" ? u"reward_emote1 AS reward_emote" : column);
     AddMissionSelect(dialect, u"Mission_Select_Complete_Info",
                      u"SELECT id, " + Joined(loaded, u"$") + u" FROM \"Missions\" WHERE id = ?");
-    AddMissionSelect(dialect, u"Mission_Select_Text_Complete_Info",
-                     u"SELECT id, " + Joined(texts, u"$") +
-                         u", state_1_anim, state_2_anim, state_3_anim, state_4_anim FROM \"MissionText\" WHERE id = ?");
+    AddMissionSelect(
+        dialect, u"Mission_Select_Text_Complete_Info",
+        u"SELECT id, " + Joined(texts, u"$") +
+            u", state_1_anim, state_2_anim, state_3_anim, state_4_anim FROM \"MissionText\" WHERE id = ?");
     AddMissionSelect(dialect, u"Mission_Select_Task_Complete_Info",
-                     u"SELECT id, " + Joined(task, u"$") + u" FROM \"MissionTasks\" WHERE id = ? ORDER BY rowid");
+                     u"SELECT id, " + Joined(task, u"$") +
+                         u" FROM \"MissionTasks\" WHERE id = ? ORDER BY rowid");
 
     dialect.AddNamedProcedure(u"Mission_Select_Objects", {},
                               {{u"SELECT id, name, description, type FROM \"Objects\" ORDER BY id", {}}});
@@ -187,10 +204,11 @@ void AddMissionProcedures(KYNDBDialect& dialect)
                               {{u"SELECT skillID, name FROM \"SkillBehavior\" ORDER BY skillID", {}}});
     dialect.AddNamedProcedure(u"Mission_Select_Emotes", {},
                               {{u"SELECT id, outputText FROM \"Emotes\" ORDER BY id", {}}});
-    dialect.AddNamedProcedure(u"Mission_Select_All", {},
-                              {{u"SELECT m.id AS id, m.name AS name, t.description AS description FROM \"Missions\" "
-                                u"AS m LEFT JOIN \"MissionText\" AS t ON t.id = m.id ORDER BY m.id",
-                                {}}});
+    dialect.AddNamedProcedure(
+        u"Mission_Select_All", {},
+        {{u"SELECT m.id AS id, m.name AS name, t.description AS description FROM \"Missions\" "
+          u"AS m LEFT JOIN \"MissionText\" AS t ON t.id = m.id ORDER BY m.id",
+          {}}});
 }
 
 namespace

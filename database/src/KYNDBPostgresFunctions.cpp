@@ -1,6 +1,7 @@
 #include "database/KYNDBPostgresFunctions.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -37,11 +38,28 @@ std::u16string WithPositions(const KYNDBDialect::NamedProcedure::Step& step,
     return text;
 }
 
-bool Selects(const std::u16string& text)
+// The tables whose new ids a step numbers from the highest one (an insert taking MAX(id)), in one order, so
+// that two functions locking the same tables never wait on each other crosswise.
+std::set<std::u16string> NumberedTables(const KYNDBDialect::NamedProcedure& body)
 {
-    return text.rfind(u"SELECT", 0) == 0;
+    static const std::u16string kInsert = u"INSERT INTO \"";
+    std::set<std::u16string> tables;
+    for (const KYNDBDialect::NamedProcedure::Step& step : body.steps)
+    {
+        if (step.text.rfind(kInsert, 0) != 0 || step.text.find(u"MAX(id)") == std::u16string::npos)
+            continue;
+        const size_t end = step.text.find(u'"', kInsert.size());
+        if (end != std::u16string::npos)
+            tables.insert(step.text.substr(kInsert.size(), end - kInsert.size()));
+    }
+    return tables;
 }
 } // namespace
+
+bool StepAnswersRows(const std::u16string& text)
+{
+    return text.rfind(u"SELECT", 0) == 0 || text.find(u" RETURNING ") != std::u16string::npos;
+}
 
 std::u16string PostgresFunction(const std::u16string& procedure, const KYNDBDialect::NamedProcedure& body,
                                 const KYNDBFunctionTypes& types)
@@ -59,8 +77,13 @@ std::u16string PostgresFunction(const std::u16string& procedure, const KYNDBDial
     // position.
     text +=
         u") RETURNS " + types.returns + u" LANGUAGE plpgsql AS $kyn$\n#variable_conflict use_column\nBEGIN\n";
+    // Two callers numbering rows of one table at once would both take the same highest id: the table is
+    // held against other writers (readers go on) until the caller's transaction ends.
+    for (const std::u16string& table : NumberedTables(body))
+        text += u"LOCK TABLE \"" + table + u"\" IN SHARE ROW EXCLUSIVE MODE;\n";
     for (const KYNDBDialect::NamedProcedure::Step& step : body.steps)
-        text += (Selects(step.text) ? u"RETURN QUERY " : u"") + WithPositions(step, body.parameters) + u";\n";
+        text += (StepAnswersRows(step.text) ? u"RETURN QUERY " : u"") + WithPositions(step, body.parameters) +
+                u";\n";
     text += u"END\n$kyn$";
     return text;
 }

@@ -15,7 +15,8 @@ namespace
 constexpr size_t kPieceBytes = 8192;
 constexpr size_t kShortTextChars = 256;
 constexpr size_t kMaxProcedureChars = 1023;
-// A call by parameter name writes each name beside its mark: the mission save's 41 take some 1,400 characters.
+// A call by parameter name writes each name beside its mark: the mission save's 41 take some 1,400
+// characters.
 constexpr size_t kMaxNamedCallChars = 4095;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -33,6 +34,92 @@ std::u16string ResultKey(int32_t n, const char16_t* rest)
 {
     std::string narrow = "Result[" + std::to_string(n) + "]";
     return std::u16string(narrow.begin(), narrow.end()) + rest;
+}
+
+// The rows of a named procedure's steps gathered as one result set ("Result[0]"), in the order the steps
+// answered them.
+class ProcedureAnswer
+{
+public:
+    void Append(const KynNameValue& step, int32_t sets)
+    {
+        for (int32_t set = 0; set < sets; ++set)
+        {
+            const std::u16string prefix = ResultKey(set, u".Row[");
+            if (!mAnswered)
+                mIndex = step.GetWString(ResultKey(set, u".Index"));
+            mAnswered = true;
+            for (const auto& [key, value] : step.GetEntries())
+            {
+                if (key.compare(0, prefix.size(), prefix) != 0)
+                    continue;
+                const size_t close = key.find(u']', prefix.size());
+                if (close == std::u16string::npos)
+                    continue;
+                const int32_t row = RowNumber(key.substr(prefix.size(), close - prefix.size()));
+                if (row < 0)
+                    continue;
+                mRows.SetValue(ResultKey(0, u".Row[") + Digits(mRowCount + row) + key.substr(close), value);
+            }
+            mRowCount += step.GetInt32(ResultKey(set, u".RowCount"));
+        }
+    }
+    void MoveInto(KynNameValue& result)
+    {
+        if (!mAnswered)
+        {
+            result.SetInt32(u"Result.Count", 0);
+            return;
+        }
+        for (const auto& [key, value] : mRows.GetEntries())
+            result.SetValue(key, value);
+        if (!mIndex.empty())
+            result.SetWString(ResultKey(0, u".Index"), mIndex);
+        result.SetInt32(ResultKey(0, u".RowCount"), mRowCount);
+        result.SetInt32(u"Result.Count", 1);
+    }
+
+private:
+    static int32_t RowNumber(const std::u16string& digits)
+    {
+        int32_t row = 0;
+        for (char16_t c : digits)
+        {
+            if (c < u'0' || c > u'9' || row > 100000000)
+                return -1;
+            row = row * 10 + (c - u'0');
+        }
+        return digits.empty() ? -1 : row;
+    }
+    static std::u16string Digits(int32_t n)
+    {
+        const std::string narrow = std::to_string(n);
+        return std::u16string(narrow.begin(), narrow.end());
+    }
+
+    KynNameValue mRows;
+    std::u16string mIndex;
+    int32_t mRowCount = 0;
+    bool mAnswered = false;
+};
+
+// An insert of one row answering what it wrote ("INSERT INTO "T" ... RETURNING list") as the insert alone and
+// a select of the list from the row the connection inserted last, if the insert wrote one.
+bool SplitReturning(const std::u16string& text, std::u16string& insert, std::u16string& written)
+{
+    static const std::u16string kInsert = u"INSERT INTO \"";
+    static const std::u16string kReturning = u" RETURNING ";
+    const size_t returning = text.rfind(kReturning);
+    if (text.rfind(kInsert, 0) != 0 || returning == std::u16string::npos)
+        return false;
+    const size_t tableEnd = text.find(u'"', kInsert.size());
+    if (tableEnd == std::u16string::npos)
+        return false;
+    insert = text.substr(0, returning);
+    written = u"SELECT " + text.substr(returning + kReturning.size()) + u" FROM " +
+              text.substr(kInsert.size() - 1, tableEnd - kInsert.size() + 2) +
+              u" WHERE rowid = last_insert_rowid() AND changes() > 0";
+    return true;
 }
 
 bool IsWideText(SQLSMALLINT type)
@@ -145,8 +232,11 @@ int32_t KYNODBCSession::ClassifySQLState(const std::u16string& state)
     return kFailure;
 }
 
-int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle)
+int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle) const
 {
+    // The embedded driver's native error is the database's own result code: busy (5) and locked (6) are a
+    // wait for another connection that ran past the lock timeout the session gave it.
+    constexpr SQLINTEGER kBusy = 5, kLocked = 6;
     int32_t errorClass = kFailure;
     for (SQLSMALLINT record = 1; record < 20; ++record)
     {
@@ -162,6 +252,8 @@ int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle)
                             reinterpret_cast<const char16_t*>(message));
         // A later record that says more than a plain failure overrides an earlier one.
         int32_t recordClass = ClassifySQLState(stateText);
+        if (!mDialect.lockWaitKey.empty() && (native == kBusy || native == kLocked))
+            recordClass = kTimedOut;
         if (recordClass != kFailure)
             errorClass = recordClass;
     }
@@ -194,6 +286,11 @@ bool KYNODBCSession::Connect(const std::u16string& server, const std::u16string&
     std::u16string text = mDialect.BuildConnectionString(server, database, user, password);
     if (text.empty())
         return false;
+    if (!mDialect.lockWaitKey.empty() && queryTimeout > 0)
+    {
+        const std::string milliseconds = std::to_string(static_cast<int64_t>(queryTimeout) * 1000);
+        text += u";" + mDialect.lockWaitKey + u"=" + std::u16string(milliseconds.begin(), milliseconds.end());
+    }
     if (text.size() > 2048)
     {
         GetKynLogger().Log(u"DB connection string too long.", 4);
@@ -602,16 +699,32 @@ int32_t KYNODBCSession::ExecuteNamedProcedure(const std::u16string& procedure, c
     int32_t code = RunResultSets(u"SAVEPOINT kyn_procedure", {}, kStatement, unused, none);
     if (code != kSuccess)
         return code;
-    int32_t n = 0;
+    // The rows of every step that answers some are one result set, as a server's function answers them: an
+    // insert's new id and an edit's id come from different steps, and a caller reads whichever ran.
+    ProcedureAnswer answer;
     for (const auto& [text, bound] : steps)
     {
-        code = RunResultSets(text, bound, kStatement, result, n);
+        KynNameValue stepResult;
+        int32_t sets = 0;
+        std::u16string insert, written;
+        if (SplitReturning(text, insert, written))
+        {
+            // The embedded driver answers no rows for an insert's RETURNING: the row this connection wrote
+            // last is read back by its row number (nothing when the insert wrote none).
+            code = RunResultSets(insert, bound, kStatement, stepResult, sets);
+            if (code == kSuccess)
+                code = RunResultSets(written, {}, kStatement, stepResult, sets);
+        }
+        else
+        {
+            code = RunResultSets(text, bound, kStatement, stepResult, sets);
+        }
         if (code != kSuccess)
             break;
+        answer.Append(stepResult, sets);
     }
     if (code != kSuccess)
     {
-        DropResultSets(result, n, code);
         if (code != kConnectionLost)
         {
             RunResultSets(u"ROLLBACK TO kyn_procedure", {}, kStatement, unused, none);
@@ -623,19 +736,10 @@ int32_t KYNODBCSession::ExecuteNamedProcedure(const std::u16string& procedure, c
     }
     code = RunResultSets(u"RELEASE kyn_procedure", {}, kStatement, unused, none);
     if (code != kSuccess)
-        return DropResultSets(result, n, code);
+        return code;
+    answer.MoveInto(result);
     result.SetBool(u"ADO.Result", true);
-    result.SetInt32(u"Result.Count", n);
     return kSuccess;
-}
-
-int32_t KYNODBCSession::DropResultSets(KynNameValue& result, int32_t readCount, int32_t errorClass)
-{
-    // A statement that failed part-way answers no rows at all: rows of a set cut short, or of sets before
-    // it, would pass for the statement's whole answer.
-    for (int32_t i = 0; i <= readCount; ++i)
-        result.RemovePrefix(ResultKey(i, u"."));
-    return errorClass;
 }
 
 std::vector<KYNODBCSession::Column> KYNODBCSession::DescribeColumns(void* statement, int16_t count) const
@@ -779,7 +883,7 @@ void KYNODBCSession::StoreCell(KynTypedValue& out, Column& column, const uint8_t
     }
 }
 
-int32_t KYNODBCSession::FailedFetch(void* statement, uint32_t rowsRead, int32_t n)
+int32_t KYNODBCSession::FailedFetch(void* statement, uint32_t rowsRead, int32_t n) const
 {
     int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement);
     GetKynLogger().LogF(4, u"DB fetch failed after %u rows of result set %d; the statement failed",

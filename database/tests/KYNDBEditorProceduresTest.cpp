@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,6 +184,28 @@ TEST_P(KYNDBEditorProceduresTest, AnEditChangesTheNamedRowsAndAnswersTheirIDs)
               (std::vector<std::string>{"9,17,2"}));
 }
 
+// An edit whose row another editor has removed runs, changes nothing and answers no id, which the NPC creator
+// takes as the failed step it is.
+TEST_P(KYNDBEditorProceduresTest, AnEditOfARowThatIsGoneAnswersNoIDAndWritesNothing)
+{
+    EXPECT_EQ(Call(u"NPCCreate_Object_Insert",
+                   {Text(u"objectname", u"Ada"), Int(u"placeable", 1), Int(u"npcTemplateID", 4),
+                    Text(u"typelabel", u"NPC"), Text(u"description", u"x"), Int(u"objectid", 7)}),
+              Answer(kOk, -1));
+    EXPECT_EQ(Call(u"Mannik_Component_Insert",
+                   {Int(u"npchead", 0), Int(u"npcchest", 5), Int(u"npclegs", 6), Int(u"npchairstyle", 7),
+                    Int(u"npchaircolor", 8), Int(u"npcchestdecal", 9), Int(u"npcheadcolor", 0),
+                    Int(u"npclefthand", 0), Int(u"npcrighthand", 0), Int(u"npceyebrowstyle", 10),
+                    Int(u"npceyesstyle", 11), Int(u"npcmouthstyle", 12), Int(u"mannikidtoedit", 7)}),
+              Answer(kOk, -1));
+    EXPECT_EQ(Call(u"NPCCreate_Render_Insert",
+                   {Text(u"renderPath", u"b.kfm"), Int(u"shaderID", 2), Int(u"ComponentIDVal", 7)}),
+              Answer(kOk, -1));
+    EXPECT_TRUE(Rows(u"Objects", {u"id"}).empty());
+    EXPECT_TRUE(Rows(u"MannikComponent", {u"id"}).empty());
+    EXPECT_TRUE(Rows(u"RenderComponent", {u"id"}).empty());
+}
+
 TEST_P(KYNDBEditorProceduresTest, ARolledBackSequenceLeavesNoRow)
 {
     const int64_t transaction = manager->BeginTransaction();
@@ -195,6 +219,69 @@ TEST_P(KYNDBEditorProceduresTest, ARolledBackSequenceLeavesNoRow)
     EXPECT_TRUE(manager->RollbackTransaction(transaction));
     EXPECT_TRUE(Rows(u"Objects", {u"id"}).empty());
     EXPECT_TRUE(Rows(u"RenderComponent", {u"id"}).empty());
+}
+
+// Editors saving at once, each through a session of its own: every call answers the id of its own row, and no
+// two rows share an id.
+TEST_P(KYNDBEditorProceduresTest, EditorsInsertingAtOnceEachGetTheirOwnRowsID)
+{
+    constexpr int kEditors = 6;
+    constexpr int kInserts = 15;
+    std::vector<std::unique_ptr<KYNDBConnectionManager>> editors;
+    KYNDBDialect dialect = db->dialect;
+    AddEditorProcedures(dialect);
+    for (int e = 0; e < kEditors; ++e)
+    {
+        editors.push_back(std::make_unique<KYNDBConnectionManager>(db->Settings(1), dialect));
+        ASSERT_TRUE(editors.back()->IsReady());
+    }
+    std::vector<std::vector<std::pair<std::string, int32_t>>> answers(kEditors);
+    std::vector<std::thread> threads;
+    for (int e = 0; e < kEditors; ++e)
+    {
+        threads.emplace_back(
+            [&, e]
+            {
+                for (int i = 0; i < kInserts; ++i)
+                {
+                    const std::string name = "npc" + std::to_string(e) + "_" + std::to_string(i);
+                    TMapMappedObjects answer;
+                    int32_t rows = 0;
+                    const int32_t status = editors[static_cast<size_t>(e)]->Call(
+                        answer, u"NPCCreate_Object_Insert",
+                        {Text(u"objectname", std::u16string(name.begin(), name.end()).c_str()),
+                         Int(u"placeable", 1), Int(u"npcTemplateID", 4), Text(u"typelabel", u"NPC"),
+                         Text(u"description", u"")},
+                        -1, rows);
+                    int32_t id = -1;
+                    int64_t wide = -1;
+                    if (!answer.empty() &&
+                        !GetDBValueInt32(answer.begin()->second.get(), u"", kEditorNewIDColumn, id) &&
+                        GetDBValueInt64(answer.begin()->second.get(), u"", kEditorNewIDColumn, wide))
+                        id = static_cast<int32_t>(wide);
+                    answers[static_cast<size_t>(e)].emplace_back(status == kOk ? name : "failed: " + name,
+                                                                 id);
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::map<int32_t, std::string> named;
+    for (const std::string& line : Rows(u"Objects", {u"id", u"name"}))
+    {
+        const size_t comma = line.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        EXPECT_TRUE(named.emplace(std::stoi(line.substr(0, comma)), line.substr(comma + 1)).second)
+            << "two rows share the id of " << line;
+    }
+    EXPECT_EQ(named.size(), size_t{kEditors * kInserts});
+    for (const auto& editor : answers)
+        for (const auto& [name, id] : editor)
+        {
+            ASSERT_EQ(name.rfind("failed", 0), std::string::npos) << name;
+            EXPECT_EQ(named[id], name) << "the call answered id " << id;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KYNDBEditorProceduresTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),

@@ -93,6 +93,8 @@ TEST_P(KYNDBMissionProceduresTest, MissionsAreInsertedUpdatedReadAndDeleted)
     EXPECT_EQ(Call(u"Mission_Update", Mission(u"two again", 2), u"RetMissionID"), Answer(kOk, 2));
     EXPECT_EQ(Call(u"Mission_Update", Mission(u"none", 9), u"RetMissionID"), Answer(kOk, -1))
         << "no row for a mission that does not exist";
+    // An edited mission without tasks or texts yet: removing and updating what is not there succeeds.
+    EXPECT_EQ(Call(u"Mission_Remove_Task", {KynNamedValue(u"id", int32_t{1})}, u"").first, kOk);
     EXPECT_EQ(Call(u"Mission_Select_Complete_Info", {KynNamedValue(u"missionID", int32_t{2})}, u"reward_emote"),
               Answer(kOk, 31));
     std::vector<KynNamedValue> task = {KynNamedValue(u"id", int32_t{2}), KynNamedValue(u"taskType", int32_t{4}),

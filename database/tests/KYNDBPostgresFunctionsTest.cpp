@@ -26,3 +26,24 @@ TEST(KYNDBPostgresFunctions, StepsBecomeOneFunctionTakingItsParametersByPosition
         u"CREATE OR REPLACE FUNCTION \"Q\"(\"x\" BIGINT DEFAULT NULL) RETURNS SETOF INTEGER LANGUAGE plpgsql "
         u"AS $kyn$\n#variable_conflict use_column\nBEGIN\nDELETE FROM \"T\" WHERE x = $1;\nEND\n$kyn$");
 }
+
+TEST(KYNDBPostgresFunctions, TablesNumberedFromTheirHighestIdAreLockedAndInsertsAnswerTheirRows)
+{
+    const KYNDBDialect::NamedProcedure body{
+        {u"n"},
+        {{u"INSERT INTO \"B\" (id, n) SELECT COALESCE(MAX(id), 0) + 1, ? FROM \"B\" RETURNING id AS \"X\"",
+          {u"n"}},
+         {u"INSERT INTO \"A\" (id) SELECT MAX(id) FROM \"A\"", {}},
+         {u"INSERT INTO \"C\" (id) VALUES (1)", {}}}};
+    KYNDBFunctionTypes types;
+    types.returns = u"TABLE(\"X\" INTEGER)";
+    EXPECT_EQ(
+        PostgresFunction(u"P", body, types),
+        u"CREATE OR REPLACE FUNCTION \"P\"(\"n\" BIGINT DEFAULT NULL) RETURNS TABLE(\"X\" INTEGER) LANGUAGE "
+        u"plpgsql AS $kyn$\n#variable_conflict use_column\nBEGIN\n"
+        u"LOCK TABLE \"A\" IN SHARE ROW EXCLUSIVE MODE;\nLOCK TABLE \"B\" IN SHARE ROW EXCLUSIVE MODE;\n"
+        u"RETURN QUERY INSERT INTO \"B\" (id, n) SELECT COALESCE(MAX(id), 0) + 1, $1 FROM \"B\" RETURNING id "
+        u"AS "
+        u"\"X\";\n"
+        u"INSERT INTO \"A\" (id) SELECT MAX(id) FROM \"A\";\nINSERT INTO \"C\" (id) VALUES (1);\nEND\n$kyn$");
+}

@@ -118,10 +118,12 @@ TEST_P(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
 
 TEST_P(KYNODBCSessionTest, IntegerColumnsKeepValuesBeyond32Bits)
 {
-    if (GetParam() != OdbcTestDatabase::kSqlite)
-        GTEST_SKIP() << "this server's INTEGER holds 32 bits";
-    // SQLite's INTEGER holds 64 bits while its driver describes the column as a 32-bit one.
-    ASSERT_EQ(Run(u"CREATE TABLE \"Numbers\" (pos INTEGER, n INTEGER)"), KYNDBSession::kSuccess);
+    // SQLite's INTEGER holds 64 bits while its driver describes the column as a 32-bit one; the server's
+    // 64-bit column is BIGINT, described as such.
+    const bool embedded = GetParam() == OdbcTestDatabase::kSqlite;
+    ASSERT_EQ(Run(std::u16string(u"CREATE TABLE \"Numbers\" (pos INTEGER, n ") +
+                  (embedded ? u"INTEGER" : u"BIGINT") + u")"),
+              KYNDBSession::kSuccess);
     const struct
     {
         int64_t value;
@@ -153,9 +155,12 @@ TEST_P(KYNODBCSessionTest, IntegerColumnsKeepValuesBeyond32Bits)
     {
         const std::string row = "Result[0].Row[" + std::to_string(i) + "].n";
         const KynTypedValue& read = answer.GetValue(std::u16string(row.begin(), row.end()));
-        EXPECT_EQ(read.GetTag(), cases[i].tag) << cases[i].value;
+        if (embedded)
+            EXPECT_EQ(read.GetTag(), cases[i].tag) << cases[i].value;
         EXPECT_EQ(read.ReadInt64(), cases[i].value);
     }
+    if (!embedded)
+        return;
     size_t widened = 0;
     for (const auto& [level, text] : log.lines)
         widened += text.find(u"DB column n holds integers beyond 32 bits") != std::u16string::npos;
@@ -329,7 +334,10 @@ TEST_P(KYNODBCSessionTest, NamedStatementsStandInForProceduresWithTheirParameter
 {
     if (GetParam() != OdbcTestDatabase::kSqlite)
     {
-        GTEST_SKIP() << "this server runs procedures";
+        GTEST_SKIP()
+            << "the server runs procedures of its own: the embedded database's stand-in for them, "
+               "which this tests, is not used with it (the procedures' function bodies run on the server "
+               "in the editor, mission and approval procedure tests)";
     }
     for (int32_t i = 1; i <= 3; ++i)
     {
@@ -377,7 +385,10 @@ TEST_P(KYNODBCSessionTest, NamedProceduresRunTheirStepsAsOneAndAnswerAStatus)
 {
     if (GetParam() != OdbcTestDatabase::kSqlite)
     {
-        GTEST_SKIP() << "this server runs procedures";
+        GTEST_SKIP()
+            << "the server runs procedures of its own: the embedded database's stand-in for them, "
+               "which this tests, is not used with it (the procedures' function bodies run on the server "
+               "in the editor, mission and approval procedure tests)";
     }
     KYNDBDialect dialect = db->dialect;
     dialect.AddNamedProcedure(u"Objects_Add", {u"id", u"name"},
@@ -474,14 +485,22 @@ TEST_P(KYNODBCSessionTest, NamedProceduresRunTheirStepsAsOneAndAnswerAStatus)
 
 TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
 {
-    // The server's driver is told to fetch through a cursor two rows at a time, so the rows before the
-    // division by zero reach the client and a later fetch fails. (SQLite's driver runs a statement to its
-    // end at execution, so its failures never come part-way.)
-    if (GetParam() != OdbcTestDatabase::kPostgres)
-        GTEST_SKIP() << "needs a driver that fetches through a cursor";
+    // Each driver is told to fetch row by row as the statement runs (the server's through a cursor two rows
+    // at a time, the embedded one a step a row), so the rows before the failing fifth reach the client and a
+    // later fetch fails: a division by zero on the server, text that is no JSON on the embedded database.
     KYNDBDialect dialect = db->dialect;
-    dialect.attributes += u";UseDeclareFetch=1;Fetch=2";
-    const std::u16string text = u"SELECT 10 / (n - 5) AS v FROM generate_series(1, 10) AS n";
+    std::u16string text;
+    if (GetParam() == OdbcTestDatabase::kPostgres)
+    {
+        dialect.attributes += u";UseDeclareFetch=1;Fetch=2";
+        text = u"SELECT 10 / (n - 5) AS v FROM generate_series(1, 10) AS n";
+    }
+    else
+    {
+        dialect.attributes += u";StepAPI=1";
+        text = u"WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 10) "
+               u"SELECT CASE WHEN n < 5 THEN n ELSE json('not json') END AS v FROM s";
+    }
     KYNODBCSession cursor(dialect);
     ASSERT_TRUE(cursor.Connect(db->server, database, db->user, db->password, 5, 20));
     KynLogCapture& log = KynLogCapture::Get();
@@ -506,13 +525,17 @@ TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
     // The session stays usable for the next statement.
     KynNameValue next;
     EXPECT_EQ(cursor.Execute(u"SELECT 1 AS one", {}, next, KYNDBSession::kStatement), KYNDBSession::kSuccess);
-    EXPECT_EQ(next.GetInt32(u"Result[0].Row[0].one"), 1);
+    // (The embedded driver stepping row by row describes an expression's column as text.)
+    const KynTypedValue& one = next.GetValue(u"Result[0].Row[0].one");
+    EXPECT_TRUE(one.ReadInt64() == 1 || next.GetWString(u"Result[0].Row[0].one") == u"1") << one.GetTag();
 }
 
 TEST_P(KYNODBCSessionTest, ABackendEndedMidQueryIsALostConnectionAndThePoolGoesOn)
 {
     if (GetParam() != OdbcTestDatabase::kPostgres)
-        GTEST_SKIP() << "needs a server that a second session can end";
+        GTEST_SKIP()
+            << "the embedded database runs inside the client: there is no server process whose session "
+               "another could end";
     Run(u"INSERT INTO \"Objects\" (id, name) VALUES (1, 'one')");
     ASSERT_EQ(Run(u"CREATE FUNCTION slow_objects() RETURNS SETOF \"Objects\" AS "
                   u"'SELECT pg_sleep(30); SELECT * FROM \"Objects\"' LANGUAGE SQL"),
@@ -556,10 +579,39 @@ TEST_P(KYNODBCSessionTest, ABackendEndedMidQueryIsALostConnectionAndThePoolGoesO
     EXPECT_EQ(manager.GetFreeSessionCount(), 1u);
 }
 
+TEST_P(KYNODBCSessionTest, AStatementWaitingOnAnotherSessionsWritePastItsTimeoutTimesOut)
+{
+    // The other session holds the table until its transaction ends; the waiting write gives up at its
+    // session's query timeout.
+    ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name) VALUES (1, 'one')"), KYNDBSession::kSuccess);
+    KYNODBCSession holder(db->dialect);
+    ASSERT_TRUE(holder.Connect(db->server, database, db->user, db->password, 5, 20));
+    ASSERT_TRUE(holder.BeginTransaction());
+    KynNameValue held;
+    ASSERT_EQ(holder.Execute(u"UPDATE \"Objects\" SET name = 'held' WHERE id = 1", {}, held,
+                             KYNDBSession::kStatement),
+              KYNDBSession::kSuccess);
+    KYNODBCSession waiting(db->dialect);
+    ASSERT_TRUE(waiting.Connect(db->server, database, db->user, db->password, 5, 1));
+    const auto start = std::chrono::steady_clock::now();
+    KynNameValue answer;
+    EXPECT_EQ(waiting.Execute(u"UPDATE \"Objects\" SET name = 'waited' WHERE id = 1", {}, answer,
+                              KYNDBSession::kStatement),
+              KYNDBSession::kTimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(holder.Commit());
+    // Once the other session is done, the same session writes.
+    EXPECT_EQ(waiting.Execute(u"UPDATE \"Objects\" SET name = 'waited' WHERE id = 1", {}, answer,
+                              KYNDBSession::kStatement),
+              KYNDBSession::kSuccess);
+}
+
 TEST_P(KYNODBCSessionTest, AStatementPastItsTimeoutTimesOut)
 {
     if (GetParam() != OdbcTestDatabase::kPostgres)
-        GTEST_SKIP() << "needs a server that can sleep";
+        GTEST_SKIP()
+            << "the embedded database has no statement that sleeps, nor a statement timeout of its own "
+               "(its timeout is a wait for another session's lock, tested apart)";
     const struct
     {
         const char16_t* setup;

@@ -198,7 +198,9 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
 {
     if (bitCount == 0)
         return;
-    AddBitsAndReallocate(bitCount);
+    // Most writes fit the block the stream already owns: only the others pay for the call.
+    if (!ownsData || uint64_t(numberOfBitsUsed) + bitCount > bitsAllocated)
+        AddBitsAndReallocate(bitCount);
     const uint32_t k = numberOfBitsUsed & 7;
     uint8_t* out = data + (numberOfBitsUsed >> 3);
     if (k == 0 && (bitCount & 7) == 0)

@@ -378,7 +378,8 @@ TEST(GameMessages277To435, PrintedForms)
         {280, none, "GetScriptVarsPtr{ getNetworkVars=false; varPtr=KynNameValue* (];  }"},
         {283, [](GameMessageBase& m) { static_cast<StringRendered&>(m).i64UniqueID = ~uint64_t(0); },
          "StringRendered{ i64UniqueID=18446744073709551615; renderedtexture=NiTexturePtr (];  }"},
-        {285, none, "GetFacePlayStream{ pFacePlayStream=FxPlayStream* (];  }"},
+        {285, none, "GetFacePlayStream{ pFacePlayStream=Fx2KVLPlayStream* (];  }"},
+        {286, none, "GetTorsoPlayStream{ pTorsoPlayStream=Fx2KVLPlayStream* (];  }"},
         {287, [](GameMessageBase& m) { static_cast<CanPickup&>(m).invBagIncrease[1] = 2; },
          "CanPickup{ invBagIncrease=std::map<int,__int64> (]; items=std::vector<ItemReward> (]; "
          "outItemsCanAdd=std::vector<ItemReward> (]; outItemsCannotAdd=std::vector<ItemReward> (];  }"},

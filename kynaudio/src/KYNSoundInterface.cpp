@@ -11,8 +11,8 @@
 #include "gamemessages/KVAudioCallback.h"
 #include "gamemessages/KVAudioPostSetUp.h"
 #include "gamemessages/KVAudioPreShutDown.h"
-#include "kynaudio/KYNSoundUIMessageListener.h"
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
+#include "kynaudio/KYNSoundUIMessageListener.h"
 #include "kynaudio/SoundMsg13033.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3025.h"
@@ -20,16 +20,17 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIShutDownAudioEmitters.h"
 #include "kynutil/Guid.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -116,12 +117,11 @@ std::u16string Widen(const std::string& text)
 // The ambience projects of the media folder's list, in its order; none without the file.
 std::vector<std::string> ReadAmbienceProjects(const std::string& mediaPath)
 {
-    std::ifstream file(mediaPath + KYNSoundInterface::kAmbienceListFileName, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadWholeFile(mediaPath + KYNSoundInterface::kAmbienceListFileName, text))
     {
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return KYNSoundInterface::ParseAmbienceProjectList(text);
 }
 } // namespace
@@ -255,7 +255,8 @@ void KYNSoundInterface::GetKVAudioCoreOptions(bool minimal, KVAudioCoreOptions& 
         GetCfgDataMsg request;
         request.cfgData.SetInt32(u"KVAUDIO_NUM_OUTPUT_VOICES", options.softwareChannels);
         request.cfgData.SetInt32(u"KVAUDIO_NUM_VOICES", options.engineChannels);
-        request.cfgData.SetBool(u"KVAUDIO_DIAGNOSTIC_LOGGING", options.GetFlag(KVAudioCoreOptions::kDiagnosticLog));
+        request.cfgData.SetBool(u"KVAUDIO_DIAGNOSTIC_LOGGING",
+                                options.GetFlag(KVAudioCoreOptions::kDiagnosticLog));
         m_table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
         options.softwareChannels = request.cfgData.GetInt32(u"KVAUDIO_NUM_OUTPUT_VOICES");
         options.engineChannels = request.cfgData.GetInt32(u"KVAUDIO_NUM_VOICES");
@@ -310,7 +311,8 @@ std::vector<std::string> KYNSoundInterface::ParseAmbienceProjectList(const std::
                             name.find('\0') != std::string::npos;
         if (unsafe)
         {
-            GetKynLogger().LogNarrow("Ambience project name refused: " + name.substr(0, kMaxAmbienceNameChars), 3);
+            GetKynLogger().LogNarrow(
+                "Ambience project name refused: " + name.substr(0, kMaxAmbienceNameChars), 3);
             continue;
         }
         names.push_back(name);
@@ -318,7 +320,8 @@ std::vector<std::string> KYNSoundInterface::ParseAmbienceProjectList(const std::
     return names;
 }
 
-void KYNSoundInterface::Report(int32_t level, const char16_t* operation, int32_t line, const char16_t* format, ...)
+void KYNSoundInterface::Report(int32_t level, const char16_t* operation, int32_t line, const char16_t* format,
+                               ...)
 {
     std::u16string text;
     if (level != 0)
@@ -326,7 +329,9 @@ void KYNSoundInterface::Report(int32_t level, const char16_t* operation, int32_t
         text = u"kynaudio\\source\\KYNSoundInterface|KYNSoundInterface::";
         text += operation;
         text += u"(" + Widen(std::to_string(line)) + u"):  ";
-        text += level == 1 ? u"Warning!  " : level == 2 ? u"ERROR!  " : u"******************** CRITICAL! ******************** ";
+        text += level == 1   ? u"Warning!  "
+                : level == 2 ? u"ERROR!  "
+                             : u"******************** CRITICAL! ******************** ";
     }
     text += format;
     if (level != 0)
@@ -354,17 +359,19 @@ bool KYNSoundInterface::SetUpKVAudio(bool minimal)
     if (core->GetVersion() != CKVAudioCore::kVersion)
     {
         Report(2, u"SetUpKVAudio", 340,
-               u"KVAudioCore version mismatch!  KVAudioCore library is version %i, but KVAudioCore code is version "
+               u"KVAudioCore version mismatch!  KVAudioCore library is version %i, but KVAudioCore code is "
+               u"version "
                u"%i.  Make sure you have the latest KVAudioCore libraries.",
                core->GetVersion(), CKVAudioCore::kVersion);
         return false;
     }
     if (music->GetVersion() != CKVAudioMusic::kVersion)
     {
-        Report(2, u"SetUpKVAudio", 346,
-               u"KVAudioMusic version mismatch!  KVAudioMusic library is version %i, but KVAudioMusic code is "
-               u"version %i.  Make sure you have the latest KVAudioMusic libraries.",
-               music->GetVersion(), CKVAudioMusic::kVersion);
+        Report(
+            2, u"SetUpKVAudio", 346,
+            u"KVAudioMusic version mismatch!  KVAudioMusic library is version %i, but KVAudioMusic code is "
+            u"version %i.  Make sure you have the latest KVAudioMusic libraries.",
+            music->GetVersion(), CKVAudioMusic::kVersion);
         return false;
     }
     KVAudioCoreOptions options;
@@ -528,8 +535,8 @@ bool KYNSoundInterface::ActivatePersistentKVAudioMusicCues()
         if (!CKVAudioMusic::GetInstance()->ActivateKVAudioMusicCue(name, -1.0f))
         {
             const std::u16string wide = Widen(name);
-            Report(2, u"ActivatePersistentKVAudioMusicCues", 520, u"Failed to activate persistent KVAudioMusicCue %s!",
-                   wide.c_str());
+            Report(2, u"ActivatePersistentKVAudioMusicCues", 520,
+                   u"Failed to activate persistent KVAudioMusicCue %s!", wide.c_str());
         }
     }
     return true;
@@ -583,16 +590,14 @@ void KYNSoundInterface::UpdateKVAudioListener()
     m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &axes, KYN_MSG_SITE);
     const NiPoint3 forward = Normalised(axes.forward);
     const NiPoint3 up = Normalised(axes.up);
-    CKVAudioCore::GetInstance()->SetKVAudioListenerStance(position.x, position.y, position.z, up.x, up.y, up.z,
-                                                          forward.x, forward.y, forward.z);
+    CKVAudioCore::GetInstance()->SetKVAudioListenerStance(position.x, position.y, position.z, up.x, up.y,
+                                                          up.z, forward.x, forward.y, forward.z);
 }
 
 void KYNSoundInterface::PrintTextToScreen(const std::u16string& text)
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, text);
     m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 
@@ -631,8 +636,8 @@ int32_t KYNSoundInterface::ReportKVAudioText(int32_t level, const char16_t* text
     return 0;
 }
 
-int32_t KYNSoundInterface::KVAudioCallback(int32_t kind, const Guid& eventGuid, uint32_t emitterID, uint64_t target,
-                                           int64_t data)
+int32_t KYNSoundInterface::KVAudioCallback(int32_t kind, const Guid& eventGuid, uint32_t emitterID,
+                                           uint64_t target, int64_t data)
 {
     if (s_current == nullptr)
     {

@@ -205,7 +205,8 @@ TEST_F(SoundInterfaceTest, ReportLevelsBecomeLogLevelsAndLevelZeroAlsoAChatLine)
         int32_t logLevel;
         bool chatted;
     };
-    const Case cases[] = {{0, 2, true}, {1, 3, false}, {2, 3, false}, {3, 4, false}, {4, 5, false}, {-1, 5, false}};
+    const Case cases[] = {{0, 2, true},  {1, 3, false}, {2, 3, false},
+                          {3, 4, false}, {4, 5, false}, {-1, 5, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
@@ -270,7 +271,8 @@ TEST_F(SoundInterfaceTest, TheProjectKeyComesFromItsSettingAndAppearsInNoText)
 
     size_t keyed = 0;
     for (const std::string& call : engine.calls)
-        keyed += call.rfind("EventSystem::load", 0) == 0 && call.find("918273645") != std::string::npos ? 1 : 0;
+        keyed +=
+            call.rfind("EventSystem::load", 0) == 0 && call.find("918273645") != std::string::npos ? 1 : 0;
     EXPECT_EQ(4u + 27u, keyed);
     EXPECT_FALSE(m_folder.Contents("FMODDiagnosticLog.bin").empty());
     EXPECT_EQ(std::string::npos, AllTexts().find("918273645"));
@@ -278,8 +280,9 @@ TEST_F(SoundInterfaceTest, TheProjectKeyComesFromItsSettingAndAppearsInNoText)
 
 TEST(SoundInterfaceAmbienceList, NamesAreReadInOrderAndUnsafeOnesRefused)
 {
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Forest Edge", "Keep"}),
-              KYNSoundInterface::ParseAmbienceProjectList("Harbour\r\n\n  Forest Edge \n../etc\nA/B\nC\\D\nKeep"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Harbour", "Forest Edge", "Keep"}),
+        KYNSoundInterface::ParseAmbienceProjectList("Harbour\r\n\n  Forest Edge \n../etc\nA/B\nC\\D\nKeep"));
     EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList(std::string(65, 'a')).empty());
     EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList("").empty());
 }
@@ -312,4 +315,20 @@ TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInO
         sound->GetKVAudioCoreOptions(minimal, options);
         EXPECT_EQ(options.eventFiles, minimal ? frontEnd : full);
     }
+}
+
+// A folder standing in the ambience list's place is a list that is not there: the full set goes without the
+// worlds' ambience, as without the file.
+TEST_F(SoundInterfaceTest, AFolderInTheAmbienceListsPlaceIsNoList)
+{
+    MakeSound();
+    const std::string list = std::string("audio/KVAudio/") + KYNSoundInterface::kAmbienceListFileName;
+    std::filesystem::remove(list);
+    KVAudio::KVAudioCoreOptions missing;
+    sound->GetKVAudioCoreOptions(false, missing);
+    EXPECT_EQ(missing.eventFiles.size(), 4u + 1u + 13u);
+    std::filesystem::create_directory(list);
+    KVAudio::KVAudioCoreOptions folder;
+    sound->GetKVAudioCoreOptions(false, folder);
+    EXPECT_EQ(folder.eventFiles, missing.eventFiles);
 }

@@ -50,6 +50,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
@@ -139,8 +140,9 @@ bool BooleanArgument(lua_State* L, int index)
 // A saved camera file is refused when it is larger than one could be.
 bool ReadSmallFile(const std::string& hostPath, std::string& text, bool& opened)
 {
-    std::ifstream in(hostPath, std::ios::binary);
-    opened = in.is_open();
+    // A folder under the name opens as a stream; it is a file that is not there.
+    std::ifstream in;
+    opened = OpenRegularFile(in, hostPath, std::ios::binary);
     if (!opened)
     {
         return false;

@@ -193,9 +193,16 @@ TEST_F(SavedCamerasTest, HostileFilesAndNamesAreRefusedAndApplyNothing)
 
 TEST_F(SavedCamerasTest, WithoutADataFolderOrAFileEachOutcomeIsChatted)
 {
-    Load(u"none");
-    EXPECT_EQ(chatLines.back(), u"Failed to load \"none\" - check that \"" + StringToWString(dataFolder) +
-                                    u"\\Saved Cameras\\none.qvcamera.txt\" exists.");
+    // A folder standing in a saved camera's place is a camera file that is not there.
+    std::filesystem::create_directories(File("folder"));
+    for (const std::u16string name : {u"none", u"folder"})
+    {
+        Load(name);
+        EXPECT_EQ(chatLines.back(), u"Failed to load \"" + name + u"\" - check that \"" +
+                                        StringToWString(dataFolder) + u"\\Saved Cameras\\" + name +
+                                        u".qvcamera.txt\" exists.");
+    }
+    std::filesystem::remove(File("folder"));
     dataFolder.clear();
     Save(u"a");
     Load(u"a");

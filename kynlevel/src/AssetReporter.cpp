@@ -6,6 +6,7 @@
 #include "kynutil/KynFileSystem.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/KynWorldUtils.h"
 #include "kynutil/PerfProfileScope.h"
 #include "kynutil/SafeFileWriter.h"
@@ -21,8 +22,6 @@
 #include "platform/engine/NiTriStrips.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -359,13 +358,11 @@ void AssetReporter::CacheTextureInfo(const std::u16string& path)
     PerfProfileScope scope("AssetReporter::CacheTextureInfo");
     KynNameValue& info = m_textures[path];
     const std::string host = KynHostPath::Resolve(path);
-    std::ifstream file(host, std::ios::binary);
-    if (!file)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(host, bytes))
     {
         return;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
     info.SetUInt32(u"Texture Sizes", static_cast<uint32_t>(bytes.size()));
     // The engine stand-in reads an image whole to learn its size.
     const char* why = nullptr;

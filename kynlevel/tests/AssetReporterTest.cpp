@@ -232,13 +232,20 @@ TEST_F(AssetReporterFixture, TexturesAreListedInAscendingOrderAndAMissingOneKeep
 {
     fs::copy_file(fs::path(KYN_SOURCE_DIR) / "res/textures/env/sample_dirt.bmp", folder / "mesh/dirt.bmp");
     const auto size = std::to_string(fs::file_size(folder / "mesh/dirt.bmp"));
-    AssetReporter reporter(table());
-    KynNameValue entry;
-    reporter.AnalyzeTextures(entry, {"zzz.dds", "dirt.bmp"}, u"mesh\\");
-    EXPECT_EQ(entry.GetWString(u"Texture Names"), u"dirt.bmp;zzz.dds;");
-    EXPECT_EQ(entry.GetString(u"Texture Sizes"), size + ";;");
-    EXPECT_EQ(std::to_string(entry.GetUInt32(u"Texture Total Sizes")), size);
-    EXPECT_EQ(entry.GetWString(u"Texture Resolutions"), u"4x4;;");
+    // A folder standing in the texture's place is a missing texture too.
+    for (const bool folderInPlace : {false, true})
+    {
+        SCOPED_TRACE(folderInPlace ? "a folder named zzz.dds" : "no zzz.dds");
+        if (folderInPlace)
+            fs::create_directory(folder / "mesh/zzz.dds");
+        AssetReporter reporter(table());
+        KynNameValue entry;
+        reporter.AnalyzeTextures(entry, {"zzz.dds", "dirt.bmp"}, u"mesh\\");
+        EXPECT_EQ(entry.GetWString(u"Texture Names"), u"dirt.bmp;zzz.dds;");
+        EXPECT_EQ(entry.GetString(u"Texture Sizes"), size + ";;");
+        EXPECT_EQ(std::to_string(entry.GetUInt32(u"Texture Total Sizes")), size);
+        EXPECT_EQ(entry.GetWString(u"Texture Resolutions"), u"4x4;;");
+    }
 }
 
 TEST_F(AssetReporterFixture, EachSceneHasItsBlockWithTemplateRowsAndTotals)

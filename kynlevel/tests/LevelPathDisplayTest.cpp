@@ -21,7 +21,7 @@ class PathDisplayTest : public PathTest
 protected:
     struct Request
     {
-        ResMgrRequestResourceMsg::Completion completion = nullptr;
+        ResMgrRequestCompletion completion = nullptr;
         void* context = nullptr;
         std::string fileName;
     };

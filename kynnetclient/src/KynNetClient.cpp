@@ -27,6 +27,7 @@
 #include "kynruzadezoreru/BBBDeactivateMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIIsLoginScreenActive.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseMannikPreview.h"
@@ -504,6 +505,9 @@ void KynNetClient::Process_World_CharacterListResponse(BitStream& body)
     mCharacters = std::move(characters);
     mFrontIndex = front < count ? front : 0;
     GetKynLogger().LogF(2, u"Received the character list (%u characters)", uint32_t(count));
+    // The list asked for from the world leads back to the selection: the world goes first, its objects
+    // among them the character the selection shows again under the same id.
+    ResetGameState();
     if (!mSettings.autoLoginCharacterName.empty())
     {
         for (const KynCharacterRecord& record : mCharacters)
@@ -644,6 +648,11 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     // at start, is restarted in full (the resource manager does so once, while it runs minimal).
     ResMgrMsg11031 fullAudio;
     mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &fullAudio, KYN_MSG_SITE);
+    // The loading screen covers the screen from here until the local character is in the world, when the UI's
+    // loading check takes it away.
+    UISendMessage loading("ToggleLoadingScreen");
+    loading.args.GetOrCreateMember("visible").SetBoolean(true);
+    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &loading, KYN_MSG_SITE);
     LeaveZone();
     mMapRevision = revision;
     mWorldEntered = true;
@@ -839,6 +848,12 @@ void KynNetClient::Process_Chat_GeneralChatMessage(BitStream& body)
     GetKynLogger().LogF(1, u"Chat %u from %s", uint32_t(channel), name.c_str());
     bubble.targetID = speaker;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &bubble, KYN_MSG_SITE);
+    // The chat window lists the line too, the player's own lines among the others, with the speaker's name
+    // apart so that the window says who spoke on which channel in its own words.
+    UISendMessage listed("SendChatString_GametoUI");
+    FillChatLine(listed, bubble.msg.wsText, channel);
+    listed.args.GetOrCreateMember("wsSenderName").SetStringW(name.c_str());
+    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &listed, KYN_MSG_SITE);
 }
 
 void KynNetClient::Process_Chat_PropertyVisibilityChanged(BitStream& body)

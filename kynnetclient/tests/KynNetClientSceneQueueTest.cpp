@@ -2,7 +2,10 @@
 // screens again at every log-out.
 #include "NetClientFixture.h"
 
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynnetclient/NetworkLogoutMsg.h"
+#include "kynnetclient/NetworkRequestCharacterListMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseMannikPreview.h"
@@ -35,6 +38,14 @@ protected:
     std::vector<std::string> queue;
 };
 
+size_t Count(const RecordingInterface& iface, uint32_t id)
+{
+    size_t count = 0;
+    for (const RecordingInterface::Seen& seen : iface.seenMessages)
+        count += seen.id == id ? 1 : 0;
+    return count;
+}
+
 TEST_F(SceneQueueTest, SelectionScenesComeBeforeTheListAndLoginScenesAfterEveryLogOut)
 {
     LogIn();
@@ -66,5 +77,30 @@ TEST_F(SceneQueueTest, SelectionScenesComeBeforeTheListAndLoginScenesAfterEveryL
     queue.clear();
     network->Shutdown();
     EXPECT_TRUE(queue.empty());
+}
+
+TEST_F(SceneQueueTest, TheListAskedForInTheWorldLeavesTheWorldBeforeTheSelectionShowsIt)
+{
+    EnterWorld();
+    const struct
+    {
+        const char* where;
+        size_t worldsLeft;
+    } cases[] = {{"in the world", 1}, {"on the selection", 0}};
+    for (const auto& c : cases)
+    {
+        queue.clear();
+        for (RecordingInterface* iface : {&level, &gameObjects})
+            iface->seenMessages.clear();
+        NetworkRequestCharacterListMsg characters;
+        Send(characters);
+        Pump();
+        // The world's objects go, the character shown again under its id among them.
+        EXPECT_EQ(Count(gameObjects, KYNDeleteAllGameObjects::kID), c.worldsLeft) << c.where;
+        EXPECT_EQ(Count(level, LevelUnloadCurrentZoneMsg::kID), c.worldsLeft) << c.where;
+        EXPECT_EQ(queue, (std::vector<std::string>{"load LoginVignettes", "load CharacterSelection",
+                                                   "load FEHelpScreen", "list"}))
+            << c.where;
+    }
 }
 } // namespace

@@ -469,15 +469,6 @@ float PeCharacterBase::GroundFriction(const std::vector<const hkpCollidable*>& s
     return count > 0 ? sum / static_cast<float>(count) : kDefaultGroundFriction;
 }
 
-float PeCharacterBase::getGroundAcceleration() const
-{
-    const auto* ground =
-        m_stateManager != nullptr
-            ? static_cast<const PeCharStateOnGround*>(m_stateManager->getState(PeCharState::kOnGround))
-            : nullptr;
-    return ground != nullptr ? ground->GetMaxAcceleration() : 0.0f;
-}
-
 bool PeCharacterBase::stepCharacter(KYNGameObject* owner, float yawDelta, float yawPer60, float left,
                                     float forward, bool jump, bool endJump, float gravityScale, bool jetPack,
                                     bool smoothedRotation, bool hover)

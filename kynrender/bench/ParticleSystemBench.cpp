@@ -63,7 +63,8 @@ void LoadEffect(ParticleSystem& system, const std::string& name, int32_t priorit
         {"C", name, new ResMgrFileData(std::vector<uint8_t>(text.begin(), text.end()))});
     request.particleFiles->files.push_back(
         {"E0", name, new ResMgrFileData(PsbWriter::Write(BenchDescription(blendNumber)))});
-    RenderMsg10021 arrived(kRenderMsg10021ID, request);
+    RenderMsg10021 arrived(request);
+    arrived.msgID = kRenderMsg10021ID;
     system.HandleMessage(&arrived);
 }
 

@@ -93,9 +93,12 @@ constexpr float kPalette[][3] = {
     {0.5f, 1, 0},      {1, 0.5f, 0},
     {0.25f, 0.5f, 1},  {0.5f, 1, 0.25f},
     {1, 0.5f, 0.25f},  {0.5f, 0.5f, 1},
-    {0.5f, 1, 0.5f},
+    {0.5f, 1, 0.5f},   {1, 0.5f, 0.5f},
+    {0.75f, 0.5f, 1},  {0.5f, 1, 0.75f},
+    {1, 0.5f, 0.75f},  {1, 0.5f, 1},
+    {0.5f, 1, 1},      {1, 0.5f, 0},
 };
-static_assert(sizeof(kPalette) / sizeof(kPalette[0]) == 31);
+static_assert(sizeof(kPalette) / sizeof(kPalette[0]) == GlomManager::kPaletteRows);
 
 struct PaletteState
 {
@@ -603,14 +606,8 @@ std::vector<NiColorA> GlomManager::GetDebugColors(const GlomKey& key, unsigned i
         palette.counter = (palette.counter + 1) % kPaletteRows;
         found = palette.rows.emplace(key, palette.counter).first;
     }
-    const int row = found->second;
-    constexpr int kListed = static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0]));
-    NiColorA colour(0.0f, 0.0f, 0.0f, 1.0f);
-    if (row < kListed)
-    {
-        colour = NiColorA(kPalette[row][0], kPalette[row][1], kPalette[row][2], 1.0f);
-    }
-    return std::vector<NiColorA>(count, colour);
+    const float* rgb = kPalette[found->second];
+    return std::vector<NiColorA>(count, NiColorA(rgb[0], rgb[1], rgb[2], 1.0f));
 }
 
 void GlomManager::ResetDebugColors()

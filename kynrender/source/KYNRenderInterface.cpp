@@ -39,6 +39,7 @@
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderReqValidScreensizeMsg.h"
+#include "kynrender/RenderRunPickerMsg.h"
 #include "kynrender/RenderSetEnvironmentDataMsg.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynrender/RenderStatisticsPages.h"
@@ -366,6 +367,11 @@ void KYNRenderInterface::ProcessMessageQueue()
 
 void KYNRenderInterface::HandlePosted(std::unique_ptr<BaseMessage> message)
 {
+    // The pick under the mouse, posted every frame, only asks.
+    if (message->msgID != RenderRunPickerMsg::kID)
+    {
+        ++m_commands;
+    }
     BaseMessage* m = message.get();
     switch (RenderMessageRoutes::Posted(m->msgID))
     {
@@ -803,6 +809,27 @@ void KYNRenderInterface::FreeGraphicsMemory()
     malloc_trim(0);
 }
 
+bool KYNRenderInterface::FrameNeedsDrawing(const UIPreRender& ui)
+{
+    // Off screen every frame is someone's picture; only a window keeps the last one shown.
+    if (m_setup.window == nullptr || !m_setup.window->IsOpen())
+    {
+        return true;
+    }
+    FrameRedraw::Frame frame;
+    frame.movieChanges = ui.shownChanges;
+    frame.commands = m_commands;
+    frame.width = m_backBufferWidth;
+    frame.height = m_backBufferHeight;
+    // The world's scene draws every frame it is shown: its objects, animations, effects and the textures
+    // drawn for it change it in more places than one count could follow.
+    const bool sceneShown = m_renderManager && (m_flushPipe || m_renderManager->GetCamera() != nullptr);
+    frame.changing = ui.changing || sceneShown || m_debugShowFlags != 0 || IsShowingAudioGraphics() ||
+                     m_screenshotRequested || !m_screenStrings.empty() || !m_targetedStrings.empty();
+    frame.exposed = m_setup.window->TakeExposed();
+    return m_redraw.ShouldDraw(frame);
+}
+
 void KYNRenderInterface::RenderFrame(float frameTime)
 {
     if (!m_renderer)
@@ -811,6 +838,15 @@ void KYNRenderInterface::RenderFrame(float frameTime)
         m_screenStrings.clear();
         m_targetedStrings.clear();
         m_screenshotRequested = false;
+        return;
+    }
+    UIPreRender preRender;
+    {
+        RenderProfileScope scope("UI PreRender");
+        m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &preRender, KYN_MSG_SITE);
+    }
+    if (!FrameNeedsDrawing(preRender))
+    {
         return;
     }
     m_renderer->BeginFrame();
@@ -833,11 +869,6 @@ void KYNRenderInterface::RenderFrame(float frameTime)
                 3);
         }
         m_renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-    }
-    {
-        RenderProfileScope scope("UI PreRender");
-        UIPreRender preRender;
-        m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &preRender, KYN_MSG_SITE);
     }
     if (m_renderManager)
     {
@@ -1230,6 +1261,7 @@ void KYNRenderInterface::HandleUpdatedConfiguration(const KynNameValue& changed)
 bool KYNRenderInterface::D3DDeviceResetCallback(bool bBeforeReset, void* pvData)
 {
     auto* self = static_cast<KYNRenderInterface*>(pvData);
+    self->m_redraw.Forget();
     if (self->m_renderManager)
     {
         self->m_renderManager->OnDeviceReset(bBeforeReset);

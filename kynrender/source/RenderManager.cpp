@@ -306,16 +306,6 @@ void RenderManager::SetFeatureEnabled(int32_t feature, bool enabled)
     }
 }
 
-bool RenderManager::IsKindEnabled(int32_t kind) const
-{
-    return kind >= 0 && kind < ShaderManager::kKindCount && m_kindEnabled.test(static_cast<size_t>(kind));
-}
-
-bool RenderManager::IsFeatureEnabled(int32_t feature) const
-{
-    return feature >= 0 && feature < kFeatureCount && m_featureEnabled.test(static_cast<size_t>(feature));
-}
-
 void RenderManager::SetCamera(NiCamera* camera)
 {
     m_camera = camera;

@@ -80,7 +80,8 @@ protected:
             description.description.blend = blend;
             emitter.data = new ResMgrFileData(PsbWriter::Write(description));
         }
-        RenderMsg10021 arrived(kRenderMsg10021ID, request);
+        RenderMsg10021 arrived(request);
+        arrived.msgID = kRenderMsg10021ID;
         manager->iSendMessage(&arrived);
     }
 

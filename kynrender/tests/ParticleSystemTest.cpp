@@ -98,7 +98,8 @@ protected:
             request.particleFiles->files.push_back(
                 {"E" + std::to_string(k), name + number, new ResMgrFileData(bytes)});
         }
-        RenderMsg10021 arrived(kRenderMsg10021ID, request);
+        RenderMsg10021 arrived(request);
+        arrived.msgID = kRenderMsg10021ID;
         return system->HandleMessage(&arrived);
     }
 
@@ -193,8 +194,8 @@ TEST_F(ParticleSystemTest, AStartWaitsForItsFilesRequestedOnceAndAnIdLivesInOneG
     EXPECT_EQ(system->GetSubmitBuffer()->GetEmitterPool().GetInUseCount(), 4);
     EXPECT_EQ(EffectRequests().size(), 1u);
     // Files without a file map build nothing.
-    ResMgrRequestResourceMsg empty;
-    RenderMsg10021 nothing(kRenderMsg10021ID, empty);
+    RenderMsg10021 nothing;
+    nothing.msgID = kRenderMsg10021ID;
     EXPECT_FALSE(Send(nothing));
 }
 

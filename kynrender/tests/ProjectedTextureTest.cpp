@@ -70,7 +70,8 @@ protected:
     }
     void Arrive(int32_t handle)
     {
-        RenderMsg10055 arrived(kRenderMsg10055ID, ResMgrRequestResourceMsg());
+        RenderMsg10055 arrived;
+        arrived.msgID = kRenderMsg10055ID;
         arrived.callerValue = handle;
         arrived.texturingProperty = new NiTexturingProperty;
         manager->iSendMessage(&arrived);

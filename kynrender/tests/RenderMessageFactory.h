@@ -121,7 +121,11 @@ inline std::unique_ptr<BaseMessage> MakeRenderMessage(uint32_t id)
     case 10020:
         return std::make_unique<RenderRemoveObjectMsg>();
     case 10021:
-        return std::make_unique<RenderMsg10021>(kRenderMsg10021ID, ResMgrRequestResourceMsg());
+    {
+        auto arrived = std::make_unique<RenderMsg10021>();
+        arrived->msgID = kRenderMsg10021ID;
+        return arrived;
+    }
     case 10022:
         return std::make_unique<RenderMsg10022>();
     case 10023:
@@ -215,7 +219,11 @@ inline std::unique_ptr<BaseMessage> MakeRenderMessage(uint32_t id)
     case 10070:
         return std::make_unique<RenderUpdateTrailMsg>();
     case kRenderMsg10055ID:
-        return std::make_unique<RenderMsg10055>(kRenderMsg10055ID, ResMgrRequestResourceMsg());
+    {
+        auto arrived = std::make_unique<RenderMsg10055>();
+        arrived->msgID = kRenderMsg10055ID;
+        return arrived;
+    }
     default:
         return std::make_unique<BaseMessage>(id);
     }

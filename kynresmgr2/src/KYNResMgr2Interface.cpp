@@ -58,6 +58,7 @@
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResMgrSceneFileLoader.h"
+#include "kynresmgr2/ResMgrSoundRestart.h"
 #include "kynresmgr2/ResMgrSplineRibbon.h"
 #include "kynresmgr2/ResMgrTerrainFileLoader.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
@@ -81,11 +82,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-
-std::unique_ptr<ResMgrLoadObjectMsg> CreateResMgrLoadObjectMsg()
-{
-    return std::unique_ptr<ResMgrLoadObjectMsg>(new (std::nothrow) ResMgrLoadObjectMsg());
-}
 
 template <typename Message, typename Object>
 void KYNResMgr2Interface::AnnounceLoaded(KYNOBJID owner, int32_t genericID, std::unique_ptr<Object> object,
@@ -162,12 +158,6 @@ KYNInterfaceTable& KYNResMgr2Interface::Table() const
 void KYNResMgr2Interface::RegisterLoader(int32_t resourceKind, std::unique_ptr<ResMgrLoader> loader)
 {
     m_kindLoaders[resourceKind] = std::move(loader);
-}
-
-void KYNResMgr2Interface::RegisterExtensionLoader(const std::string& extension,
-                                                  std::unique_ptr<ResMgrLoader> loader)
-{
-    m_extensionLoaders[extension] = std::move(loader);
 }
 
 ResMgrLoader& KYNResMgr2Interface::LoaderFor(const ResMgrRequestResourceMsg& request) const
@@ -1075,9 +1065,10 @@ void KYNResMgr2Interface::Complete(ResMgrRequestResourceMsg& request)
     }
     if (request.sendCompletionMsg)
     {
-        Table().PostInterfaceMessage(
-            request.completionInterface, kCompletionPriority,
-            std::make_unique<ResMgrRequestResourceMsg>(request.completionMsgID, request), KYN_MSG_SITE);
+        auto completed = std::make_unique<ResMgrRequestResourceMsg>(request);
+        completed->msgID = request.completionMsgID;
+        Table().PostInterfaceMessage(request.completionInterface, kCompletionPriority, std::move(completed),
+                                     KYN_MSG_SITE);
         return;
     }
     if (request.completion != nullptr)

@@ -3,14 +3,13 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace
@@ -210,13 +209,8 @@ NiPointer<ResMgrFileData> ResMgrFileSource::Read(const std::string& path, std::s
     {
         return nullptr;
     }
-    std::ifstream file(HostPath(resolved), std::ios::binary);
-    if (!file)
-    {
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(HostPath(resolved), bytes))
     {
         return nullptr;
     }

@@ -1,9 +1,10 @@
+#include "kynresmgr2/ResMgrSoundRestart.h"
+
 #include "kynaudio/SoundMsg13000.h"
 #include "kynaudio/SoundMsg13001.h"
 #include "kynaudio/SoundMsg13002.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynresmgr2/ResMgrMsg11031.h"
 
 void ResMgrRestartSoundInFull(KYNInterfaceTable& table)
 {

@@ -3,6 +3,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/modelconv/BrickModelConverter.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 namespace
@@ -44,16 +43,7 @@ std::u16string ModelBase(const std::u16string& path)
 
 bool ReadWholeFile(const std::u16string& path, std::vector<char>& out)
 {
-    out.clear();
-    const std::string host = KynHostPath::Resolve(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(host, error))
-        return false;
-    std::ifstream file(host, std::ios::binary);
-    if (!file)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return ::ReadWholeFile(KynHostPath::Resolve(path), out);
 }
 
 // Writes one model of the pair into its writer's temporary file; false when the file cannot be made or the

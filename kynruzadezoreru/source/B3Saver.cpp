@@ -399,6 +399,8 @@ B3Saver::Answer B3Saver::handleSaveResponse(const uint8_t* packet, uint32_t leng
         const std::u16string success =
             created ? BBBUI::Localize(u"BBB_YOU_HAVE_NEW_BLUEPRINT") : u"Save succeeded";
         DisplayATooltip(mTable, success + u" " + mLastBlueprint.sName);
+        GetKynLogger().LogF(2, u"Blueprint %lld saved: %s", static_cast<long long>(answer.blueprintId),
+                            mLastBlueprint.sName.c_str());
     }
     else if (answer.resultCode >= 1 && answer.resultCode <= 7)
     {

@@ -26,7 +26,8 @@ constexpr uint32_t kAutosavePeriod = 300000;
 constexpr double kModeRefusalTime = 5000.0;
 constexpr double kDoneTime = 5000.0;
 constexpr const char16_t* kPhysicsDumpName = u"wilt";
-constexpr const char* kLoadDialog = "Loading your model will break your model apart. Do you really want to load?";
+constexpr const char* kLoadDialog =
+    "Loading your model will break your model apart. Do you really want to load?";
 
 // Every building mode may save; a mode that is to forbid it answers false here.
 bool SavingAllowedInMode(int32_t)
@@ -211,12 +212,14 @@ void BBBManager::HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t leng
     if (answer.dataLength != 0)
     {
         bool tooLarge = false;
-        if (answer.truncated ||
-            !UncompressChunked(answer.data, answer.dataLength, bytes, BlueprintBytes::kMaxModelBytes, &tooLarge))
+        if (answer.truncated || !UncompressChunked(answer.data, answer.dataLength, bytes,
+                                                   BlueprintBytes::kMaxModelBytes, &tooLarge))
         {
-            GetKynLogger().LogF(3, u"Autosave of %u bytes is corrupt%s", static_cast<unsigned>(answer.dataLength),
+            GetKynLogger().LogF(3, u"Autosave of %u bytes is corrupt%s",
+                                static_cast<unsigned>(answer.dataLength),
                                 answer.truncated ? u" (longer than its packet)"
-                                                 : tooLarge ? u" (inflates past its cap)" : u"");
+                                : tooLarge       ? u" (inflates past its cap)"
+                                                 : u"");
             bytes.clear();
             text = BBBUI::Localize(u"BBB_AUTOSAVE_CORRUPT");
             time = 0.0;
@@ -232,6 +235,7 @@ void BBBManager::HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t leng
     {
         LoadModelBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
         mModelLoaded = 2;
+        GetKynLogger().LogF(2, u"Autosaved model of %u bytes loaded", static_cast<unsigned>(bytes.size()));
     }
     BBBUI::SendTooltip(mTable, text, time);
     mAutosaveSettled = true;

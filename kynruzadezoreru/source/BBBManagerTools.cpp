@@ -15,12 +15,11 @@
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynAngles.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "platform/engine/NiMaterialProperty.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -115,30 +114,17 @@ bool BBBManager::doRotate(int32_t kind)
     if (!ClickStickCarries() && !mSelection.empty())
     {
         const B3BrickObject::Set parts = getSelectionParts(mSelection);
-        NiPoint3 minimum;
-        NiPoint3 maximum;
-        bool first = true;
+        std::vector<B3PartPtr> selected;
         for (const B3BrickObjectPtr& item : parts)
         {
-            if (item->IsGroup())
+            if (!item->IsGroup())
             {
-                continue;
+                selected.emplace_back(static_cast<B3Part*>(item.data()));
             }
-            auto* part = static_cast<B3Part*>(item.data());
-            if (first)
-            {
-                part->getPosition(minimum);
-                maximum = minimum;
-                first = false;
-            }
-            NiPoint3 low;
-            NiPoint3 high;
-            part->getBoundsMinMax(low, high);
-            minimum =
-                NiPoint3(std::min(minimum.x, low.x), std::min(minimum.y, low.y), std::min(minimum.z, low.z));
-            maximum = NiPoint3(std::max(maximum.x, high.x), std::max(maximum.y, high.y),
-                               std::max(maximum.z, high.z));
         }
+        NiPoint3 minimum;
+        NiPoint3 maximum;
+        getPartsBounds(selected, minimum, maximum);
         const NiPoint3 centre = (minimum + maximum) * 0.5f;
         const NiPoint3 world = mRootNode != nullptr ? mRootNode->GetWorldTransform() * centre : centre;
         CameraWorldToScreenMsg screen;
@@ -154,16 +140,7 @@ bool BBBManager::doRotate(int32_t kind)
         jump.y = ClientPixel(height - height * screen.y);
         mTable.SendInterfaceMessage(KYN_INTERFACE_INPUT, &jump, KYN_MSG_SITE);
         switchTool(GetTool(B3Tool::kSelect));
-        B3Part* grabbed = nullptr;
-        for (const B3BrickObjectPtr& item : parts)
-        {
-            if (!item->IsGroup())
-            {
-                grabbed = static_cast<B3Part*>(item.data());
-                break;
-            }
-        }
-        pickUpSelection(grabbed, world);
+        pickUpSelection(selected.empty() ? nullptr : selected.front().data(), world);
         setCursor(kCarryingCursor);
     }
     if (!ClickStickCarries())
@@ -379,14 +356,8 @@ void BBBManager::placeHingeWidgets()
 
 void BBBManager::LoadModelFile(const std::u16string& path)
 {
-    std::ifstream file(WStringToUTF8(path), std::ios::binary);
-    if (!file)
-    {
-        return;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(WStringToUTF8(path), bytes))
     {
         return;
     }

@@ -7,6 +7,7 @@
 #include "bricklib/QVSnapShot.h"
 #include "kynutil/KynDebugReporter.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -192,8 +193,8 @@ BBBQVPXMTester::BBBQVPXMTester(KYNInterfaceTable& table)
 bool BBBQVPXMTester::ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
                                    std::u16string& error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::ifstream in;
+    if (!OpenRegularFile(in, path, std::ios::binary | std::ios::ate))
     {
         error = u"Failed to open a file";
         return false;

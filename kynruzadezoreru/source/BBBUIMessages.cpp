@@ -3,6 +3,7 @@
 #include "client/KYNTranslator.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/GFxValue.h"
 
@@ -18,9 +19,7 @@ std::u16string Localize(const char16_t* key)
 
 void SendChat(KYNInterfaceTable& table, const std::u16string& text)
 {
-    GFxValue chat;
-    chat.GetOrCreateMember("chatChannel").SetNumber(0);
-    chat.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    GFxValue chat = ChatLineArgs(text);
     SendService(table, "SendChat", chat);
 }
 

@@ -9,6 +9,7 @@
 #include "kynui/UISendMessage.h"
 #include "platform/dialog/FileChooser.h"
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -347,8 +348,14 @@ TEST_F(BuildEditsTest, AModelFileLoadsIntoTheSceneAndTheMouseWaitsForItsModels)
         std::ofstream file(path, std::ios::binary);
         file << "model";
     }
-    manager->LoadModelFile(UTF8ToWString(path + ".missing"));
-    EXPECT_EQ(manager->GetModelLoaded(), 0) << "a file that cannot be read changes nothing";
+    std::filesystem::create_directories(path + ".folder");
+    for (const char* unreadable : {".missing", ".folder"})
+    {
+        manager->LoadModelFile(UTF8ToWString(path + unreadable));
+        EXPECT_EQ(manager->GetModelLoaded(), 0)
+            << unreadable << ": a file that cannot be read changes nothing";
+    }
+    std::filesystem::remove(path + ".folder");
     manager->LoadModelFile(UTF8ToWString(path));
     EXPECT_EQ(manager->GetPlacedBricks().size(), 2u);
     EXPECT_EQ(manager->GetModelLoaded(), 1);

@@ -109,6 +109,10 @@ TEST_F(BuildToolsTest, RotatingPicksTheSelectionUpFirst)
     EXPECT_FALSE(manager->doRotate(1)) << "nothing carried, nothing selected";
     EXPECT_EQ(input.Count(InputMsg6011::kID), 0u);
     const B3BrickPtr brick = Place(100);
+    // Placed away from the origin, so that the box is the part's own bounds about its position.
+    auto* placed = dynamic_cast<Fake::SceneBrick*>(brick->GetLibraryBrick());
+    ASSERT_NE(placed, nullptr);
+    placed->Data().parts[0].bones[0].m[12] = 100.0f;
     manager->switchTool(manager->GetTool(B3Tool::kPaint));
     manager->selectOne(brick->GetPart(0), false);
     int32_t jumpX = -1;
@@ -121,8 +125,8 @@ TEST_F(BuildToolsTest, RotatingPicksTheSelectionUpFirst)
             return true;
         });
     EXPECT_TRUE(manager->doRotate(4));
-    // The brick's box centre (0, 0.5, 0) is at the screen's (0, 0.005), y upwards.
-    EXPECT_EQ(jumpX, 0);
+    // The brick's box centre (100, 0.5, 0) is at the screen's (1, 0.005), y upwards.
+    EXPECT_EQ(jumpX, 800);
     EXPECT_EQ(jumpY, 597);
     EXPECT_EQ(manager->GetCurrentTool()->GetMode(), B3Tool::kSelect);
     EXPECT_TRUE(manager->ClickStickCarries());

@@ -10,11 +10,10 @@
 #include "kynscript/KYNScriptSystem.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/LuaToString.h"
 
 #include <cstdarg>
-#include <fstream>
-#include <iterator>
 #include <lua.hpp>
 
 extern "C"
@@ -24,15 +23,6 @@ extern "C"
 
 namespace
 {
-bool ReadWholeFile(const char* name, std::string& out)
-{
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // Only the names listed stay in the table at the top of the stack.
 void KeepOnly(lua_State* L, std::initializer_list<const char*> names)
 {
@@ -117,7 +107,7 @@ bool LoadScriptModule(lua_State* L)
             c = '/';
     const std::string path = kScriptFolder + name + ".lua";
     std::string data;
-    if (!ReadWholeFile(path.c_str(), data))
+    if (!ReadWholeFile(path, data))
     {
         lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
         return true;

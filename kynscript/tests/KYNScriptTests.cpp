@@ -10,9 +10,11 @@
 #include "kynscript/KYNScriptSystem.h"
 #include "kynui/UISendMessage.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -469,4 +471,26 @@ TEST_F(ScriptFixture, AnErrorReportedWithoutItsScriptNamesTheRunningOne)
     EXPECT_NE(error.find("Template file: scripts/walker.lua\n"), std::string::npos) << error;
     EXPECT_NE(error.find("commandFails"), std::string::npos) << "the call stack: " << error;
     EXPECT_NE(error.find("PATH ERROR -- GoTo failed."), std::string::npos) << error;
+}
+
+// A folder standing where a module's file should be is a module that is not there.
+TEST_F(ScriptFixture, AFolderInAModulesPlaceIsNoModule)
+{
+    KYNScript* script = Load();
+    ASSERT_NE(script, nullptr);
+    char pattern[] = "/tmp/kyn-script-modules-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::filesystem::create_directories(std::filesystem::path(pattern) / "scripts" / "folder.lua");
+    // Modules are found from the current folder.
+    const std::filesystem::path tests = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    lua_State* L = script->GetState();
+    ASSERT_EQ(luaL_loadstring(L, "require('folder')"), 0);
+    const int status = lua_pcall(L, 0, 0, 0);
+    const std::string error = status != 0 ? lua_tostring(L, -1) : "";
+    lua_settop(L, 0);
+    std::filesystem::current_path(tests);
+    std::filesystem::remove_all(pattern);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(error.find("no file './scripts/folder.lua'"), std::string::npos) << error;
 }

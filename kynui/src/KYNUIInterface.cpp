@@ -5,8 +5,10 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "kynUIScenes/UIScenes.h"
 #include "kynUISystem/KVUIClientState.h"
+#include "kynUISystem/KVUIGamebryoScene.h"
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/KVUIScaleformScene.h"
+#include "kynUISystem/KVUIScene.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
@@ -17,6 +19,7 @@
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNLuaConvert.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UICheckLoadingDone.h"
 #include "kynui/UIGetImageManager.h"
 #include "kynui/UIGetMemoryUsage.h"
@@ -27,6 +30,7 @@
 #include "kynui/UILoadInGameScenes.h"
 #include "kynui/UIObjectAppearanceChangedMsg.h"
 #include "kynui/UIPasteText.h"
+#include "kynui/UIPreRender.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseMannikPreview.h"
 #include "kynui/UISendMessage.h"
@@ -40,6 +44,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -171,6 +176,15 @@ void KYNUIInterface::Startup()
     supervisor->MakePrioritySink();
     sceneManager = std::make_unique<KVUIManager>(table);
     sceneManager->MakePrioritySink();
+    // The scene manager sees each key before the HUD; an Escape the HUD takes (closing its chat field) must
+    // not close a scene behind it when the key comes up.
+    supervisor->SetEscapeTaken([this] { sceneManager->GetController().TakeEscapeRelease(); });
+    sceneManager->SetServiceRoute(
+        [this](const std::string& name, const GFxValue& arguments, GFxValue& reply)
+        {
+            KVUIScene* hud = supervisor != nullptr ? supervisor->GetHUD() : nullptr;
+            return hud != nullptr && hud->DispatchToService(name, arguments, reply);
+        });
     imageSet = std::make_unique<UIImageSet>();
     imageSet->RegisterKind("MannikSelf", [this](const std::string& options)
                            { return std::make_unique<UIImageMannik>(table, options); });
@@ -272,6 +286,19 @@ bool KYNUIInterface::HandleImageMessage(BaseMessage& message)
     }
 }
 
+void KYNUIInterface::AnswerPreRender(UIPreRender& answer) const
+{
+    answer.shownChanges = FxPlayStream::GetShownChanges();
+    // A 3D scene of the UI's own and the character images draw what their objects do, frame by frame.
+    const KVUISceneList& scenes = sceneManager->GetLoadedScenes();
+    answer.changing = (imageSet != nullptr && imageSet->GetImageCount() != 0) ||
+                      (!sceneManager->IsHidden() &&
+                       std::any_of(scenes.begin(), scenes.end(),
+                                   [](const std::unique_ptr<KVUISceneBase>& scene) {
+                                       return dynamic_cast<const KVUIGamebryoScene*>(scene.get()) != nullptr;
+                                   }));
+}
+
 bool KYNUIInterface::iSendMessage(BaseMessage* message)
 {
     if (sceneManager == nullptr)
@@ -284,6 +311,11 @@ bool KYNUIInterface::iSendMessage(BaseMessage* message)
     }
     switch (message->msgID)
     {
+    case UIPreRender::kID:
+        AnswerPreRender(*static_cast<UIPreRender*>(message));
+        supervisor->iSendMessage(message);
+        sceneManager->iSendMessage(message);
+        break;
     case UIQueueSceneLoadMsg::kID:
     {
         const std::string& name = static_cast<UIQueueSceneLoadMsg*>(message)->sceneName;
@@ -443,8 +475,7 @@ int KYNUIInterface::lcb_SendChat(lua_State* L)
         return 0;
     }
     UISendMessage show("SendChatString_GametoUI");
-    show.args.GetOrCreateMember("chatChannel").SetNumber(channel);
-    show.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    FillChatLine(show, text, channel);
     interfaces.SendInterfaceMessage(KYN_INTERFACE_UI, &show, KYN_MSG_SITE);
     return 0;
 }

@@ -128,28 +128,67 @@ NiCamera* FindCamera(NiNode& node, const std::string& name)
 }
 } // namespace
 
-TEST_F(InGameDrawing, TheHUDMovieFillsTheScreen)
+// The HUD movie, red all over, drawn over the blue of the cleared screen; its pixels read back.
+static std::vector<uint8_t> DrawHUD(ResMgrFileDouble& resources, const char* movie,
+                                    KVUISupervisor& supervisor, NiRenderer& renderer)
 {
-    // A movie of half the screen's size, red all over: at the screen's size it covers every pixel.
-    resources.files["ui/ingame/hud.gfx"] = "movie = {width = 32, height = 16}\nui.rect{x = 0, y = 0, width = "
-                                           "32, height = 16, color = 0xFF0000}\n";
-    StartSupervisor();
-    ASSERT_NE(supervisor->GetHUD(), nullptr);
+    resources.files["ui/ingame/hud.gfx"] = movie;
+    UICreatePlaybackManagers create;
+    supervisor.iSendMessage(&create);
+    EXPECT_NE(supervisor.GetHUD(), nullptr);
     // In gameplay the HUD is shown.
     auto machine = std::make_unique<KYNMainStateMachine>();
     machine->PushState(0);
     GetKYNMainStateMachine() = std::move(machine);
-    supervisor->Run(0.0f, 0.016f);
+    supervisor.Run(0.0f, 0.016f);
     GetKYNMainStateMachine().reset();
-    renderer->SetBackgroundColor(NiColorA(0, 0, 1, 1));
-    ASSERT_TRUE(renderer->BeginFrame());
-    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    renderer.SetBackgroundColor(NiColorA(0, 0, 1, 1));
+    EXPECT_TRUE(renderer.BeginFrame());
+    renderer.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
     UIRender draw;
-    supervisor->iSendMessage(&draw);
-    renderer->EndUsingRenderTargetGroup();
-    renderer->EndFrame();
+    supervisor.iSendMessage(&draw);
+    renderer.EndUsingRenderTargetGroup();
+    renderer.EndFrame();
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    EXPECT_TRUE(renderer.ReadPixels(nullptr, pixels));
+    return pixels;
+}
+
+// A square HUD movie on the screen twice as wide as high keeps its shape: a square of the screen's height in
+// the middle, the screen's sides left as they were.
+TEST_F(InGameDrawing, TheHUDMovieKeepsItsShapeOnAScreenOfAnother)
+{
+    supervisor = std::make_unique<KVUISupervisor>(table);
+    const std::vector<uint8_t> pixels =
+        DrawHUD(resources,
+                "movie = {width = 16, height = 16}\nui.rect{x = 0, y = 0, width = 16, height = 16, color = "
+                "0xFF0000}\n",
+                *supervisor, *renderer);
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight * 4);
+    const struct
+    {
+        unsigned int x, y;
+        bool red;
+    } kPixels[] = {{2, 16, false}, {14, 16, false}, {18, 2, true},  {32, 16, true},
+                   {46, 30, true}, {50, 16, false}, {62, 16, false}};
+    for (const auto& p : kPixels)
+    {
+        const RGBA pixel = At(pixels, kWidth, p.x, p.y);
+        EXPECT_EQ(pixel[0] > 200 && pixel[2] < 50, p.red) << p.x << " " << p.y;
+        EXPECT_EQ(pixel[2] > 200 && pixel[0] < 50, !p.red) << p.x << " " << p.y;
+    }
+}
+
+TEST_F(InGameDrawing, TheHUDMovieFillsTheScreen)
+{
+    // A movie of half the screen's size, red all over: at the screen's size it covers every pixel.
+    supervisor = std::make_unique<KVUISupervisor>(table);
+    const std::vector<uint8_t> pixels =
+        DrawHUD(resources,
+                "movie = {width = 32, height = 16}\nui.rect{x = 0, y = 0, width = 32, height = 16, color = "
+                "0xFF0000}\n",
+                *supervisor, *renderer);
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight * 4);
     for (const auto& [x, y] : {std::pair{1u, 1u}, {kWidth / 2, kHeight / 2}, {kWidth - 2, kHeight - 2}})
     {
         const RGBA pixel = At(pixels, kWidth, x, y);

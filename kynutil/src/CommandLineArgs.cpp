@@ -1,15 +1,13 @@
 #include "kynutil/CommandLineArgs.h"
 
 #include "kynutil/KynStringConvert.h"
-
-#include <fstream>
-#include <iterator>
+#include "kynutil/KynWholeFile.h"
 
 CommandLineArgs::CommandLineArgs()
 {
     // The kernel keeps the arguments as zero-terminated strings, one after the other.
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    ReadWholeFile("/proc/self/cmdline", all);
     size_t start = 0;
     while (start < all.size())
     {

@@ -7,6 +7,7 @@
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynSanitizer.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SSLConnection.h"
 #include "kynutil/SafeFileWriter.h"
 #include "kynutil/SmtpMailer.h"
@@ -21,7 +22,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <netdb.h>
 #include <new>
@@ -611,10 +611,8 @@ std::string KynCrashHandler::WriteReportPage(std::u16string& report, bool bugRep
     std::string page;
     for (const char* name : {bugReport ? "bugsubmit.inc" : "crashsubmit.inc", "crashsubmit.inc"})
     {
-        std::ifstream in(name, std::ios::binary);
-        if (in)
+        if (ReadWholeFile(name, page))
         {
-            page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             break;
         }
     }
@@ -709,8 +707,7 @@ bool KynCrashHandler::MailCrashReport(const char* server, const char* sender, co
     const std::u16string& dumpPath = State().minidumpPath;
     if (!dumpPath.empty())
     {
-        std::ifstream file(KynHostPath::Resolve(dumpPath), std::ios::binary);
-        dump.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        ReadWholeFile(KynHostPath::Resolve(dumpPath), dump);
     }
     static SmtpMailer mailer;
     mailer.SetServer(server);

@@ -4,9 +4,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
-
-#include <fstream>
-#include <iterator>
+#include "kynutil/KynWholeFile.h"
 
 std::string KynCrashPayload::Build(const std::u16string& report, const std::u16string& dumpPath)
 {
@@ -17,12 +15,11 @@ std::string KynCrashPayload::Build(const std::u16string& report, const std::u16s
     {
         return payload;
     }
-    std::ifstream file(KynHostPath::Resolve(dumpPath), std::ios::binary);
-    if (!file)
+    std::string dump;
+    if (!ReadWholeFile(KynHostPath::Resolve(dumpPath), dump))
     {
         return payload;
     }
-    const std::string dump((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string name = WStringToString(StripPath(dumpPath, true, false));
     payload += kSeparator;
     payload.push_back(static_cast<char>(name.size() & 0xFF));

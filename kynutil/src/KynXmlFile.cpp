@@ -1,41 +1,12 @@
 #include "kynutil/KynXmlFile.h"
 
+#include "kynutil/KynWholeFile.h"
+
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace
 {
-// Reads the stream to its end in large blocks.
-std::vector<char> ReadAll(std::ifstream& file)
-{
-    constexpr size_t kBlock = 1 << 16;
-    std::vector<char> bytes;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (!file)
-    {
-        // Not seekable: read block by block from where it stands.
-        file.clear();
-    }
-    else if (size > 0)
-    {
-        bytes.reserve(static_cast<size_t>(size) + kXmlZeroTail);
-    }
-    for (;;)
-    {
-        const size_t used = bytes.size();
-        bytes.resize(used + kBlock);
-        file.read(bytes.data() + used, static_cast<std::streamsize>(kBlock));
-        bytes.resize(used + static_cast<size_t>(file.gcount()));
-        if (!file)
-        {
-            return bytes;
-        }
-    }
-}
-
 // Carriage returns become line feeds, a CR LF pair one line feed; the text ends at the first zero byte.
 void FoldLineEnds(std::vector<char>& text)
 {
@@ -75,14 +46,11 @@ void FoldLineEnds(std::vector<char>& text)
 
 bool ReadXmlText(const std::string& path, std::vector<char>& text, int& error)
 {
-    text.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!ReadWholeFile(path, text))
     {
         error = TiXmlBase::TIXML_ERROR_OPENING_FILE;
         return false;
     }
-    text = ReadAll(file);
     if (text.empty())
     {
         error = TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;

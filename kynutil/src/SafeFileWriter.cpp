@@ -3,12 +3,12 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +41,9 @@ void RemoveHostFile(const std::string& hostPath)
     std::filesystem::remove(hostPath, error);
 }
 
+// The group whose commits the writers of this thread hold back; null when none is open.
+thread_local SafeFileWriter::CommitGroup* t_openGroup = nullptr;
+
 // The mark a commit of files together leaves beside a target while it replaces them: the targets' paths,
 // one a line, the first being the target whose mark decides the commit.
 std::u16string CommitMarkPath(const std::u16string& path)
@@ -48,10 +51,17 @@ std::u16string CommitMarkPath(const std::u16string& path)
     return path + u"~commit";
 }
 
+// A second name of a target's old file, made before the commit is decided, so that a commit whose renames
+// cannot all be made puts the old files back instead of leaving some new.
+std::u16string KeptPath(const std::u16string& path)
+{
+    return path + u"~kept~";
+}
+
 std::vector<std::u16string> ReadCommitMark(const std::string& markHost)
 {
-    std::ifstream file(markHost, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    ReadWholeFile(markHost, text);
     std::vector<std::u16string> members;
     size_t start = 0;
     for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))
@@ -65,50 +75,246 @@ std::vector<std::u16string> ReadCommitMark(const std::string& markHost)
     return members;
 }
 
-bool MarkExists(const std::u16string& member)
+// One file of a commit of files together, by the host paths of its target and of what stands beside it.
+struct Member
 {
-    return HostExists(KynHostPath::Resolve(CommitMarkPath(member)));
+    explicit Member(const std::u16string& member)
+        : path(member), target(KynHostPath::Resolve(member)), temp(KynHostPath::Resolve(member + u"~")),
+          mark(KynHostPath::Resolve(CommitMarkPath(member))),
+          markTemp(KynHostPath::Resolve(CommitMarkPath(member) + u"~")),
+          kept(KynHostPath::Resolve(KeptPath(member)))
+    {
+    }
+    std::u16string path;
+    std::string target;
+    std::string temp;
+    std::string mark;
+    std::string markTemp;
+    std::string kept;
+};
+
+std::vector<Member> MembersOf(const std::vector<std::u16string>& paths)
+{
+    return std::vector<Member>(paths.begin(), paths.end());
 }
 
-// Renames every member's temporary file over it, then removes the marks, the deciding one last, so that a
-// kill at any point leaves a state the next reader completes the same way. The writer itself (byWriter)
-// holds every temporary file; a reader renames only those of members whose marks are still there, since a
-// member's mark goes only after all renames, and a temporary file beside a member without a mark is a
-// later write's.
-bool CompleteMarkedCommit(const std::vector<std::u16string>& members, bool byWriter)
+bool SameFile(const std::string& a, const std::string& b)
 {
-    bool renamed = true;
-    for (const std::u16string& member : members)
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+// Gives every target's old file its kept name. A target that is no file (a folder) cannot be replaced by one
+// and refuses the commit here, while nothing has changed.
+bool KeepOldTargets(const std::vector<Member>& members)
+{
+    for (const Member& member : members)
     {
-        const std::string tempHost = KynHostPath::Resolve(member + u"~");
-        if (!byWriter && (!MarkExists(member) || !HostExists(tempHost)))
+        RemoveHostFile(member.kept);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(member.target, error);
+        if (!std::filesystem::exists(status))
         {
             continue;
         }
-        const std::string targetHost = KynHostPath::Resolve(member);
-        if (std::rename(tempHost.c_str(), targetHost.c_str()) != 0)
+        if (std::filesystem::is_directory(status) || ::link(member.target.c_str(), member.kept.c_str()) != 0)
         {
-            GetKynLogger().LogF(4, u"Failed to write temp file for %s", member.c_str());
-            renamed = false;
-            continue;
+            GetKynLogger().LogF(4, u"Failed to write temp file for %s: its old file cannot be kept aside",
+                                member.path.c_str());
+            return false;
         }
-        SafeFileWriter::SyncFolderOf(targetHost);
-    }
-    if (!renamed)
-    {
-        // The marks stay, so that the next reader tries the renames again.
-        return false;
-    }
-    for (size_t i = members.size(); i-- > 0;)
-    {
-        const std::string markHost = KynHostPath::Resolve(CommitMarkPath(members[i]));
-        RemoveHostFile(markHost);
-        SafeFileWriter::SyncFolderOf(markHost);
     }
     return true;
 }
 
+// Renames the temporary files over their targets. Only members whose marks are still there: a member's mark
+// goes only after every rename, and a temporary file beside a member without a mark is a later write's.
+bool RenameNewFiles(const std::vector<Member>& members)
+{
+    for (const Member& member : members)
+    {
+        if (!HostExists(member.mark) || !HostExists(member.temp))
+        {
+            continue;
+        }
+        if (std::rename(member.temp.c_str(), member.target.c_str()) != 0)
+        {
+            GetKynLogger().LogF(4, u"Failed to write temp file for %s", member.path.c_str());
+            return false;
+        }
+        // A rename between two names of one file leaves both.
+        RemoveHostFile(member.temp);
+        SafeFileWriter::SyncFolderOf(member.target);
+    }
+    return true;
+}
+
+// Puts every renamed member back as it stood before the renames: its new file under the temporary name again
+// and its old one (or none) under the target's. The deciding mark stays until all are back, so that a kill
+// on the way leaves a commit the next reader still completes.
+bool RestoreOldFiles(const std::vector<Member>& members)
+{
+    for (const Member& member : members)
+    {
+        if (!HostExists(member.mark))
+        {
+            continue;
+        }
+        const bool hadOld = HostExists(member.kept);
+        bool restored = true;
+        if (!HostExists(member.temp))
+        {
+            restored = hadOld ? ::link(member.target.c_str(), member.temp.c_str()) == 0
+                              : std::rename(member.target.c_str(), member.temp.c_str()) == 0;
+        }
+        if (restored && hadOld && !SameFile(member.kept, member.target))
+        {
+            restored = std::rename(member.kept.c_str(), member.target.c_str()) == 0;
+        }
+        if (!restored)
+        {
+            return false;
+        }
+        SafeFileWriter::SyncFolderOf(member.target);
+    }
+    return true;
+}
+
+// Removes what an undecided commit left beside its members, marks last.
+void RemoveUndecidedCommit(const std::vector<Member>& members)
+{
+    for (const Member& member : members)
+    {
+        RemoveHostFile(member.temp);
+        RemoveHostFile(member.kept);
+        RemoveHostFile(member.markTemp);
+    }
+    for (const Member& member : members)
+    {
+        RemoveHostFile(member.mark);
+        SafeFileWriter::SyncFolderOf(member.mark);
+    }
+}
+
+// Finishes a commit whose deciding mark is written: the new files take their targets' places, or, when a
+// rename is refused, the old files are put back and the commit undone. True only when every target holds its
+// new file; false when each holds its old one, or (logged) when even that could not be done, and then the
+// next reader tries again.
+bool FinishDecidedCommit(const std::vector<Member>& members)
+{
+    if (RenameNewFiles(members))
+    {
+        for (const Member& member : members)
+        {
+            RemoveHostFile(member.kept);
+        }
+        for (size_t i = members.size(); i-- > 0;)
+        {
+            RemoveHostFile(members[i].mark);
+            SafeFileWriter::SyncFolderOf(members[i].mark);
+        }
+        return true;
+    }
+    if (!RestoreOldFiles(members))
+    {
+        GetKynLogger().LogF(4,
+                            u"The files replaced together with %s are left between their old and new content",
+                            members.front().path.c_str());
+        return false;
+    }
+    // Undecided again: from here on every member is its old file.
+    RemoveHostFile(members.front().mark);
+    SafeFileWriter::SyncFolderOf(members.front().mark);
+    RemoveUndecidedCommit(members);
+    GetKynLogger().LogF(4, u"The files replaced together with %s keep their old content",
+                        members.front().path.c_str());
+    return false;
+}
+
+// Replaces the targets of files completed under their temporary names, as one step when there are several.
+bool CommitCompletedFiles(const std::vector<std::u16string>& paths)
+{
+    const std::vector<Member> members = MembersOf(paths);
+    if (members.size() == 1)
+    {
+        if (std::rename(members[0].temp.c_str(), members[0].target.c_str()) != 0)
+        {
+            GetKynLogger().LogF(4, u"Failed to write temp file for %s", members[0].path.c_str());
+            RemoveHostFile(members[0].temp);
+            return false;
+        }
+        SafeFileWriter::SyncFolderOf(members[0].target);
+        return true;
+    }
+    std::string list;
+    for (const std::u16string& path : paths)
+    {
+        list += WStringToUTF8(path) + "\n";
+    }
+    // The marks are written at once, also while a group holds other commits of this thread back.
+    SafeFileWriter::CommitGroup* const held = t_openGroup;
+    t_openGroup = nullptr;
+    const auto reopen = [held] { t_openGroup = held; };
+    // Every other target's mark first, then the old files kept aside: the first target's mark is the step
+    // after which the new files are the committed ones.
+    bool decided = true;
+    for (size_t i = 1; i <= members.size() && decided; ++i)
+    {
+        decided = SafeFileWriter::WriteWholeFile(CommitMarkPath(paths[i % paths.size()]), list.data(),
+                                                 list.size()) &&
+                  (i != members.size() - 1 || KeepOldTargets(members));
+    }
+    if (!decided)
+    {
+        RemoveUndecidedCommit(members);
+        reopen();
+        return false;
+    }
+    const bool committed = FinishDecidedCommit(members);
+    reopen();
+    return committed;
+}
 } // namespace
+
+SafeFileWriter::CommitGroup::CommitGroup() : m_outer(t_openGroup)
+{
+    t_openGroup = this;
+}
+
+SafeFileWriter::CommitGroup::~CommitGroup()
+{
+    Close();
+    for (const std::u16string& path : m_paths)
+    {
+        RemoveHostFile(KynHostPath::Resolve(path + u"~"));
+    }
+}
+
+void SafeFileWriter::CommitGroup::Close()
+{
+    if (m_open && t_openGroup == this)
+    {
+        t_openGroup = m_outer;
+    }
+    m_open = false;
+}
+
+bool SafeFileWriter::CommitGroup::Commit()
+{
+    // Closed first: the marks of the commit are files of their own, written at once.
+    Close();
+    std::vector<std::u16string> paths;
+    paths.swap(m_paths);
+    if (!m_usable)
+    {
+        for (const std::u16string& path : paths)
+        {
+            RemoveHostFile(KynHostPath::Resolve(path + u"~"));
+        }
+        return false;
+    }
+    return paths.empty() || CommitCompletedFiles(paths);
+}
 
 bool SafeFileWriter::WriteWholeFile(const std::u16string& path, const void* bytes, size_t count)
 {
@@ -230,7 +436,11 @@ bool SafeFileWriter::Commit()
         std::fclose(m_readFile);
         m_readFile = nullptr;
     }
-    if (TempExists())
+    // A temporary file an open group holds is a finished write waiting for its commit, not a leftover.
+    const CommitGroup* group = t_openGroup;
+    const bool held = group != nullptr &&
+                      std::find(group->m_paths.begin(), group->m_paths.end(), m_path) != group->m_paths.end();
+    if (!held && TempExists())
     {
         std::error_code error;
         std::filesystem::remove(KynHostPath::Resolve(m_tempPath), error);
@@ -280,28 +490,47 @@ bool SafeFileWriter::ReplaceTarget()
 
 bool SafeFileWriter::CommitWrite()
 {
-    return CompleteTempFile() && ReplaceTarget();
+    CommitGroup* group = t_openGroup;
+    if (group == nullptr)
+    {
+        return CompleteTempFile() && ReplaceTarget();
+    }
+    if (!CompleteTempFile())
+    {
+        group->m_usable = false;
+        return false;
+    }
+    m_opened = false;
+    if (m_path.find(u'\n') != std::u16string::npos)
+    {
+        group->m_usable = false;
+    }
+    if (std::find(group->m_paths.begin(), group->m_paths.end(), m_path) == group->m_paths.end())
+    {
+        group->m_paths.push_back(m_path);
+    }
+    return true;
 }
 
 bool SafeFileWriter::CommitTogether(std::initializer_list<SafeFileWriter*> writers)
 {
-    bool usable = writers.size() != 0;
-    std::string list;
+    return CommitTogether(std::vector<SafeFileWriter*>(writers));
+}
+
+bool SafeFileWriter::CommitTogether(const std::vector<SafeFileWriter*>& writers)
+{
+    bool usable = !writers.empty();
     for (SafeFileWriter* writer : writers)
     {
         usable = usable && writer != nullptr && writer->m_opened && !writer->m_isRead &&
                  writer->m_path.find(u'\n') == std::u16string::npos;
-        if (usable)
-        {
-            list += WStringToUTF8(writer->m_path) + "\n";
-        }
     }
     bool complete = usable;
     for (SafeFileWriter* writer : writers)
     {
         complete = complete && writer->CompleteTempFile();
     }
-    const auto discardAll = [&writers]
+    if (!complete)
     {
         for (SafeFileWriter* writer : writers)
         {
@@ -310,49 +539,23 @@ bool SafeFileWriter::CommitTogether(std::initializer_list<SafeFileWriter*> write
                 writer->Discard();
             }
         }
-    };
-    if (!complete)
-    {
-        discardAll();
         return false;
     }
-    if (writers.size() == 1)
-    {
-        return (*writers.begin())->ReplaceTarget();
-    }
-    // Every other target's mark first: the first target's mark is the step after which the new files are
-    // the committed ones.
-    std::vector<std::u16string> members;
+    std::vector<std::u16string> paths;
     for (SafeFileWriter* writer : writers)
     {
-        members.push_back(writer->m_path);
-    }
-    bool marked = true;
-    for (size_t i = 1; i <= members.size() && marked; ++i)
-    {
-        const std::u16string& member = members[i % members.size()];
-        marked = WriteWholeFile(CommitMarkPath(member), list.data(), list.size());
-    }
-    if (!marked)
-    {
-        for (const std::u16string& member : members)
-        {
-            RemoveHostFile(KynHostPath::Resolve(CommitMarkPath(member)));
-        }
-        discardAll();
-        return false;
-    }
-    for (SafeFileWriter* writer : writers)
-    {
+        paths.push_back(writer->m_path);
         writer->m_opened = false;
     }
-    return CompleteMarkedCommit(members, true);
+    return CommitCompletedFiles(paths);
 }
 
 void SafeFileWriter::FinishInterruptedCommit(const std::u16string& path)
 {
     const std::string markHost = KynHostPath::Resolve(CommitMarkPath(path));
-    if (!HostExists(markHost))
+    std::error_code status;
+    // Only a file is a mark; a folder of that name is no commit's and is read as none.
+    if (!std::filesystem::is_regular_file(markHost, status))
     {
         return;
     }
@@ -372,23 +575,25 @@ void SafeFileWriter::FinishInterruptedCommit(const std::u16string& path)
         RemoveHostFile(markHost);
         return;
     }
-    if (MarkExists(members.front()))
+    const std::vector<Member> marked = MembersOf(members);
+    if (HostExists(marked.front().mark))
     {
         GetKynLogger().LogF(3, u"completing the interrupted replacement of %s", members.front().c_str());
-        CompleteMarkedCommit(members, false);
+        FinishDecidedCommit(marked);
         return;
     }
     // The deciding mark was never written: the old files stand. A marked member's temporary file is the
     // interrupted commit's and goes with its mark; the first member has no mark yet, and its temporary file
     // may already be a later write's.
-    for (const std::u16string& member : members)
+    for (const Member& member : marked)
     {
-        if (MarkExists(member))
+        if (HostExists(member.mark))
         {
-            RemoveHostFile(KynHostPath::Resolve(member + u"~"));
-            RemoveHostFile(KynHostPath::Resolve(CommitMarkPath(member)));
+            RemoveHostFile(member.temp);
+            RemoveHostFile(member.mark);
         }
-        RemoveHostFile(KynHostPath::Resolve(CommitMarkPath(member) + u"~"));
+        RemoveHostFile(member.kept);
+        RemoveHostFile(member.markTemp);
     }
     RemoveHostFile(markHost);
 }

@@ -1,9 +1,9 @@
 #include "kynutil/WordList.h"
 
 #include "kynutil/KynHostPath.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <cwctype>
 
@@ -186,15 +186,10 @@ void WordList::Clear()
 
 bool WordList::LoadFile(const std::u16string& path)
 {
-    FILE* file = std::fopen(KynHostPath::Resolve(path).c_str(), "rb");
-    if (file == nullptr)
-        return false;
+    // A folder under the name, or a read that fails part-way, leaves the list as it was.
     std::string bytes;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.append(chunk, got);
-    std::fclose(file);
+    if (!ReadWholeFile(KynHostPath::Resolve(path), bytes))
+        return false;
     // The lists are UTF-16 text with its byte-order mark; a file without one is read a byte per character.
     const bool little = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
     const bool big = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;

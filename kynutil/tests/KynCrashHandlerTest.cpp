@@ -293,6 +293,7 @@ TEST(KynCrashDeliveriesTest, ReportPageFromTheTemplate)
     const auto folder = std::filesystem::current_path();
     std::filesystem::current_path(temp.Prefix());
     temp.Write("crashsubmit.inc", "<html>crash ");
+    std::filesystem::create_directory(temp.Prefix() + "bugsubmit.inc");
     KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
     const KynCrashHandler::Settings saved = settings;
     settings.tempFolder = temp.Prefix();
@@ -300,7 +301,7 @@ TEST(KynCrashDeliveriesTest, ReportPageFromTheTemplate)
     settings.showFile = [&](const std::string& path) { shown.push_back(path); };
     settings.showReport = true;
     std::u16string report = u"it's C:\\x <b>&";
-    // No bug template here: the crash template stands in.
+    // No bug template here, only a folder under its name: the crash template stands in.
     const std::string page = KynCrashHandler::WriteReportPage(report, true);
     std::filesystem::current_path(folder);
     settings = saved;

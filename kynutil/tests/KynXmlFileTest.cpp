@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include <string>
 
@@ -123,4 +125,24 @@ TEST(KynXmlFile, ReadsAsTinyXmlReadsTheFile)
     ASSERT_TRUE(LoadXmlFile(reused, temp.Write("one.xml", "<one/>")));
     EXPECT_FALSE(LoadXmlFile(reused, temp.Write("two.xml", "<two>")));
     EXPECT_EQ(reused.FirstChildElement("one"), nullptr);
+}
+
+// What stands under the name and is no file is refused as a file that does not open, before its reported size
+// is taken for the text's: a folder's is the largest offset there is on some file systems.
+TEST(KynXmlFile, WhatIsNoFileIsRefusedAsUnopenable)
+{
+    TempFolder temp;
+    std::filesystem::create_directories(temp.Prefix() + "kyn.xml/inside");
+    for (const std::string& path :
+         {temp.Prefix() + "kyn.xml", std::string("/dev/zero"), temp.Prefix() + "none"})
+    {
+        SCOPED_TRACE(path);
+        std::vector<char> text;
+        int error = 0;
+        EXPECT_FALSE(ReadXmlText(path, text, error));
+        EXPECT_EQ(error, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        TiXmlDocument document;
+        EXPECT_FALSE(LoadXmlFile(document, path));
+        EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    }
 }

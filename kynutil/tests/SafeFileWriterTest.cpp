@@ -264,3 +264,34 @@ TEST(SafeFileWriterTest, AReaderFinishesOrUndoesAnInterruptedCommit)
         }
     }
 }
+
+// Writes committed while a group is open wait for the group: the targets keep their old content (also for a
+// reader in between, which leaves the held file alone) until the group commits them together; a group
+// given up removes what it held.
+TEST(SafeFileWriterTest, AGroupHoldsItsWritesUntilItCommitsThemTogether)
+{
+    for (const bool commit : {true, false})
+    {
+        SCOPED_TRACE(commit ? "committed" : "given up");
+        TempFolder temp;
+        temp.Write("zone.qvz", "old zone");
+        temp.Write("scene.lvl", "old scene");
+        {
+            SafeFileWriter::CommitGroup group;
+            WriteThrough(temp.Prefix() + "zone.qvz", "new zone", true);
+            WriteThrough(temp.Prefix() + "scene.lvl", "new scene", true);
+            EXPECT_EQ(group.GetHeldPaths().size(), 2u);
+            EXPECT_EQ("old zone", temp.Read("zone.qvz"));
+            SafeFileWriter reader(temp.Prefix() + "scene.lvl", "rb", false);
+            FILE* file = nullptr;
+            ASSERT_EQ(0, reader.Open(&file));
+            EXPECT_TRUE(reader.Commit());
+            EXPECT_EQ("old scene", temp.Read("scene.lvl"));
+            if (commit)
+                EXPECT_TRUE(group.Commit());
+        }
+        EXPECT_EQ(commit ? "new zone" : "old zone", temp.Read("zone.qvz"));
+        EXPECT_EQ(commit ? "new scene" : "old scene", temp.Read("scene.lvl"));
+        EXPECT_EQ("", KynKillHarness::Leftovers(temp.Prefix()));
+    }
+}

@@ -136,8 +136,12 @@ TEST_F(WordListTest, UTF16ListsReadTheirUnitsWhole)
 TEST_F(WordListTest, MissingFileChangesNothing)
 {
     mList.AddWord(u"kept", true);
-    EXPECT_FALSE(mList.LoadFile(UTF8ToWString(mFolder.Prefix() + "absent.txt")));
-    EXPECT_TRUE(mList.Contains(u"kept"));
+    std::filesystem::create_directory(mFolder.Prefix() + "folder.txt");
+    for (const char* name : {"absent.txt", "folder.txt"})
+    {
+        EXPECT_FALSE(mList.LoadFile(UTF8ToWString(mFolder.Prefix() + name))) << name;
+        EXPECT_TRUE(mList.Contains(u"kept")) << name;
+    }
 }
 
 TEST_F(WordListTest, SuggestStopsAtTheLimitAndSkipsLearnedWords)

@@ -1,5 +1,5 @@
--- The display of the small in-game and editor panels: one source, placed once per scene by the build (each
--- copy begins with the line that names its scene). It shows the panel's name on its own colour, every call
+-- The display of the world editor's shader panel: placed by the build (the copy begins with the line that
+-- names its scene). It shows the panel's name on its own colour, every call
 -- the program makes into it with its arguments (the last one on the panel, all of them in "calls"), and a
 -- button per command the panel's program side takes, which sends that command as the real movie would.
 
@@ -7,40 +7,6 @@
 -- commands (with the argument a button sends, if any). A pop-up (the scenes that load as the character enters
 -- the world) shows nothing until the program first calls into it, as the game has nothing for it before.
 local scenes = {
-    HudLife = {width = 240, height = 120, background = 0xE05080, popup = true,
-        functions = {"_root.disbandTeam", "setTeamLeader", "addTeammate", "setTeammateHearts", "setTeammateArmor"},
-        commands = {{"leav"}, {"teki", "Teammate"}, {"teop", "1"}, {"tele", "Teammate"}, {"quit"}}},
-    HudRebuildCountdown = {width = 160, height = 80, background = 0x208080, popup = true,
-        functions = {"_root.showCountdown", "_root.hideCountdown", "_root.getPosition", "_root.showNewCountdown"},
-        commands = {{"rdpo", "0,0"}, {"quit"}}},
-    HudRebuildTimer = {width = 160, height = 80, background = 0x808020, popup = true,
-        functions = {"_root.Display", "_root.startTimer", "_root.addTime"},
-        commands = {}},
-    ActivitySummaryScreen = {width = 240, height = 120, background = 0x60A020,
-        functions = {"_root.setText", "_root.setRewards", "_root.setLeaderboard", "_root.Display"},
-        commands = {{"asco"}}},
-    BigHelp = {width = 240, height = 120, background = 0x40C0C0, popup = true,
-        functions = {"_root.setBigHelp", "_root.Display"},
-        commands = {{"hlok"}}},
-    PetWindow = {width = 240, height = 120, background = 0x406080, popup = true,
-        functions = {"_root.Display", "_root.ToggleCommandWindow", "_root.SetDynamicActionButtonActive",
-                     "_root.OpenPetCommandWindow"},
-        commands = {{"ptop"}, {"ptgh"}, {"ptfl"}, {"pt00"}, {"ptst"}, {"ptem", "howl"}, {"ptab"}, {"quit"}}},
-    PropertyEditHudActionBar = {width = 240, height = 60, background = 0x2040A0,
-        functions = {},
-        commands = {{"PEex"}, {"PEmo"}, {"PEro"}, {"PEpu"}, {"PEmu"}}},
-    Score = {width = 160, height = 80, background = 0x604020, popup = true,
-        functions = {"ScoreDisplay", "UpdateScore"},
-        commands = {}},
-    Teams = {width = 160, height = 80, background = 0x204060,
-        functions = {},
-        commands = {}},
-    FlashingText = {width = 240, height = 80, background = 0xA02060,
-        functions = {"_root.setText", "_root.Display"},
-        commands = {}},
-    FloatyText = {width = 160, height = 80, background = 0x20A0A0,
-        functions = {"_root.setFloatyText", "_root.Display"},
-        commands = {{"ftok"}}},
     QMShaderEditor = {width = 320, height = 120, background = 0x505050,
         functions = {"_root.SetShader"},
         commands = {{"Load"}, {"Save", "zone"}, {"Save"}, {"Appl", "1.0:2.0"}, {"quit"}}},

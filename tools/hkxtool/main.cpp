@@ -1,12 +1,11 @@
 // The physics file tool: makes a physics file from its text form, dumps a file as that text, checks files.
 #include "hkxtool/HkxText.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@ int Usage()
                "       hkxtool check FILE.hkx...\n",
                stderr);
     return 2;
-}
-
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // The file replaced whole or not at all: a failed write leaves the old file and no temporary file.
@@ -48,7 +38,7 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     std::string input;
-    if (!ReadFile(argv[2], input))
+    if (!ReadWholeFile(argv[2], input))
     {
         std::fprintf(stderr, "%s: cannot be read\n", argv[2]);
         return 1;
@@ -89,7 +79,7 @@ int main(int argc, char** argv)
         {
             std::string bytes;
             std::string summary = "cannot be read";
-            const bool good = ReadFile(argv[i], bytes) && HkxText::Check(Bytes(bytes), summary);
+            const bool good = ReadWholeFile(argv[i], bytes) && HkxText::Check(Bytes(bytes), summary);
             std::printf("%s: %s\n", argv[i], summary.c_str());
             failures += good ? 0 : 1;
         }

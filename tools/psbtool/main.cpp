@@ -4,30 +4,20 @@
 #include "platform/particles/PsbWriter.h"
 
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-bool ReadWhole(const char* path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool ReadPsb(const char* path, PsbFile& file)
 {
     std::string bytes;
-    if (!ReadWhole(path, bytes))
+    if (!ReadWholeFile(path, bytes))
     {
         std::fprintf(stderr, "%s: cannot be read\n", path);
         return false;
@@ -45,7 +35,7 @@ int Write(const char* textPath, const char* outPath)
 {
     std::string text, error;
     PsbFile file;
-    if (!ReadWhole(textPath, text))
+    if (!ReadWholeFile(textPath, text))
     {
         std::fprintf(stderr, "%s: cannot be read\n", textPath);
         return 1;

@@ -14,7 +14,8 @@ body node below the top node, with named nodes and named parts, each a mesh of i
 sequences that move and turn the body through the given keys; with no boxes it is a sequence file). Every
 box face carries texture coordinates over the whole image. A text in a model's sequence list names a set of
 sequences shared by several models ("sequence_sets"). "images" are pictures of coloured rectangles: PNG
-(the front end's face and torso designs) or, for a ".dds" file, an uncompressed 32-bit DDS (the textures the
+(the front end's face and torso designs), for a ".tga" file an uncompressed 32-bit TGA (the world editor's
+brush) or, for a ".dds" file, an uncompressed 32-bit DDS (the textures the
 shader kinds name). "cursors" are the input's cursor files (".cur", 32-bit with their mask) drawn the same way
 with a hotspot; a rectangle list may name a shared one ("shapes"), and a cursor "like" another is that one in
 grey. Sequences loop unless "clamp" is set; their
@@ -384,6 +385,14 @@ def dds(pixels):
     return header + b"".join(bytes((b, g, r, a)) for row in pixels for r, g, b, a in row)
 
 
+def tga(pixels):
+    """An uncompressed 32-bit TGA: the header with the top-left origin bit, the pixels top-down as blue, green,
+    red, alpha."""
+    height, width = len(pixels), len(pixels[0])
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    return header + b"".join(bytes((b, g, r, a)) for row in pixels for r, g, b, a in row)
+
+
 def cursor(pixels, hotspot):
     """A cursor file of one 32-bit image: the directory, its entry with the hotspot, the bitmap header (twice
     the height: colour rows and mask rows), the colour rows bottom-up and the mask (set where transparent)."""
@@ -406,7 +415,8 @@ def cursor(pixels, hotspot):
 
 def write_image(image, path, shapes):
     pixels = draw(image, shapes)
-    write_file(path, dds(pixels) if path.lower().endswith(".dds") else png(pixels))
+    kind = os.path.splitext(path.lower())[1]
+    write_file(path, dds(pixels) if kind == ".dds" else tga(pixels) if kind == ".tga" else png(pixels))
 
 
 def write_cursors(cursors, folder, shapes):

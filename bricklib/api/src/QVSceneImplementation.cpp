@@ -344,19 +344,6 @@ QVSceneDebugInfo* QVSceneImplementation::GetDebugInfo()
     return new QVSceneDebugInfoImplementation(scene->CreatePhysicsDebugInfo());
 }
 
-QVBrickGroupImplementation* QVSceneImplementation::HandleFor(BrickGroup* group)
-{
-    if (!group)
-        return nullptr;
-    if (QVBrickGroupImplementation* known = QVBrickGroupImplementation::HandleOf(group))
-        return known;
-    RefPointer<QVBrickGroupImplementation> handle(new QVBrickGroupImplementation(group));
-    if (auto* wrapped = dynamic_cast<QVDBSBrickGroup*>(group))
-        wrapped->publicGroup = handle.Get();
-    groups[handle.Get()] = handle;
-    return handle.Get();
-}
-
 QVBrickGroup* QVSceneImplementation::CreateBrickGroup(QVBrickGroup* parent, QVPartList* parts)
 {
     const BasicArray<Part*> members = parts ? PartListOf(parts)->SceneParts() : BasicArray<Part*>();

@@ -291,5 +291,78 @@ TEST_F(KiffDurability, AnEditStandsOrChangesNothingWhereverWritingStops)
     EXPECT_GT(left["standing"], 0);
 }
 
+namespace
+{
+// A member written anew as writers do: its size cut to nothing, then its new bytes, of another length each
+// version, and a sync for the answer.
+std::string Anew(int version)
+{
+    return "NEW" + std::to_string(version) + Noise(version == 0 ? 30000 : 52000, 900 + version);
+}
+
+bool WriteAnew(Directory* root, int version)
+{
+    RefPointer<File> doc = root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {});
+    const std::string text = Anew(version);
+    return doc && doc->SetSize(0) && doc->Write(text.size(), text.data()) && doc->Sync();
+}
+} // namespace
+
+// A member's replacement is one edit: killed anywhere, the member is its old content or its whole new one,
+// never the empty member between the cut and the bytes; on a full disk the answer is false and the member
+// keeps its old content. Until the replacement is written, the file shows it.
+TEST_F(KiffDurability, AMemberWrittenAnewIsOldOrNewAfterEveryKillAndOldOnAFullDisk)
+{
+    const auto check = [this]() -> std::string
+    {
+        Mounted m = MountHost();
+        if (!m.root)
+            return "the archive does not mount";
+        const std::string doc = ReadAll(m.root.Get(), "doc.bin");
+        if (doc != Doc(-1) && doc != Anew(0) && doc != Anew(1))
+            return "doc.bin holds " + std::to_string(doc.size()) + " bytes of no whole version";
+        return ReadAll(m.root.Get(), "last.bin") == Noise(5000, 3) ? "" : "last.bin changed";
+    };
+    KynKillHarness harness;
+    harness.kills = 100;
+    harness.maxDelayMicroseconds = 60000;
+    EXPECT_EQ("", harness.Run(
+                      [this](int version)
+                      {
+                          Mounted m = MountHost();
+                          return m.root && WriteAnew(m.root.Get(), version);
+                      },
+                      check));
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
+    for (const size_t room : {size_t(100), size_t(20000)})
+    {
+        SCOPED_TRACE(room);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk(
+            [this](int version)
+            {
+                Mounted m = MountHost();
+                return m.root && WriteAnew(m.root.Get(), version);
+            },
+            1, static_cast<rlim_t>(original.size() + room)));
+        Mounted m = MountHost();
+        ASSERT_TRUE(m.root);
+        EXPECT_EQ(Doc(-1), ReadAll(m.root.Get(), "doc.bin"));
+    }
+
+    // The file reads back what it holds before the sync; the archive changes only with it.
+    Mounted m = MountHost();
+    ASSERT_TRUE(m.root);
+    RefPointer<File> doc = m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {});
+    ASSERT_TRUE(doc && doc->SetSize(4) && doc->WriteAt(4, 3, "xyz"));
+    EXPECT_EQ(7u, doc->GetSize());
+    std::string seen(7, '\0');
+    EXPECT_TRUE(doc->ReadAt(0, 7, seen.data()));
+    EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", seen);
+    EXPECT_EQ(Doc(-1), ReadAll(MountHost(-1, false).root.Get(), "doc.bin"));
+    doc = nullptr;
+    EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", ReadAll(MountHost(-1, false).root.Get(), "doc.bin"));
+}
+
 } // namespace
 } // namespace ArchiveTest

@@ -26,9 +26,10 @@ bool ModelSaverQBXML5::Save(const Path& path, StorageScene2& scene)
         m_errorText += path.GetText(true);
         return false;
     }
-    // A longer old file must not keep its tail behind a save that reports success.
+    // A longer old file must not keep its tail behind a save that reports success; a volume that writes a
+    // member's new content back as one step does it at the sync.
     if (!file->Seek(0) || !file->Write(bytes.GetLength(), bytes.GetBuffer()) ||
-        !file->SetSize(bytes.GetLength()))
+        !file->SetSize(bytes.GetLength()) || !file->Sync())
     {
         m_errorText.AppendNarrow("Unable to write to file: ");
         m_errorText += path.GetText(true);

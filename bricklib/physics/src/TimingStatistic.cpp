@@ -45,21 +45,6 @@ void SetTimingList(bool on)
     g_list = on;
 }
 
-bool IsTimingSampling()
-{
-    return g_sampling;
-}
-
-bool IsTimingReport()
-{
-    return g_report;
-}
-
-bool IsTimingList()
-{
-    return g_list;
-}
-
 TimingStatistic& TimingStatistic::Get(Kind kind)
 {
     return g_statistics[kind];
@@ -112,8 +97,12 @@ String TimingStatistic::FormatGrouped(uint64_t value)
 
 String TimingStatistic::BuildReportText() const
 {
+    String text = m_name;
     if (m_samples.empty())
-        return String();
+    {
+        text.AppendNarrow(": There are no sampled times");
+        return text;
+    }
     uint64_t total = 0;
     uint64_t minimum = std::numeric_limits<uint64_t>::max();
     uint64_t maximum = 0;
@@ -124,7 +113,6 @@ String TimingStatistic::BuildReportText() const
         maximum = sample > maximum ? sample : maximum;
     }
     const uint64_t average = total / m_samples.size();
-    String text = m_name;
     text.AppendNarrow(": Avg(");
     text += FormatGrouped(average);
     text.AppendNarrow(") Total(");

@@ -228,6 +228,8 @@ TEST_F(TimingStatistics, NoSamplesWritesNothingAndSamplingOffRecordsNothing)
 {
     {
         TimingStatistic statistic("HavokPhysicsScene::HitTest", true, trace.Get());
+        EXPECT_EQ(Narrow(statistic.BuildReportText()),
+                  "HavokPhysicsScene::HitTest: There are no sampled times");
         statistic.Report();
         SetTimingSampling(false);
         statistic.Start();

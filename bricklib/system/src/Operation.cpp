@@ -57,10 +57,4 @@ bool Operation::IsDone() const
     return m_done;
 }
 
-bool Operation::IsCancelled() const
-{
-    std::lock_guard<std::recursive_mutex> hold(m_manager.m_lock);
-    return m_cancelled;
-}
-
 } // namespace BRIK

@@ -116,22 +116,11 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
 
     store->ParseCommandLine(setup.arguments);
     store->LoadConfigFiles();
-    KynNameValue builtIn;
-    builtIn.SetWString(u"VERSION", kVersion);
-    KynNameValue boot = store->GetBootConfig();
-    if (!boot.HasKey(u"LOGGING"))
-    {
-        builtIn.SetInt32(u"LOGGING", 5);
-    }
-    if (!boot.HasKey(u"LOGGING_FILE"))
-    {
-        builtIn.SetInt32(u"LOGGING_FILE", 2);
-    }
-    store->SetValues(builtIn, true, false, true);
+    StoreBuiltInValues();
 
     if (setup.installReporters)
     {
-        boot = store->GetBootConfig();
+        KynNameValue boot = store->GetBootConfig();
         KynLogger& logger = setup.logger != nullptr ? *setup.logger : GetKynLogger();
         logger.AddReporter(
             std::make_unique<KYNReporter>(boot.GetInt32(u"LOGGING"), *table, setup.messageBox));
@@ -147,6 +136,22 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
 }
 
 KYNCFGInterface::~KYNCFGInterface() = default;
+
+void KYNCFGInterface::StoreBuiltInValues()
+{
+    KynNameValue builtIn;
+    builtIn.SetWString(u"VERSION", kVersion);
+    const KynNameValue boot = store->GetBootConfig();
+    if (!boot.HasKey(u"LOGGING"))
+    {
+        builtIn.SetInt32(u"LOGGING", 5);
+    }
+    if (!boot.HasKey(u"LOGGING_FILE"))
+    {
+        builtIn.SetInt32(u"LOGGING_FILE", 2);
+    }
+    store->SetValues(builtIn, true, false, true);
+}
 
 void KYNCFGInterface::LoadLocale()
 {
@@ -198,8 +203,13 @@ bool KYNCFGInterface::iSendMessage(BaseMessage* message)
     case LoadConfigFilesMsg::kID:
     {
         const std::u16string& name = static_cast<LoadConfigFilesMsg*>(message)->characterName;
+        // The system values the files do not hold (the command line's, the version, the logging defaults)
+        // stay what they were at start-up: a character's login would otherwise leave the login screen that
+        // follows with an unknown version and lose the command line's options.
         store->ClearLoadedSets();
+        store->ParseCommandLine(setup.arguments);
         store->LoadConfigFiles();
+        StoreBuiltInValues();
         if (!name.empty() && store->SetCharacterName(name))
         {
             store->LoadCharacterConfig();

@@ -7,6 +7,7 @@
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <tinyxml.h>
 
@@ -113,6 +114,14 @@ bool KYNConfigFile::ReadXMLConfig(const std::string& path, KynNameValue& set)
     TiXmlDocument document;
     if (!LoadXmlFile(document, path))
     {
+        // A missing file is a first start; anything else standing there is said once, and the caller keeps
+        // the defaults.
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+        {
+            GetKynLogger().LogF(3, u"Settings file %S cannot be read (%hs); the defaults are used.",
+                                path.c_str(), document.ErrorDesc());
+        }
         return false;
     }
     TiXmlElement* settings = document.FirstChildElement("CharacterSettings");

@@ -2,6 +2,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNMessageBox.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
@@ -66,10 +67,8 @@ bool KYNReporter::Log(const char16_t* text, int32_t /*level*/)
         }
         return true;
     }
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text);
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, text);
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "ConfigTestSupport.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/CommandLineArgs.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
 
@@ -293,7 +294,11 @@ TEST_F(KYNCFGInterfaceTest, SavesNotifyRenderInputAndLevelInOrder)
 TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
 {
     temp.Write("game/run/kyn.cfg.default", "WIDTH=5:1024");
-    auto cfg = Make();
+    KYNCFGInterface::Setup setup = TestSetup(temp, "game/run", table, &hardware);
+    const char* argv[] = {"kynclient", "-cdnticket", "from-line"};
+    setup.arguments = CommandLineArgs(static_cast<int>(std::size(argv)), argv);
+    auto cfg = std::make_unique<KYNCFGInterface>(std::move(setup));
+    table.RegisterInterface(cfg.get());
     cfg->Run(0, 0.016f);
     temp.Write("game/run/kyn.cfg.default", "WIDTH=5:1024,HEIGHT=5:900");
     temp.Write("appdata/Korvane/Tessar/Hero/kyn_override.xml",
@@ -305,8 +310,10 @@ TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
     EXPECT_TRUE(cfg->iSendMessage(&reload));
     EXPECT_EQ(640u, Get<uint32_t>(*cfg, u"WIDTH", 0));
     EXPECT_EQ(1u, Journal(13003).size());
-    // A reload does not store the built-in values again.
-    EXPECT_FALSE(cfg->GetStore().GetBootConfig().HasKey(u"VERSION"));
+    // The system values outlive the reload: the next login screen shows the version as at start-up.
+    EXPECT_EQ(KYNCFGInterface::kVersion, Get<std::u16string>(*cfg, u"VERSION", u"<unknown version>"));
+    EXPECT_EQ(5, Get<int32_t>(*cfg, u"LOGGING", 0));
+    EXPECT_EQ(u"from-line", Get<std::u16string>(*cfg, u"CDNTICKET", u""));
 }
 
 TEST_F(KYNCFGInterfaceTest, ServicesRegisterTogetherOrAreWithdrawnAndTriedNextFrame)

@@ -392,6 +392,35 @@ TEST_F(KYNConfigStoreTest, FileThatCannotBeWrittenStaysDirtyAndIsReportedOnce)
     EXPECT_TRUE(temp.Exists("missing-folder/kyn.xml"));
 }
 
+// Whatever stands where a settings file should be and cannot be read (a folder, a file of no XML), the store
+// starts with the defaults and says so once: a folder's reported size used to be taken for the file's, and
+// the client stopped at start-up.
+TEST_F(KYNConfigStoreTest, AnUnreadableSettingsFileLeavesTheDefaultsAndOneLine)
+{
+    temp.Write("game/run/kyn.cfg.default", "WIDTH=5:1024");
+    for (const bool folder : {true, false})
+    {
+        SCOPED_TRACE(folder ? "a folder" : "no XML");
+        std::filesystem::remove_all(temp.path / "user");
+        if (folder)
+            std::filesystem::create_directories(temp.path / "user/kyn.xml/inside");
+        else
+            temp.Write("user/kyn.xml", "<CharacterSettings><ConfigurableOptions>");
+        log.Lines().clear();
+        tierDefaultsApplied = 0;
+        auto store = MakeStore();
+        store->LoadConfigFiles();
+        EXPECT_EQ(1024u, Read(*store, u"WIDTH"));
+        EXPECT_EQ(1, tierDefaultsApplied);
+        EXPECT_EQ(1u, log.Count(3, u"Settings file "));
+        EXPECT_EQ(1u, log.Count(3, u"the defaults are used."));
+        store->SetCharacterName(u"Ada");
+        std::filesystem::create_directories(temp.path / "user/Ada/kyn_override.xml");
+        store->LoadCharacterConfig();
+        EXPECT_EQ(1024u, Read(*store, u"WIDTH"));
+    }
+}
+
 TEST_F(KYNConfigStoreTest, ReadsFromAnotherThreadWhileTheMainThreadWrites)
 {
     auto store = MakeStore();

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The client's own command-line options; every other argument is kept for the configuration service.
+// The client's own command-line options; the configuration service's options are kept with their values for
+// it, and any other argument is refused.
 struct ClientOptions
 {
     // Frames a headless run makes when no count is given, so a run without a display ends by itself.
@@ -21,9 +22,11 @@ struct ClientOptions
     // the list when empty.
     std::string characterName;
     std::vector<std::string> otherArguments;
+    // --help: print the usage and exit.
+    bool help = false;
 
     // Without a display the client is headless whatever the arguments say. False with a message for a bad
-    // option.
+    // or unknown option.
     static bool Parse(const std::vector<std::string>& arguments, bool displayAvailable,
                       ClientOptions& options, std::string& error);
     static bool HasDisplay();

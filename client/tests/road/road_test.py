@@ -28,9 +28,9 @@ OUTPUT_DIR for a person to look at. Cases:
   zoom    the mouse wheel zooms the camera all the way in and out again: at every step the view keeps the
           sky above and the ground below and the avatar does not fill it (the camera stays above the ground and
           out of the avatar)
-  pacing  in a window whose driver refuses a swap interval (Xvfb's) the loop sleeps out each refresh: the log's
-          frame counts give at most 60 frames a second up to the first world frame and over ten seconds in
-          the world
+  pacing  in a window whose driver refuses a swap interval (Xvfb's) the loop sleeps out each refresh: with ten
+          seconds on the login screen before the login is typed, the log's frame counts give at most 60 frames
+          a second up to the first world frame and over ten seconds in the world
   names   each name billboard shows its own object's name whole: "Alpha" (the character played, five
           letters) over the avatar and "Echo" (the other player, four) over the other
   minimap  the minimap shows the player's dot with its heading marks: W moves the dot as far and the way the
@@ -310,9 +310,11 @@ def case_walk(road, output):
     if not 0.6 * RUN_SPEED <= distance <= 1.4 * RUN_SPEED:
         fail("a second of W walked %.2f m, not about %.1f m" % (distance, RUN_SPEED))
     # The camera looks along +x from behind the spawn point, so W walks the avatar that way: the updates the
-    # server received in their order step along +x.
+    # server received in their order step along +x. A frame of a crowded machine can take half a second, and the
+    # controller stepping that far at once may be put back a little out of what it ran into as it stops: a
+    # quarter of a metre back is that, a walk back and forth is metres.
     walk = [update for update in updates if standing[0] < update[0] <= stopped[0]]
-    if stopped[1] - standing[1] < 0.8 * distance or any(b[1] < a[1] - 0.1 for a, b in zip(walk, walk[1:])):
+    if stopped[1] - standing[1] < 0.8 * distance or any(b[1] < a[1] - 0.5 for a, b in zip(walk, walk[1:])):
         fail("the avatar did not walk steadily away from the camera")
     jump = [update[2] for update in updates if update[0] > stopped[0]]
     print("highest point of the jump %s, standing at %.2f" % (max(jump, default=None), stopped[2]))
@@ -586,7 +588,8 @@ def check_dialog(image):
 
 def click_at(window, point):
     """A left click at a point of the window, as the player clicks it: held a little, since a press and release
-    within one frame would be gone before the UI looks. Under Xvfb SDL learns where the X server's pointer
+    within one frame would be gone before the UI looks (a frame under the sanitizers on a crowded machine may
+    take a few tenths of a second). Under Xvfb SDL learns where the X server's pointer
     went after a move of xdotool's only at a button's press or release (a real mouse's motion tells it at
     once), so a middle click, which the UI ignores, and a nudge let it see the pointer over the point first."""
     xdotool("mousemove", "--window", window, *point)
@@ -594,9 +597,10 @@ def click_at(window, point):
     xdotool("click", "2")
     time.sleep(0.3)
     xdotool("mousemove_relative", "--", "1", "0")
-    time.sleep(0.3)
+    # The pick under the pointer is answered a frame after the pointer's move is seen.
+    time.sleep(0.6)
     xdotool("mousedown", "1")
-    time.sleep(0.15)
+    time.sleep(0.4)
     xdotool("mouseup", "1")
 
 
@@ -700,22 +704,33 @@ def case_zoom(road, output):
             fail("zoomed %s %d: the avatar fills %.2f of the view: the camera is inside it" % (direction, n, avatar))
 
 
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().split(")")[-1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def case_pacing(road, output):
+    """The login screen waits ten seconds before the login is typed: its frames cost so little that a loop
+    without the pacer makes hundreds a second, loaded machine or not, so the frames up to the first world frame
+    are counted against the refresh over a stretch that only the pacer keeps below it; then ten seconds in the
+    world."""
     paced = road.wait_for(r"Main window: frames are paced by sleeping, at (\d+) Hz", 240)
     refresh = int(paced.group(1))
+    road.wait_for(r"Login feedback 0", 240)
+    time.sleep(10.0)
+    type_login(road, "tester", HandRoad.PASSWORD)
+    xdotool("key", "Return")
+    play_by(road, lambda: xdotool("key", "Return"), "Enter on the selection")
     first = road.wait_for(r"First world frame \(frame (\d+)\) (\d+) ms after start-up", 240)
     seen = time.time()
     frames, ms = int(first.group(1)), int(first.group(2))
     client = child_named(road, "kynclient")
     if client is None:
         fail("no client among the run's processes")
-    with open("/proc/%d/stat" % client) as stat:
-        fields = stat.read().split(")")[-1].split()
-    cpu_before = int(fields[11]) + int(fields[12])
+    cpu_before = cpu_seconds(client)
     time.sleep(10.0)
-    with open("/proc/%d/stat" % client) as stat:
-        fields = stat.read().split(")")[-1].split()
-    cpu = (int(fields[11]) + int(fields[12]) - cpu_before) / os.sysconf("SC_CLK_TCK")
+    cpu = cpu_seconds(client) - cpu_before
     os.kill(client, signal.SIGTERM)
     stopped = time.time()
     ran = road.wait_for(r"kynclient: ran (\d+) frames", 60)
@@ -742,7 +757,6 @@ CASES.update({
     "noserver": (case_noserver, 100000, ("--auth-port", "0"), ()),
     "lostserver": (case_lostserver, 100000, (), ()),
     "zoom": (case_zoom, 100000, (), ()),
-    "pacing": (case_pacing, 100000, (), ()),
 })
 
 
@@ -835,9 +849,9 @@ def is_panel(r, g, b):
     return r < 70 and g < 80 and b < 100 and b >= r
 
 
-# The selection's buttons are its green; its ">" arrow stands where the Backpack panel would open.
+# The selection's buttons are its green; its ">" arrow stands beside where the Backpack panel would open.
 SELECTION_GREEN = (0x30, 0xA0, 0x50)
-RIGHT_ARROW = (0.645, 0.425, 0.685, 0.47)
+RIGHT_ARROW = (0.84, 0.425, 0.88, 0.47)
 
 
 def walked_metres(road, seconds):
@@ -872,7 +886,7 @@ def case_typedlogin(road, output):
     arrow = region_share(selection, RIGHT_ARROW, lambda r, g, b: (r, g, b) == SELECTION_GREEN)
     print("the selection's \">\" arrow shows green on %.2f of its place" % arrow)
     if arrow < 0.5:
-        fail("something stands over the character selection's \">\" arrow, where the Backpack panel opens")
+        fail("something stands over the character selection's \">\" arrow, beside where the Backpack panel opens")
     play_by(road, lambda: xdotool("key", "Return"), "Enter on the selection")
     road.wait_for(r"First world frame", 240)
     distance = walked_metres(road, 1.0)
@@ -1009,13 +1023,22 @@ INPUT_CASES = {
     "typedlogin": (case_typedlogin, 100000, ("--log-movement",), ()),
     "chattext": (case_chattext, 100000, ("--log-movement",), ()),
     "loginname": (case_loginname, 100000, (), ()),
+    "pacing": (case_pacing, 100000, (), ()),
 }
 CASES.update(INPUT_CASES)
 
 
 # What the world shows (the cases names, minimap, panels and speedchat), looked at where the HUD's movie
-# (1280 x 720, stretched over the window) lays it out.
+# (1280 x 720, scaled into the window keeping its shape and centred) lays it out.
 HUD_WIDTH, HUD_HEIGHT = 1280.0, 720.0
+
+
+def hud_placement(width, height):
+    """The HUD movie's top left corner in a window of the size and the window pixels of one movie pixel."""
+    scale = min(width / HUD_WIDTH, height / HUD_HEIGHT)
+    return (width - HUD_WIDTH * scale) / 2, (height - HUD_HEIGHT * scale) / 2, scale
+
+
 # The sample zone's terrain runs from 0 to 128 m along x and z.
 ZONE_METRES = 128.0
 
@@ -1041,7 +1064,8 @@ def press(key):
 
 def click_hud(window, width, height, x, y):
     """A left click at a point of the HUD's movie."""
-    xdotool("mousemove", "--window", window, int(x * width / HUD_WIDTH), int(y * height / HUD_HEIGHT))
+    left, top, scale = hud_placement(width, height)
+    xdotool("mousemove", "--window", window, int(left + x * scale), int(top + y * scale))
     time.sleep(0.5)
     xdotool("mousedown", 1)
     time.sleep(0.15)
@@ -1058,8 +1082,8 @@ def pixels_where(image, box, test):
 
 def hud_box(image, left, top, right, bottom):
     """A box of the HUD's movie in the picture's pixels."""
-    sx, sy = image.width / HUD_WIDTH, image.height / HUD_HEIGHT
-    return left * sx, top * sy, right * sx, bottom * sy
+    x, y, scale = hud_placement(image.width, image.height)
+    return x + left * scale, y + top * scale, x + right * scale, y + bottom * scale
 
 
 def runs(values, gap=1):
@@ -1095,14 +1119,37 @@ def is_name(r, g, b):
 def billboard_names(image):
     """The names drawn over the world, largest first: for each billboard's text its centre and how many
     letters it has (the stretches of columns its pixels cover, so that a letter broken across rows still
-    counts once)."""
-    names = []
-    for group in clusters(pixels_where(image, (0, 0, image.width, image.height * 0.6), is_name), 6):
-        if len(group) >= 12:
-            xs = [x for x, _ in group]
-            ys = [y for _, y in group]
-            names.append((sum(xs) / len(xs), sum(ys) / len(ys), runs(xs)))
-    return names
+    counts once). The pieces of the letters are put together into names by their rows and their size, so that
+    a near name's large letters and a far name's small ones touching beside it stay two names."""
+    pieces = []
+    for piece in clusters(pixels_where(image, (0, 0, image.width, image.height * 0.6), is_name), 1):
+        xs = [x for x, _ in piece]
+        ys = [y for _, y in piece]
+        pieces.append((min(xs), max(xs), min(ys), max(ys), piece))
+    names = []  # [left, right, top, bottom, tallest piece, points]
+    for left, right, top, bottom, piece in sorted(pieces, key=lambda p: p[0]):
+        height = bottom - top + 1
+        for name in names:
+            beside = left - name[1] <= 6
+            # A piece over or under another of the same letter, or a letter of the same size on the same line.
+            same_letter = left <= name[1] and max(top - name[3], name[2] - bottom) <= 6
+            same_line = min(bottom, name[3]) >= max(top, name[2]) and 2 * height >= name[4] and 2 * name[4] >= height
+            if beside and (same_letter or same_line):
+                name[1] = max(name[1], right)
+                name[2] = min(name[2], top)
+                name[3] = max(name[3], bottom)
+                name[4] = max(name[4], height)
+                name[5] += piece
+                break
+        else:
+            names.append([left, right, top, bottom, height, list(piece)])
+    found = []
+    for *_, points in sorted(names, key=lambda n: len(n[5]), reverse=True):
+        if len(points) >= 12:
+            xs = [x for x, _ in points]
+            ys = [y for _, y in points]
+            found.append((sum(xs) / len(xs), sum(ys) / len(ys), runs(xs)))
+    return found
 
 
 def case_names(road, output):
@@ -1186,8 +1233,9 @@ def case_minimap(road, output):
     (x1, y1), heading1 = second
     heading2 = third[1]
     # Across the map x goes to the right and z downwards.
-    expected = ((walked[1] - standing[1]) * before.width / HUD_WIDTH * 200 / ZONE_METRES,
-                (walked[3] - standing[3]) * before.height / HUD_HEIGHT * 200 / ZONE_METRES)
+    scale = hud_placement(before.width, before.height)[2]
+    expected = ((walked[1] - standing[1]) * scale * 200 / ZONE_METRES,
+                (walked[3] - standing[3]) * scale * 200 / ZONE_METRES)
     moved = (x1 - x0, y1 - y0)
     print("the avatar walked %.2f, %.2f m; its dot moved %.1f, %.1f pixels (%.1f, %.1f expected)"
           % (walked[1] - standing[1], walked[3] - standing[3], moved[0], moved[1], expected[0], expected[1]))
@@ -1404,16 +1452,17 @@ CASES.update({
 })
 
 
-def main(arguments):
-    if len(arguments) != 4 or arguments[3] not in CASES:
-        sys.stderr.write(__doc__)
+def run_case(arguments, cases, usage, kind_of):
+    """The case the arguments name, of the cases given, run in a road of the kind it takes."""
+    if len(arguments) != 4 or arguments[3] not in cases:
+        sys.stderr.write(usage)
         return 2
     source, build, output, case = arguments
     if not os.environ.get("DISPLAY"):
         fail("no DISPLAY: run under xvfb-run")
     os.makedirs(output, exist_ok=True)
-    run, frames, server_options, client_options = CASES[case]
-    kind = HandRoad if case in INPUT_CASES else Road
+    run, frames, server_options, client_options = cases[case]
+    kind = kind_of(case)
     road = kind(source, build, output, frames, client_options=client_options, server_options=server_options)
     try:
         run(road, output)
@@ -1421,6 +1470,10 @@ def main(arguments):
         road.stop()
     print("the run's log and pictures are in %s" % output)
     return 0
+
+
+def main(arguments):
+    return run_case(arguments, CASES, __doc__, lambda case: HandRoad if case in INPUT_CASES else Road)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,9 @@ struct KYNDBDialect
     std::u16string databaseKey = u"DATABASE";
     // Appended after the keys, e.g. ";CharSet=utf8".
     std::u16string attributes = u";CharSet=utf8";
+    // The connection key of a driver that waits for another connection's lock for so many milliseconds
+    // rather than for a statement's query timeout; the session gives it that timeout.
+    std::u16string lockWaitKey;
     // The driver reads {braced} values; a driver that does not gets values as they are, and a value that
     // could end itself (';', '{', '}') is refused.
     bool bracedValues = true;

@@ -37,9 +37,10 @@ public:
     // each parameter's name ("@" left off) beside its mark, and refuses a name that is not safe to send.
     std::u16string BuildStatementText(const std::u16string& text, const KYNDBParamList& params,
                                       int32_t kind) const;
-    // Logs every diagnostic record of the handle; 2 when one says the connection is lost, 3 timed out,
-    // else 1 (the last record with such a state decides).
-    static int32_t ReportODBCDiagnostics(int16_t handleType, void* handle);
+    // Logs every diagnostic record of the handle; 2 when one says the connection is lost, 3 timed out (also
+    // the embedded database's wait for another connection's lock), else 1 (the last record with such a
+    // state decides).
+    int32_t ReportODBCDiagnostics(int16_t handleType, void* handle) const;
     // The result a diagnostic record's SQLSTATE stands for: kConnectionLost, kTimedOut or kFailure.
     static int32_t ClassifySQLState(const std::u16string& state);
 
@@ -79,13 +80,12 @@ private:
                           bool& isNull);
     // A value fetched as the column's C type, as the keyed answer keeps it.
     static void StoreCell(KynTypedValue& out, Column& column, const uint8_t* data, size_t size);
-    static int32_t FailedFetch(void* statement, uint32_t rowsRead, int32_t n);
+    int32_t FailedFetch(void* statement, uint32_t rowsRead, int32_t n) const;
     // kSuccess with the set's keys (counted false when the statement made no result set), else the failure's
     // result code; the keys of a set cut short are left for the caller to drop.
     int32_t FetchResultSet(void* statement, KynNameValue& result, int32_t n, bool& counted);
     // kSuccess with the rows of the first result set, else the failure's result code.
     int32_t FetchRows(void* statement, RowSet& set);
-    static int32_t DropResultSets(KynNameValue& result, int32_t readCount, int32_t errorClass);
     // Runs one statement and adds its result sets to result from number n on (n counts them); on failure the
     // sets of the statement are dropped and n is left where they began.
     int32_t RunResultSets(const std::u16string& text, const KYNDBParamList& params, int32_t kind,

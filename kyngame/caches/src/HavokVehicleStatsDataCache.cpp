@@ -3,6 +3,7 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 
 #include <sstream>
@@ -86,10 +87,8 @@ void HavokVehicleStatsDataCache::applySpecificStatToBase(const KynNameValue& cha
 
 void HavokVehicleStatsDataCache::SendChat(const std::u16string& line)
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(line.c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, line);
     KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }

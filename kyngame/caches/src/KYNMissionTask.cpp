@@ -33,37 +33,32 @@ std::unique_ptr<MissionTask> Make(KYNMission& mission, const TMapTableColumns* r
     return std::make_unique<Task>(mission, row);
 }
 
-std::unique_ptr<MissionTask> MakeCounting(KYNMission& mission, const TMapTableColumns* row, int32_t type)
-{
-    return std::make_unique<CountingTask>(mission, row, type);
-}
-
 // Indexed by "taskType". The racing task's kind comes from its own row ("taskParam1"), the named event's
 // from "targetGroup".
 const MissionTask::TypeInfo kTypes[MissionTask::kTypeCount] = {
-    {0, "KillTask", u"kill", MakeCounting},
-    {1, "ScriptedTask", u"complete", MakeCounting},
-    {2, "WinActivityTask", u"winactivitytask", MakeCounting},
+    {0, "KillTask", u"kill", Make<KillTask>},
+    {1, "ScriptedTask", u"complete", Make<ScriptedTask>},
+    {2, "WinActivityTask", u"winactivitytask", Make<WinActivityTask>},
     {3, "CollectionTask", u"collectible", Make<CollectionTask>},
-    {4, "AlwaysCompleteTask", nullptr, MakeCounting},
-    {5, "KYNEmoteTask", u"emotetask", MakeCounting},
-    {6, "SmashChainTask", u"smashchain", MakeCounting},
-    {7, "BuyTask", u"buytask", MakeCounting},
-    {8, "SellTask", u"selltask", MakeCounting},
-    {9, "UseItemTask", u"useitemtask", MakeCounting},
-    {10, "UseSkillTask", u"useskilltask", MakeCounting},
+    {4, "AlwaysCompleteTask", nullptr, Make<AlwaysCompleteTask>},
+    {5, "KYNEmoteTask", u"emotetask", Make<KYNEmoteTask>},
+    {6, "SmashChainTask", u"smashchain", Make<SmashChainTask>},
+    {7, "BuyTask", u"buytask", Make<BuyTask>},
+    {8, "SellTask", u"selltask", Make<SellTask>},
+    {9, "UseItemTask", u"useitemtask", Make<UseItemTask>},
+    {10, "UseSkillTask", u"useskilltask", Make<UseSkillTask>},
     {11, "KYNGatherTask", u"inventorychange", Make<KYNGatherTask>},
-    {12, "ExploreTask", u"exploretask", MakeCounting},
+    {12, "ExploreTask", u"exploretask", Make<ExploreTask>},
     {13, "KYNDeliverTask", u"inventorychange", Make<KYNDeliverTask>},
-    {14, "NamedEventTask", nullptr, MakeCounting},
-    {15, "InteractTask", u"interact", MakeCounting},
-    {16, "MetaAchievementTask", u"meta-achievement", MakeCounting},
-    {17, "ReputationTask", u"ReputationTask", MakeCounting},
-    {18, "VotingTask", u"VotingTask", MakeCounting},
-    {19, "ShowcaseTask", u"showcase", MakeCounting},
-    {20, "HealTask", u"heal", MakeCounting},
-    {21, "ReceiveCastTask", u"ReceiveCast", MakeCounting},
-    {22, "TamePetTask", u"tame_pet", MakeCounting},
+    {14, "NamedEventTask", nullptr, Make<NamedEventTask>},
+    {15, "InteractTask", u"interact", Make<InteractTask>},
+    {16, "MetaAchievementTask", u"meta-achievement", Make<MetaAchievementTask>},
+    {17, "ReputationTask", u"ReputationTask", Make<ReputationTask>},
+    {18, "VotingTask", u"VotingTask", Make<VotingTask>},
+    {19, "ShowcaseTask", u"showcase", Make<ShowcaseTask>},
+    {20, "HealTask", u"heal", Make<HealTask>},
+    {21, "ReceiveCastTask", u"ReceiveCast", Make<ReceiveCastTask>},
+    {22, "TamePetTask", u"tame_pet", Make<TamePetTask>},
     {23, "RacingTask", nullptr, Make<RacingTask>},
 };
 

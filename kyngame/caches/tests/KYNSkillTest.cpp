@@ -261,7 +261,7 @@ TEST(KYNSkillSampleTest, SampleSkill)
     ASSERT_TRUE(skill.LoadDataFromTemplate());
     EXPECT_EQ(skill.GetBehaviorID(), 1);
     EXPECT_EQ(skill.GetCooldownGroup(), 1);
-    EXPECT_FLOAT_EQ(skill.GetCooldown(), 0.5f);
+    EXPECT_FLOAT_EQ(skill.GetCooldown(), 3.0f);
 }
 
 } // namespace

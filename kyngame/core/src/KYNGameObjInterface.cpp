@@ -1073,27 +1073,8 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
                                                        query.key, query.row);
     }
     case KYNMsg5002::kID:
-    {
-        // Smaller areas are the physics world's to answer; this client has none to ask yet.
-        auto& query = static_cast<KYNMsg5002&>(message);
-        if (query.radius >= 1000.0f)
-        {
-            const float limit = query.radius * query.radius;
-            for (auto& entry : mWorldObjects)
-            {
-                GetPosition position;
-                entry.second->iSendMessage(position);
-                const float dx = position.pos.x - query.position.x;
-                const float dy = position.pos.y - query.position.y;
-                const float dz = position.pos.z - query.position.z;
-                if (dx * dx + dy * dy + dz * dz < limit)
-                {
-                    query.objectIDs.insert(entry.first);
-                }
-            }
-        }
+        GetObjectsInArea(static_cast<KYNMsg5002&>(message));
         return true;
-    }
     case GameMsgWrapperBase::kMessageID:
         return internalSendMessage(static_cast<GameMsgWrapperBase&>(message));
     case KYNMsg5004::kID:
@@ -1458,6 +1439,42 @@ void KYNGameObjInterface::ReloadFromDataCache(int64_t objectID, int32_t template
         {
             entry.second->LoadDataFromTemplate(false, reload);
             reload = false;
+        }
+    }
+}
+
+void KYNGameObjInterface::GetObjectsInArea(KYNMsg5002& query)
+{
+    if (query.radius >= kAreaByPositionRadius)
+    {
+        GetObjectsNearPosition(query);
+        return;
+    }
+    PhysicsGetWorldMsg getWorld;
+    Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &getWorld, KYN_MSG_SITE);
+    auto* world = dynamic_cast<PeGameWorld*>(getWorld.world);
+    if (world == nullptr)
+    {
+        return;
+    }
+    // The second mask also takes the one-sided bodies (trigger volumes, ...) the first leaves out.
+    const uint32_t mask = query.secondMask ? 0x87FFFF7Fu : 0xC7FFFF7Fu;
+    world->GetObjectsInArea(query.position, query.radius, query.objectIDs, query.areaKind, mask);
+}
+
+void KYNGameObjInterface::GetObjectsNearPosition(KYNMsg5002& query)
+{
+    const float limit = query.radius * query.radius;
+    for (auto& entry : mWorldObjects)
+    {
+        GetPosition position;
+        entry.second->iSendMessage(position);
+        const float dx = position.pos.x - query.position.x;
+        const float dy = position.pos.y - query.position.y;
+        const float dz = position.pos.z - query.position.z;
+        if (dx * dx + dy * dy + dz * dz < limit)
+        {
+            query.objectIDs.insert(entry.first);
         }
     }
 }

@@ -76,8 +76,10 @@ TEST_F(ShippedGameDataTest, EveryControlSchemeNumberHasItsTuningRow)
 TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
 {
     // Each template's components, and each component's row in its own table; the player character (4), the
-    // collectible (23) and the rocket launch pad (67) have no table of their own (the collectible and the pad
-    // take their settings from the object's configuration).
+    // skills (9, whose list is the server's), the vendor (16), the collectible (23) and the rocket launch pad
+    // (67) have no table of their own (the vendor's wares come from the server, the collectible and the pad
+    // take their settings from the object's configuration), nor have the property's components (36, 43, 45
+    // and 65: the server sends the property's record, the entrance reads the property templates).
     const std::map<int32_t, const char16_t*> tableOfType = {
         {1, u"PhysicsComponent"},
         {2, u"RenderComponent"},
@@ -85,12 +87,24 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
         {4, nullptr},
         {5, u"ScriptComponent"},
         {7, u"DestructibleComponent"},
+        {9, nullptr},
         {11, u"ItemComponent"},
+        {12, u"ModularBuildComponent"},
+        {16, nullptr},
         {17, u"InventoryComponent"},
         {23, nullptr},
+        {26, u"PetComponent"},
         {28, u"ModuleComponent"},
+        {32, u"ExhibitComponent"},
         {35, u"MannikComponent"},
+        {36, nullptr},
+        {40, u"PhysicsComponent"},
+        {43, nullptr},
+        {45, nullptr},
+        {48, u"RebuildComponent"},
+        {52, u"ChoiceBuildComponent"},
         {61, u"ModularBuildComponent"},
+        {65, nullptr},
         {67, nullptr},
     };
     TMapMappedObjects objects;

@@ -87,6 +87,18 @@ code, stderr, _ = run("message 9001 KYNMsg9001 Asks.\n    float height = 0.0f\n 
 if code == 0 or "t.table:3" not in stderr:
     failures.append(f"an answer of no field was not refused: {stderr!r}")
 
+# A constant line gives the class a named value, declared before the fields whose initial values use it; a name
+# the message already has is refused.
+code, _, text = run("message 9001 KYNMsg9001 Asks.\n    constant int32_t kKindRaw = 2\n    int32_t kind = kKindRaw\n")
+if code != 0 or text is None or "    static constexpr int32_t kKindRaw = 2;\n    KYNMsg9001() : BaseMessage(kID) {}" \
+        not in text or "int32_t kind = kKindRaw;" not in text:
+    failures.append(f"the constant is not a static member ahead of the fields: {text!r}")
+for table_text in ("message 9001 A One.\n    int32_t kind\n    constant int32_t kind = 1\n",
+                   "message 9001 A One.\n    constant int32_t kOne = 1\n    constant float kOne = 1.0f\n"):
+    code, stderr, _ = run(table_text)
+    if code == 0 or "t.table:3" not in stderr:
+        failures.append(f"{table_text!r} was not refused at t.table:3: {stderr!r}")
+
 # An alias line gives the class a second name: its header declares it, a header of the name includes it, the
 # list names that header, and a name taken twice across the run's tables is refused as an id is.
 with tempfile.TemporaryDirectory() as out:

@@ -8,6 +8,9 @@ Table lines (a '#' starts a comment):
     declare <Type>                   a class that travels as a pointer only, forward-declared
     message <id> <ClassName> [: <Base>] [(posted)] [@<editor part>] <what it is for>
         <C++ type> <field> [= <initial value>]
+        constant <C++ type> <Name> = <value>
+                                     a named value of the class, static constexpr, that its fields' initial
+                                     values and its senders use
         print <field>[,<field>...]   toString appends "Args:" and these fields, separated by ","; <field>:hidden
                                      prints a placeholder instead of the value
         answer <field>[,<field>...]  the fields the receiver writes its answer into
@@ -118,7 +121,8 @@ def parse(path, ids=None, kinds=None, taken=None):
                 marks = head.group(4).split()
                 routes = [mark[1:] for mark in marks if mark.startswith("@")]
                 messages.append({"id": mid, "name": head.group(2), "base": base, "doc": head.group(5).strip(),
-                                 "fields": [], "print": [], "create": [], "answers": set(), "aliases": [],
+                                 "fields": [], "constants": [], "print": [], "create": [], "answers": set(),
+                                 "aliases": [],
                                  "table": TablePath(path),
                                  "posted": "(posted)" in marks, "routes": routes, "kinds": kinds})
                 continue
@@ -155,6 +159,12 @@ def parse(path, ids=None, kinds=None, taken=None):
                     if p not in names:
                         raise TableError(f"{where}: {create.group(1)} takes no field {p}")
                 m["create"].append((create.group(1), params))
+                continue
+            constant = re.fullmatch(r"\s+constant\s+(.+?)\s+(\w+)\s*=\s*(.+)", line)
+            if constant:
+                if constant.group(2) in names | {c[1] for c in m["constants"]}:
+                    raise TableError(f"{where}: name {constant.group(2)} twice in {m['name']}")
+                m["constants"].append(constant.groups())
                 continue
             field = re.fullmatch(r"\s+(.+?)\s+(\w+)(?:\s*=\s*(.+))?", line)
             if not field:
@@ -257,7 +267,9 @@ def header(m, include, names):
     if declared:
         lines += [""] + [f"class {name};" for name in sorted(declared)]
     lines += ["", f"// {m['doc']}", f"class {m['name']} final : public {base}", "{", "public:",
-              f"    static constexpr uint32_t kID = {m['id']};", f"    {m['name']}() : {base}(kID) {{}}"]
+              f"    static constexpr uint32_t kID = {m['id']};"]
+    lines += [f"    static constexpr {ctype} {cname} = {value};" for ctype, cname, value in m["constants"]]
+    lines.append(f"    {m['name']}() : {base}(kID) {{}}")
     if m["base"]:
         lines += ["    template <typename First, typename... Rest>",
                   f"        requires std::is_constructible_v<{base}, uint32_t, First, Rest...>",

@@ -17,6 +17,7 @@
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrMsg11015.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
@@ -38,10 +39,8 @@ constexpr float kLevelPostPriority = 0.1f;
 
 void SendGameChat(const std::u16string& text)
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChatString_GametoUI");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    UISendMessage chat("SendChatString_GametoUI");
+    FillChatLine(chat, text);
     SendToInterface(KYN_INTERFACE_UI, chat);
 }
 

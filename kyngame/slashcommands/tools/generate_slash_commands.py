@@ -2,6 +2,10 @@
 """Writes the slash command table's builder from SlashCommands.table.
 
 Usage: generate_slash_commands.py --out FILE.cpp TABLE
+       generate_slash_commands.py --commands-out FILE.cpp TABLE
+
+--commands-out writes the plain list of the commands (triggers, level, help text) that the test server answers
+"/help" from and tells the client's commands from the ones it does not know by.
 
 Table lines (a line starting with '#' is a comment):
     <number> <trigger,trigger,...> <handler> <minimum level> <mode mask> "<help text>"
@@ -87,9 +91,22 @@ def source(rows, table_name):
     return "\n".join(lines)
 
 
+def command_list(rows, table_name):
+    lines = [f"// Generated from kyngame/slashcommands/{table_name}; edit the table, not this file.",
+             '#include "kyntestserver/ClientSlashCommands.h"', "",
+             f"const ClientSlashCommand kClientSlashCommands[{len(rows)}] = {{"]
+    for row in rows:
+        triggers = ", ".join(literal(t.lower()) for t in row["triggers"])
+        lines.append(f'    {{{{{triggers}}}, {row["level"]}, {literal(row["help"])}}},')
+    lines += ["};", f"const size_t kClientSlashCommandCount = {len(rows)};", ""]
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", required=True)
+    outputs = parser.add_mutually_exclusive_group(required=True)
+    outputs.add_argument("--out")
+    outputs.add_argument("--commands-out")
     parser.add_argument("table")
     args = parser.parse_args()
     try:
@@ -97,14 +114,16 @@ def main():
     except TableError as error:
         print(f"error: {error}", file=sys.stderr)
         return 1
-    text = source(rows, args.table.replace("\\", "/").rsplit("/", 1)[-1])
+    table_name = args.table.replace("\\", "/").rsplit("/", 1)[-1]
+    text = source(rows, table_name) if args.out else command_list(rows, table_name)
+    out_path = args.out or args.commands_out
     try:
-        with open(args.out, encoding="utf-8") as existing:
+        with open(out_path, encoding="utf-8") as existing:
             if existing.read() == text:
                 return 0
     except OSError:
         pass
-    with open(args.out, "w", encoding="utf-8") as out:
+    with open(out_path, "w", encoding="utf-8") as out:
         out.write(text)
     return 0
 

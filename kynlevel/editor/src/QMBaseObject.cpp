@@ -192,13 +192,6 @@ void QMBaseObject::SetPlacement(const NiPoint3& position, const NiQuaternion& ro
     m_record.scale = scale;
 }
 
-void QMBaseObject::CopyIdentityFrom(const QMBaseObject& other)
-{
-    SetIdentity(other.m_record.objectID, other.m_record.templateID, other.m_record.kind,
-                other.m_record.sceneRoot);
-    SetPlacement(other.m_record.position, other.m_record.rotation, other.m_record.scale);
-}
-
 // --- Transforms ---
 
 void QMBaseObject::MirrorPositionToEditorNode()

@@ -602,7 +602,7 @@ void QMBrush::LoadBrushGraphic()
     Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
 }
 
-void QMBrush::SetBrushGraphic(NiObject* graphic)
+void QMBrush::InitGraphic(NiObject* graphic)
 {
     NiNode* const node = NiDynamicCast<NiNode>(graphic);
     if (node == nullptr)

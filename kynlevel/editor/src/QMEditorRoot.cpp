@@ -2,8 +2,11 @@
 #include "kynlevel/editor/QMQVPZoneApproval.h"
 
 #include "QMEditorRouting.h"
+#include "client/ConfigMsg4009.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNMainStateMachine.h"
+#include "database/KYNDBEditorProcedures.h"
+#include "database/KYNDBMissionProcedures.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kyngame/KYNDataCacheDefaults.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
@@ -65,6 +68,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using QMEditorRouting::Route;
 
@@ -164,7 +168,9 @@ struct DatabaseSettings
     std::u16string password;
     std::u16string propertyDatabase;
     std::u16string proxyHost;
+    std::u16string driver;
     bool useProxy = false;
+    bool useServer = false;
 };
 
 DatabaseSettings ReadDatabaseSettings()
@@ -179,6 +185,8 @@ DatabaseSettings ReadDatabaseSettings()
     values.SetWString(u"DATACACHEQVPDATABASE", u"QVPData");
     values.SetWString(u"DBPROXYHOST", KYNDataCacheDefaults::kProxyHost);
     values.SetBool(u"USEDBPROXY", false);
+    values.SetBool(u"USEDB", false);
+    values.SetWString(u"QMDBDRIVER", u"");
     Send(KYN_INTERFACE_CONFIG, settings);
     DatabaseSettings read;
     read.host = values.GetWString(u"DATACACHEHOST");
@@ -188,8 +196,22 @@ DatabaseSettings ReadDatabaseSettings()
     read.propertyDatabase = values.GetWString(u"DATACACHEQVPDATABASE");
     read.proxyHost = values.GetWString(u"DBPROXYHOST");
     read.useProxy = values.GetBool(u"USEDBPROXY");
+    read.useServer = values.GetBool(u"USEDB");
+    read.driver = values.GetWString(u"QMDBDRIVER");
     // The message's copy of the password goes with the message; this one is the caller's to wipe.
     return read;
+}
+
+// The editor's own database file in the user's folder: the database setting's name with ".db"; empty
+// without a user folder or with a name that would leave it.
+std::u16string EditorDatabaseFile(const std::u16string& name)
+{
+    ConfigMsg4009 folder;
+    Send(KYN_INTERFACE_CONFIG, folder);
+    if (folder.folder.empty() || name.empty() || name.find_first_of(u"/\\:") != std::u16string::npos ||
+        name.find(u"..") != std::u16string::npos)
+        return {};
+    return JoinWithSeparator(folder.folder, name + u".db", u'/');
 }
 } // namespace
 
@@ -212,10 +234,16 @@ QMEditorRoot::QMEditorRoot(QMEditorSetup setup)
     // The approval of a property zone opens its two connections the way the editor opens its own.
     m_approvalHook = [setup](const std::u16string& label)
     {
-        QMQVPZoneApproval::ApprovalDialogCallback(label, [setup](const KYNDBConnectSettings& settings)
+        QMQVPZoneApproval::ApprovalDialogCallback(label,
+                                                  [setup](const KYNDBConnectSettings& settings)
                                                   {
+                                                      // The game data's server, over the driver the settings
+                                                      // name (QMDBDRIVER) as the editor's own connection.
                                                       return std::make_unique<KYNDBConnectionManager>(
-                                                          settings, setup.dialect, setup.sessions, setup.proxies);
+                                                          settings,
+                                                          setup.dialect.value_or(EditorDialect(
+                                                              true, ReadDatabaseSettings().driver)),
+                                                          setup.sessions, setup.proxies);
                                                   });
     };
 }
@@ -230,11 +258,28 @@ QMEditorRoot::~QMEditorRoot()
     *m_alive = nullptr;
 }
 
+KYNDBDialect QMEditorRoot::EditorDialect(bool server, const std::u16string& driver)
+{
+    KYNDBDialect dialect = server ? KYNDBDialect::Postgres() : KYNDBDialect::Sqlite();
+    if (!driver.empty())
+        dialect.driver = driver;
+    // The embedded database has no procedures: the editor's calls run as our bodies of them. A server
+    // holds them as functions (made with its tables).
+    if (!server)
+    {
+        AddEditorProcedures(dialect);
+        AddMissionProcedures(dialect);
+    }
+    return dialect;
+}
+
 void QMEditorRoot::OpenDatabase(const QMEditorSetup& setup)
 {
     DatabaseSettings read = ReadDatabaseSettings();
     KYNDBConnectSettings connect;
     connect.sessionCount = 1;
+    bool embedded = false;
+    KYNDBDialect dialect = setup.dialect ? *setup.dialect : KYNDBDialect::SqlServer();
     if (read.useProxy)
     {
         connect.server = read.proxyHost;
@@ -243,17 +288,37 @@ void QMEditorRoot::OpenDatabase(const QMEditorSetup& setup)
         connect.password = read.password;
         connect.throughProxy = true;
     }
-    else
+    else if (read.useServer)
     {
-        // The integrated login: the process's own account, no user and no password.
+        // The game data's own server, logged in to as the game data is.
+        dialect = setup.dialect ? *setup.dialect : EditorDialect(true, read.driver);
         connect.server = read.host;
         connect.database = read.database;
+        connect.user = read.user;
+        connect.password = read.password;
+    }
+    else
+    {
+        dialect = setup.dialect ? *setup.dialect : EditorDialect(false, read.driver);
+        connect.database = EditorDatabaseFile(read.database);
+        embedded = true;
+        if (connect.database.empty())
+        {
+            GetKynLogger().LogF(
+                3,
+                u"World editor: the database %s has no place in the user folder; the NPC creator and the "
+                u"mission editor run without one",
+                read.database.c_str());
+            std::fill(read.password.begin(), read.password.end(), u'\0');
+            return;
+        }
     }
     std::fill(read.password.begin(), read.password.end(), u'\0');
-    m_database =
-        std::make_unique<KYNDBConnectionManager>(connect, setup.dialect, setup.sessions, setup.proxies);
+    std::error_code unused;
+    const bool fresh = embedded && !std::filesystem::exists(WStringToUTF8(connect.database), unused);
+    m_database = std::make_unique<KYNDBConnectionManager>(connect, dialect, setup.sessions, setup.proxies);
     std::fill(connect.password.begin(), connect.password.end(), u'\0');
-    if (!m_database->IsReady())
+    if (!m_database->IsReady() || (fresh && !CreateEditorTables(*m_database, dialect)))
     {
         GetKynLogger().LogF(3,
                             u"World editor: no connection to the database %s on %s; the NPC creator and the "
@@ -262,8 +327,34 @@ void QMEditorRoot::OpenDatabase(const QMEditorSetup& setup)
         m_database.reset();
         return;
     }
+    GetKynLogger().LogF(2, u"World editor: NPC templates and missions go to the database %s%s%s",
+                        connect.database.c_str(), connect.server.empty() ? u"" : u" on ",
+                        connect.server.c_str());
     m_npcCreator.SetDBConnection(m_database.get());
     m_missionEditor.SetDBConnection(m_database.get());
+}
+
+bool QMEditorRoot::CreateEditorTables(KYNDBConnectionManager& database, const KYNDBDialect& dialect)
+{
+    std::vector<std::u16string> schema = EditorTablesSchema(dialect);
+    for (std::u16string& statement : MissionTablesSchema(dialect))
+        schema.push_back(std::move(statement));
+    KYNDBSession* session = database.AcquireSession(true);
+    if (session == nullptr)
+        return false;
+    bool made = true;
+    for (const std::u16string& statement : schema)
+    {
+        KynNameValue unused;
+        if (session->Execute(statement, {}, unused, KYNDBSession::kStatement) != KYNDBSession::kSuccess)
+        {
+            GetKynLogger().LogString(u"World editor: the new database refused " + statement, 3);
+            made = false;
+            break;
+        }
+    }
+    database.ReleaseSession(session, true);
+    return made;
 }
 
 QMEditorTool* QMEditorRoot::GetTool(int32_t mode) const

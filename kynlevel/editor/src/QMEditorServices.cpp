@@ -17,6 +17,7 @@
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynWorldUtils.h"
@@ -109,11 +110,9 @@ void SendChatLine(const std::u16string& line)
 {
     if (line.empty())
         return;
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
+    UISendMessage chat("SendChat");
     const std::u16string text = line.size() > kEditorChatLineMax ? line.substr(0, kEditorChatLineMax) : line;
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    FillChatLine(chat, text);
     Send(KYN_INTERFACE_UI, chat);
 }
 
@@ -228,11 +227,6 @@ void RemoveRenderObject(NiAVObjectPtr& holder)
 void SetEditorRenderSuppressed(bool suppressed)
 {
     g_renderSuppressed = suppressed;
-}
-
-bool IsEditorRenderSuppressed()
-{
-    return g_renderSuppressed;
 }
 
 bool GetPointScreenLoc(const NiPoint3& point, float& x, float& y)

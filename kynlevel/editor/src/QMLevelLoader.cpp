@@ -8,11 +8,13 @@
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
 #include "kynlevel/LevelSetZoneSaveNameMsg.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMFileDialogService.h"
+#include "kynlevel/editor/QMRecoveryList.h"
+#include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynresmgr2/ResMgrLoadZoneMsg.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,19 +24,34 @@ namespace
 // The environment resets on its next run, after the zone went.
 constexpr float kResetPriority = 0.01f;
 constexpr int32_t kUnloadMode = 2;
+constexpr float kErrorPriority = 1.0f;
 } // namespace
 
 bool QMLevelLoader::LoadFile(const std::u16string& zoneFile)
 {
-    m_lastLoaded = zoneFile;
     KYNInterfaceTable& table = GetKYNInterfaceTable();
+    // A recovery copy whose files are not all of one auto-save would load a zone that never was.
+    const std::u16string refusal =
+        zoneFile.empty() ? std::u16string() : QMRecoveryList::CheckRecoveryCopy(zoneFile);
+    if (!refusal.empty())
+    {
+        SendChatLine(u"***Load FAILED.***");
+        std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+        error->title = u"Recovery Copy Refused";
+        error->text = u"The recovery copy " + zoneFile + u" is not loaded: " + refusal +
+                      u".  The zone that is open stays as it is.";
+        table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error), KYN_MSG_SITE);
+        return false;
+    }
+    m_lastLoaded = zoneFile;
     SendChatLine(u"Loading File...");
     KYNDeleteAllGameObjects deleteAll;
     table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
     table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResetPriority, LevelResetEnvironmentMsg::Create(),
                                KYN_MSG_SITE);
 
-    // The resource manager takes host paths as UTF-8, which a folder named with other than ASCII letters needs.
+    // The resource manager takes host paths as UTF-8, which a folder named with other than ASCII letters
+    // needs.
     const std::string narrow = WStringToUTF8(zoneFile);
     auto load = std::make_unique<ResMgrLoadZoneMsg>();
     load->path = narrow;

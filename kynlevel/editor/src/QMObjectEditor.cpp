@@ -595,11 +595,6 @@ bool QMObjectEditor::OnPlacementOptions(BaseMessage& message)
 
 // Selection.
 
-bool QMObjectEditor::IsSelectedObject(const QMBaseObject* object) const
-{
-    return std::find(m_selection.begin(), m_selection.end(), object) != m_selection.end();
-}
-
 void QMObjectEditor::PickUnderCursor(bool ctrl)
 {
     if (!ctrl)
@@ -1175,6 +1170,9 @@ void QMObjectEditor::SetFrozen(bool frozen, bool selectedOnly)
     ObjectFilter filter;
     filter.requireSelected = selectedOnly;
     FilterObjects(filter, [frozen](QMBaseObject& object) { object.SetFrozen(frozen); });
+    // A frozen object takes no picks: it must not stay in the selection the transforms work on.
+    if (frozen)
+        EmptySelectionList();
 }
 
 void QMObjectEditor::UnselectHidden()

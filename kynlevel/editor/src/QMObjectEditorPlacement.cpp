@@ -208,8 +208,11 @@ int32_t QMObjectEditor::GetSelectedObjectType(int32_t templateID)
 void QMObjectEditor::AddPlacementConfig(KynNameValue& configuration) const
 {
     const ZIM templateID = m_activeObject.templateID;
+    // The palette names an effect entry by its category and hands the effect's path beside it; a particle
+    // named by the category would play nothing.
     if (templateID == kParticleTemplate)
-        configuration.SetWString(u"name", m_activeObject.name);
+        configuration.SetWString(u"name", m_activeObject.secondText.empty() ? m_activeObject.name
+                                                                            : m_activeObject.secondText);
     else if (templateID == kSoundTemplate)
         configuration.SetWString(u"soundName", m_activeObject.name);
     else if (templateID == kSubkeyTemplate)

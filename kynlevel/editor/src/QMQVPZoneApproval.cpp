@@ -120,8 +120,11 @@ bool QMQVPZoneApproval::ApproveZoneObjects()
             const int64_t blueprintID = object->GetBlueprintID();
             if (blueprintID == 0 || FindApprovedObject(*object, blueprintID))
                 continue;
-            if (!m_error.empty() || !ApproveObject(*object, blueprintID))
+            // After a failed conversion the models approved before still take their templates; the walk
+            // stops at the next one that would need converting.
+            if (!m_error.empty())
                 return false;
+            ApproveObject(*object, blueprintID);
         }
     return true;
 }

@@ -24,6 +24,7 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "kynlevel/editor/QMTransitionEditor.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <algorithm>
@@ -71,7 +72,8 @@ char16_t Kind(const std::vector<std::u16string>& fields)
     return fields.empty() || fields[0].empty() ? u'\0' : fields[0][0];
 }
 
-// A decimal integer from the start of the field; 0 without digits. Values past 32 bits are cut.
+// A decimal integer from the start of the field; 0 without digits. A value past 32 bits stands at the
+// highest, so that it names no scene or transition instead of wrapping onto one.
 uint32_t ReadNumber(const std::u16string& field)
 {
     uint64_t value = 0;
@@ -79,9 +81,7 @@ uint32_t ReadNumber(const std::u16string& field)
     {
         if (c < u'0' || c > u'9')
             break;
-        value = value * 10 + static_cast<uint64_t>(c - u'0');
-        if (value > 0xFFFFFFFFull)
-            value &= 0xFFFFFFFFull;
+        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - u'0'), 0xFFFFFFFFull);
     }
     return static_cast<uint32_t>(value);
 }
@@ -123,7 +123,8 @@ void SendEditorMode(int32_t mode)
 }
 
 // The environment the running transitions end at, as a record the zone keeps with the scene.
-void FillEnvironment(std::unique_ptr<LevelSetLightEnvDataMsg>& light, std::unique_ptr<LevelSetSkyDomeMsg>& sky)
+void FillEnvironment(std::unique_ptr<LevelSetLightEnvDataMsg>& light,
+                     std::unique_ptr<LevelSetSkyDomeMsg>& sky)
 {
     LevelMsg7141 target;
     SendTo(KYN_INTERFACE_LEVEL, target);
@@ -147,13 +148,13 @@ void FillEnvironment(std::unique_ptr<LevelSetLightEnvDataMsg>& light, std::uniqu
 }
 
 const char16_t* kSceneNotSavedText =
-    u"One or more of the objects in the scene you just left failed to load.  To prevent losing the objects "
-    u"that have not yet loaded, the scene has not been saved.  If you were switching between scenes very "
-    u"quickly, this is normal and is nothing to worry about.\n\nIf you have been on the same scene for a long "
-    u"time and still received this message, this means one or more of the objects is probably broken "
-    u"somehow, and as a result it has interfered with the proper operation of QM.  You should find the object "
-    u"responsible and correct it.\n\nFor your reference, here are the object templates that failed to "
-    u"load:\n\n";
+    u"One or more of the objects in the scene you just left failed to load.  To prevent losing the "
+    u"objects that have not yet loaded, the scene has not been saved.  If you were switching between "
+    u"scenes very quickly, this is normal and is nothing to worry about.\n\nIf you have been on the same "
+    u"scene for a long time and still received this message, this means one or more of the objects is "
+    u"probably broken somehow, and as a result it has interfered with the proper operation of QM.  You "
+    u"should find the object responsible and correct it.\n\nFor your reference, here are the object "
+    u"templates that failed to load:\n\n";
 } // namespace
 
 void QMSceneManager::Shutdown()
@@ -162,6 +163,7 @@ void QMSceneManager::Shutdown()
     m_currentTransition = kNoTransition;
     m_scenes.clear();
     m_transitions.clear();
+    m_heldTransitions.clear();
     m_objectList.clear();
     m_particleList.clear();
     m_soundList.clear();
@@ -320,8 +322,12 @@ void QMSceneManager::HandleDelete(const std::u16string& text)
     switch (Kind(fields))
     {
     case u's':
-        DeleteScene(static_cast<uint8_t>(number));
+    {
+        uint8_t id = 0;
+        if (SceneIDOfCommand(number, "delete", id))
+            DeleteScene(id);
         break;
+    }
     case u't':
         DeleteTransition(number);
         break;
@@ -361,9 +367,10 @@ void QMSceneManager::DeleteScene(uint8_t id)
             TerrainChunk* chunk = m_levelTerrain->GetChunk(index);
             if (chunk == nullptr)
                 continue;
-            const size_t cells = std::min(chunk->sceneMap.size(), size_t{chunk->colourMapSize} * chunk->colourMapSize);
-            std::replace(chunk->sceneMap.begin(), chunk->sceneMap.begin() + static_cast<std::ptrdiff_t>(cells), id,
-                         kGlobalScene);
+            const size_t cells =
+                std::min(chunk->sceneMap.size(), size_t{chunk->colourMapSize} * chunk->colourMapSize);
+            std::replace(chunk->sceneMap.begin(),
+                         chunk->sceneMap.begin() + static_cast<std::ptrdiff_t>(cells), id, kGlobalScene);
         }
     }
     LevelTerrainDirty dirty;
@@ -379,8 +386,11 @@ void QMSceneManager::DeleteTransition(uint32_t index)
     if (index >= m_transitions.size())
         return;
     m_transitions.erase(m_transitions.begin() + index);
+    // The records above the deleted one move down a place, the current one with them.
     if (m_currentTransition == index)
         m_currentTransition = kNoTransition;
+    else if (m_currentTransition != kNoTransition && m_currentTransition > index)
+        --m_currentTransition;
     if (m_transitionEditor != nullptr)
         m_transitionEditor->OnTransitionDeleted(index);
     SetZoneUnsavedIf(true);
@@ -407,10 +417,13 @@ void QMSceneManager::HandleUpdate(const std::u16string& text)
     {
     case u's':
     {
-        SceneEntry& scene = m_scenes[static_cast<uint8_t>(number)];
-        scene.id = static_cast<uint8_t>(number);
+        uint8_t id = 0;
+        if (!SceneIDOfCommand(number, "update", id))
+            return;
+        SceneEntry& scene = m_scenes[id];
+        scene.id = id;
         scene.name = name;
-        SetSceneUnsavedIf(true, static_cast<uint8_t>(number));
+        SetSceneUnsavedIf(true, id);
         SetZoneUnsavedIf(true);
         break;
     }
@@ -442,8 +455,12 @@ void QMSceneManager::HandlePick(const std::u16string& text)
     switch (Kind(fields))
     {
     case u's':
-        PickScene(static_cast<uint8_t>(number), false);
+    {
+        uint8_t id = 0;
+        if (SceneIDOfCommand(number, "pick", id))
+            PickScene(id, false);
         break;
+    }
     case u't':
         PickTransition(number);
         break;
@@ -552,7 +569,7 @@ void QMSceneManager::PopulateSceneObjectLists()
     {
         if (m_objects != nullptr)
             m_objects->GetObjectManager().CollectLoadMessages(m_objectList, m_particleList, m_soundList,
-                                                               m_currentScene);
+                                                              m_currentScene);
         QMSE_SaveScenePropertiesInZone(m_currentScene);
         return;
     }
@@ -614,16 +631,60 @@ void QMSceneManager::QMSE_ScenePicked(uint8_t id)
     SendTo(KYN_INTERFACE_LEVEL, picked);
 }
 
-void QMSceneManager::LoadScenes(const std::vector<std::pair<std::u16string, uint8_t>>& scenes)
+void QMSceneManager::LoadScenes(const std::vector<std::pair<std::u16string, uint64_t>>& scenes)
 {
     m_scenes.clear();
-    for (const auto& [name, id] : scenes)
+    std::vector<uint64_t> refused;
+    for (const auto& [name, wide] : scenes)
     {
+        if (wide >= kNoScene)
+        {
+            refused.push_back(wide);
+            continue;
+        }
+        const auto id = static_cast<uint8_t>(wide);
         m_highestSceneID = static_cast<uint8_t>(id + 1);
         m_scenes[id] = SceneEntry{id == kGlobalScene ? std::u16string(u"Global Scene") : name, id};
         m_currentScene = std::min(m_currentScene, id);
     }
+    if (!refused.empty())
+        ShowRefusedIDs(refused);
     UpdateUIList();
+}
+
+bool QMSceneManager::CanHoldTransition(const ZoneTransition& transition)
+{
+    return std::all_of(transition.sceneIDs.begin(), transition.sceneIDs.end(),
+                       [](uint64_t id) { return id <= kNoScene; });
+}
+
+bool QMSceneManager::SceneIDOfCommand(uint32_t number, const char* command, uint8_t& id)
+{
+    if (number >= kNoScene)
+    {
+        GetKynLogger().LogF(3, u"Scene manager: refused to %hs scene %u, the editor's scene ids are 0 to 254",
+                            command, number);
+        return false;
+    }
+    id = static_cast<uint8_t>(number);
+    return true;
+}
+
+void QMSceneManager::ShowRefusedIDs(const std::vector<uint64_t>& ids) const
+{
+    std::u16string list;
+    for (const uint64_t id : ids)
+        list += (list.empty() ? u"" : u", ") + StringToWString(std::to_string(id));
+    GetKynLogger().LogF(3, u"Scene manager: the zone's scene ids %s are past the editor's 0 to 254",
+                        list.c_str());
+    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+    error->title = u"Scenes Not Editable";
+    error->text =
+        u"This zone uses scene ids the world editor cannot hold (it edits scenes 0 to 254): " + list +
+        u".\nThose scenes and the transitions that use them are not shown here, and saving the zone "
+        u"leaves them as the file has them.";
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error),
+                                                KYN_MSG_SITE);
 }
 
 void QMSceneManager::LoadTransitions(const std::vector<QMTransition>& transitions)
@@ -644,10 +705,26 @@ void QMSceneManager::TakeZoneLists(const Zone& zone)
 {
     Zone::SceneList scenes;
     zone.ListScenes(scenes);
+    std::vector<uint64_t> refused;
+    for (const ZoneTransition& stored : zone.GetTransitions())
+        for (const uint64_t id : stored.sceneIDs)
+            if (id > kNoScene && std::find(refused.begin(), refused.end(), id) == refused.end())
+                refused.push_back(id);
+    // The transitions' ids past 255 join the scenes' refused ones, so that one box names them all.
+    for (const uint64_t id : refused)
+        if (std::none_of(scenes.begin(), scenes.end(),
+                         [id](const auto& scene) { return scene.second == id; }))
+            scenes.emplace_back(u"", id);
     LoadScenes(scenes);
+    m_heldTransitions.clear();
     std::vector<QMTransition> transitions;
     for (const ZoneTransition& stored : zone.GetTransitions())
     {
+        if (!CanHoldTransition(stored))
+        {
+            m_heldTransitions.emplace_back(transitions.size() + m_heldTransitions.size(), stored);
+            continue;
+        }
         QMTransition& transition = transitions.emplace_back();
         transition.name = stored.name;
         transition.width = stored.width;
@@ -678,5 +755,7 @@ void QMSceneManager::FillZoneTransitions(Zone& zone) const
         record.sceneIDs.fill(transition.pointScenes.back());
         record.sceneIDs.front() = transition.pointScenes.front();
     }
+    for (const auto& [place, held] : m_heldTransitions)
+        stored.insert(stored.begin() + static_cast<std::ptrdiff_t>(std::min(place, stored.size())), held);
     zone.SetTransitions(std::move(stored));
 }

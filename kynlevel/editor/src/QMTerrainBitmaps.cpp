@@ -5,17 +5,22 @@
 #include "kynlevel/LevelSetTerrainEditingMsg.h"
 #include "kynlevel/LevelTerrainDirty.h"
 #include "kynlevel/MapResampler.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
+#include "kynutil/SafeFileWriter.h"
 #include "platform/engine/NiImageDecoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -35,10 +40,11 @@ struct Image
             for (uint32_t left = 0, right = width - 1; left < right; ++left, --right)
                 std::swap_ranges(At(row, left), At(row, left) + 3, At(row, right));
     }
-    bool Write(const std::u16string& fileName) const
+    bool HasPixels() const { return width != 0 && height != 0; }
+    bool Write(FILE* file) const
     {
-        return WriteBitmapFile(fileName, 24, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                               bytes.data(), nullptr);
+        return WriteBitmapStream(file, 24, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                 bytes.data(), nullptr);
     }
 
     uint32_t width;
@@ -56,13 +62,13 @@ std::u16string StemOf(const std::u16string& path)
     return path.substr(0, dot);
 }
 
-// Source index i of `largest` positions mapped onto `size` positions, the ends onto the ends: a chunk of the
-// largest size maps one to one, and no index passes the chunk's last.
+// Block position i of the `largest` positions taken from a chunk of `size`: trunc(size × i / largest). A
+// chunk of the largest size maps one to one, and as i stays below `largest` no index passes the chunk's last.
 uint32_t MapIndex(uint32_t i, uint32_t size, uint32_t largest)
 {
-    if (size <= 1 || largest <= 1)
+    if (size == 0 || largest == 0)
         return 0;
-    return std::min(static_cast<uint32_t>(uint64_t{size - 1} * i / (largest - 1)), size - 1);
+    return std::min(static_cast<uint32_t>(uint64_t{size} * i / largest), size - 1);
 }
 
 // The chunk's map at the side the image uses, resampled when its own side differs; empty for no map.
@@ -80,8 +86,11 @@ std::vector<uint8_t> MapAtSide(const std::vector<uint8_t>& map, uint32_t side, u
 // A decoded image, RGBA texels; null when the file is missing or not an image.
 NiPixelDataPtr ReadImage(const std::u16string& fileName)
 {
-    std::ifstream in(KynHostPath::Resolve(fileName), std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::ifstream in;
+    const std::streamoff size =
+        OpenRegularFile(in, KynHostPath::Resolve(fileName), std::ios::binary | std::ios::ate)
+            ? static_cast<std::streamoff>(in.tellg())
+            : -1;
     if (size <= 0)
         return nullptr;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -115,12 +124,56 @@ bool SendToLevel(BaseMessage& message)
 {
     return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
 }
+
+// The files of one export, each written under its temporary name and then committed as one set.
+class ExportSet
+{
+public:
+    // Opens the file and has the writer fill it; false (and the set is lost) when either fails.
+    bool Add(const std::u16string& path, const std::function<bool(FILE*)>& write)
+    {
+        m_paths.push_back(path);
+        auto& writer = m_writers.emplace_back(std::make_unique<SafeFileWriter>(path, u"wb", false));
+        FILE* file = nullptr;
+        return writer->Open(&file) == 0 && file != nullptr && write(file);
+    }
+    bool Commit()
+    {
+        std::vector<SafeFileWriter*> writers;
+        for (const auto& writer : m_writers)
+            writers.push_back(writer.get());
+        return SafeFileWriter::CommitTogether(writers);
+    }
+    // Gives up every file written so far; the targets keep what they held.
+    void Discard()
+    {
+        for (const auto& writer : m_writers)
+            writer->Discard();
+    }
+    const std::vector<std::u16string>& GetPaths() const { return m_paths; }
+
+private:
+    std::vector<std::unique_ptr<SafeFileWriter>> m_writers;
+    std::vector<std::u16string> m_paths;
+};
+
+void ReportFailedExport(const std::vector<std::u16string>& paths)
+{
+    std::u16string list;
+    for (const std::u16string& path : paths)
+        list += u"\n" + path;
+    SendChatLine(u"***Export FAILED.***");
+    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+    error->title = u"Export Failed";
+    error->text = u"The terrain has NOT been exported; these files are as they were:\n" + list;
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
+}
 } // namespace
 
-void QMTerrainManager::ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize)
+bool QMTerrainManager::ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize)
 {
     if (!IsTerrainLoaded())
-        return;
+        return false;
     LevelGetTerrainBoundsMsg grid;
     m_levelTerrain->GetTerrainBounds(grid);
     const uint32_t columns = grid.chunksAcross;
@@ -189,19 +242,32 @@ void QMTerrainManager::ExportTerrain(const std::u16string& fileName, bool minima
         }
     }
     const std::u16string stem = StemOf(fileName);
-    // A bitmap that cannot be written (no pixels, or no file) is skipped; the others are still written.
+    // The bitmaps and the mesh replace their files together or not at all; a bitmap without pixels (no
+    // chunk has that map) is no part of the set.
+    ExportSet set;
+    bool written = true;
     for (auto [image, suffix] : {std::pair{&heights, u".bmp"}, std::pair{&colour, u"_color.bmp"},
                                  std::pair{&blend, u"_blend.bmp"}, std::pair{&shadow, u"_shadow.bmp"}})
     {
         image->MirrorColumns();
-        image->Write(stem + suffix);
+        if (image->HasPixels())
+            written = written &&
+                      set.Add(stem + suffix, [bitmap = image](FILE* file) { return bitmap->Write(file); });
     }
-    m_levelTerrain->ExportObj(WStringToUTF8(stem));
+    written =
+        written && set.Add(stem + u".obj", [this](FILE* file) { return m_levelTerrain->WriteObj(file); });
+    if (!written || !set.Commit())
+    {
+        set.Discard();
+        ReportFailedExport(set.GetPaths());
+        return false;
+    }
     QMExportSelectionColladaMsg collada;
     collada.fileName = WStringToUTF8(stem + u".dae");
     SendToLevel(collada);
     if (minimap)
         GenerateMinimap(stem, minimapSize);
+    return true;
 }
 
 void QMTerrainManager::ImportTerrain(const std::u16string& fileName, float low, float high,
@@ -300,6 +366,8 @@ void QMTerrainManager::ImportTerrain(const std::u16string& fileName, float low, 
     }
     LevelTerrainDirty dirty;
     dirty.heightsChanged = dirty.flairDirty = importHeights;
+    // The chunks rebuild only the maps flagged here: an imported tint would otherwise stay unseen.
+    dirty.colourMapChanged = importColour;
     dirty.blendMapChanged = importBlend || importShadow;
     dirty.physicsUpdate = true;
     dirty.allChunks = true;

@@ -470,7 +470,7 @@ bool QMTerrainManager::iSendMessage(BaseMessage& message)
         break;
     case BrushGraphicLoadedQMMsg::kID:
         if (m_currentBrush != nullptr)
-            m_currentBrush->SetBrushGraphic(As<BrushGraphicLoadedQMMsg>(message).asset.data());
+            m_currentBrush->InitGraphic(As<BrushGraphicLoadedQMMsg>(message).asset.data());
         break;
     case LevelMsg7118::kID:
     {

@@ -232,10 +232,19 @@ void QMTerrainManager::ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int
     if (slot < kBlendSlot)
     {
         info.textureIDs[static_cast<size_t>(slot)] = static_cast<uint32_t>(textureID);
-        // The old texturing's layer textures belong to the old ids: the chunk gets a texturing without layer
-        // textures. The level does not yet load layer textures for ids, so the layer shows untextured until
-        // the terrain is loaded again.
-        info.texturingProperty = new NiTexturingProperty;
+        // The old texturing's layer textures belong to the old ids: the layers are loaded for the new ones at
+        // once, and the chunk's blend and colour map textures go over as they are.
+        info.texturingProperty = LayerTexturing(info.textureIDs);
+        if (chunk->texturing != nullptr)
+        {
+            for (const int32_t map : {kBlendSlot, kColourSlot})
+            {
+                if (const NiTexturingProperty::Map* kept =
+                        chunk->texturing->GetShaderMap(static_cast<unsigned>(map)))
+                    info.texturingProperty->SetShaderMap(static_cast<unsigned>(map),
+                                                         std::make_unique<NiTexturingProperty::Map>(*kept));
+            }
+        }
     }
     else if (slot == kBlendSlot)
     {

@@ -12,6 +12,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <tinyxml.h>
@@ -19,8 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace
@@ -80,8 +79,8 @@ bool ReadObject(const TiXmlElement& element, QMVignetteObject& object)
     if (object.kind < 0 || object.kind > kHighestKind)
         return false;
     object.position = NiPoint3(ReadFloat(element, "x"), ReadFloat(element, "y"), ReadFloat(element, "z"));
-    object.rotation = Normalised(
-        {ReadFloat(element, "rw"), ReadFloat(element, "rx"), ReadFloat(element, "ry"), ReadFloat(element, "rz")});
+    object.rotation = Normalised({ReadFloat(element, "rw"), ReadFloat(element, "rx"),
+                                  ReadFloat(element, "ry"), ReadFloat(element, "rz")});
     object.scale = ReadFloat(element, "scale");
     if (object.scale < kSmallestReadScale)
         object.scale = 1.0f;
@@ -92,11 +91,7 @@ bool ReadObject(const TiXmlElement& element, QMVignetteObject& object)
 
 bool ReadHostFile(const std::u16string& path, std::string& text)
 {
-    std::ifstream file(KynHostPath::Resolve(path), std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return ReadWholeFile(KynHostPath::Resolve(path), text);
 }
 } // namespace
 
@@ -284,8 +279,8 @@ bool QMVignetteManager::RenameVignette(const std::u16string& oldName, const std:
     if (!m_files.move(oldPath, newPath))
     {
         ReportWriteFailure(u"Vignette Not Renamed", u"The file " + oldPath + u" could not be moved to " +
-                                                        newPath + u"; the vignette keeps the name \"" + oldName +
-                                                        u"\".");
+                                                        newPath + u"; the vignette keeps the name \"" +
+                                                        oldName + u"\".");
         return false;
     }
     QMVignette renamed = m_vignettes.at(oldName);

@@ -17,6 +17,8 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMFileDialogService.h"
 #include "kynlevel/editor/QMLevelSaver.h"
+#include "kynlevel/editor/QMRecoveryList.h"
+#include "kynlevel/editor/QMSceneManager.h"
 #include "kynlevel/editor/QMTerrainSaver.h"
 #include "kynlevelloaders/ZoneFileWriter.h"
 #include "kynutil/KynFileSystem.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -82,12 +85,15 @@ uint8_t SceneOfPoint(const NiPoint3& point)
 }
 
 // The zone's transitions as the file stores them: point 0 keeps the from-scene, the others take the scene
-// holding the last point, or the from-scene with one warning box per point when no scene holds it.
+// holding the last point, or the from-scene with one warning box per point when no scene holds it. One whose
+// scene ids the editor cannot hold was never edited and is written as it was read.
 std::vector<ZoneTransition> TransitionsToWrite(const Zone& zone)
 {
     std::vector<ZoneTransition> transitions = zone.GetTransitions();
     for (ZoneTransition& transition : transitions)
     {
+        if (!QMSceneManager::CanHoldTransition(transition))
+            continue;
         const uint8_t answered = SceneOfPoint(transition.points[ZoneTransition::kPointCount - 1]);
         for (size_t point = 1; point < ZoneTransition::kPointCount; ++point)
         {
@@ -152,6 +158,16 @@ void NotifySceneFileNameChanges(const Zone& zone, const std::u16string& folder)
         u"Perforce.  These are the names you have to change:\n" +
             pairs);
 }
+
+// Adds the list of the recovery copy's files to the group and commits it all.
+bool CommitRecoveryCopy(SafeFileWriter::CommitGroup& recovery, const std::u16string& zonePath)
+{
+    std::string list;
+    if (!QMRecoveryList::Describe(recovery.GetHeldPaths(), u"~", list) ||
+        !SafeFileWriter::WriteWholeFile(QMRecoveryList::PathFor(zonePath), list.data(), list.size()))
+        return false;
+    return recovery.Commit();
+}
 } // namespace
 
 void QMZoneSaver::ResetTerrainWarning()
@@ -190,6 +206,11 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
     if (!CheckAllFilesWritable(*zone, zonePath, terrainPath))
         return false;
     SendChatMSG(u"Saving %s...", zonePath.c_str());
+    // A recovery copy is one save: its files, and the list that tells a loader so, replace the last copy's
+    // together. A copy not committed leaves the last one whole.
+    std::optional<SafeFileWriter::CommitGroup> recovery;
+    if (autosave)
+        recovery.emplace();
     if (!WriteZoneFile(zonePath, *zone, zoneID, terrainFile, autosave, newName))
     {
         SendChatMSG(u"Failed to open or write the zone file %s ", zonePath.c_str());
@@ -202,6 +223,8 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
     if (!SaveTerrain(terrainPath, autosave, newName, static_cast<int32_t>(option)))
         failed.push_back(terrainPath);
     SaveScenes(*zone, folder, newName, autosave, failed);
+    if (recovery && failed.empty() && !CommitRecoveryCopy(*recovery, zonePath))
+        failed.push_back(QMRecoveryList::PathFor(zonePath));
 
     if (!failed.empty())
     {
@@ -215,6 +238,9 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
     }
     if (!autosave)
     {
+        // A zone saved under a recovery copy's name is no recovery copy any more.
+        std::error_code error;
+        std::filesystem::remove(KynHostPath::Resolve(QMRecoveryList::PathFor(zonePath)), error);
         LevelSetZoneModifiedMsg saved;
         saved.modified = false;
         SendToLevel(saved);
@@ -404,20 +430,20 @@ void QMZoneSaver::RunSaveDialog(QMSaveDialogAnswer answer)
     request.initialName = names.zoneFileName.substr(0, kDialogNameMax);
     request.defaultExtension = u"qvz";
     auto shared = std::make_shared<QMSaveDialogAnswer>(std::move(answer));
-    const bool shown = QMFileDialogService::Get().Request(
-        request,
-        [shared](const std::optional<std::u16string>& chosen)
-        {
-            if (!chosen || chosen->empty())
-            {
-                (*shared)(std::nullopt);
-                return;
-            }
-            LevelSetZoneFilePathMsg moved;
-            moved.zoneFilePath = GetDirectoryPart(*chosen);
-            SendToLevel(moved);
-            (*shared)(StripPath(*chosen, false, true) + u".qvz");
-        });
+    const bool shown =
+        QMFileDialogService::Get().Request(request,
+                                           [shared](const std::optional<std::u16string>& chosen)
+                                           {
+                                               if (!chosen || chosen->empty())
+                                               {
+                                                   (*shared)(std::nullopt);
+                                                   return;
+                                               }
+                                               LevelSetZoneFilePathMsg moved;
+                                               moved.zoneFilePath = GetDirectoryPart(*chosen);
+                                               SendToLevel(moved);
+                                               (*shared)(StripPath(*chosen, false, true) + u".qvz");
+                                           });
     if (!shown)
         (*shared)(std::nullopt);
 }

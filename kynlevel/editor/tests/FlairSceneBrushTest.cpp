@@ -230,7 +230,7 @@ TEST(FlairBrush, RemovalNearTheReticule)
     FlairWorld w;
     NiNodePtr marker = new NiNode();
     marker->SetName(QMBrush::kReticuleAsset);
-    w.brush.SetBrushGraphic(marker);
+    w.brush.InitGraphic(marker);
     w.brush.SetAttributes("circle;3;100;180;0;100;100;1;9;100");
     w.brush.TakePick(true, 16.3f, 0.0f, 15.8f);
     w.brush.Apply();

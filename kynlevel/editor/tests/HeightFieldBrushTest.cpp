@@ -379,9 +379,9 @@ TEST(HeightFieldBrush, TheSharedReticule)
     marker->SetName("QM_TERRAIN_BRUSH_CENTER");
     built->AttachChild(marker);
     NiNodePtr stranger = new NiNode();
-    w.brush.SetBrushGraphic(stranger);
+    w.brush.InitGraphic(stranger);
     EXPECT_EQ(QMBrush::GetReticule(), nullptr);
-    w.brush.SetBrushGraphic(built);
+    w.brush.InitGraphic(built);
     ASSERT_EQ(QMBrush::GetReticule(), built.data());
     EXPECT_EQ(built->GetName(), "QM_BRUSH_C");
     EXPECT_TRUE(built->GetAppCulled());

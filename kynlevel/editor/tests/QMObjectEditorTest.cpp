@@ -909,7 +909,18 @@ TEST(QMObjectEditorFilters, FreezingTheSelectionOrEverythingKeepsThoseObjectsFro
         world.editor.iSendMessage(freeze);
         EXPECT_TRUE(a->IsFrozen());
         EXPECT_EQ(b->IsFrozen(), !selectedOnly);
+        EXPECT_TRUE(world.Selected().empty());
+        EXPECT_FALSE(a->IsSelected());
         world.Click(false, b);
+        EXPECT_EQ(world.Selected(), selectedOnly ? std::vector<KYNOBJID>{2} : std::vector<KYNOBJID>{});
+
+        // Unlocking leaves the selection as it is.
+        QMMsg7115 unfreeze;
+        unfreeze.flag1 = false;
+        unfreeze.flag2 = false;
+        world.editor.iSendMessage(unfreeze);
+        EXPECT_FALSE(a->IsFrozen());
+        EXPECT_FALSE(b->IsFrozen());
         EXPECT_EQ(world.Selected(), selectedOnly ? std::vector<KYNOBJID>{2} : std::vector<KYNOBJID>{});
     }
 }
@@ -1796,12 +1807,14 @@ struct PlaceWorld : LifeWorld
         Click(!editor.GetSelection().empty(), object);
         return object;
     }
-    void SetActive(ZIM templateID, const std::u16string& name = u"", bool vignette = false)
+    void SetActive(ZIM templateID, const std::u16string& name = u"", bool vignette = false,
+                   const std::u16string& secondText = u"")
     {
         QMSetActiveObjectMsg active;
         active.flag = vignette;
         active.templateID = templateID;
         active.name = name;
+        active.secondText = secondText;
         editor.iSendMessage(active);
     }
     // The loads since the last call, then forgotten.
@@ -1929,6 +1942,20 @@ TEST(QMObjectEditorPlacement, PlacementConfigurationByTemplateAndTheBrick)
             EXPECT_EQ(loads[0].configData.GetWString(u"name"), u"BRIK brick");
         }
     }
+}
+
+TEST(QMObjectEditorPlacement, AnEffectFromThePalettePlaysThePathItCameWith)
+{
+    // The palette's effect entries carry their category as the name and the effect's path beside it; the
+    // template's own type text replaces the name but not the path.
+    PlaceWorld world;
+    world.AddObjectRow(1409, u"particle", u"Particles");
+    world.SetActive(1409, u"Misc", false, u"fire\\torch");
+    world.editor.PlaceActiveObject();
+    std::vector<ResMgrLoadObjectMsg> loads = world.TakeLoads();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].loadKind, 12);
+    EXPECT_EQ(loads[0].configData.GetWString(u"name"), u"fire\\torch");
 }
 
 TEST(QMObjectEditorPlacement, TheSelectedObjectTypeComesFromTheTemplatesRowAndComponents)

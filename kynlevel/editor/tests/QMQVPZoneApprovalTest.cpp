@@ -103,6 +103,22 @@ protected:
         };
     }
     void Approve(const char16_t* button = u"APPROVE") { QMQVPZoneApproval::ApprovalDialogCallback(button, Maker()); }
+    // The approval database's record of a model approved in an earlier run.
+    void RecordApprovedBefore(int64_t blueprintID, int32_t templateID)
+    {
+        KYNDBConnectSettings settings;
+        settings.database = u"QVPApprovedData";
+        KYNDBDialect dialect = KYNDBDialect::Sqlite();
+        AddApprovalProcedures(dialect);
+        KYNDBConnectionManager approval(settings, dialect);
+        TMapMappedObjects none;
+        int32_t rows = 0;
+        ASSERT_EQ(
+            approval.Call(none, u"Insert_Object",
+                          {KynNamedValue(u"blueprintID", blueprintID), KynNamedValue(u"ZIM", templateID)}, -1,
+                          rows),
+            KYNDBSession::kSuccess);
+    }
 
     // Every row of the table in the database, as "column=value" texts.
     std::vector<std::string> Rows(const char* database, const char16_t* table, const char16_t* column)
@@ -197,19 +213,7 @@ TEST_F(ZoneApprovalTest, TwoObjectsOfOneBlueprintMakeOneTemplateWithItsFilesMove
 
 TEST_F(ZoneApprovalTest, AModelApprovedBeforeIsTakenAsItIs)
 {
-    {
-        KYNDBConnectSettings settings;
-        settings.database = u"QVPApprovedData";
-        KYNDBDialect dialect = KYNDBDialect::Sqlite();
-        AddApprovalProcedures(dialect);
-        KYNDBConnectionManager approval(settings, dialect);
-        TMapMappedObjects none;
-        int32_t rows = 0;
-        ASSERT_EQ(approval.Call(none, u"Insert_Object",
-                                {KynNamedValue(u"blueprintID", int64_t{7007}), KynNamedValue(u"ZIM", int32_t{4242})}, -1,
-                                rows),
-                  KYNDBSession::kSuccess);
-    }
+    RecordApprovedBefore(7007, 4242);
     QMBaseObject& known = AddObject(7007);
     Approve();
     EXPECT_TRUE(Saved());
@@ -282,6 +286,24 @@ TEST_F(ZoneApprovalTest, AModelThatCannotBeMadeWholeLeavesNothingBehind)
         }
         fs::remove("mesh");
     }
+}
+
+TEST_F(ZoneApprovalTest, AfterAFailedModelTheApprovedOnesStillTakeTheirTemplatesUntilTheNextConversion)
+{
+    RecordApprovedBefore(7007, 4242);
+    QMBaseObject& broken = AddObject(5002, false);
+    QMBaseObject& known = AddObject(7007);
+    QMBaseObject& waiting = AddObject(5003);
+    QMBaseObject& later = AddObject(7007);
+    Approve();
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(broken.GetBlueprintID(), 5002);
+    EXPECT_EQ(known.GetTemplateID(), 4242);
+    EXPECT_EQ(known.GetBlueprintID(), 0);
+    EXPECT_EQ(waiting.GetBlueprintID(), 5003) << "the walk stops here";
+    EXPECT_EQ(later.GetBlueprintID(), 7007);
+    EXPECT_TRUE(Rows("zorvtest", u"QVPObjects", u"id").empty());
+    EXPECT_TRUE(Exists("user/5003.nif"));
 }
 
 TEST_F(ZoneApprovalTest, AnUnreachableDatabaseShowsItsTextAndNeverThePassword)

@@ -1,9 +1,15 @@
-// The scene manager and the transition editor. The scene manager: the front's operations on scenes and transitions, the list and panel texts, deleting a
-// scene (its transitions, its painted cells), loading a zone's lists, the id limits, storing a scene left
-// and the zone fills before a save. The transition editor: placing, colouring, picking up and dragging the
-// points, the boxes, the cursor, and keeping no reference into the growing transition array.
+// The scene manager and the transition editor. The scene manager: the front's operations on scenes and
+// transitions, the list and panel texts, deleting a scene (its transitions, its painted cells), loading a
+// zone's lists, the id limits, storing a scene left and the zone fills before a save. The transition editor:
+// placing, colouring, picking up and dragging the points, the boxes, the cursor, and keeping no reference
+// into the growing transition array.
 #include "BrushTestSupport.h"
 
+#include "kyncamera/CameraMsg3088.h"
+#include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6010.h"
+#include "kyninput/SetCursorMsg.h"
 #include "kynlevel/LevelAddSceneToZoneMsg.h"
 #include "kynlevel/LevelGetSceneObjectListMsg.h"
 #include "kynlevel/LevelMsg7152.h"
@@ -18,14 +24,9 @@
 #include "kynlevel/QMUpdateTransitionUIMsg.h"
 #include "kynlevel/ScenePalette.h"
 #include "kynlevel/Zone.h"
+#include "kynlevel/editor/QMModifierKeys.h"
 #include "kynlevel/editor/QMSceneManager.h"
 #include "kynlevel/editor/QMTransitionEditor.h"
-#include "kyncamera/CameraMsg3088.h"
-#include "kyncamera/CameraWorldToScreenMsg.h"
-#include "kynlevel/editor/QMModifierKeys.h"
-#include "kyninput/InputMsg6009.h"
-#include "kyninput/InputMsg6010.h"
-#include "kyninput/SetCursorMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "platform/engine/NiMaterialProperty.h"
@@ -135,6 +136,14 @@ struct SceneWorld : BrushWorld
         Send(1, u"f" + kUS + u"_" + kUS);
         world.journal.clear();
     }
+    // A new zone with scenes 1 and 2 and the transitions, none of them current.
+    void ScenesAndTransitions(const std::vector<QMTransition>& transitions)
+    {
+        NewZone();
+        Send(1, u"s");
+        Send(1, u"s");
+        scenes.LoadTransitions(transitions);
+    }
 
     bool sceneLoaded = true;
     QMSceneManager scenes;
@@ -232,11 +241,8 @@ TEST(QMSceneManager, ANewTransitionIsCurrentInTheGlobalScene)
 TEST(QMSceneManager, DeletingASceneTakesItsTransitionsAndItsCells)
 {
     SceneWorld w;
-    w.NewZone();
-    w.Send(1, u"s");
-    w.Send(1, u"s");
-    w.scenes.LoadTransitions({Between(1, 2, u"a"), Between(2, 1, u"b"), Between(1, 3, u"c"),
-                              Between(3, 2, u"d"), Between(0, 1, u"e")});
+    w.ScenesAndTransitions({Between(1, 2, u"a"), Between(2, 1, u"b"), Between(1, 3, u"c"),
+                            Between(3, 2, u"d"), Between(0, 1, u"e")});
     w.world.journal.clear();
     w.Send(2, u"s" + kUS + u"2" + kUS);
     EXPECT_EQ(w.scenes.GetScenes().count(2), 0u);
@@ -247,8 +253,8 @@ TEST(QMSceneManager, DeletingASceneTakesItsTransitionsAndItsCells)
     for (uint8_t cell : w.Chunk(1).sceneMap)
         ASSERT_EQ(cell, 0);
     // The deleted scene is current no more when the Global Scene is picked: nothing of it is stored.
-    EXPECT_THAT(w.Events(),
-                ElementsAre("7155 scene 2", "7147 mode 2", "7065 function 4", "7160 scene 0", "7041 0 0 0 scene"));
+    EXPECT_THAT(w.Events(), ElementsAre("7155 scene 2", "7147 mode 2", "7065 function 4", "7160 scene 0",
+                                        "7041 0 0 0 scene"));
     EXPECT_EQ(w.world.Lines("send 8 7047").size(), 1u);
 
     w.world.journal.clear();
@@ -260,6 +266,43 @@ TEST(QMSceneManager, DeletingASceneTakesItsTransitionsAndItsCells)
     w.Send(2, u"t" + kUS + u"7" + kUS);
     EXPECT_EQ(w.scenes.GetTransitionCount(), 2u);
     EXPECT_EQ(w.world.Lines("send 14 7153").size(), 3u);
+}
+
+// The current transition stays the record it was when one below it goes, by its own delete or with its
+// scene; it is none only when it is the one deleted.
+TEST(QMSceneManager, TheCurrentTransitionFollowsItsRecordThroughDeletes)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string command;
+        // The current transition's name afterwards, empty for none.
+        std::u16string current;
+    };
+    const Case cases[] = {
+        {"a transition below it", u"t" + kUS + u"1" + kUS, u"d"},
+        {"the current one", u"t" + kUS + u"3" + kUS, u""},
+        {"a transition above it", u"t" + kUS + u"4" + kUS, u"d"},
+        {"a scene of two transitions below it", u"s" + kUS + u"2" + kUS, u"d"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneWorld w;
+        w.ScenesAndTransitions({Between(1, 2, u"a"), Between(2, 1, u"b"), Between(1, 3, u"c"),
+                                Between(3, 1, u"d"), Between(0, 1, u"e")});
+        w.Send(4, u"t" + kUS + u"3" + kUS);
+        ASSERT_EQ(w.scenes.GetCurrentTransition(), 3u);
+        w.Send(2, c.command);
+        const uint32_t current = w.scenes.GetCurrentTransition();
+        if (c.current.empty())
+        {
+            EXPECT_EQ(current, QMSceneManager::kNoTransition);
+            continue;
+        }
+        ASSERT_NE(w.scenes.GetTransition(current), nullptr);
+        EXPECT_EQ(w.scenes.GetTransition(current)->name, c.current);
+    }
 }
 
 // Operation 6 answers the painted scene, and 255 for the Global Scene, off the terrain and without an editor.
@@ -304,9 +347,9 @@ TEST(QMSceneManager, LoadedScenesAndTheIdLimits)
     w.Send(1, u"s");
     EXPECT_EQ(w.scenes.GetCurrentScene(), 3);
 
-    std::vector<std::pair<std::u16string, uint8_t>> full;
-    for (int id = 0; id < 255; ++id)
-        full.emplace_back(u"s", static_cast<uint8_t>(id));
+    std::vector<std::pair<std::u16string, uint64_t>> full;
+    for (uint64_t id = 0; id < 255; ++id)
+        full.emplace_back(u"s", id);
     w.scenes.LoadScenes(full);
     const size_t lists = w.world.Lines("send 14 7153").size();
     w.Send(1, u"s");
@@ -399,6 +442,72 @@ TEST(QMSceneManager, TheZoneFillsCarryTheTransitionsScenes)
     EXPECT_THAT(saved.sceneIDs, ElementsAre(3u, 5u, 5u, 5u, 5u));
 }
 
+// Scene ids the editor cannot hold: 255 (no scene) and anything past it, from the zone or from the front.
+// They are refused with one box and one log line each time, never taken as the id they would wrap to, and the
+// fills before a save give the zone back its scenes and transitions as they came.
+TEST(QMSceneManager, SceneIdsPastTheEditorsAreRefusedAndLeftAsTheZoneHasThem)
+{
+    SceneWorld w;
+    Zone zone(GetKYNInterfaceTable());
+    for (const uint64_t id : {uint64_t{0}, uint64_t{1}, uint64_t{255}, uint64_t{256}, uint64_t{257},
+                              uint64_t{0xFFFFFFFFFFFFFFFFull}})
+    {
+        ScenePtr scene = new Scene(GetKYNInterfaceTable());
+        scene->SetSceneID(id);
+        scene->SetName(u"zone scene " + StringToWString(std::to_string(id)));
+        zone.AddScene(scene);
+    }
+    ZoneTransition held;
+    held.name = u"To 257";
+    held.sceneIDs = {1, 257, 257, 257, 257};
+    ZoneTransition kept;
+    kept.name = u"Kept";
+    kept.sceneIDs = {0, 1, 1, 1, 1};
+    ZoneTransition wide;
+    wide.name = u"From 4294967296";
+    wide.sceneIDs = {4294967296ull, 0, 0, 0, 0};
+    zone.SetTransitions({held, kept, wide});
+    w.scenes.TakeZoneLists(zone);
+
+    ASSERT_EQ(w.scenes.GetScenes().size(), 2u);
+    EXPECT_EQ(w.scenes.GetScenes().at(1).name, u"zone scene 1");
+    ASSERT_EQ(w.scenes.GetTransitionCount(), 1u);
+    EXPECT_EQ(w.scenes.GetTransition(0)->name, u"Kept");
+    const std::vector<QMDisplayErrorsMsg*> boxes = w.world.level.Posted<QMDisplayErrorsMsg>();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->title, u"Scenes Not Editable");
+    EXPECT_NE(boxes[0]->text.find(u"255, 256, 257, 18446744073709551615, 4294967296."), std::u16string::npos)
+        << Narrow(boxes[0]->text);
+
+    // The front's commands: a number past 254 names no scene, also one past 32 bits.
+    for (const std::u16string& number : {u"255", u"256", u"257", u"4294967297", u"18446744073709551617"})
+    {
+        SCOPED_TRACE(Narrow(number));
+        w.Send(3, u"s" + kUS + number + kUS + u"Renamed" + kUS);
+        w.Send(2, u"s" + kUS + number + kUS);
+        w.Send(4, u"s" + kUS + number + kUS);
+        EXPECT_EQ(w.scenes.GetScenes().size(), 2u);
+        EXPECT_EQ(w.scenes.GetScenes().at(0).name, u"Global Scene");
+        EXPECT_EQ(w.scenes.GetScenes().at(1).name, u"zone scene 1");
+        EXPECT_EQ(w.scenes.GetCurrentScene(), 0);
+        EXPECT_EQ(w.scenes.GetTransitionCount(), 1u);
+    }
+    // Nor does a transition's number past 32 bits wrap onto transition 0.
+    w.Send(2, u"t" + kUS + u"4294967296" + kUS);
+    EXPECT_EQ(w.scenes.GetTransitionCount(), 1u);
+
+    // The fills leave the scenes the editor did not hold, and give back the held transitions in their places.
+    w.scenes.FillZoneScenes(zone);
+    w.scenes.FillZoneTransitions(zone);
+    for (const uint64_t id : {uint64_t{255}, uint64_t{256}, uint64_t{257}})
+        EXPECT_EQ(zone.GetScene(id)->GetName(1), "zone scene " + std::to_string(id));
+    ASSERT_EQ(zone.GetTransitions().size(), 3u);
+    EXPECT_EQ(zone.GetTransitions()[0].name, u"To 257");
+    EXPECT_THAT(zone.GetTransitions()[0].sceneIDs, ElementsAre(1u, 257u, 257u, 257u, 257u));
+    EXPECT_EQ(zone.GetTransitions()[1].name, u"Kept");
+    EXPECT_EQ(zone.GetTransitions()[2].sceneIDs.front(), 4294967296ull);
+}
+
 namespace
 {
 // The scene world with a mouse: the ray hits the ground where the case puts it, and the camera looks straight
@@ -450,7 +559,8 @@ struct TransitionWorld : SceneWorld
     void PlaceAll()
     {
         for (int point = 0; point < 5; ++point)
-            Click(NiPoint3(1.0f + 1.5f * static_cast<float>(point), 0.0f, 2.0f + 3.0f * static_cast<float>(point)));
+            Click(NiPoint3(1.0f + 1.5f * static_cast<float>(point), 0.0f,
+                           2.0f + 3.0f * static_cast<float>(point)));
     }
     void Press(int32_t x, int32_t y)
     {
@@ -540,7 +650,8 @@ TEST(QMTransitionEditor, EndPointsAreGreenOnlyInARealScene)
 }
 
 // A press picks up the nearest point within 30 pixels, the lower index on a tie; farther picks nothing. With
-// Ctrl the mouse raises the point (10 pixels up: 2.0); without it the point follows the ray. Release drops it.
+// Ctrl the mouse raises the point (10 pixels up: 2.0); without it the point follows the ray. Release drops
+// it.
 TEST(QMTransitionEditor, PickingUpAndDraggingPoints)
 {
     TransitionWorld w;

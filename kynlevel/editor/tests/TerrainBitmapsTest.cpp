@@ -3,9 +3,12 @@
 #include "SaveTestSupport.h"
 
 #include "kynlevel/LevelSetTerrainEditingMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynrender/RenderToTextureMsg.h"
+#include "kynutil/SafeFileWriter.h"
+#include "kynutil/testing/KynKillHarness.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiImageDecoder.h"
@@ -15,7 +18,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace
 {
@@ -109,6 +114,105 @@ TEST(TerrainBitmapExport, TenByTenChunksOf65GiveA641SquareHeightImageAndFourBitm
     EXPECT_TRUE(w.Lines("send 15 10048").empty()) << "no minimap unless asked";
 }
 
+namespace
+{
+const char* const kExportFiles[] = {"set.bmp", "set_color.bmp", "set_blend.bmp", "set_shadow.bmp", "set.obj"};
+
+// The export's five files as a reader finds them once it has finished an interrupted commit.
+std::vector<std::vector<uint8_t>> ReadExport(const BitmapWorld& w)
+{
+    std::vector<std::vector<uint8_t>> files;
+    for (const char* name : kExportFiles)
+    {
+        SafeFileWriter::FinishInterruptedCommit(w.Name(name));
+        files.push_back(ReadAll(w.folder.path / name));
+    }
+    return files;
+}
+
+void WriteOriginals(const BitmapWorld& w)
+{
+    for (const char* name : kExportFiles)
+        std::ofstream(w.folder.path / name, std::ios::binary | std::ios::trunc) << "original " << name;
+}
+
+// An export of the terrain at one of two heights.
+bool ExportVersion(BitmapWorld& w, int version)
+{
+    w.SetHeights(2, [version](uint32_t row, uint32_t column)
+                 { return static_cast<float>(version == 0 ? row : column * 3); });
+    return w.tool.ExportTerrain(w.Name("set.terrain"), false, 0);
+}
+} // namespace
+
+// The bitmaps and the mesh are one set: killed while exporting, a reader finds every file of one export or
+// all the old ones; on a full disk the export answers false, keeps the old files, leaves nothing beside them
+// and exports nothing more.
+TEST(TerrainBitmapExport, TheSetIsOneExportAfterAKillAndOldOnAFullDisk)
+{
+    BitmapWorld w;
+    w.Load(2, 2, FixtureChunk{17, 1.0f, 8, 8});
+    std::vector<std::vector<std::vector<uint8_t>>> wholes;
+    for (const int version : {0, 1})
+    {
+        ASSERT_TRUE(ExportVersion(w, version));
+        wholes.push_back(ReadExport(w));
+    }
+    ASSERT_NE(wholes[0], wholes[1]);
+    WriteOriginals(w);
+    wholes.push_back(ReadExport(w));
+    KynKillHarness harness;
+    harness.kills = 60;
+    harness.maxDelayMicroseconds = 30000;
+    const std::string problem =
+        harness.Run([&w](int version) { return ExportVersion(w, version); },
+                    [&]() -> std::string
+                    {
+                        const auto found = ReadExport(w);
+                        return std::find(wholes.begin(), wholes.end(), found) != wholes.end()
+                                   ? std::string()
+                                   : "the files come from different exports";
+                    });
+    EXPECT_EQ(problem, "");
+
+    // What the kills left aside, the full disk starts from the original files alone.
+    for (const auto& entry : std::filesystem::directory_iterator(w.folder.path))
+        std::filesystem::remove_all(entry.path());
+    WriteOriginals(w);
+    for (const rlim_t limit : {rlim_t{600}, rlim_t{5000}})
+    {
+        SCOPED_TRACE(limit);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk([&w](int version) { return ExportVersion(w, version); },
+                                                    1, limit));
+        EXPECT_EQ(ReadExport(w), wholes[2]);
+        EXPECT_EQ(KynKillHarness::Leftovers(w.folder.path.string()), "");
+    }
+}
+
+// A file of the set that cannot be replaced (a folder stands there) fails the export: the designer is told
+// which files stay as they were, in a box and in the chat, no other file changes and no COLLADA export
+// follows.
+TEST(TerrainBitmapExport, AFileThatCannotBeWrittenFailsTheWholeExportAndSaysSo)
+{
+    BitmapWorld w;
+    w.Load(2, 2, FixtureChunk{17, 1.0f, 8, 8});
+    WriteOriginals(w);
+    std::filesystem::remove(w.folder.path / "set_blend.bmp");
+    std::filesystem::create_directories(w.folder.path / "set_blend.bmp" / "inside");
+    EXPECT_FALSE(ExportVersion(w, 0));
+    for (const char* name : {"set.bmp", "set_color.bmp", "set_shadow.bmp", "set.obj"})
+    {
+        const std::vector<uint8_t> bytes = ReadAll(w.folder.path / name);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("original ") + name);
+    }
+    EXPECT_EQ(KynKillHarness::Leftovers(w.folder.path.string()), "");
+    const std::vector<QMDisplayErrorsMsg*> boxes = w.world.level.Posted<QMDisplayErrorsMsg>();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->title, u"Export Failed");
+    EXPECT_NE(boxes[0]->text.find(w.Name("set_blend.bmp")), std::u16string::npos);
+    EXPECT_TRUE(w.Lines("send 8 7137").empty());
+}
+
 TEST(TerrainBitmapExport, ColumnsAreMirroredAndEachMapKeepsItsBytes)
 {
     BitmapWorld w;
@@ -186,6 +290,25 @@ TEST(TerrainBitmapExport, SmallerChunksSpreadTheirRowsEndToEndWithoutReadingPast
     EXPECT_EQ(colours->GetWidth(), 8u);
     EXPECT_EQ(blends->GetWidth(), 8u);
     EXPECT_EQ(colours->GetTexel(0, 3)[0], 128);
+}
+
+TEST(TerrainBitmapExport, ASmallerChunksRowIsItsSizeTimesTheBlockRowOverTheLargestSize)
+{
+    BitmapWorld w;
+    // Chunk 1 has 3 × 3 vertices beside the largest 9 × 9: block row i takes row trunc(3 × i / 9).
+    w.Load(2, 1, {}, {FixtureChunk{9, 1.0f, 2, 4}, FixtureChunk{3, 4.0f, 2, 4}});
+    TerrainChunk& small = w.Chunk(1);
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t j = 0; j < 3; ++j)
+            small.heights[i * 3 + j] = static_cast<float>(i * 10);
+    w.Chunk(0).heights.assign(81, 0.0f);
+    w.tool.ExportTerrain(w.Name("three"), false, 0);
+    const NiPixelDataPtr heights = w.Decoded("three.bmp");
+    ASSERT_NE(heights, nullptr);
+    ASSERT_EQ(heights->GetHeight(), 9u);
+    const int expectedRow[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(heights->GetTexel(0, i)[0], static_cast<uint8_t>(255 * expectedRow[i] * 10 / 20)) << i;
 }
 
 TEST(TerrainBitmapImport, AnExportComesBackWithinOneGreyStep)
@@ -302,7 +425,7 @@ TEST(TerrainBitmapImport, EachBitmapFillsItsPartAndMissingOnesAreSkipped)
          0.0f,
          {10, 20, 30, 255},
          {1, 2, 3, 77},
-         "blend,physics all"},
+         "colour,blend,physics all"},
         {"shadow alone",
          {false, false, false, true},
          false,

@@ -13,14 +13,31 @@
 #include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
-#include "platform/engine/NiSourceTexture.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiSourceTexture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace
 {
+// The resource manager makes a texture of each layer name it is given (1 x 1), noting the names asked for.
+void AnswerLayerTextures(EditorWorld& world, std::vector<std::vector<std::string>>& asked)
+{
+    world.resmgr.Answer<ResMgrMsg11009>(
+        [&asked](ResMgrMsg11009& request)
+        {
+            asked.push_back(request.fileNames);
+            request.texturing = new NiTexturingProperty;
+            for (size_t slot = 0; slot < request.fileNames.size(); ++slot)
+                if (!request.fileNames[slot].empty())
+                    request.texturing->SetShaderMap(static_cast<unsigned>(slot),
+                                                    std::make_unique<NiTexturingProperty::Map>(
+                                                        NiSourceTexture::Create(new NiPixelData(1, 1))));
+            return true;
+        });
+}
+
 // Twelve chunks (4 × 3) with textures 1-4, colour maps of 4 and blend maps of 8 with distinct bytes, between
 // a level that installs what the tool sends and a table of the textures 1-5 named "t<id>.dds".
 struct TextureWorld : BrushWorld
@@ -83,9 +100,35 @@ struct TextureWorld : BrushWorld
 TEST(TerrainChunkTextures, ALayerTakesTheNamedTextureAndKeepsBothMapsByteForByte)
 {
     TextureWorld w;
+    // The resource manager makes a texture of each layer name it is given; the chunk's blend and colour maps
+    // have textures of their own.
+    std::vector<std::vector<std::string>> asked;
+    AnswerLayerTextures(w.world, asked);
+    NiTexturingPropertyPtr painted = new NiTexturingProperty;
+    NiTexturePtr blend = NiSourceTexture::Create(new NiPixelData(8, 8));
+    NiTexturePtr colour = NiSourceTexture::Create(new NiPixelData(4, 4));
+    painted->SetShaderMap(4, std::make_unique<NiTexturingProperty::Map>(blend));
+    painted->SetShaderMap(5, std::make_unique<NiTexturingProperty::Map>(colour));
+    w.Chunk(5).texturing = painted;
     const std::vector<TextureWorld::Snapshot> before = w.All();
     const NiTexturingProperty* const oldTexturing = w.Chunk(5).texturing;
     w.tool.SetChunkTexture(5, 2, u"t5.dds", false);
+    // The layers are loaded for the chunk's ids at once, the new one among them; the maps keep their
+    // textures.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::vector<std::string>{"textures/env/t1.dds", "textures/env/t2.dds",
+                                                  "textures/env/t5.dds", "textures/env/t4.dds"}));
+    ASSERT_NE(w.Chunk(5).texturing, nullptr);
+    for (unsigned layer = 0; layer < 4; ++layer)
+    {
+        const NiTexturingProperty::Map* map = w.Chunk(5).texturing->GetShaderMap(layer);
+        ASSERT_NE(map, nullptr) << layer;
+        EXPECT_NE(map->GetTexture(), nullptr) << layer;
+    }
+    ASSERT_NE(w.Chunk(5).texturing->GetShaderMap(4), nullptr);
+    EXPECT_EQ(w.Chunk(5).texturing->GetShaderMap(4)->GetTexture(), blend);
+    ASSERT_NE(w.Chunk(5).texturing->GetShaderMap(5), nullptr);
+    EXPECT_EQ(w.Chunk(5).texturing->GetShaderMap(5)->GetTexture(), colour);
     for (uint32_t index = 0; index < 12; ++index)
     {
         TextureWorld::Snapshot expected = before[index];
@@ -227,18 +270,7 @@ struct DefaultTerrainWorld : BrushWorld
             rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
                 (u"layer" + UTF8ToWString(std::to_string(id)) + u".dds").c_str());
         AnswerTextureRows(world, rows);
-        world.resmgr.Answer<ResMgrMsg11009>(
-            [this](ResMgrMsg11009& request)
-            {
-                asked.push_back(request.fileNames);
-                request.texturing = new NiTexturingProperty;
-                for (size_t slot = 0; slot < request.fileNames.size(); ++slot)
-                    if (!request.fileNames[slot].empty())
-                        request.texturing->SetShaderMap(
-                            static_cast<unsigned>(slot),
-                            std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(new NiPixelData(1, 1))));
-                return true;
-            });
+        AnswerLayerTextures(world, asked);
     }
 
     // The sides of the textures in the chunk's shader maps 0-5, 0 for an empty map.
@@ -249,7 +281,8 @@ struct DefaultTerrainWorld : BrushWorld
         {
             const NiTexturingProperty::Map* map =
                 Chunk(index).texturing != nullptr ? Chunk(index).texturing->GetShaderMap(slot) : nullptr;
-            sides.push_back(map != nullptr && map->GetTexture() != nullptr ? map->GetTexture()->GetWidth() : 0);
+            sides.push_back(map != nullptr && map->GetTexture() != nullptr ? map->GetTexture()->GetWidth()
+                                                                           : 0);
         }
         return sides;
     }

@@ -12,14 +12,19 @@
 #include "kynlevel/QMMsg7048.h"
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
 #include "kynlevel/Zone.h"
+#include "kynlevel/editor/QMLevelLoader.h"
+#include "kynlevel/editor/QMRecoveryList.h"
 #include "kynlevel/editor/QMZoneSaver.h"
 #include "kynlevelloaders/ZoneLoader.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
+#include "kynutil/testing/KynKillHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -365,6 +370,120 @@ TEST(QMZoneSaver, AnAutoSaveWritesEverythingAndKeepsTheUnsavedState)
     EXPECT_TRUE(saving.world.Lines("send 8 7044").empty());
     EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_1_hill.lvl");
     EXPECT_TRUE(saving.BoxTitles().empty());
+}
+
+namespace
+{
+// What a recovery copy holds: the terrain and every scene carry the number of the save that wrote them,
+// padded so that a save takes long enough to be killed inside.
+std::string SavedText(const std::string& what, int save, size_t padding = 60000)
+{
+    return what + " " + std::to_string(save) + " " + std::string(padding, 'x');
+}
+
+// The save number a file of the copy carries; -1 for one without.
+int SaveOf(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t space = text.find(' ', text.find(' ') + 1);
+    const size_t number = text.rfind(' ', space - 1);
+    return space == std::string::npos ? -1 : std::atoi(text.substr(number + 1, space - number - 1).c_str());
+}
+
+// The world saving its terrain and scenes through the safe file writer, each file marked with the save.
+struct RecoveryWorld : ZoneSaverWorld
+{
+    RecoveryWorld()
+    {
+        saver.SetTerrainWriter(
+            [this](const std::u16string& path, bool, int32_t)
+            {
+                const std::string text = SavedText("terrain", save);
+                return SafeFileWriter::WriteWholeFile(path, text.data(), text.size());
+            });
+        saver.SetSceneWriter(
+            [this](Scene& scene, const std::u16string& path)
+            {
+                sceneWrites.push_back(path);
+                // The second scene's file is the largest, so that a full disk can take the others.
+                const std::string text = SavedText("scene" + std::to_string(scene.GetSceneID()), save,
+                                                   scene.GetSceneID() == 1 ? 120000 : 60000);
+                return SafeFileWriter::WriteWholeFile(path, text.data(), text.size());
+            });
+    }
+    bool AutoSave()
+    {
+        ++save;
+        zone.SetModified(true);
+        return saver.SaveZone(&zone, u"Foo_autosave1.qvz", true, 1100, 0);
+    }
+    // What is wrong with the copy as a loader finds it: its list refuses it, or its files carry two saves.
+    std::string CheckCopy(int expectedSave = -1) const
+    {
+        const std::u16string refusal = QMRecoveryList::CheckRecoveryCopy(PathOf(u"Foo_autosave1.qvz"));
+        if (!refusal.empty())
+            return WStringToUTF8(refusal);
+        std::set<int> saves;
+        saves.insert(SaveOf(folder.path / "Foo_autosave1.raw"));
+        for (const std::u16string& scene : sceneWrites)
+            saves.insert(SaveOf(HostPath(scene)));
+        if (saves.size() != 1 || (expectedSave >= 0 && *saves.begin() != expectedSave))
+            return "the copy holds files of " + std::to_string(saves.size()) + " saves";
+        return {};
+    }
+    int save = 0;
+};
+} // namespace
+
+// An auto-save's recovery copy is one save: killed anywhere while saving, the copy a loader finds is the
+// last whole one; on a full disk the save answers false and the last copy stays whole with nothing beside it.
+TEST(QMZoneSaver, ARecoveryCopyIsOneSaveAfterAKillAndOnAFullDisk)
+{
+    RecoveryWorld saving;
+    ASSERT_TRUE(saving.AutoSave());
+    ASSERT_EQ(saving.sceneWrites.size(), 2u);
+    saving.sceneWrites.resize(2);
+    ASSERT_EQ(saving.CheckCopy(1), "");
+    KynKillHarness harness;
+    harness.kills = 60;
+    harness.maxDelayMicroseconds = 60000;
+    EXPECT_EQ(
+        harness.Run([&saving](int) { return saving.AutoSave(); }, [&saving] { return saving.CheckCopy(); }),
+        "");
+
+    ASSERT_TRUE(saving.AutoSave());
+    saving.sceneWrites.resize(2);
+    const int last = saving.save;
+    for (const rlim_t limit : {rlim_t{1000}, rlim_t{70000}})
+    {
+        SCOPED_TRACE(limit);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk([&saving](int) { return saving.AutoSave(); }, 0, limit));
+        EXPECT_EQ(saving.CheckCopy(last), "");
+        EXPECT_EQ(KynKillHarness::Leftovers(saving.folder.path.string()), "");
+    }
+}
+
+// A recovery copy whose files are not all of one save is not loaded: the designer is told in a box and the
+// open zone stays; a whole copy loads.
+TEST(QMZoneSaver, LoadingARecoveryCopyRefusesAMixedSet)
+{
+    RecoveryWorld saving;
+    ASSERT_TRUE(saving.AutoSave());
+    QMLevelLoader loader;
+    EXPECT_TRUE(loader.LoadFile(saving.PathOf(u"Foo_autosave1.qvz")));
+    EXPECT_EQ(saving.Boxes("Recovery Copy Refused"), 0);
+
+    const std::string other = SavedText("scene1", 7);
+    ASSERT_TRUE(SafeFileWriter::WriteWholeFile(saving.sceneWrites.back(), other.data(), other.size()));
+    EXPECT_FALSE(loader.LoadFile(saving.PathOf(u"Foo_autosave1.qvz")));
+    EXPECT_EQ(saving.Boxes("Recovery Copy Refused"), 1);
+
+    // A zone saved under the copy's name is no recovery copy any more.
+    saving.MarkAllModified();
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo_autosave1.qvz", false, 1100, 1));
+    EXPECT_FALSE(fs::exists(saving.folder.path / "Foo_autosave1.recovery"));
+    EXPECT_TRUE(loader.LoadFile(saving.PathOf(u"Foo_autosave1.qvz")));
 }
 
 // Saved under its old name after a scene's name changed, the scene's file and trigger file move to the new

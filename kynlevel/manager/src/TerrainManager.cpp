@@ -942,6 +942,16 @@ bool TerrainManager::ExportObj(const std::string& baseName) const
     {
         return false;
     }
+    if (!WriteObj(file))
+    {
+        writer.Discard();
+        return false;
+    }
+    return writer.Commit();
+}
+
+bool TerrainManager::WriteObj(FILE* file) const
+{
     long long base = 1;
     for (const TerrainChunk& chunk : m_chunks)
     {
@@ -972,5 +982,6 @@ bool TerrainManager::ExportObj(const std::string& baseName) const
         }
         base += static_cast<long long>(chunk.rows) * chunk.samplesPerRow;
     }
-    return writer.Commit();
+    // A short write into the stream's buffer shows only in its error flag, also after the flush.
+    return std::fflush(file) == 0 && std::ferror(file) == 0;
 }

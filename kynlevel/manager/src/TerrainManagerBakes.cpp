@@ -10,6 +10,7 @@
 #include "kynlevel/QMMsg7134.h"
 #include "kynlevel/TerrainMapPixels.h"
 #include "kynrender/RenderToTextureMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
 #include "platform/engine/NiCamera.h"
@@ -117,11 +118,8 @@ NiPoint3 TerrainManager::SunDirection(bool target)
 
 void TerrainManager::SendBakeDoneNotice(uint32_t index)
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(
-        KynFormat(u"Light Bake done on chunk %i\n", static_cast<int32_t>(index)).c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, KynFormat(u"Light Bake done on chunk %i\n", static_cast<int32_t>(index)));
     m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 

@@ -26,6 +26,7 @@
 #include "kynlevel/TerrainManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/KynPathText.h"
@@ -278,7 +279,7 @@ void Zone::ListScenes(SceneList& list) const
 {
     for (const auto& [sceneID, scene] : m_scenes)
     {
-        list.emplace_back(StringToWString(scene->GetName(1)), static_cast<uint8_t>(sceneID));
+        list.emplace_back(StringToWString(scene->GetName(1)), sceneID);
     }
 }
 
@@ -485,10 +486,8 @@ bool Zone::CreateAssetReport(const std::u16string& reportFileName)
     {
         return false;
     }
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW((u"Saved " + reportFileName).c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, u"Saved " + reportFileName);
     m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 namespace
@@ -49,7 +50,7 @@ protected:
             placed->objectID = load.objectID;
             placed->templateID = load.templateID;
             placed->position = load.position;
-            std::copy(std::begin(load.rotation), std::end(load.rotation), std::begin(placed->rotation));
+            placed->rotation = load.rotation;
             placed->scale = load.scale;
             placed->loadKind = load.loadKind;
             load.configData.CopyInto(placed->configData);
@@ -90,8 +91,7 @@ TEST_F(LevelErrorMarkerTest, AGameMasterOfLevelSixGetsTheKindsMarkerWithItsKeys)
     EXPECT_EQ(placed->templateID, 1842);
     EXPECT_EQ(placed->position, NiPoint3(1.0f, 2.0f, 3.0f));
     // The load request keeps w last.
-    EXPECT_EQ((std::vector<float>(placed->rotation, placed->rotation + 4)),
-              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.5f}));
+    EXPECT_EQ(placed->rotation, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.5f}));
     EXPECT_EQ(placed->scale, 2.0f);
     EXPECT_EQ(placed->loadKind, 14);
     EXPECT_EQ(placed->configData.GetWString(u"name"), u"no such model");

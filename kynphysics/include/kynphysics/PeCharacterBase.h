@@ -97,8 +97,6 @@ public:
     void setStickLanding(bool stick) { m_stickLanding = stick; }
     bool isSupported() const { return m_supported; }
     bool isMovementReleased() const { return m_movementReleased; }
-    // The on-ground state's walking acceleration as the last supported step set it.
-    float getGroundAcceleration() const;
 
     // What the owning component reads and sets of the character beyond the step itself.
     struct CollisionReport

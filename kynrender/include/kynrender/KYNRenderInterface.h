@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynrender/FrameRedraw.h"
 #include "kynrender/KynTakeScreenShot.h"
 #include "kynrender/NetworkDebugPages.h"
 #include "kynrender/RenderMetricsOutput.h"
@@ -37,6 +38,7 @@ class RenderMsg10067;
 class RenderPlayParticleEffectMsg;
 class RenderStatisticsPages;
 class SDLWindow;
+class UIPreRender;
 
 // The render interface (15): creates the renderer on the main window, owns the render manager and the
 // merged-geometry manager, takes the render messages 10000-10070, and draws one frame per main-loop pass
@@ -154,6 +156,8 @@ public:
 
 private:
     bool HandleOwnMessage(BaseMessage* message);
+    // Whether this frame must be drawn and presented, or would only show the window's picture again.
+    bool FrameNeedsDrawing(const UIPreRender& ui);
     void HandlePosted(std::unique_ptr<BaseMessage> message);
     void StartupSecondPass();
     bool CreateRendererWith(const RendererArguments& arguments);
@@ -199,6 +203,9 @@ private:
     bool m_flushPipe = true;
     bool m_uiSolidFill = true;
     bool m_screenshotRequested = false;
+    // Posted render messages taken so far: any of them may change what the next frame shows.
+    uint64_t m_commands = 0;
+    FrameRedraw m_redraw;
     RenderMetricsOutput m_metrics;
     std::array<NiFontPtr, kFontCount> m_fonts;
     KynTakeScreenShot m_screenShots;

@@ -113,8 +113,6 @@ public:
     void SetUIVisible(bool visible) { m_uiVisible = visible; }
     void SetKindEnabled(int32_t kind, bool enabled);
     void SetFeatureEnabled(int32_t feature, bool enabled);
-    bool IsKindEnabled(int32_t kind) const;
-    bool IsFeatureEnabled(int32_t feature) const;
 
     void SetActiveEnvironment(int32_t environment);
     void AddActiveEnvironments(const std::vector<int32_t>& environments);

@@ -89,7 +89,6 @@ public:
     // Loaders are registered before Startup: by resource kind, or by lower-case extension with its dot for
     // the kind that goes by extension. The owner is the interface.
     void RegisterLoader(int32_t resourceKind, std::unique_ptr<ResMgrLoader> loader);
-    void RegisterExtensionLoader(const std::string& extension, std::unique_ptr<ResMgrLoader> loader);
 
     // Blocks until nothing is pending or being loaded or downloaded, or the time ran out.
     bool WaitUntilIdle(uint32_t timeoutMs);

@@ -5,6 +5,7 @@
 #include "kynutil/CheckedWriter.h"
 #include "kynutil/KynLogger.h"
 
+#include <array>
 #include <string>
 
 namespace
@@ -15,7 +16,7 @@ bool WritePosition(CheckedWriter& writer, const NiPoint3& position)
 }
 
 // Requests hold x, y, z, w; the file stores w first.
-bool WriteRotation(CheckedWriter& writer, const float (&rotation)[4])
+bool WriteRotation(CheckedWriter& writer, const std::array<float, 4>& rotation)
 {
     return writer.WriteF32(rotation[3]) && writer.WriteF32(rotation[0]) && writer.WriteF32(rotation[1]) &&
            writer.WriteF32(rotation[2]);

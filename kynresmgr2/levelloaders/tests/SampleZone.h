@@ -68,10 +68,28 @@ inline std::vector<uint8_t> SampleZoneMap()
     return out.bytes;
 }
 
+// The ids of the sample zone's building spots in its scene.
+inline constexpr uint64_t kSampleChoiceBuildID = 0x400000000101ull;
+inline constexpr uint64_t kSampleBuildStationID = 0x400000000102ull;
+
+// The sample exhibit's settings: its own group, voting allowed, the public's models shown, a new one every
+// two minutes.
+inline constexpr const char16_t* kSampleExhibitConfig =
+    u"exhibit_instance_name=0:sample_exhibit,exhibit_instance_description=0:The sample zone's showcase,"
+    u"exhibit_target_top_models_instance=0:,exhibit_must_use_brick_zims=0:,exhibit_must_not_use_brick_zims=0:"
+    u","
+    u"exhibit_must_use_behavior_zims=0:,exhibit_must_not_use_behavior_zims=0:,"
+    u"exhibit_required_number_of_bricks=5:0,exhibit_reset_time=5:120,exhibit_voting_allowed=7:1,"
+    u"exhibit_allow_unmoderated=7:1,exhibit_accepts_dropped_models=7:0,exhibit_include_models_mine=7:0,"
+    u"exhibit_include_models_bffs=7:0,exhibit_include_models_friends=7:0,exhibit_include_models_guild=7:0,"
+    u"exhibit_include_models_public=7:1,exhibit_display_range_by_rank=5:100,exhibit_is_animated_pedestal=7:0,"
+    u"exhibit_animated_ped_active_bone=5:0";
+
 // The sample zone shipped in res/maps/test/ (ZoneTable row 1000, which the local test server orders): one
 // scene and 2 x 2 chunks of 33 x 33 samples of gently rolling ground painted with two of the sample layers,
 // and ahead of the spawn point (which faces +x) a platform, a smashable, a spawner, a launch pad, a mission
-// giver and a collectible.
+// giver, a collectible and a vendor; behind it a choice build, a modular build station and a property with
+// its entrance, plaque and vendor.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles()
 {
     ZoneFileBuilder zone;
@@ -139,7 +157,11 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     // (2), the platform (8), the spawner (9), the launch pad (10), the mission giver Captain Ada (4), facing
     // the spawn point along -x, and a collectible (12) with its number; the last two stand off the avatar's
     // first steps along +x and off the other player's loop, on the left of the view from the spawn point,
-    // where the middle of the window (the avatar, a dialog) and its right (the minimap) stay clear of them.
+    // where the middle of the window (the avatar, a dialog) and its right (the minimap) stay clear of them;
+    // last the vendor (13), beyond the crate on the right, facing the spawn point too.
+    // A wild pet (30) waits a few steps ahead of the spawn point on the right, clear of the avatar's way
+    // along +x, looking back at the spawn point; an exhibit (31) stands on the left of the spawn point,
+    // showing a model the players vote for.
     const float kHalfTurn = 0.70710678f;
     const struct
     {
@@ -152,22 +174,58 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
                     {9, 56.0f, 40.0f, 0.0f, 1.0f, u""},
                     {10, 40.0f, 43.0f, 0.0f, 1.0f, u""},
                     {4, 60.0f, 22.0f, -kHalfTurn, kHalfTurn, u""},
-                    {12, 50.0f, 20.0f, 0.0f, 1.0f, u"collectible_id=1:1"}};
+                    {12, 50.0f, 20.0f, 0.0f, 1.0f, u"collectible_id=1:1"},
+                    {13, 62.0f, 36.0f, -kHalfTurn, kHalfTurn, u""},
+                    {30, 40.0f, 35.0f, -kHalfTurn, kHalfTurn, u""},
+                    {31, 33.0f, 24.0f, 0.0f, 1.0f, kSampleExhibitConfig}};
     scene.objects.clear();
-    uint64_t nextID = 0x400000000001ull;
-    for (const auto& placed : kObjects)
+    // Each object on the ground where it stands, turned about the vertical.
+    const auto place = [&scene](uint64_t objectID, uint32_t templateID, float x, float z, float turnSine,
+                                float turnCosine, const char16_t* config)
     {
         SceneFileBuilder::Object object;
-        object.objectID = nextID++;
-        object.templateID = placed.templateID;
-        object.position[0] = placed.x;
-        object.position[1] = SampleZoneGround(placed.x, placed.z);
-        object.position[2] = placed.z;
-        object.rotation[0] = placed.turnCosine;
-        object.rotation[2] = placed.turnSine;
-        object.config = placed.config;
+        object.objectID = objectID;
+        object.templateID = templateID;
+        object.position[0] = x;
+        object.position[1] = SampleZoneGround(x, z);
+        object.position[2] = z;
+        object.rotation[0] = turnCosine;
+        object.rotation[2] = turnSine;
+        object.config = config;
         scene.objects.push_back(object);
-    }
+    };
+    uint64_t nextID = 0x400000000001ull;
+    for (const auto& placed : kObjects)
+        place(nextID++, placed.templateID, placed.x, placed.z, placed.turnSine, placed.turnCosine,
+              placed.config);
+    // Behind the spawn point, a few steps back on either side: the choice build (7100), whose models are
+    // built in place, and the modular build station (7120), each by an id of its own.
+    const struct
+    {
+        uint64_t objectID;
+        uint32_t templateID;
+        float x, z;
+    } kBuildSpots[] = {{kSampleChoiceBuildID, 7100, 20.0f, 26.0f},
+                       {kSampleBuildStationID, 7120, 20.0f, 40.0f}};
+    for (const auto& spot : kBuildSpots)
+        place(spot.objectID, spot.templateID, spot.x, spot.z, 0.0f, 1.0f, u"");
+    // The property, further behind the spawn point and out of the game camera's first view, with ids of its
+    // own (the test server's): its entrance (3310) on the way there, and on the lot, a square of 16 m from
+    // (2, 50) to (18, 66), its plaque (3315) and its vendor (3311), both facing the lot's middle.
+    const struct
+    {
+        uint64_t objectID;
+        uint32_t templateID;
+        float x, z;
+        float turnSine, turnCosine;
+        const char16_t* config;
+    } kPropertyObjects[] = {
+        {0x400000000201ull, 3310, 8.0f, 30.0f, 0.0f, 1.0f, u"propertyName=0:Sample Lot,mapID=1:1000"},
+        {0x400000000202ull, 3315, 16.0f, 52.0f, -kHalfTurn, kHalfTurn, u"propertyName=0:Sample Lot"},
+        {0x400000000203ull, 3311, 4.0f, 52.0f, kHalfTurn, kHalfTurn, u"propertyName=0:Sample Lot"}};
+    for (const auto& placed : kPropertyObjects)
+        place(placed.objectID, placed.templateID, placed.x, placed.z, placed.turnSine, placed.turnCosine,
+              placed.config);
 
     return {{"test_zone.qvz", zone.Build()},
             {"test_zone.raw", terrain.Build()},

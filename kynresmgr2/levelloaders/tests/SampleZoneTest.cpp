@@ -51,8 +51,9 @@ TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
     SceneLoader::Contents scene;
     ASSERT_TRUE(SceneLoader::ReadSceneFile(files[2].second.data(), files[2].second.size(), scene));
     EXPECT_FALSE(scene.cut);
-    // The smashable, the platform, the spawner, the launch pad, the mission giver and the collectible with
-    // its number.
+    // The smashable, the platform, the spawner, the launch pad, the mission giver, the collectible with its
+    // number, the vendor, the wild pet, the exhibit, the choice build, the modular build station and the
+    // property's entrance, plaque and vendor.
     std::vector<int32_t> templates;
     for (const SceneLoader::ObjectRecord& object : scene.objects)
     {
@@ -62,7 +63,8 @@ TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
             EXPECT_EQ(object.configText, u"collectible_id=1:1");
         }
     }
-    EXPECT_EQ(templates, (std::vector<int32_t>{2, 8, 9, 10, 4, 12}));
+    EXPECT_EQ(templates,
+              (std::vector<int32_t>{2, 8, 9, 10, 4, 12, 13, 30, 31, 7100, 7120, 3310, 3315, 3311}));
 }
 
 // The zone's map is the ground seen from above: a square texel a metre, grass where a chunk begins along x

@@ -1,6 +1,5 @@
 #include "kynresmgr2/Marquee.h"
 
-#include "platform/engine/NiColorA.h"
 #include "platform/engine/NiLines.h"
 
 #include <algorithm>
@@ -82,7 +81,7 @@ void Marquee::Rebuild()
         NiPoint3(mMaximum.x, mMaximum.y, 0.0f), NiPoint3(mMinimum.x, mMaximum.y, 0.0f),
         NiPoint3(mMinimum.x, mMinimum.y, 0.0f)};
     std::array<NiColorA, 5> colours;
-    colours.fill(NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+    colours.fill(kColour);
     std::array<bool, 5> joined = {true, true, true, true, false};
     GetNode()->AttachChild(new NiLines(static_cast<unsigned short>(loop.size()), loop.data(), colours.data(),
                                        nullptr, 0, joined.data()),

@@ -110,6 +110,9 @@ bool TextureOnTriStrip::Start(int32_t iKind, NiTriStrips* pkStrip, const std::u1
             uiTicket = ++k.m_uiLastTicket;
             k.m_kStrips[this] = uiTicket;
         }
+        // Until its texture comes the strip would draw as a plain square of its colour (a white square for
+        // a drop shadow): its geometry stays culled till then, whatever Show and Hide say of the whole.
+        m_spStrip->SetAppCulled(true);
         const TextureOnTriStrip* pkSelf = this;
         GetServices()->RequestTexture(kTexture, [pkSelf, uiTicket](NiTexture* pkTexture)
                                       { OnTextureDone(pkSelf, uiTicket, pkTexture); });
@@ -182,6 +185,7 @@ void TextureOnTriStrip::OnTextureDone(const TextureOnTriStrip* pkStrip, uint64_t
 
 void TextureOnTriStrip::ApplyTexture(NiTexture* pkTexture)
 {
+    m_spStrip->SetAppCulled(false);
     if (pkTexture == nullptr)
     {
         GetKynLogger().LogNarrow("TextureOnTriStrip: its texture could not be loaded; the strip stays plain",

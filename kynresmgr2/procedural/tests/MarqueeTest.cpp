@@ -43,6 +43,8 @@ TEST(Marquee, TheRectangleIsInFractionsOfTheScreenWithAnyCornerOrder)
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->GetVertexCount(), 5);
     EXPECT_EQ(loop->GetVertices()[2], NiPoint3(0.75f, 0.75f, 0.0f));
+    for (int i = 0; i < loop->GetVertexCount(); ++i)
+        EXPECT_EQ(loop->GetColors()[i], NiColorA(0.0f, 1.0f, 0.0f, 0.3f)) << i;
     // Without a screen size the rectangle stays; inactive it collapses.
     width = 0;
     marquee->SetExtents(NiPoint2(0.0f, 0.0f), NiPoint2(10.0f, 10.0f));

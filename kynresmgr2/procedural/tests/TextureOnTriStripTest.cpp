@@ -105,8 +105,12 @@ TEST(TextureOnTriStrip, TextureIsRequestedOnceAndReleasedOnce)
     ASSERT_EQ(kServices.m_kRequests.size(), 1u);
     EXPECT_EQ(kServices.m_kRequests[0].m_kName, kName);
     EXPECT_EQ(sp->GetStrip()->GetProperty(NiProperty::TEXTURING), nullptr);
+    // Shown while its texture is on its way, the strip draws nothing yet (not a plain square).
+    sp->Show();
+    EXPECT_TRUE(sp->GetStrip()->GetAppCulled());
     NiTexturePtr spTexture = NiDynamicTexture::Create(2, 2);
     kServices.m_kRequests[0].m_kDone(spTexture);
+    EXPECT_FALSE(sp->GetStrip()->GetAppCulled());
     auto* pkTexturing = static_cast<NiTexturingProperty*>(sp->GetStrip()->GetProperty(NiProperty::TEXTURING));
     ASSERT_NE(pkTexturing, nullptr);
     EXPECT_EQ(pkTexturing->GetBaseTexture(), spTexture.data());
@@ -135,10 +139,18 @@ TEST(TextureOnTriStrip, CompletionsForGoneOrShutDownStripsAreRefused)
     EXPECT_EQ(LoggedLines::Take(),
               (std::vector<std::string>{"Attempting To Call DELETED TextureOnTriStrip Callback!"}));
 
+    // A texture that cannot be loaded leaves the strip plain, drawn.
+    TextureOnTriStripPtr spPlain = new TextureOnTriStrip(&kServices);
+    ASSERT_TRUE(spPlain->Build(1, 1.0f, NiPoint3::ZERO, NiPoint3::UNIT_Y, u"c.dds", NiColorA(1, 1, 1, 1)));
+    EXPECT_TRUE(spPlain->GetStrip()->GetAppCulled());
+    kServices.m_kRequests.back().m_kDone(nullptr);
+    EXPECT_FALSE(spPlain->GetStrip()->GetAppCulled());
+    EXPECT_EQ(LoggedLines::Take().size(), 1u);
+
     TextureOnTriStripPtr spShut = new TextureOnTriStrip(&kServices);
     ASSERT_TRUE(spShut->Build(1, 1.0f, NiPoint3::ZERO, NiPoint3::UNIT_Y, u"b.dds", NiColorA(1, 1, 1, 1)));
     spShut->Shutdown();
-    kServices.m_kRequests[1].m_kDone(spTexture);
+    kServices.m_kRequests.back().m_kDone(spTexture);
     EXPECT_EQ(spShut->GetStrip(), nullptr);
     EXPECT_TRUE(LoggedLines::Take().empty());
 }

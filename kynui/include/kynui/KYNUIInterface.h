@@ -9,6 +9,7 @@
 #include <memory>
 
 class KYNInterfaceTable;
+class UIPreRender;
 
 // The UI interface (14): it owns the scene manager, the in-game supervisor and the UI image set, routes every
 // UI message to them, drains the posted ones each frame, holds the loading-screen handshake that ends a zone
@@ -46,6 +47,7 @@ protected:
 private:
     // The images' messages go to the set whether they were sent or posted.
     bool HandleImageMessage(BaseMessage& message);
+    void AnswerPreRender(UIPreRender& answer) const;
     void CheckLoadingDone();
     void PasteText(const char* text);
 

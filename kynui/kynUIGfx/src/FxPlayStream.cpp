@@ -10,6 +10,7 @@
 FxPlayStream::FxPlayStream(GFxLoader& loader, const char* path, const SystemClock& clock)
     : m_clock(clock), m_name(path != nullptr ? path : "")
 {
+    NoteShownChange();
     m_definition = loader.CreateMovie(m_name.c_str());
     if (m_definition == nullptr)
         return;
@@ -26,6 +27,12 @@ FxPlayStream::FxPlayStream(const char* name, const GFxMovieInfo& info, const Sys
     : m_clock(clock), m_name(name != nullptr ? name : ""), m_info(info), m_width(info.width),
       m_height(info.height)
 {
+    NoteShownChange();
+}
+
+FxPlayStream::~FxPlayStream()
+{
+    NoteShownChange();
 }
 
 void FxPlayStream::SetRenderConfig(GFxRenderConfigPtr config)
@@ -45,6 +52,7 @@ void FxPlayStream::DropTexture()
 {
     m_renderTarget = nullptr;
     m_renderTexture = nullptr;
+    NoteShownChange();
 }
 
 void FxPlayStream::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent)
@@ -98,7 +106,7 @@ bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bo
     // Mouse events take the texture's pixels at once, as a clicked surface gives them.
     m_movie->SetViewport(width, height, 0, 0, width, height,
                          GFxMovieView::kRenderTexture | (transparent ? GFxMovieView::kTransparent : 0));
-    m_dirty = true;
+    MarkDirty();
     return true;
 }
 
@@ -119,7 +127,7 @@ bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y,
     m_y = y;
     m_width = m_info.width;
     m_height = m_info.height;
-    m_dirty = true;
+    MarkDirty();
     return true;
 }
 
@@ -151,7 +159,7 @@ bool FxPlayStream::Advance(int64_t now)
     }
     ++m_frameCount;
     if (m_movie->Advance(m_playState == Stopped ? 0.0f : speed * elapsed))
-        m_dirty = true;
+        MarkDirty();
     return true;
 }
 
@@ -160,7 +168,7 @@ bool FxPlayStream::AdvanceMovie(float seconds)
     if (m_movie == nullptr)
         return false;
     if (m_movie->Advance(m_playState == Stopped ? 0.0f : seconds))
-        m_dirty = true;
+        MarkDirty();
     return true;
 }
 
@@ -172,13 +180,13 @@ bool FxPlayStream::RecreateRenderTexture()
     return made;
 }
 
-bool FxPlayStream::Invoke(const char* path, const GFxValue* args, unsigned int argCount)
+bool FxPlayStream::Invoke(const char* path, const GFxValue* args, unsigned int argCount, GFxValue* result)
 {
     if (m_movie == nullptr)
         return false;
-    const bool called = m_movie->Invoke(path, nullptr, args, argCount);
+    const bool called = m_movie->Invoke(path, result, args, argCount);
     // What the call changed shows with the next advance's report; a texture drawn by hand draws it now.
-    m_dirty = true;
+    MarkDirty();
     return called;
 }
 
@@ -252,6 +260,6 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
 bool FxPlayStream::OnDeviceEvent(bool)
 {
     if (m_rendersToTexture)
-        m_dirty = true;
+        MarkDirty();
     return true;
 }

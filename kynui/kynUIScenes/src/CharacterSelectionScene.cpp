@@ -640,13 +640,25 @@ void CharacterSelectionScene::RotateToMannik(int32_t figure)
     mRotating = true;
 }
 
+void CharacterSelectionScene::TurnOneStep(bool left)
+{
+    CloseDeleteDialog();
+    if (left)
+    {
+        RotateLeft(1);
+    }
+    else
+    {
+        RotateRight(1);
+    }
+    HideHelpBubbles();
+}
+
 void CharacterSelectionScene::StepLeft()
 {
     if (mLeftReleased || !mRotating)
     {
-        CloseDeleteDialog();
-        RotateLeft(1);
-        HideHelpBubbles();
+        TurnOneStep(true);
     }
     mLeftReleased = false;
 }
@@ -655,9 +667,7 @@ void CharacterSelectionScene::StepRight()
 {
     if (mRightReleased || !mRotating)
     {
-        CloseDeleteDialog();
-        RotateRight(1);
-        HideHelpBubbles();
+        TurnOneStep(false);
     }
     mRightReleased = false;
 }
@@ -972,6 +982,13 @@ void CharacterSelectionScene::HandleCommand(const char* command, const char* arg
     case 'P':
         mDeleteDialogOpen = on;
         ReactToDeleteDialog();
+        break;
+    case 'R':
+        // The arrow buttons wait for what the arrow keys wait for: the intro, the locks and a chosen
+        // character.
+        if (mIntroFinished && !IsBusy() && mPlayedIndex == kNone && !mIntroPlaying && argument != nullptr &&
+            (std::strcmp(argument, "left") == 0 || std::strcmp(argument, "right") == 0))
+            TurnOneStep(argument[0] == 'l');
         break;
     case 'S':
         if (!IsFrontPlaceholder())

@@ -1,4 +1,5 @@
 #include "kynUIScenes/InGameHUD.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 
 #include "kynUIWidgets/KynNameChecker.h"
 
@@ -237,11 +238,26 @@ bool InGameHUD::CallKeyService(const char* service)
     return ReplyHandled(call.reply);
 }
 
+bool InGameHUD::EditorOn() const
+{
+    LevelIsQMActiveMsg editor;
+    return GetTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE);
+}
+
+bool InGameHUD::TakesPointer() const
+{
+    return !EditorOn();
+}
+
 bool InGameHUD::HandleInput(const KVUIInputRecord& record, bool fromMouse)
 {
     // Before the world is entered (the front end's screens, a zone still loading) no key and no click is the
-    // HUD's: none opens a panel or the chat, and a focus the chat held goes back to the game.
-    if (GetKVUIClientState() == kFrontEndState || LocalPlayer() == 0)
+    // HUD's: none opens a panel or the chat, and a focus the chat held goes back to the game. The world
+    // editor replaces the zone's objects, the character among them, but keeps the chat: its lines go to the
+    // slash commands without a character (so "/qmedit off" is typed there), and its typing is not the
+    // editor's keys.
+    const bool editing = LocalPlayer() == 0 && EditorOn();
+    if (GetKVUIClientState() == kFrontEndState || (LocalPlayer() == 0 && !editing))
     {
         if (HasKeyboardFocus())
         {
@@ -295,6 +311,11 @@ bool InGameHUD::HandleInput(const KVUIInputRecord& record, bool fromMouse)
                 SendToMovie("ControlInputPressed", &arguments);
             }
         }
+    }
+    // In the editor the chat's keys alone are the HUD's: the mouse and the panels' keys are the editor's.
+    if (editing)
+    {
+        return handled || (!fromMouse && KVUIHeadUpDisplay::HandleInput(record, fromMouse));
     }
     if (!handled)
     {

@@ -18,6 +18,7 @@
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
@@ -189,8 +190,15 @@ void LoginVignettesScene::DestroyVignettes()
         {
             continue;
         }
-        GameMsgWrapper<FlushCachedGraphics> flush(actor);
-        SendTo(mTable, flush);
+        // Entering the world sweeps every object before this screen's unload comes round: an actor swept
+        // away has no graphics to flush.
+        KYNObjectExistsMsg exists;
+        exists.objectID = actor;
+        if (mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &exists, KYN_MSG_SITE))
+        {
+            GameMsgWrapper<FlushCachedGraphics> flush(actor);
+            SendTo(mTable, flush);
+        }
         DeleteObjectMsg remove;
         remove.objectID = actor;
         mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &remove, KYN_MSG_SITE);
@@ -322,7 +330,14 @@ void LoginVignettesScene::UpdateVignettes()
 void LoginVignettesScene::UpdateHelperMannik()
 {
     KVUIScaleformScene* login = GetLoginSceneObject();
-    if (mHelperID == 0 || login == nullptr)
+    if (mHelperID == 0)
+    {
+        return;
+    }
+    // The helper stands at the login screen's place; the selection's turntable has none for it, and where the
+    // login left it the selection's camera shows it cut by the window's edge beside the characters.
+    ShowHelper(login != nullptr);
+    if (login == nullptr)
     {
         return;
     }
@@ -346,6 +361,16 @@ void LoginVignettesScene::UpdateHelperMannik()
         mMood = u"Blink";
         PlayHelperMannikAnimation(u"login-start", &face, 0.0f, 0.0f);
     }
+}
+
+void LoginVignettesScene::ShowHelper(bool shown)
+{
+    if (shown == mHelperShown)
+    {
+        return;
+    }
+    mHelperShown = shown;
+    SetActorVisible(mHelperID, shown);
 }
 
 void LoginVignettesScene::UpdateLastPickedObject(NiAVObject* picked)

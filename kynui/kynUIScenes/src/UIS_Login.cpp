@@ -35,6 +35,7 @@ constexpr int32_t kFrontEndEnvironment = 3;
 constexpr float kPickerPriority = 0.98f;
 constexpr int32_t kAllPickLists = 24;
 constexpr int32_t kPickReplyToUI = 2;
+constexpr const char* kLoginMovie = "ui/frontend/LoginScreen";
 constexpr int32_t kKeyPressed = 0;
 constexpr int32_t kKeyReleased = 1;
 constexpr uint8_t kEscape = 1;
@@ -214,6 +215,16 @@ void UIS_Login_SceneUpdate(KVUIManager* manager, KVUISceneBase*, float, float)
         pick->replyMode = kPickReplyToUI;
         table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kPickerPriority, std::move(pick), KYN_MSG_SITE);
     }
+}
+
+bool UIS_Login_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* manager, const char*, int32_t)
+{
+    if (auto* flash = dynamic_cast<KVUIScaleformScene*>(scene))
+    {
+        flash->TakeOwnMainMovie(manager, kLoginMovie);
+    }
+    UIS_Login_SceneStart(manager, scene);
+    return true;
 }
 
 void UIS_Login_SceneEnd(KVUIManager*, KVUISceneBase*)

@@ -159,11 +159,6 @@ int32_t UIPetEmoteTypeID(const char* parameter)
     return 0;
 }
 
-bool IsUIPetWindowShowPending()
-{
-    return showPending;
-}
-
 void UIS_PetWindow_SceneUpdate(KVUIManager*, KVUISceneBase* scene, float, float)
 {
     if (showPending)

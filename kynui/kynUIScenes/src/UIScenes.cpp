@@ -6,8 +6,8 @@
 #include "kynUIScenes/UIS_CharacterCreation.h"
 #include "kynUIScenes/UIS_CharacterSelection.h"
 #include "kynUIScenes/UIS_Exit.h"
-#include "kynUIScenes/UIS_FaceCreate.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
+#include "kynUIScenes/UIS_FaceCreate.h"
 
 #include "kynUIScenes/Quillmark/UIScene_Level_Editor.h"
 #include "kynUIScenes/Quillmark/UIScene_QM_ObjectPalette.h"
@@ -59,25 +59,25 @@ UISceneCallbacks PanelCallbacks(bool (*messages)(KVUIManager*, KVUISceneBase*, B
 // The in-game panels and the shader editor, by scene id.
 void RegisterInGameScenes()
 {
-    RegisterUISceneCallbacks(5, PanelCallbacks<UIS_BuildingEditor_SceneStart>(iSendMessage,
-                                                                              UIS_BuildingEditor_SceneEnd));
+    RegisterUISceneCallbacks(
+        5, PanelCallbacks<UIS_BuildingEditor_SceneStart>(iSendMessage, UIS_BuildingEditor_SceneEnd));
     RegisterUISceneCallbacks(8, PanelCallbacks<UIS_HudLife_SceneStart>(UIS_HudLife_iSendMessage));
     RegisterUISceneCallbacks(9, {SceneUpdate, SceneStart, SceneStartFromPreloaded<SceneStart>,
                                  UIS_GenericPopup_SceneEnd, Render, UIS_GenericPopup_InputHandler,
                                  UIS_GenericPopup_iSendMessage});
-    RegisterUISceneCallbacks(10, PanelCallbacks<UIS_QM_ShaderEditor_SceneStart>(UIS_QM_ShaderEditor_iSendMessage,
-                                                                               UIS_QM_ShaderEditor_SceneEnd));
+    RegisterUISceneCallbacks(10, PanelCallbacks<UIS_QM_ShaderEditor_SceneStart>(
+                                     UIS_QM_ShaderEditor_iSendMessage, UIS_QM_ShaderEditor_SceneEnd));
     RegisterUISceneCallbacks(12, PanelCallbacks(UIS_HudRebuildTimer_iSendMessage));
     RegisterUISceneCallbacks(13, PanelCallbacks(UIS_HudRebuildCountdown_iSendMessage));
     RegisterUISceneCallbacks(14, PanelCallbacks());
     RegisterUISceneCallbacks(17, PanelCallbacks<UIS_Score_SceneStart>(UIS_Score_iSendMessage));
-    RegisterUISceneCallbacks(18, PanelCallbacks<UIS_BigHelp_SceneStart>(UIS_BigHelp_iSendMessage,
-                                                                        UIS_BigHelp_SceneEnd));
+    RegisterUISceneCallbacks(
+        18, PanelCallbacks<UIS_BigHelp_SceneStart>(UIS_BigHelp_iSendMessage, UIS_BigHelp_SceneEnd));
     RegisterUISceneCallbacks(19, PanelCallbacks<UIS_FloatyText_SceneStart>(UIS_FloatyText_iSendMessage));
     RegisterUISceneCallbacks(21, PanelCallbacks(UIS_ActivitySummary_iSendMessage));
     RegisterUISceneCallbacks(22, PanelCallbacks(UIS_FlashingText_iSendMessage));
-    RegisterUISceneCallbacks(27, PanelCallbacks<UIS_PetWindow_SceneStart>(UIS_PetWindow_iSendMessage, SceneEnd,
-                                                                          UIS_PetWindow_SceneUpdate));
+    RegisterUISceneCallbacks(27, PanelCallbacks<UIS_PetWindow_SceneStart>(
+                                     UIS_PetWindow_iSendMessage, SceneEnd, UIS_PetWindow_SceneUpdate));
     RegisterUISceneCallbacks(28, PanelCallbacks(UIS_PropEditActionBar_iSendMessage));
     RegisterQuillmarkScenes();
     RegisterLevelEditorScene();
@@ -87,9 +87,8 @@ void RegisterInGameScenes()
 void RegisterUIScenes()
 {
     RegisterUISceneCallbacks(kLoginSceneId,
-                             {UIS_Login_SceneUpdate, UIS_Login_SceneStart,
-                              SceneStartFromPreloaded<UIS_Login_SceneStart>, UIS_Login_SceneEnd, Render,
-                              UIS_Login_InputHandler, UIS_Login_iSendMessage});
+                             {UIS_Login_SceneUpdate, UIS_Login_SceneStart, UIS_Login_SceneStartFromPreloaded,
+                              UIS_Login_SceneEnd, Render, UIS_Login_InputHandler, UIS_Login_iSendMessage});
     RegisterUISceneCallbacks(kLoginVignettesSceneId,
                              {UIS_LoginVignettes_SceneUpdate, UIS_LoginVignettes_SceneStart,
                               SceneStartFromPreloaded<UIS_LoginVignettes_SceneStart>,

@@ -1,7 +1,8 @@
 // Character selection taking the screen over from the login screen, as the network client's queue loads it
 // after a login: the front end's main movie is handed on with the 3D scene, and the selection brings its own
 // movie beside it, which the program's calls reach and whose commands reach the screen; the login movie's
-// form goes when the selection is announced.
+// form goes when the selection is announced. Back from the selection the login screen shows its own movie
+// alone, afresh.
 #include "PanelSceneFixture.h"
 
 #include "kynUIScenes/CharacterSelectionScene.h"
@@ -25,7 +26,10 @@ protected:
             {
                 request.requestID = ++lastRequest;
                 if (std::string(request.fileName).rfind("mesh", 0) == 0)
+                {
                     backdropRequest = request.requestID;
+                    backdrops.push_back(request.fileName);
+                }
                 return true;
             });
     }
@@ -55,6 +59,7 @@ protected:
 
     int32_t lastRequest = 0;
     int32_t backdropRequest = -1;
+    std::vector<std::string> backdrops;
 };
 } // namespace
 
@@ -105,4 +110,43 @@ TEST_F(CharacterSelectionHandOverTest, StartedOnItsOwnTheSelectionPlaysOnlyItsMo
     ASSERT_NE(CharacterSelectionScene::Get(), nullptr);
     EXPECT_TRUE(CharacterSelectionScene::Get()->IsIntroPlaying());
     manager->UnloadScene("CharacterSelection");
+}
+
+TEST_F(CharacterSelectionHandOverTest, BackFromTheSelectionTheLoginScreenShowsItsOwnMovieAloneAfresh)
+{
+    const struct
+    {
+        const char* road;
+        bool fromLogin;
+    } cases[] = {{"a login", true}, {"the world", false}};
+    for (const auto& c : cases)
+    {
+        if (c.fromLogin)
+        {
+            manager->LoadScene("LoginScreen");
+            BackdropArrives("LoginScreen");
+        }
+        manager->LoadScene("CharacterSelection");
+        ASSERT_NE(manager->FindScene("CharacterSelection"), nullptr) << c.road;
+        backdrops.clear();
+        manager->LoadScene("LoginScreen");
+        EXPECT_EQ(manager->FindScene("CharacterSelection"), nullptr) << c.road;
+        EXPECT_EQ(CharacterSelectionScene::Get(), nullptr) << c.road;
+        auto* login = dynamic_cast<KVUIScaleformScene*>(manager->FindScene("LoginScreen"));
+        ASSERT_NE(login, nullptr) << c.road;
+        ASSERT_NE(login->GetMainMovie(), nullptr) << c.road;
+        EXPECT_NE(login->GetMainMovie()->GetName().find("ui/frontend/LoginScreen"), std::string::npos)
+            << c.road;
+        EXPECT_TRUE(login->GetMovies().empty()) << c.road;
+        // Afresh: its first frame asks for its own backdrop, and the announced screen shows the form.
+        manager->SceneUpdate(0.0f, 0.016f);
+        EXPECT_EQ(backdrops, std::vector<std::string>{"mesh\\frontend\\login_backdrop.nif"}) << c.road;
+        BackdropArrives("LoginScreen");
+        Invoke(login, "_root.onEnterLoginScreen");
+        GFxMovieView* movie = login->GetMainMovie()->GetMovie();
+        ASSERT_NE(movie, nullptr) << c.road;
+        EXPECT_TRUE(Shows(*movie, "loginButton")) << c.road;
+        EXPECT_FALSE(Shows(*movie, "play_button")) << c.road;
+        manager->UnloadScene("LoginScreen");
+    }
 }

@@ -5,6 +5,7 @@
 #include "kynui/UIStopProvidingHelp.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -175,6 +176,51 @@ TEST_F(CharacterSelectionReactionsTest, AHeldArrowStepsOnceUntilReleasedOrTheTur
     Command("K");
     focused = false;
     EXPECT_EQ(Input(kPressed, kLeft), 1);
+    EXPECT_FALSE(Scene().IsRotating());
+}
+
+TEST_F(CharacterSelectionReactionsTest, TheMoviesArrowButtonsTurnAsTheArrowKeys)
+{
+    // Right brings the figure at position 3 to the front, left the one at position 1, by key and by button;
+    // a key held down steps once, each click of a button steps.
+    const struct
+    {
+        const char* way;
+        std::function<void()> turn;
+        int32_t front;
+        const char* sequence;
+        int32_t stepsOfTwoMore;
+    } cases[] = {
+        {"the right arrow key", [this] { Input(kPressed, kRight); }, 3, "cs_rt_1-2", 1},
+        {"the > button", [this] { Command("R", "right"); }, 3, "cs_rt_1-2", 2},
+        {"the left arrow key", [this] { Input(kPressed, kLeft); }, 1, "cs_lt_1-4", -1},
+        {"the < button", [this] { Command("R", "left"); }, 1, "cs_lt_1-4", -2},
+    };
+    for (const auto& c : cases)
+    {
+        ReadyFour();
+        stage->played.clear();
+        c.turn();
+        TurnToRest();
+        EXPECT_EQ(stage->played, std::vector<std::string>{c.sequence}) << c.way;
+        EXPECT_EQ(Scene().GetFrontIndex(), c.front) << c.way;
+        c.turn();
+        c.turn();
+        EXPECT_EQ(Scene().GetPendingSteps(), c.stepsOfTwoMore) << c.way;
+        Callbacks().SceneEnd(nullptr, nullptr);
+    }
+    // Before the intro ends, while busy or for another word, the buttons turn nothing.
+    Start();
+    List({{u"Ann"}, {u"Ben"}});
+    Command("R", "right");
+    EXPECT_FALSE(Scene().IsRotating());
+    Command("K");
+    Command("L", "true");
+    Command("R", "right");
+    EXPECT_FALSE(Scene().IsRotating());
+    Command("L", "false");
+    Command("R", "up");
+    Command("R");
     EXPECT_FALSE(Scene().IsRotating());
 }
 

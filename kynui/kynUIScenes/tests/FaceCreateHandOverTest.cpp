@@ -64,7 +64,8 @@ protected:
         EXPECT_EQ(backdrops.size(), asked + 1) << "no backdrop asked for";
         if (backdrops.size() == asked)
             return nullptr;
-        ResMgrRequestResourceMsg loaded(KVUIScaleformScene::kGamebryoSceneLoadedID, backdrops.back());
+        ResMgrRequestResourceMsg loaded = backdrops.back();
+        loaded.msgID = KVUIScaleformScene::kGamebryoSceneLoadedID;
         creation->iSendMessage(manager.get(), &loaded);
         EXPECT_EQ(creation->GetSceneRoot(), backdrops.back().model.data());
         return backdrops.back().model;

@@ -106,6 +106,41 @@ TEST_F(FrontEndMoviesTest, LoginMovieSendsTheLoginOnlyFromAttemptLogin)
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 
+TEST_F(FrontEndMoviesTest, LoginMovieForgetsAStaleRefusalAndTypesAfterARememberedName)
+{
+    GFxMovieViewPtr view = Load("LoginScreen");
+    view->Advance(0.0f);
+    view->Invoke("_root.onEnterLoginScreen", nullptr, nullptr, 0);
+    const struct
+    {
+        const char* then;
+        const char* corrected;
+    } cases[] = {{"the name corrected and sent", "tester"}, {"the screen shown again", nullptr}};
+    for (const auto& c : cases)
+    {
+        view->Invoke("_root.setLoginName", nullptr, "%s", "a:b");
+        view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
+        EXPECT_EQ(Text(*view, "status"), u"A login name cannot contain \":\".") << c.then;
+        if (c.corrected != nullptr)
+        {
+            view->Invoke("_root.setLoginName", nullptr, "%s", c.corrected);
+            view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
+        }
+        else
+        {
+            view->Invoke("_root.onEnterLoginScreen", nullptr, nullptr, 0);
+        }
+        EXPECT_EQ(Text(*view, "status"), u"") << c.then;
+    }
+    // A remembered name puts the caret in the password field: what is typed next is the password.
+    view->Invoke("_root.setLoginPassword", nullptr, "%s", "");
+    view->Invoke("_root.setLoginName", nullptr, "%s", "tester");
+    TypeText(*view, "pw");
+    EXPECT_EQ(Text(*view, "nameText"), u"tester");
+    EXPECT_EQ(Text(*view, "passwordText"), u"**|");
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
 TEST_F(FrontEndMoviesTest, HelpBubbleClosesWithCchcAndTheExitButtonQuits)
 {
     GFxMovieViewPtr help = Load("FEHelpScreen");

@@ -25,6 +25,7 @@
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
 #include "kynui/UIImageCreate.h"
 #include "kynui/UIMsg14097.h"
@@ -38,10 +39,15 @@
 #include "platform/movie/GFxMovieView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
 
 namespace
@@ -338,6 +344,32 @@ TEST_F(InGameHUDTest, NoKeyIsTheHudsBeforeTheWorldIsEntered)
     localPlayer = kPlayer;
     EXPECT_TRUE(HUD().HandleInput({kActionPress, 77, 0}, false));
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"ToggleBackpack{}"});
+}
+
+// The world editor replaces the character but keeps the chat: Enter opens the field, its typing is the HUD's
+// (not the editor's keys), and the panels' keys and the pointer are the editor's.
+TEST_F(InGameHUDTest, WithTheEditorOnTheChatKeysAloneAreTheHuds)
+{
+    bool editorOn = true;
+    level.Answer<LevelIsQMActiveMsg>([&editorOn](LevelIsQMActiveMsg&) { return editorOn; });
+    SetState(3);
+    localPlayer = 0;
+    GFxValue handled;
+    handled.GetOrCreateMember("handled").SetBoolean(true);
+    HUD().GetMainMovie()->GetMovie()->SetVariable("_root.answers.EnterKeyPressed", handled);
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false));
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{"service EnterKeyPressed"});
+    EXPECT_FALSE(HUD().HandleInput({kActionPress, 77, 0}, false)) << "the backpack's key";
+    EXPECT_FALSE(HUD().HandleInput({kButtonPress, 223, 1}, true)) << "a click";
+    GFxValue focus;
+    focus.GetOrCreateMember("focus").SetBoolean(true);
+    HUD().toggleKeyboardFocus(focus, HUD().GetMainMovie());
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 18, 0}, false)) << "E typed into the field";
+    EXPECT_FALSE(HUD().TakesPointer());
+    HudCalls();
+    editorOn = false;
+    EXPECT_TRUE(HUD().TakesPointer());
+    EXPECT_FALSE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "no player and no editor";
 }
 
 // The build-mode key asks the local character to toggle build mode where it stands, as a brick launched from
@@ -732,7 +764,21 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
         EXPECT_TRUE(type(text));
     }
     EXPECT_TRUE(HUD().HandleInput({kKeyPress, 14, 0}, false)) << "Backspace";
-    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "Enter sends the line";
+    // Enter sends the line once the word check has found each of its words fine; until then it waits.
+    const auto answer = [&](const char16_t* word, bool acceptable)
+    {
+        UISendMessage verdict("WordAcceptableResponse");
+        verdict.args.GetOrCreateMember("wsWord").SetStringW(word);
+        verdict.args.GetOrCreateMember("bAcceptable").SetBoolean(acceptable);
+        supervisor->iSendMessage(&verdict);
+    };
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "Enter";
+    EXPECT_TRUE(lines.heard.empty()) << "the line went out before its words were checked";
+    for (const char16_t* word : {u"hi", u"zo\u00EB", u"\u03A9\u03BC", u"\u6F22\u5B57"})
+    {
+        EXPECT_TRUE(lines.heard.empty());
+        answer(word, true);
+    }
     ASSERT_EQ(1u, lines.heard.size());
     EXPECT_EQ(std::string("hi zo\xC3\xAB \xCE\xA9\xCE\xBC \xE6\xBC\xA2\xE5\xAD\x97"),
               lines.heard[0].FindMember("chatField")->GetString());
@@ -743,6 +789,24 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
     HUD().HandleInput({kButtonPress, 223, 1}, true);
     EXPECT_FALSE(HUD().HasKeyboardFocus());
     EXPECT_FALSE(type(u"w")) << "W after the click is the game's";
+    // A line with a refused word stays in the field with the refused words named, and goes nowhere; Escape
+    // cancels it, so that the next Enter opens an empty field and sends nothing.
+    supervisor->iSendMessage(&focus);
+    EXPECT_TRUE(type(u"hi zorb blah!"));
+    answer(u"zorb", false);
+    answer(u"blah", false);
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false));
+    EXPECT_EQ(1u, lines.heard.size()) << "a refused line was sent";
+    EXPECT_TRUE(HUD().HasKeyboardFocus()) << "the refused line left the field";
+    GFxValue refused;
+    HUD().GetMainMovie()->GetMovie()->GetVariable(&refused, "_root.shown.moderation");
+    EXPECT_EQ(std::string("Not allowed: zorb, blah"), refused.GetString());
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 1, 0}, false)) << "Escape takes the field's line";
+    EXPECT_FALSE(HUD().HasKeyboardFocus());
+    supervisor->iSendMessage(&focus);
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false));
+    EXPECT_EQ(1u, lines.heard.size()) << "the cancelled line was sent";
+    EXPECT_FALSE(HUD().HasKeyboardFocus());
     // The slash key opens the field with a slash: its own text, which follows, is not typed again.
     UISendMessage slash("AssignFocusToChatBoxTextField");
     slash.args.GetOrCreateMember("stringVal").SetString("/");
@@ -1063,4 +1127,99 @@ TEST_F(ShippedHudTest, SpeedChatOpensItsSubmenusAndSendsItsLinesByPressAndByKey)
     ASSERT_EQ(toggles.heard.size(), 3u);
     EXPECT_EQ(Describe(toggles.heard[2]), "{enabled=false,id=0}");
     EXPECT_TRUE(Shown("_root.shown.menu").empty());
+}
+
+// The chat window lists each line with its channel's tag: the program's own lines (notices, command answers,
+// the world editor's, on channel 0) untagged and never as errors, a chat line with who said it.
+TEST_F(ShippedHudTest, ChatLinesShowWithTheirChannelAndSpeaker)
+{
+    const struct
+    {
+        const char* message;
+        double channel;
+        const char16_t* sender;
+        const char16_t* text;
+        const char* shown;
+    } kCases[] = {
+        {"SendChat", 0, nullptr, u"==== KVAudio is set up! ====", "==== KVAudio is set up! ===="},
+        {"SendChat", 0, nullptr, u"Object Mode ACTIVE", "Object Mode ACTIVE"},
+        {"SendChatString_GametoUI", 0, nullptr, u"Quillmark active", "Quillmark active"},
+        {"SendChat", 1, nullptr, u"/loc", "/loc"},
+        {"SendChat", 12, nullptr, u"The server restarts soon.", "[System] The server restarts soon."},
+        {"SendChatString_GametoUI", 4, u"Alpha", u"hello world", "Alpha says: hello world"},
+        {"SendChatString_GametoUI", 8, u"Echo", u"over here", "[Team] Echo: over here"},
+        {"SendChatString_GametoUI", 7, u"Bob", u"psst", "[whispers] Bob: psst"},
+    };
+    for (const auto& c : kCases)
+    {
+        UISendMessage line(c.message);
+        line.args.GetOrCreateMember("chatChannel").SetNumber(c.channel);
+        line.args.GetOrCreateMember("chatVal").SetStringW(c.text);
+        if (c.sender != nullptr)
+            line.args.GetOrCreateMember("wsSenderName").SetStringW(c.sender);
+        supervisor->iSendMessage(&line);
+        GFxValue shown;
+        ASSERT_TRUE(Movie().GetVariable(&shown, "_root.shown.line"));
+        EXPECT_EQ(std::string(c.shown), shown.GetString()) << c.shown;
+    }
+    // "/clearchat": the window's lines go.
+    Push("ClearChatbox");
+    GFxValue shown;
+    ASSERT_TRUE(Movie().GetVariable(&shown, "_root.shown.line"));
+    EXPECT_EQ(std::string(), shown.GetString());
+    for (const std::string& text : VisibleTexts())
+        EXPECT_EQ(text.find("over here"), std::string::npos) << text;
+}
+
+// Without the window's focus the chat field takes no keys: its caret goes, and comes back with the focus.
+TEST_F(ShippedHudTest, TheChatFieldsCaretFollowsTheWindowsFocus)
+{
+    UISendMessage open("AssignFocusToChatBoxTextField");
+    supervisor->iSendMessage(&open);
+    ASSERT_TRUE(Element("caret")->visible);
+    for (const bool focus : {false, true})
+    {
+        UISendMessage update("UpdateGameFocus");
+        update.args.GetOrCreateMember("bHasFocus").SetBoolean(focus);
+        supervisor->iSendMessage(&update);
+        EXPECT_EQ(focus, Element("caret")->visible) << focus;
+    }
+}
+
+// A movement key's hint says what the default settings bind the key to: a key bound to walking left walks
+// left, one bound to turning turns; every action the key is bound to says the same.
+TEST_F(ShippedHudTest, MovementHintsSayWhatTheDefaultBindingsDo)
+{
+    const std::map<std::string, std::string> kSays = {
+        {"FORWARD_DIR", "walks forward"}, {"BACKWARD_DIR", "walks back"}, {"MOVE_TOWARDS", "walks back"},
+        {"MOVE_LEFT", "walks left"},      {"STRAFE_LEFT", "walks left"},  {"MOVE_RIGHT", "walks right"},
+        {"STRAFE_RIGHT", "walks right"},  {"ROTATE_LEFT", "turns"},       {"ROTATE_RIGHT", "turns"}};
+    std::ifstream defaults(KYN_SOURCE_DIR "/kyn.cfg.default");
+    ASSERT_TRUE(defaults.good());
+    std::map<std::string, std::set<std::string>> saidOfKey;
+    for (std::string line; std::getline(defaults, line);)
+    {
+        const size_t equals = line.find("=0:");
+        const auto says = equals == std::string::npos ? kSays.end() : kSays.find(line.substr(0, equals));
+        if (says == kSays.end())
+            continue;
+        std::istringstream keys(line.substr(equals + 3));
+        for (std::string key; std::getline(keys, key, '|');)
+        {
+            // "VK_A" is the HUD's "A", "VK_LEFT" its "Left".
+            std::string name = key.substr(3);
+            std::transform(name.begin() + 1, name.end(), name.begin() + 1,
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            saidOfKey[name].insert(says->second);
+        }
+    }
+    ASSERT_EQ(saidOfKey.size(), 8u) << "W, S, A, D and the four arrows";
+    for (const auto& [key, said] : saidOfKey)
+    {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(said.size(), 1u) << "the key's actions disagree";
+        Push("ControlInputPressed", "key", key.c_str());
+        ASSERT_NE(Element("hint"), nullptr);
+        EXPECT_EQ(WStringToUTF8(Element("hint")->text), key + " " + *said.begin());
+    }
 }

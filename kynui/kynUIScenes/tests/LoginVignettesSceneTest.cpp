@@ -18,6 +18,7 @@
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10043.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
@@ -54,6 +55,8 @@ protected:
                 notes.push_back("delete " + std::to_string(remove.objectID));
                 return true;
             });
+        objects.Answer<KYNObjectExistsMsg>([this](KYNObjectExistsMsg& exists)
+                                           { return swept.count(exists.objectID) == 0; });
         resources.Answer<ResMgrLoadObjectMsg>(
             [this](ResMgrLoadObjectMsg& load)
             {
@@ -164,6 +167,8 @@ protected:
     KYNOBJID nextID = 101;
     std::map<KYNOBJID, int32_t> templates;
     std::set<KYNOBJID> loaded;
+    // Objects gone from the world before the scene's end.
+    std::set<KYNOBJID> swept;
     std::map<KYNOBJID, std::u16string> playing;
     std::vector<std::string> notes;
     uint32_t pending = 0;
@@ -185,6 +190,13 @@ TEST_F(LoginVignettesTest, MakesTheHelperAndTheHiddenActors)
                                         "flush actor2", "delete 103", "flush actor3", "delete 104",
                                         "flush actor4", "delete 105", "delete 106"}));
     EXPECT_EQ(GetLoginVignettesScene(), nullptr);
+    // Entering the world sweeps the objects away before the scene ends: nothing is asked of the actors gone.
+    EXPECT_TRUE(Record(kVignettes).SceneStart(manager.get(), nullptr));
+    swept = {107, 108, 109, 110, 111, 112};
+    TakeNotes();
+    Record(kVignettes).SceneEnd(manager.get(), nullptr);
+    EXPECT_EQ(TakeNotes(), (std::vector<std::string>{"delete 107", "delete 108", "delete 109", "delete 110",
+                                                     "delete 111", "delete 112"}));
 }
 
 TEST_F(LoginVignettesTest, AnnouncesTheLoginScreenOnceEverythingIsThere)
@@ -355,11 +367,20 @@ TEST_F(LoginVignettesTest, IdleHelperLoopsWithTheMoodsEndThenBlinks)
     Update(4.0f);
     const std::vector<std::string> second = TakeNotes();
     EXPECT_NE(std::find(second.begin(), second.end(), "face helper BlinkEnd"), second.end());
-    // Without the login screen the helper is neither placed nor looped.
+    // Without the login screen the helper is neither placed nor looped, and hidden once: the selection's
+    // backdrop has no place for it. The login screen back, it shows again.
     Record(kLogin).SceneEnd(manager.get(), nullptr);
     EXPECT_EQ(GetLoginSceneObject(), nullptr);
     Update(5.0f);
+    Update(6.0f);
     const std::vector<std::string> alone = TakeNotes();
     EXPECT_EQ(std::find(alone.begin(), alone.end(), "play helper login-start"), alone.end());
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), "hide helper"), 1);
+    ASSERT_TRUE(Record(kLogin).SceneStart(manager.get(), &loginMovie));
+    Update(7.0f);
+    Update(8.0f);
+    const std::vector<std::string> back = TakeNotes();
+    EXPECT_EQ(std::count(back.begin(), back.end(), "show helper"), 1);
+    EXPECT_EQ(std::count(back.begin(), back.end(), "hide helper"), 0);
 }
 } // namespace

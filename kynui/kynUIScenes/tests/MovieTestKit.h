@@ -35,9 +35,14 @@ class MovieCommandLog : public GFxFSCommandHandler
 public:
     void Callback(GFxMovieView&, const char* command, const char* arguments) override
     {
+        if (!keepKeys && std::string(command) == "keys")
+            return;
         seen.push_back(std::string(command) + "|" + arguments);
     }
     std::vector<std::string> seen;
+    // False: the movie's taking and giving back of the keyboard ("keys") is left out, for tests of what its
+    // panels send.
+    bool keepKeys = true;
 };
 
 class MovieTestKit : public ::testing::Test

@@ -84,6 +84,7 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +241,10 @@ TEST(QuillmarkFieldsTest, ReadsIntegersFloatsFlagsAndTrue)
         {u"2.75", 2, 2.75f, true, false},
         {u"99999999999", 2147483647, 99999999999.0f, true, false},
         {u"-99999999999", -2147483647 - 1, -99999999999.0f, true, false},
+        {u"0x1.8p1", 0, 3.0f, false, false},
+        {u"-0X10", 0, -16.0f, false, false},
+        {u"1e40", 1, std::numeric_limits<float>::infinity(), true, false},
+        {u"-inf", 0, -std::numeric_limits<float>::infinity(), false, false},
         {u"true", 0, 0.0f, false, true},
         {u"True", 0, 0.0f, false, false},
     };
@@ -354,8 +359,9 @@ TEST_F(QuillmarkFrontTest, UnsavedPromptsAnswerEachLabel)
         {"nwzn", "", "Save", {"send 8:7050", "call ShowNewZonePanel "}},
         {"nwzn", "", "Don't Save", {"call ShowNewZonePanel "}},
         {"nwzn", "", "Cancel", {}},
-        {"Hrdb", "", "Save", {"send 8:7050", "call ReloadDBFromQM "}},
-        {"Hrdb", "", "Don't Save", {"call ReloadDBFromQM "}},
+        // The movie's answer reloads the game data and the zone file ("Hrdb" with "true").
+        {"Hrdb", "", "Save", {"send 8:7050", "post 8:7053 @1.0", "send 14:14028", "call ReloadDBFromQM "}},
+        {"Hrdb", "", "Don't Save", {"post 8:7053 @1.0", "send 14:14028", "call ReloadDBFromQM "}},
         {"Hrdb", "", "Cancel", {}},
         {"Load", "", "Save", {"send 8:7050", "post 8:7052 @1.0"}},
         {"Load", "", "Don't Save", {"post 8:7052 @1.0"}},
@@ -497,7 +503,7 @@ TEST_F(QuillmarkFrontTest, ZoneFileModeAndDisplayCommandsSendAndPostTheirMessage
         {"nwzn", "a" + FS + "b" + FS + "4" + FS + "6", true, {"post 8:7166 @1.0"}},
         {"dlzn", "", false, {"post 8:7175 @1.0"}},
         {"Hrdb", "true", false, {"post 8:7053 @1.0", "send 14:14028"}},
-        {"Hrdb", "True", false, {"send 8:7043", "call ReloadDBFromQM "}},
+        {"Hrdb", "True", false, {"send 8:7043", "post 8:7053 @1.0", "send 14:14028", "call ReloadDBFromQM "}},
         {"Hrdb", "true ", true, {"send 8:7043", "post 8:7175 @1.0"}},
         {"logo", "", false, {"post 8:7035 @1.0"}},
         {"terM", "", false, {"post 8:7147 @1.0"}},
@@ -925,7 +931,9 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
          Make<UISetSoundInfoMsg>([](auto& m) { m.flag = true, m.value1 = 2.6f, m.value2 = 10.0f; }),
          {"call SetSoundInfo 1;3;10;"}},
         // The movie answers with whether a typed field has the focus.
-        {"14032", Make<UISendCurrentInputFieldFocus>(), {"send 8:7089", "call SendCurrentInputFieldFocusToCPP "}},
+        {"14032",
+         Make<UISendCurrentInputFieldFocus>(),
+         {"send 8:7089", "call SendCurrentInputFieldFocusToCPP "}},
         {"14033",
          Make<UIDisplayObjectTriggersButtonMsg>([](auto& m) { m.first = true; }),
          {"call displayObjTriggersBtn true:false"}},
@@ -972,7 +980,7 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
          {"call populateUIElementsWithExistingValues a" + FS + "x" + FS + "b" + FS + "5" + FS}},
         {"14039", Make<UIResetNPCCreateGUI>([](auto& m) { m.flag = true; }), {"call resetNPCCreateGUI true"}},
         {"14040", Make<UIConfirmCancelNPCChanges>(), {"post 8:7175 @1.0"}},
-        {"14041", Make<UIShowObjectSpecTab>([](auto& m) { m.tab = "spec"; }), {"call showObjSpecTab spec"}},
+        {"14041", Make<UIShowObjectSpecTab>([](auto& m) { m.tab = "physics"; }), {"call showObjSpecTab physics"}},
         {"14042",
          Make<UIInitOptionsComboBox>(
              [](auto& m)

@@ -15,7 +15,10 @@ const std::string FS(1, '\x1d');
 class QuillmarkMovieTest : public MovieTestKit
 {
 protected:
-    QuillmarkMovieTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark")) {}
+    QuillmarkMovieTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark"))
+    {
+        commands->keepKeys = false;
+    }
 
     std::string Pressed(float x, float y)
     {
@@ -33,23 +36,19 @@ protected:
 
 TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
 {
-    const std::set<std::string> known = {"Save", "Load", "nwzn", "dlzn", "Hrdb", "logo", "hurl",
-                                         "terM", "objM", "entM", "meas", "chsM", "patM", "ucam",
-                                         "expm", "Show", "Hide", "dbgi", "!",
-                                         "pain", "bact", "bbmp", "bgat", "nwtx", "bres", "ybnd", "texp", "timp",
-                                         "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr",
-                                         // The paths, the NPC creator and the mission editor.
-                                         "pals", "papk", "nwpa", "dupa", "dlpa", "parn", "pwpm", "pbhv",
-                                         "popt", "pwpo", "pprp", "Hcpu", "Hcsn", "Hcpa", "Hcpp", "pcyc",
-                                         "pupd", "Hsob", "Hrpu", "Hgrd", "Hmtg", "Hnpc", "Hnpa", "Hena",
-                                         "Hnca", "Hnst", "Hens", "Henv", "QMme",
-                                         // The objects, groups, vignettes, search, placement, triggers and scenes.
-                                         "Move", "Rot", "Size", "Snap", "copy", "past", "hsel", "unha", "hgrp",
-                                         "unhg", "agro", "rgro", "dgro", "selg", "ggro", "osel", "lvgn", "dvgn",
-                                         "nvgn", "rvgn", "pvgn", "srch", "rndp", "opnt", "Hxfm", "enud", "patc",
-                                         "pstp", "Hlck", "Hunl", "Hsli", "Hpop", "Hswp", "RfPt", "Hdsa", "Hsdu",
-                                         "Hcfg", "Hrmt", "Hsbt", "Htrg", "scls", "nwsc", "dscn", "upsc", "scpk",
-                                         "scdo", "cnvs", "scca"};
+    const std::set<std::string> known = {
+        "Save", "Load", "nwzn", "dlzn", "Hrdb", "logo", "hurl", "terM", "objM", "entM", "meas", "chsM",
+        "patM", "ucam", "expm", "Show", "Hide", "dbgi", "!", "file", "fbrs", "gflp", "pain", "bact", "bbmp",
+        "bgat", "nwtx", "bres", "ybnd", "texp", "timp", "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr",
+        // The paths, the NPC creator and the mission editor.
+        "pals", "papk", "nwpa", "dupa", "dlpa", "parn", "pwpm", "pbhv", "popt", "pwpo", "pprp", "Hcpu",
+        "Hcsn", "Hcpa", "Hcpp", "pcyc", "pupd", "Hsob", "Hrpu", "Hgrd", "Hmtg", "Hnpc", "Hnpa", "Hena",
+        "Hnca", "Hnst", "Hens", "Henv", "QMme",
+        // The objects, groups, vignettes, search, placement, triggers and scenes.
+        "Move", "Rot", "Size", "Snap", "copy", "past", "hsel", "unha", "hgrp", "unhg", "agro", "rgro", "dgro",
+        "selg", "ggro", "osel", "lvgn", "dvgn", "nvgn", "rvgn", "pvgn", "srch", "rndp", "opnt", "Hxfm",
+        "enud", "patc", "pstp", "Hlck", "Hunl", "Hsli", "Hpop", "Hswp", "RfPt", "Hdsa", "Hsdu", "Hcfg",
+        "Hrmt", "Hsbt", "Htrg", "scls", "nwsc", "dscn", "upsc", "scpk", "scdo", "cnvs", "scca"};
     const std::set<std::string> options = {"objects", "flairs",  "terrain",   "sounds", "water",
                                            "fog",     "enemies", "particles", "pbox",   "blkv",
                                            "plhd",    "invh",    "wireframe"};
@@ -118,6 +117,135 @@ TEST_F(QuillmarkMovieTest, ThePanelsAnswerWithTheirCommands)
     TypeText(*view, "tr");
     Key(*view, 13, u'\r');
     EXPECT_EQ((std::vector<std::string>{"QMlt|tr", "!|tr"}), commands->seen);
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+// What the front hands the movie shows: the NPC creator's lists as choices that fill the form, the measuring
+// read-out beside the line's end, the tint picker that sets the colour brush, the reload, the picked
+// template, the listed files, the object's kind and panels, and the control rows' values.
+TEST_F(QuillmarkMovieTest, EveryFunctionShowsWhatItIsHanded)
+{
+    const auto shown = [this](const std::string& name)
+    {
+        GFxValue result;
+        EXPECT_TRUE(view->Invoke("shownText", &result, "%s", name.c_str())) << name;
+        return result.GetType() == GFxValue::VT_String ? std::string(result.GetString()) : std::string();
+    };
+    // The Lists page: two columns of choices from the second row on.
+    const auto choice = [](int index)
+    {
+        return std::pair<float, float>{1046.0f + (index % 2) * 114.0f + 56.0f,
+                                       696.0f + 18.0f + 16.0f * (1 + index / 2) + 7.0f};
+    };
+    Call("_root.ShowPanelTab", "NPC/Lists");
+    Call("_root.NPCCreateFillTorsoColorArray", "3;0x0;0xff0000;0x00ff00;");
+    Call("_root.NPCCreateFillNPCBaseTypesArray", "Townsfolk|Citizen|Mannik:Vendor|Shop|Mannik:");
+    Call("_root.NPCCreateFillAccessoriesDataArray", "Hat;icons/hat.png:|||||Boots;:|");
+    Call("_root.NPCCreateFillSkillsArray", "7|Punch:");
+    Call("_root.NPCCreateFillEyesStyleArray", "2|textures/d/eye1.png:4|textures/d/eye2.png:5||");
+    Call("_root.NPCCreateFillMouthStyleArray", "0||");
+    EXPECT_EQ(shown("label_npc_list_TorsoColor"), "Torso colour: 0x0");
+    EXPECT_EQ(shown("label_npc_list_NPCBaseTypes"), "Type: Townsfolk/Citizen/Mannik");
+    EXPECT_EQ(shown("label_npc_list_AccessoriesData"), "Item: Hat");
+    EXPECT_EQ(shown("label_npc_list_Skills"), "Skill: Punch");
+    EXPECT_EQ(shown("label_npc_list_EyesStyle"), "Eyes: eye1.png");
+    EXPECT_EQ(shown("label_npc_list_MouthStyle"), "Mouth: none");
+    for (const int index : {0, 3, 4, 4, 6, 9})
+        Pressed(choice(index).first, choice(index).second);
+    EXPECT_EQ(shown("label_npc_list_TorsoColor"), "Torso colour: 0xff0000");
+    EXPECT_EQ(shown("label_npc_list_NPCBaseTypes"), "Type: Vendor/Shop/Mannik");
+    EXPECT_EQ(shown("label_npc_list_EyesStyle"), "Eyes: eye2.png");
+    // The choices are in the form: the torso colour's id, the types, the boots in the sixth slot, the skill,
+    // the eyes' decal path.
+    Call("_root.ShowPanelTab", "NPC/Look");
+    EXPECT_EQ(shown("label_field_npc_look6"), "Look 6: 1");
+    EXPECT_EQ(shown("label_field_npc_looktext2"), "Text 2: textures/d/eye2.png");
+    Call("_root.ShowPanelTab", "NPC/Parts");
+    EXPECT_EQ(shown("label_field_npc_base1"), "Base 1: Vendor");
+    EXPECT_EQ(shown("label_field_npc_base3"), "Base 3: Mannik");
+    EXPECT_EQ(shown("label_field_npc_component_value2"), "Value 2: 7");
+    Call("_root.ShowPanelTab", "NPC/Gear");
+    EXPECT_EQ(shown("label_field_npc_accessory6"), "Item 6: Boots;");
+    EXPECT_EQ(shown("label_field_npc_skill"), "Skill: 7");
+
+    EXPECT_EQ(shown("measure"), "");
+    Call("_root.SetMeasureInfo", "1;300.00;200.00;12.50;15.63;");
+    EXPECT_EQ(shown("measure"), "12.50 m (x 1.25: 15.63)");
+    Call("_root.SetMeasureInfo", "0;300.00;200.00;12.50;15.63;");
+    EXPECT_EQ(shown("measure"), "");
+
+    Call("_root.RunTintColorPicker", "");
+    EXPECT_EQ(shown("terrain_tinttitle"), "Pick tint:");
+    GFxValue spots;
+    ASSERT_TRUE(view->GetVariable(&spots, "terrainSpots"));
+    GFxValue swatch = spots.GetMember("terrain_tint1");
+    EXPECT_EQ(Pressed(static_cast<float>(swatch.GetMember("x").GetNumber()),
+                      static_cast<float>(swatch.GetMember("y").GetNumber())),
+              "bgat|_root.OnTintAttributes");
+    commands->seen.clear();
+    Call("_root.OnTintAttributes", "circle:lift:10:1:0.6:20:true:127:127:127");
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"bsat|circle;10;1;0.6;true;76;140;60"}));
+    EXPECT_EQ(shown("terrain_tinttitle"), "Tint 76 140 60");
+
+    commands->seen.clear();
+    Call("_root.ReloadDBFromQM", "");
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"Hrdb|true"}));
+    Call("_root.SetSelectedIDFromGame", "176");
+    EXPECT_EQ(shown("selectedid"), "Picked template: 176");
+    Call("_root.SetWorkingPath", "/work/res\\maps");
+    EXPECT_EQ(shown("workingpath"), "Folder: /work/res\\maps");
+    Call("_root.OnFileList", "/work/res/maps/a.qvz\n/work/res/maps/b.qvz\n");
+    EXPECT_EQ(shown("filerow1"), "Files: a.qvz");
+    EXPECT_EQ(shown("filerow2"), "b.qvz");
+    Call("_root.OnFileChosen", "/work/res/maps/c.qvz");
+    EXPECT_EQ(shown("filerow1"), "Chosen: /work/res/maps/c.qvz");
+    EXPECT_EQ(shown("filerow2"), "");
+
+    Call("_root.showObjSpecTab", "Enemy");
+    EXPECT_EQ(shown("objspec"), "Kind: Enemy");
+    Call("_root.initOptionsComboBox", "npc:path:sound:");
+    EXPECT_EQ(shown("label_objoptions"), "Panel: npc");
+
+    Call("_root.AddUIElement", "HEADER" + std::string(1, '\x1f') + "Physics");
+    Call("_root.populateUIwithExistingElements", "");
+    Call("_root.populateUIElementsWithExistingValues", "mass" + FS + "2.5" + FS);
+    EXPECT_EQ(shown("controls"), "HEADER Physics\nValues: mass=2.5");
+    Call("_root.ToggleDynamicUITab", "");
+    EXPECT_EQ(shown("controls"), "");
+    Call("_root.ToggleDynamicUITab", "");
+    EXPECT_NE(shown("controls"), "");
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+// A typed field and the file panel take the keyboard while they have it, so that what is typed is not the
+// editor's keys in the world; Enter, OK and Cancel give it back. The mission form saves through its service.
+TEST_F(QuillmarkMovieTest, TypedFieldsAndTheFilePanelHoldTheKeyboard)
+{
+    commands->keepKeys = true;
+    GFxValue places;
+    ASSERT_TRUE(view->GetVariable(&places, "fieldPlaces"));
+    float x = 0, y = 0;
+    for (uint32_t i = 0; i < places.GetSize(); ++i)
+    {
+        GFxValue entry = *places.GetElement(i);
+        if (std::string(entry.GetMember("name").GetString()) == "mission_missionName")
+        {
+            x = static_cast<float>(entry.GetMember("x").GetNumber());
+            y = static_cast<float>(entry.GetMember("y").GetNumber());
+        }
+    }
+    ASSERT_GT(x, 0.0f);
+    Call("_root.ShowPanelTab", "Missions");
+    commands->seen.clear();
+    Press(*view, x, y);
+    TypeText(*view, "Rescue");
+    Key(*view, 13, u'\r');
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"keys|on", "keys|off"}));
+
+    commands->seen.clear();
+    Call("_root.QMFileDialog", "Load zone" + FS + "open" + FS + "/work" + FS + "zone.qvz");
+    EXPECT_EQ("Hfdl|cancel", Pressed(1158, 522));
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"keys|off", "Hfdl|cancel"}));
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 
@@ -194,6 +322,9 @@ TEST_F(QuillmarkMovieTest, EveryFunctionTheFrontCallsExists)
                                                 "_root.resetNPCCreateGUI",
                                                 "_root.showObjSpecTab",
                                                 "_root.QMFileDialog",
+                                                "_root.OnTintAttributes",
+                                                "_root.OnFileList",
+                                                "_root.OnFileChosen",
                                                 "sendMessage",
                                                 "onEndOfSequence"};
     for (const char* function : functions)

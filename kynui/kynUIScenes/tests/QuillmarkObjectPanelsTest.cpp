@@ -137,7 +137,10 @@ bool WellFormed(const std::string& command, const std::string& argument)
 class QuillmarkObjectPanelsTest : public MovieTestKit
 {
 protected:
-    QuillmarkObjectPanelsTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark")) {}
+    QuillmarkObjectPanelsTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark"))
+    {
+        commands->keepKeys = false;
+    }
 
     std::string Pressed(float x, float y)
     {

@@ -17,8 +17,8 @@
 #include "kynnetclient/KynBlueprintList.h"
 #include "kynui/UIMsg14022.h"
 #include "kynui/UIObjectPaletteInitialize.h"
-#include "kynui/UIPaletteSelectItem.h"
 #include "kynui/UIPalettePopulateBBBObjects.h"
+#include "kynui/UIPaletteSelectItem.h"
 #include "kynui/UIPaletteSetCategory.h"
 #include "kynui/UIPopulateList.h"
 #include "kynui/UIReleaseInputFocusMsg.h"
@@ -50,10 +50,12 @@ class QuillmarkPaletteTest : public PanelSceneTest
 protected:
     QuillmarkPaletteTest()
     {
-        folder = std::filesystem::temp_directory_path() / ("kynui_scenes_palette_" + std::to_string(::getpid()));
-        for (const char* file : {"forkp/effects/fire/smoke.psb", "forkp/effects/fire/smoke01.psb",
-                                 "forkp/effects/fire/smoke02.psb", "forkp/effects/fire/notes.txt",
-                                 "forkp/effects/spark.psb", "mesh/tree.nif", "mesh/oak.nif", "mesh/stump.nif"})
+        folder =
+            std::filesystem::temp_directory_path() / ("kynui_scenes_palette_" + std::to_string(::getpid()));
+        for (const char* file :
+             {"forkp/effects/fire/smoke.psb", "forkp/effects/fire/smoke01.psb",
+              "forkp/effects/fire/smoke02.psb", "forkp/effects/fire/notes.txt", "forkp/effects/spark.psb",
+              "mesh/tree.nif", "mesh/oak.nif", "mesh/stump.nif"})
         {
             std::filesystem::create_directories((folder / file).parent_path());
             std::ofstream(folder / file) << "x";
@@ -114,8 +116,9 @@ protected:
         level.Answer<QMSetActiveObjectMsg>(
             [this](QMSetActiveObjectMsg& active)
             {
-                picked.push_back(std::to_string(active.templateID) + " " + std::to_string(active.paletteItem) + " " +
-                                 WStringToString(active.name) + " [" + WStringToString(active.secondText) + "]");
+                picked.push_back(std::to_string(active.templateID) + " " +
+                                 std::to_string(active.paletteItem) + " " + WStringToString(active.name) +
+                                 " [" + WStringToString(active.secondText) + "]");
                 return true;
             });
         input.Answer<InputMsg6007>(
@@ -145,7 +148,10 @@ protected:
         EXPECT_NE(store, nullptr);
         return *store;
     }
-    bool SendPalette(BaseMessage& message) { return Record(6).iSendMessage(manager.get(), nullptr, &message); }
+    bool SendPalette(BaseMessage& message)
+    {
+        return Record(6).iSendMessage(manager.get(), nullptr, &message);
+    }
     void Pick(const char* text)
     {
         UIPaletteSelectItem select;
@@ -186,7 +192,8 @@ TEST_F(QuillmarkPaletteTest, TheFillListsPlaceableTemplatesWithAssetsAndOneEntry
     const size_t mark = KynLogTexts::Lines().size();
     QMObjectPaletteScene& store = StartPalette();
     EXPECT_EQ(store.GetItemList(u"Trees"), u"1234:oak tree\n5:tree 12\n12:tree stump");
-    EXPECT_EQ(store.GetItemList(QMObjectPaletteScene::kAllCategory), u"1234:oak tree\n5:tree 12\n12:tree stump");
+    EXPECT_EQ(store.GetItemList(QMObjectPaletteScene::kAllCategory),
+              u"1234:oak tree\n5:tree 12\n12:tree stump");
     EXPECT_EQ(store.GetItemList(u"QMHelper"), u"");
     EXPECT_EQ(store.GetItemList(u"Misc"), u"1409:smoke\n1409:spark");
     EXPECT_EQ(store.FindItem(u"Misc", 1409, u"smoke")->resource, u"fire\\smoke");
@@ -196,9 +203,20 @@ TEST_F(QuillmarkPaletteTest, TheFillListsPlaceableTemplatesWithAssetsAndOneEntry
     // Only the template without a render component row is logged, once.
     size_t missing = 0;
     for (size_t i = mark; i < KynLogTexts::Lines().size(); ++i)
-        missing += KynLogTexts::Lines()[i].find(u"is missing a render component") != std::u16string::npos ? 1 : 0;
+        missing +=
+            KynLogTexts::Lines()[i].find(u"is missing a render component") != std::u16string::npos ? 1 : 0;
     EXPECT_EQ(missing, 1u);
     EXPECT_TRUE(KynLogTexts::LoggedSince(mark, u"Object Ghost(30) is missing a render component"));
+}
+
+// A model named in the engine's format is on disk as the glTF binary it resolves to.
+TEST_F(QuillmarkPaletteTest, AModelOnDiskAsItsResolvedFileIsListed)
+{
+    std::ofstream(folder / "mesh/bush.glb") << "x";
+    rows.push_back({40, u"Bush", u"Plants", nullptr, u"mesh\\bush.nif"});
+    rows.push_back({41, u"Hedge", u"Plants", nullptr, u"mesh\\hedge.kfm"});
+    QMObjectPaletteScene& store = StartPalette();
+    EXPECT_EQ(store.GetItemList(u"Plants"), u"40:bush");
 }
 
 TEST_F(QuillmarkPaletteTest, TheListFollowsTheCategoryAndTheOrderedFilterWords)
@@ -214,8 +232,8 @@ TEST_F(QuillmarkPaletteTest, TheListFollowsTheCategoryAndTheOrderedFilterWords)
     SendPalette(filter);
     Category("Nothing");
     // "tree 12" needs 12 after tree; "12 tree" takes the template numbers' 12 too.
-    EXPECT_EQ(lists, (Lines{"1234:oak tree\n5:tree 12\n12:tree stump", "5:tree 12", "1234:oak tree\n12:tree stump",
-                            "1234:oak tree\n5:tree 12\n12:tree stump", ""}));
+    EXPECT_EQ(lists, (Lines{"1234:oak tree\n5:tree 12\n12:tree stump", "5:tree 12",
+                            "1234:oak tree\n12:tree stump", "1234:oak tree\n5:tree 12\n12:tree stump", ""}));
 }
 
 TEST_F(QuillmarkPaletteTest, APickOfTheCurrentCategoryGoesToTheObjectEditorWithTheEffectPathForEffectsOnly)
@@ -239,7 +257,8 @@ TEST_F(QuillmarkPaletteTest, BuiltModelsAreListedUntilARefillAndComeBackWithTheN
     built.blueprints = &models;
     EXPECT_TRUE(SendPalette(built));
     EXPECT_EQ(store.GetItemList(u"Custom"), u"14:bridge\n14:my house");
-    EXPECT_NE(store.GetItemList(QMObjectPaletteScene::kAllCategory).find(u"14:my house"), std::u16string::npos);
+    EXPECT_NE(store.GetItemList(QMObjectPaletteScene::kAllCategory).find(u"14:my house"),
+              std::u16string::npos);
     Category("Custom");
     Pick("14:My House");
     EXPECT_EQ(picked, (Lines{"14 77 Custom []"}));

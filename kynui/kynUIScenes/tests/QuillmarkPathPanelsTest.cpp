@@ -37,6 +37,7 @@ protected:
 
     QuillmarkPathPanelsTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark"))
     {
+        commands->keepKeys = false;
         Read("buttons", buttons);
         Read("fieldPlaces", fields);
     }

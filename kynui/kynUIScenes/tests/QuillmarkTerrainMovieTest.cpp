@@ -22,7 +22,10 @@ size_t Count(const std::string& text, char separator)
 class QuillmarkTerrainMovieTest : public MovieTestKit
 {
 protected:
-    QuillmarkTerrainMovieTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark")) {}
+    QuillmarkTerrainMovieTest() : view(Load(std::string(KYN_SOURCE_DIR) + "/res/ui/qm/", "Quillmark"))
+    {
+        commands->keepKeys = false;
+    }
 
     std::string Pressed(float x, float y)
     {

@@ -10,6 +10,17 @@
 #include "kynui/UIOnResize.h"
 #include "kynutil/KynLogger.h"
 
+namespace
+{
+// The in-game screens the HUD plays over its own movie, from the same folder: each one a movie of its own
+// that answers the UI messages of its windows. In name order; each draws over those before it.
+constexpr const char* kScreenMovies[] = {
+    "ActionBar",     "ActivityClose", "Building",      "ContextMenu",    "Leaderboard",  "LoadingScreen",
+    "LootSelection", "MessageBox",    "MissionWindow", "ObjectDebugger", "PicoEvents",   "ShowcaseInfo",
+    "Tooltip",       "TrailEditor",   "Tutorial",      "VendorWindow",  "ZoneSummary",
+};
+} // namespace
+
 KVUIHeadUpDisplay::KVUIHeadUpDisplay(KVUISupervisor& supervisor, const std::string& folder)
     : KVUIScene(supervisor)
 {
@@ -31,9 +42,26 @@ void KVUIHeadUpDisplay::LoadAssets()
     }
     hudMovie = movie;
     mainMovie = movie;
+    // Laid out over the whole window, the HUD keeps its own shape: a window of another shape than the movie's
+    // shows it whole and centred instead of stretched.
+    if (GFxMovieView* view = movie->GetMovie())
+    {
+        view->SetViewScaleMode(GFxMovieView::SM_ShowAll);
+    }
     RenderGetScreenSizeMsg size;
     GetTable().SendInterfaceMessage(KYN_INTERFACE_RENDER, &size, KYN_MSG_SITE);
     hudMovie->SetViewport(0, 0, size.width, size.height, true);
+    for (const char* name : kScreenMovies)
+    {
+        FxPlayStreamPtr screen = LoadMovie(movieFolder + "/" + name + ".swf", false);
+        if (screen == nullptr)
+        {
+            GetKynLogger().LogF(3, u"The in-game screen \"%S\" did not load.", name);
+            continue;
+        }
+        screen->SetViewport(0, 0, size.width, size.height, true);
+        screenMovies.push_back(screen);
+    }
 }
 
 void KVUIHeadUpDisplay::UnloadAssets()
@@ -51,6 +79,14 @@ void KVUIHeadUpDisplay::UnloadAssets()
         mainMovie = nullptr;
     }
     hudMovie = nullptr;
+    for (const FxPlayStreamPtr& screen : screenMovies)
+    {
+        if (FxPlaybackManager* player = Player())
+        {
+            player->RemoveStream(screen);
+        }
+    }
+    screenMovies.clear();
 }
 
 int KVUIHeadUpDisplay::Run(float time, float frameTime)
@@ -70,6 +106,12 @@ int KVUIHeadUpDisplay::Run(float time, float frameTime)
     {
         UIProfileScope advance("Advance HUD");
         hudMovie->Advance(now);
+        // The screens over the HUD are the scene's own streams, not the player's: their time (a cooldown
+        // counting down, a tooltip's display time) passes only here.
+        for (const FxPlayStreamPtr& screen : screenMovies)
+        {
+            screen->Advance(now);
+        }
     }
     UIProfileScope advance("Advance in-game 3D UI");
     player->AdvanceAll(now);
@@ -85,6 +127,10 @@ bool KVUIHeadUpDisplay::iSendMessage(BaseMessage* message)
         if (hudMovie != nullptr)
         {
             hudMovie->SetViewport(0, 0, resize.width, resize.height, true);
+        }
+        for (const FxPlayStreamPtr& screen : screenMovies)
+        {
+            screen->SetViewport(0, 0, resize.width, resize.height, true);
         }
         return true;
     }

@@ -3,8 +3,8 @@
 #include "kynUISystem/KVUIGamebryoScene.h"
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/UILayoutSettings.h"
-#include "kynUISystem/UISceneTables.h"
 #include "kynUISystem/UIProfileScope.h"
+#include "kynUISystem/UISceneTables.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "kyncamera/CameraMsg3023.h"
@@ -244,6 +244,7 @@ void KVUIManager::InsertSceneSorted(std::unique_ptr<KVUISceneBase> scene)
     }
     KVUISceneBase* added = loadedScenes.insert(at, std::move(scene))->get();
     controller.AddScene(this, added);
+    FxPlayStream::NoteShownChange();
 }
 
 KVUISceneBase* KVUIManager::FindScene(const char* name) const
@@ -275,6 +276,7 @@ void KVUIManager::UnloadScene(const char* name)
     std::unique_ptr<KVUISceneBase> scene = std::move(*found);
     controller.RemoveScene(scene.get());
     loadedScenes.erase(found);
+    FxPlayStream::NoteShownChange();
     scene->SceneEnd(this, scene->GetName().c_str());
 }
 
@@ -456,6 +458,7 @@ bool KVUIManager::InputHandler(const KVUIInputRecord& record, bool fromMouse)
     if (record.kind == 8 && record.code == kToggleHideInterface)
     {
         hidden = !hidden;
+        FxPlayStream::NoteShownChange();
         return true;
     }
     InputMsg6006 focus;

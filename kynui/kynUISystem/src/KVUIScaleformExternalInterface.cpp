@@ -116,7 +116,8 @@ void GameMessageFromFlash(KYNInterfaceTable& table, GFxMovieView& movie, const G
     }
 }
 
-void CallService(GFxMovieView& movie, const std::string& service, const GFxValue& arguments)
+void CallService(const KVUIManager* manager, GFxMovieView& movie, const std::string& service,
+                 const GFxValue& arguments)
 {
     GFxValue reply;
     if (service == "isNameValid")
@@ -128,6 +129,10 @@ void CallService(GFxMovieView& movie, const std::string& service, const GFxValue
     {
         const std::u16string key = StringToWString(MemberText(arguments, "string"));
         reply.GetOrCreateMember("string").SetStringW(GetKYNTranslator().Translate(key.c_str()).c_str());
+    }
+    else if (manager == nullptr || !manager->CallProgramService(service, arguments, reply))
+    {
+        GetKynLogger().LogF(3, u"A Flash scene's service call for \"%S\" has no handler", service.c_str());
     }
     movie.SetExternalInterfaceRetVal(reply);
 }
@@ -163,7 +168,7 @@ void KVUIScaleformScene::KVUIExternalInterface::Callback(GFxMovieView& movie, co
     }
     else if (method == "callService")
     {
-        CallService(movie, name, args[1]);
+        CallService(m_manager, movie, name, args[1]);
     }
     // The listener and service registrations are the in-game scene's; a Flash scene takes them and does
     // nothing.

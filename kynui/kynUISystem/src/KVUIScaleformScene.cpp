@@ -206,12 +206,7 @@ bool KVUIScaleformScene::SceneStart(KVUIManager* manager, const char* sceneName,
     {
         path.resize(kMaxMoviePathLength);
     }
-    UILoadScene load;
-    load.movieName = path;
-    load.antialias1 = frontEnd;
-    load.chooseExtension = true;
-    mTable->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-    mainMovie = TakeAnsweredStream(load.result);
+    mainMovie = OpenMovie(manager, path);
     if (mainMovie == nullptr)
     {
         return false;
@@ -314,6 +309,51 @@ bool KVUIScaleformScene::SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIM
     return true;
 }
 
+FxPlayStreamPtr KVUIScaleformScene::OpenMovie(KVUIManager* manager, const std::string& path)
+{
+    UILoadScene load;
+    load.movieName = path;
+    load.antialias1 = frontEnd;
+    load.chooseExtension = true;
+    Table(manager)->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
+    return TakeAnsweredStream(load.result);
+}
+
+void KVUIScaleformScene::RemoveMovies(KVUIManager* manager)
+{
+    while (!movies.empty())
+    {
+        RemoveMovie(manager, movies.begin(), false);
+    }
+    ClearFocusIfHeld(mainMovie);
+    if (mainMovie != nullptr)
+    {
+        manager->GetFrontEndPlayer()->RemoveStream(mainMovie);
+        mainMovie = nullptr;
+    }
+    hoverMovie = nullptr;
+}
+
+bool KVUIScaleformScene::TakeOwnMainMovie(KVUIManager* manager, const char* moviePath)
+{
+    if (manager == nullptr || manager->GetFrontEndPlayer() == nullptr || moviePath == nullptr)
+    {
+        return false;
+    }
+    RemoveMovies(manager);
+    keyboardToMovie = false;
+    SceneFolder(GetSceneId(), frontEnd);
+    mainMovie = OpenMovie(manager, moviePath);
+    if (mainMovie == nullptr)
+    {
+        return false;
+    }
+    SetViewport(manager, -1, -1, -1, -1);
+    InstallHandlers(manager, *mainMovie);
+    mainMovie->AdvanceMovie(0.0f);
+    return true;
+}
+
 void KVUIScaleformScene::RemoveMovie(KVUIManager* manager, std::map<std::string, MovieSlot>::iterator entry,
                                      bool dropHover)
 {
@@ -338,17 +378,7 @@ void KVUIScaleformScene::SceneEnd(KVUIManager* manager, const char*)
         return;
     }
     ReleaseScene(manager);
-    while (!movies.empty())
-    {
-        RemoveMovie(manager, movies.begin(), false);
-    }
-    ClearFocusIfHeld(mainMovie);
-    if (mainMovie != nullptr)
-    {
-        manager->GetFrontEndPlayer()->RemoveStream(mainMovie);
-        mainMovie = nullptr;
-    }
-    hoverMovie = nullptr;
+    RemoveMovies(manager);
     deferredMessages.clear();
     textureMovieByGeometry.clear();
     namedNodes.clear();
@@ -820,6 +850,18 @@ void KVUIScaleformScene::SetViewport(KVUIManager* manager, int32_t x, int32_t y,
     viewportRight = x + width;
     viewportBottom = y + height;
     LayOutSubMovies(screenWidth, screenHeight);
+}
+
+void KVUIScaleformScene::PlaceMainMovie(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent)
+{
+    if (mainMovie != nullptr)
+    {
+        mainMovie->SetViewport(x, y, width, height, transparent);
+    }
+    viewportLeft = x;
+    viewportTop = y;
+    viewportRight = x + width;
+    viewportBottom = y + height;
 }
 
 void KVUIScaleformScene::LayOutSubMovies(int32_t screenWidth, int32_t screenHeight)

@@ -216,12 +216,7 @@ void KVUIScaleformScene::AttachTextureMovie(KVUIManager* manager, NiGeometry& ge
     }
     else
     {
-        UILoadScene load;
-        load.movieName = path;
-        load.antialias1 = frontEnd;
-        load.chooseExtension = true;
-        Table(manager)->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-        movie = TakeAnsweredStream(load.result);
+        movie = OpenMovie(manager, path);
         if (movie != nullptr)
         {
             int32_t x = 0;

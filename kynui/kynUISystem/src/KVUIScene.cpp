@@ -33,6 +33,7 @@
 #include "kynui/UISetWorldDragActive.h"
 #include "kynui/UIUnregisterServiceHandler.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiPick.h"
 #include "platform/engine/NiRenderer.h"
@@ -216,6 +217,11 @@ void KVUIScene::RenderMainMovie()
     {
         UIProfileScope scope(mainMovie->GetName().c_str());
         mainMovie->Render(true, false);
+    }
+    for (const FxPlayStreamPtr& screen : screenMovies)
+    {
+        UIProfileScope scope(screen->GetName().c_str());
+        screen->Render(true, false);
     }
 }
 
@@ -427,21 +433,76 @@ void KVUIScene::SendToMovies(UISendMessage& message)
         }
         return;
     }
+    // Copies: a movie's answer may reload the scene's movies. A movie that handles the name answers true.
+    std::vector<FxPlayStreamPtr> movies;
     if (mainMovie != nullptr)
     {
-        FxPlayStreamPtr movie = mainMovie;
-        movie->Invoke("sendMessage", message.values, 2);
+        movies.push_back(mainMovie);
+    }
+    movies.insert(movies.end(), screenMovies.begin(), screenMovies.end());
+    bool handled = false;
+    for (const FxPlayStreamPtr& movie : movies)
+    {
+        GFxValue answer;
+        if (movie->Invoke("sendMessage", message.values, 2, &answer))
+        {
+            handled = handled || IsFlagSet(answer);
+        }
+    }
+    if (!handled && !movies.empty())
+    {
+        const std::string name =
+            message.name.GetType() == GFxValue::VT_String && message.name.GetString() != nullptr
+                ? message.name.GetString()
+                : "";
+        if (unhandledNames.insert(name).second)
+        {
+            GetKynLogger().LogF(2, u"No movie handles the UI message \"%S\".", name.c_str());
+        }
     }
 }
 
 void KVUIScene::CallMovieService(UIServiceCall& call)
 {
     PrepareMovieMessageArgs(GetTable(), call, false);
-    if (mainMovie != nullptr && mainMovie->GetMovie() != nullptr)
+    // The main movie first, then the screens from the top, until one gives an answer that does not say it
+    // left the call alone ("handled" false); an answer that says so stands unless a later movie answers.
+    std::vector<FxPlayStreamPtr> movies;
+    if (mainMovie != nullptr)
     {
-        FxPlayStreamPtr movie = mainMovie;
-        movie->GetMovie()->Invoke("callService", &call.reply, call.values, 2);
+        movies.push_back(mainMovie);
     }
+    movies.insert(movies.end(), screenMovies.rbegin(), screenMovies.rend());
+    for (const FxPlayStreamPtr& movie : movies)
+    {
+        GFxValue reply;
+        if (movie->GetMovie() == nullptr ||
+            !movie->GetMovie()->Invoke("callService", &reply, call.values, 2) ||
+            reply.GetType() == GFxValue::VT_Undefined || reply.GetType() == GFxValue::VT_Null)
+        {
+            continue;
+        }
+        call.reply = reply;
+        const GFxValue* handled =
+            reply.GetType() == GFxValue::VT_Object ? reply.FindMember("handled") : nullptr;
+        if (handled == nullptr || IsFlagSet(*handled))
+        {
+            return;
+        }
+    }
+}
+
+FxPlayStream* KVUIScene::MovieUnderMouse(int32_t x, int32_t y) const
+{
+    // A screen's hidden window takes no hits.
+    for (auto it = screenMovies.rbegin(); it != screenMovies.rend(); ++it)
+    {
+        if (MovieHitTest(*it, x, y, GFxMovieView::HitTest_ShapesNoInvisible))
+        {
+            return *it;
+        }
+    }
+    return MovieHitTest(mainMovie, x, y, GFxMovieView::HitTest_Shapes) ? mainMovie.data() : nullptr;
 }
 
 // The frame.
@@ -558,9 +619,9 @@ void KVUIScene::Process2DUI()
         {
             target = hoverMovie;
         }
-        else if (MovieHitTest(mainMovie, mouseX, mouseY, GFxMovieView::HitTest_Shapes))
+        else if (FxPlayStream* under = TakesPointer() ? MovieUnderMouse(mouseX, mouseY) : nullptr)
         {
-            target = mainMovie;
+            target = under;
         }
         else if (mouseOver3DUI && hoverMovie != nullptr)
         {

@@ -95,6 +95,7 @@ void KVUISceneController::SetRenders(int32_t sceneId, bool value)
     if (UISceneSettings* record = Find(sceneId))
     {
         record->renders = value;
+        FxPlayStream::NoteShownChange();
         for (const FxPlayStreamPtr& stream : record->playStreams)
         {
             stream->displayEnabled = value;
@@ -107,6 +108,7 @@ void KVUISceneController::SetShowsTextureStreams(int32_t sceneId, bool value)
     if (UISceneSettings* record = Find(sceneId))
     {
         record->showsTextureStreams = value;
+        FxPlayStream::NoteShownChange();
         for (const FxPlayStreamPtr& stream : record->playStreams)
         {
             stream->textureEnabled = value;
@@ -232,8 +234,19 @@ int32_t KVUISceneController::HandleInput(KVUIManager* manager, const KVUIInputRe
         Consume(manager);
         return 1;
     }
+    if (record.kind == 0 && record.code == kEscapeCode && !fromMouse)
+    {
+        // A press of its own: whoever takes it says so after this.
+        escapeReleaseTaken = false;
+    }
     if (record.kind == 1 && record.code == kEscapeCode && !fromMouse)
     {
+        if (escapeReleaseTaken)
+        {
+            escapeReleaseTaken = false;
+            Consume(manager);
+            return 1;
+        }
         if (HandleEscape(manager))
         {
             Consume(manager);

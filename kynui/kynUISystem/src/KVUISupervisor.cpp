@@ -18,6 +18,7 @@
 namespace
 {
 constexpr uint8_t kToggleHideInterface = 52;
+constexpr uint8_t kEscapeKey = 1;
 constexpr const char* kHUDFolder = "ingame";
 } // namespace
 
@@ -163,6 +164,10 @@ bool KVUISupervisor::InputHandler(const KVUIInputRecord& record, bool fromMouse)
     if (hud == nullptr || !hudActive || !hud->HandleInput(record, fromMouse))
     {
         return false;
+    }
+    if (record.kind == 0 && record.code == kEscapeKey && !fromMouse && escapeTaken)
+    {
+        escapeTaken();
     }
     InputMsg6020 consume;
     m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &consume, KYN_MSG_SITE);

@@ -71,7 +71,8 @@ protected:
     // The resource manager's answer to the scene's last request, with that request id, as loaded or empty.
     void Deliver(KVUIScaleformScene& scene, int32_t requestID, bool withScene = true)
     {
-        ResMgrRequestResourceMsg done(KVUIScaleformScene::kGamebryoSceneLoadedID, requests.back());
+        ResMgrRequestResourceMsg done(requests.back());
+        done.msgID = KVUIScaleformScene::kGamebryoSceneLoadedID;
         done.requestID = requestID;
         if (!withScene)
         {

@@ -210,6 +210,26 @@ TEST_F(FlashCallTest, TheFlashScenesServicesAndTheUIMessageRoad)
         EXPECT_EQ(answer.FindMember("isValid")->GetBool(), valid) << name;
     }
 
+    // A name of none of the scene's own goes to the services the program offers the in-game movies, which
+    // answer; without one of that name the call answers nothing and says so once.
+    manager->SetServiceRoute(
+        [](const std::string& name, const GFxValue& arguments, GFxValue& answer)
+        {
+            if (name != "QMSaveMission")
+                return false;
+            answer.GetOrCreateMember("success").SetBoolean(arguments.FindMember("missionName") != nullptr);
+            return true;
+        });
+    GFxValue form = Object();
+    form.GetOrCreateMember("missionName").SetString("Rescue");
+    const GFxValue saved = Call({Text("callService"), Text("QMSaveMission"), form});
+    ASSERT_NE(saved.FindMember("success"), nullptr);
+    EXPECT_TRUE(saved.FindMember("success")->GetBool());
+    KynLogCapture::Get().Clear();
+    EXPECT_EQ(Call({Text("callService"), Text("QMDeleteEverything"), form}).GetType(),
+              GFxValue::VT_Undefined);
+    EXPECT_TRUE(Logged(u"A Flash scene's service call for \"QMDeleteEverything\" has no handler", 3));
+
     std::string sentName;
     double sentValue = 0;
     ui.Answer<UISendMessage>(

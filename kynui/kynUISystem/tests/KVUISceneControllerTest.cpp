@@ -83,6 +83,28 @@ TEST_F(ControllerTest, EscapeClosesTheLastPushedSceneThenTheOtherThenClearsTheTa
     EXPECT_TRUE(TakeNotes().empty());
 }
 
+// An Escape whose press the HUD took (it closed the chat field) closes no scene when it comes up; the next
+// Escape of its own closes the top scene as ever.
+TEST_F(ControllerTest, AnEscapeTheHUDTookClosesNoSceneOnItsRelease)
+{
+    manager.GetController().PushEscape(18);
+    const std::string closed = "msg BigHelp " + std::to_string(UICloseTopScene::kID);
+    for (const bool taken : {true, false})
+    {
+        SCOPED_TRACE(taken);
+        Offer(kKeyPressed, 1, false);
+        TakeNotes();
+        if (taken)
+        {
+            manager.GetController().TakeEscapeRelease();
+        }
+        const size_t consumed = Consumed();
+        EXPECT_EQ(1, Offer(kKeyReleased, 1, false));
+        EXPECT_EQ(consumed + 1, Consumed());
+        EXPECT_EQ(taken ? std::vector<std::string>{} : std::vector<std::string>{closed}, TakeNotes());
+    }
+}
+
 TEST_F(ControllerTest, APressTakenByASceneKeepsTheDragInTheUIUntilTheRelease)
 {
     inputAnswers["PetWindow"] = 1;

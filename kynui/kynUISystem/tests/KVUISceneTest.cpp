@@ -555,3 +555,76 @@ TEST_F(InGameScene, ASurfaceMovieIsShownOnItsGeometryAndRemovedWithItsObject)
     EXPECT_TRUE(Scene().GetMovieByGeometry().empty());
     EXPECT_EQ(supervisor->GetInGamePlayer()->GetStreams().size(), streams - 2);
 }
+
+namespace
+{
+// A screen over the HUD: a button at the top left that shows only after "ShowButton", the one name it answers
+// true for.
+const char* const kScreenMovie = R"(
+movie = {width = 1280, height = 720, frameRate = 30}
+calls = {}
+local button = ui.rect{name = "button", x = 0, y = 0, width = 200, height = 100, hit = true, visible = false}
+function sendMessage(name, args)
+    calls[#calls + 1] = "sendMessage " .. tostring(name)
+    if name ~= "ShowButton" then return false end
+    button.visible = true
+    return true
+end
+function onMouseMove(x, y) end
+function onMouseDown(x, y, button) calls[#calls + 1] = "down " .. x .. " " .. y end
+elapsed = 0
+function onEnterFrame(seconds) elapsed = elapsed + seconds end
+)";
+
+size_t LinesLogged(const std::u16string& text)
+{
+    size_t count = 0;
+    for (const auto& [level, line] : KynLogCapture::Get().lines)
+        count += line.find(text) != std::u16string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(InGameScene, ScreensOverTheHudHearItsMessagesAndTakeTheMouseOnlyOnTheirShownControls)
+{
+    files.insert("ui/ingame/MessageBox.gfx");
+    sources["ui/ingame/MessageBox.gfx"] = kScreenMovie;
+    Scene().ReloadAssets();
+    ASSERT_EQ(Scene().GetScreenMovies().size(), 1u);
+    FxPlayStream* screen = Scene().GetScreenMovies()[0];
+    EnterGameplay();
+    Calls(screen);
+    // The hidden button takes no mouse: the HUD under it has it.
+    cursorX = 100;
+    cursorY = 50;
+    moveX = 2;
+    supervisor->Run(0.0f, 0.016f);
+    EXPECT_EQ(Scene().GetHoverMovie(), Scene().GetMainMovie());
+
+    UISendMessage show("ShowButton");
+    supervisor->iSendMessage(&show);
+    EXPECT_EQ(Calls(screen), std::vector<std::string>{"sendMessage ShowButton"});
+    HudCalls();
+    supervisor->Run(0.0f, 0.016f);
+    EXPECT_EQ(Scene().GetHoverMovie(), screen);
+    EXPECT_TRUE(Scene().HandleInput({4, 223, 1}, true));
+    EXPECT_EQ(Calls(screen), std::vector<std::string>{"down 100 50"});
+    EXPECT_EQ(LinesLogged(u"\"ShowButton\""), 0u);
+
+    // A name no movie handles is logged once, however often it comes.
+    for (int i = 0; i < 3; ++i)
+    {
+        UISendMessage nobody("NobodyShowsThis");
+        supervisor->iSendMessage(&nobody);
+    }
+    EXPECT_EQ(LinesLogged(u"No movie handles the UI message \"NobodyShowsThis\"."), 1u);
+
+    // The screen's time passes with the HUD's.
+    GFxValue before;
+    ASSERT_TRUE(screen->GetMovie()->GetVariable(&before, "_root.elapsed"));
+    clock.AdvanceSeconds(2.0);
+    supervisor->Run(0.0f, 2.0f);
+    GFxValue after;
+    ASSERT_TRUE(screen->GetMovie()->GetVariable(&after, "_root.elapsed"));
+    EXPECT_NEAR(after.GetNumber() - before.GetNumber(), 2.0, 0.1);
+}
+} // namespace

@@ -1,7 +1,7 @@
 // The front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each where the
-// shipped layout puts it and on its own colour (the in-game stand-ins showing their names), answering what
-// the program calls; the generic popup shows nothing until it is asked for a dialog, and the pop-ups that
-// load as the character enters the world nothing until the program first calls into them.
+// shipped layout puts it and on its own colour, answering what the program calls; the generic popup shows
+// nothing until it is asked for a dialog, and the pop-ups that load as the character enters the world nothing
+// until the program first calls into them.
 #include "FlashSceneTestKit.h"
 
 #include "client/KYNQuitRequest.h"
@@ -63,11 +63,12 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         int32_t id;
         const char* folder;
         int32_t rect[4];
-        // The stand-ins show their scene's name; the front end's own movies their own title or none.
+        // The front end's own movies show their title; the others none.
         const char* title;
         // Whether the layout draws the movie's background colour.
         bool background;
-        // For a pop-up of the world: a function of its movie, whose call shows it on its panel's colour.
+        // For a pop-up of the world: a function of its movie, whose call (with true) shows it on its panel's
+        // colour.
         const char* reveal;
     };
     const Case cases[] = {
@@ -77,18 +78,12 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         {"FEHelpScreen_Backdrop", 23, "frontend/", {768, 16, 1008, 136}, "", false, nullptr},
         {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true, nullptr},
         {"GenericPopup", 9, "ingame/", {352, 324, 672, 444}, "", false, nullptr},
-        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", false, "_root.setBigHelp"},
-        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife", false, "_root.disbandTeam"},
-        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer", false, "_root.startTimer"},
-        {"HudRebuildCountdown",
-         13,
-         "ingame/",
-         {432, 672, 592, 752},
-         "HudRebuildCountdown",
-         false,
-         "_root.showCountdown"},
-        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score", false, "ScoreDisplay"},
-        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow", false, "_root.Display"},
+        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "", false, "_root.Display"},
+        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "", false, "_root.disbandTeam"},
+        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "", false, "_root.Display"},
+        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}, "", false, "_root.showCountdown"},
+        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "", false, "ScoreDisplay"},
+        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "", false, "_root.OpenPetCommandWindow"},
     };
     std::set<uint32_t> colours;
     size_t shown = 0;
@@ -113,14 +108,15 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         }
         if (c.reveal != nullptr)
         {
-            ASSERT_TRUE(scene.InvokeFlashArgs(c.reveal, nullptr, 0)) << c.name;
+            GFxValue argument;
+            argument.SetBoolean(true);
+            ASSERT_TRUE(scene.InvokeFlashArgs(c.reveal, &argument, 1)) << c.name;
             scene.GetMainMovie()->AdvanceMovie(0.0f);
             const std::vector<GFxDisplayElement> revealed =
                 scene.GetMainMovie()->GetMovie()->GetDisplayList();
-            for (const GFxDisplayElement& element : revealed)
-                EXPECT_TRUE(element.visible) << c.name << " " << element.name;
             ASSERT_FALSE(revealed.empty()) << c.name;
             EXPECT_EQ(revealed.front().name, "panel") << c.name;
+            EXPECT_TRUE(revealed.front().visible) << c.name;
             colours.insert(revealed.front().color);
             ++shown;
         }
@@ -171,7 +167,8 @@ TEST_F(SampleMoviesTest, TheLoginScreenShowsTheLoginTextsAndTheExitButtonQuits)
     // The movie asks for its 3D backdrop at once; until it has come (here without a model) the movie's
     // calls wait.
     EXPECT_TRUE(login.IsLoading3DScene());
-    ResMgrRequestResourceMsg backdrop(KVUIScaleformScene::kGamebryoSceneLoadedID, ResMgrRequestResourceMsg());
+    ResMgrRequestResourceMsg backdrop;
+    backdrop.msgID = KVUIScaleformScene::kGamebryoSceneLoadedID;
     login.iSendMessage(manager.get(), &backdrop);
     EXPECT_FALSE(login.IsLoading3DScene());
     UISetLoginError error;

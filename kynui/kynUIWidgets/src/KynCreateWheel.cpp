@@ -342,19 +342,6 @@ float KynCreateWheel::GetThrowMovement(int32_t sample) const
     return mThrowSamples[Wrap(sample, kThrowSamples)].movement;
 }
 
-int32_t KynCreateWheel::GetWalkState(int32_t which) const
-{
-    switch (which)
-    {
-    case 0:
-        return mStartWalkState;
-    case 1:
-        return mLoopWalkState;
-    default:
-        return mEndWalkState;
-    }
-}
-
 // The layout's terms.
 
 void KynCreateWheel::SplitRotation(int32_t& k, float& f) const

@@ -1,17 +1,19 @@
 #include "kynUIWidgets/KynNameCharacterList.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+#include <sstream>
 
 bool KynNameCharacterList::Load(const std::string& folder, const char* file)
 {
     codes.clear();
-    std::ifstream in(folder.empty() ? std::string(file) : folder + "/" + file, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!ReadWholeFile(folder.empty() ? std::string(file) : folder + "/" + file, bytes))
     {
         return false;
     }
+    std::istringstream in(bytes);
     Read(in);
     return true;
 }

@@ -249,8 +249,8 @@ TEST_F(KynMannikTest, BothKindsLoadPlaceAndLeave)
         EXPECT_EQ(load.configData.GetInt32(u"hairstyle"), 0);
         EXPECT_EQ(load.configData.GetInt32(u"HeadColor"), 0);
         EXPECT_EQ(load.configData.GetFloat(u"renderLoadFadeTime"), 0.0f);
-        EXPECT_EQ(Told(), (Lines{"77 GetFacePlayStream{ pFacePlayStream=FxPlayStream* (];  }",
-                                 "77 GetTorsoPlayStream{ pTorsoPlayStream=FxPlayStream* (];  }"}));
+        EXPECT_EQ(Told(), (Lines{"77 GetFacePlayStream{ pFacePlayStream=Fx2KVLPlayStream* (];  }",
+                                 "77 GetTorsoPlayStream{ pTorsoPlayStream=Fx2KVLPlayStream* (];  }"}));
         EXPECT_EQ(avatar.GetFaceStream(), face.data());
         // The creation preview hands its legs, torso, head and every hair piece to the pipe, the hair hidden.
         const auto added = Posted<RenderAddObjectMsg>();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -74,6 +76,17 @@ TEST(KynNameRulesTest, NullNamesAndMissingFiles)
     KynNameRules missing("names/none");
     EXPECT_FALSE(missing.LoadLetters("names/none"));
     EXPECT_TRUE(missing.LoadVowels("names/plain"));
+}
+
+TEST(KynNameRulesTest, AFolderInAListsPlaceIsAListThatDoesNotOpen)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("name lists " + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "letters.txt");
+    KynNameCharacterList list;
+    EXPECT_FALSE(list.Load(folder.string(), "letters.txt"));
+    EXPECT_TRUE(list.Codes().empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KynNameRulesTest, ListKeepsEachLinesFirstByte)

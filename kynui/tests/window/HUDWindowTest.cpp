@@ -1,8 +1,8 @@
 // The game's HUD in the presented frame: the whole client started from the tree's root as the program starts
 // it, logged in to the local test server, in the sample zone, its main window made on SDL's offscreen driver
 // and drawn through Mesa. Keys pushed as SDL events open the chat field, type a line whose words the test
-// server checks and send it, and open the speed-chat menu; the frame read back from the front buffer is saved
-// as a PNG beside the test log, to look at, and checked by its pixels.
+// server checks against the sample word list and send it, and open the speed-chat menu; the frame read back
+// from the front buffer is saved as a PNG beside the test log, to look at, and checked by its pixels.
 #include "client/ClientMessagePump.h"
 #include "client/KYNClient.h"
 #include "client/KYNClientAssembly.h"
@@ -60,21 +60,20 @@ struct Frame
             &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
     }
-    // How many pixels of the movie's rectangle (in the HUD movie's 1280 x 720) the test holds.
+    // The HUD movie's 1280 x 720 in the frame keeps its shape, whole in the middle: a movie pixel's place.
+    int Scale(int v) const { return v * std::min(width * 720, height * 1280) / (1280 * 720); }
+    int X(int x) const { return (width - Scale(1280)) / 2 + Scale(x); }
+    int Y(int y) const { return (height - Scale(720)) / 2 + Scale(y); }
+    // How many pixels of the movie's rectangle the test holds.
     template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
     {
         int count = 0;
-        const auto sx = [this](int x) { return x * width / 1280; };
-        const auto sy = [this](int y) { return y * height / 720; };
-        for (int y = sy(y0); y < sy(y1); ++y)
-            for (int x = sx(x0); x < sx(x1); ++x)
+        for (int y = Y(y0); y < Y(y1); ++y)
+            for (int x = X(x0); x < X(x1); ++x)
                 count += test(At(x, y)) ? 1 : 0;
         return count;
     }
-    int Area(int x0, int y0, int x1, int y1) const
-    {
-        return ((x1 - x0) * width / 1280) * ((y1 - y0) * height / 720);
-    }
+    int Area(int x0, int y0, int x1, int y1) const { return (X(x1) - X(x0)) * (Y(y1) - Y(y0)); }
 };
 
 int Red(uint32_t c)
@@ -180,6 +179,7 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // The client runs from the tree's root, where its resource folder is.
     ASSERT_EQ(0, chdir(KYN_SOURCE_DIR));
+    ASSERT_TRUE(host.GetServer().GetAcceptedWords().LoadFile(u"res/chatplus_en_US.txt"));
     std::vector<SlashChatLine> submitted;
 
     Frame frame;
@@ -220,15 +220,15 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
         client.Startup();
         ASSERT_TRUE(windowOpen) << videoError;
 
-        // Enter opens the chat field, "hello zorb" is typed (each space has its word checked) and Enter sends
-        // it; then Tab opens the speed-chat menu.
+        // Enter opens the chat field, "hello world" is typed (each word is checked) and Enter sends it once
+        // both words are found fine; then Tab opens the speed-chat menu.
         struct Key
         {
             SDL_Scancode code;
             SDL_Keycode symbol;
         };
         std::vector<Key> keys = {{SDL_SCANCODE_RETURN, SDLK_RETURN}};
-        for (const char c : std::string("hello zorb"))
+        for (const char c : std::string("hello world"))
         {
             keys.push_back(c == ' ' ? Key{SDL_SCANCODE_SPACE, SDLK_SPACE}
                                     : Key{static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')),
@@ -304,24 +304,22 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     std::filesystem::remove_all(home);
 
     ASSERT_NE(0u, player) << "the world never showed";
-    // The typed line reached the player as ParseChatMessage, which handed it to the slash commands (the test
-    // server's echo of the message comes back from the network, which the command system refuses).
+    // The typed line reached the player as ParseChatMessage, which handed it to the slash commands; the test
+    // server keeps the line it parses and sends nothing back to be run again.
     std::string lines;
     for (const SlashChatLine& line : submitted)
         lines += "[" + WStringToUTF8(line.text) + (line.fromNetwork ? " from the network]" : "]");
-    submitted.erase(std::remove_if(submitted.begin(), submitted.end(),
-                                   [](const SlashChatLine& line) { return line.fromNetwork; }),
-                    submitted.end());
     ASSERT_EQ(1u, submitted.size()) << lines;
-    EXPECT_EQ(u"hello zorb", submitted[0].text);
+    EXPECT_FALSE(submitted[0].fromNetwork);
+    EXPECT_EQ(u"hello world", submitted[0].text);
     EXPECT_EQ(player, submitted[0].senderID);
     // The slash command system said the plain line in local chat.
     const KynTestServer::Received& received = host.GetServer().GetReceived();
-    EXPECT_EQ((std::vector<std::u16string>{u"hello zorb"}), received.chat);
-    // Both words were checked by the test server, whose answer for the last reached the movie.
-    EXPECT_EQ((std::vector<std::u16string>{u"hello", u"zorb"}), received.checkedWords);
+    EXPECT_EQ((std::vector<std::u16string>{u"hello world"}), received.chat);
+    // Both words were checked by the test server, which found them in the word list: no word is refused.
+    EXPECT_EQ((std::vector<std::u16string>{u"hello", u"world"}), received.checkedWords);
     ASSERT_EQ(GFxValue::VT_String, moderation.GetType());
-    EXPECT_EQ(std::string("\"zorb\" is not allowed"), moderation.GetString());
+    EXPECT_EQ(std::string(""), moderation.GetString());
     // The speed-chat menu opened on its first column.
     ASSERT_EQ(2u, menu.GetSize());
     EXPECT_EQ(std::string("Greetings"), menu.GetElement(0)->GetString());

@@ -4,52 +4,36 @@
 // Mesa. The chat server puts the player into a team of three, which the team hearts list; a message box
 // (14071) opens the generic popup, which showed nothing before. The frames read back from the front buffer
 // are saved as PNGs beside the test log and checked by their pixels.
-#include "../../kynUIWidgets/tests/window/FrontEndWindow.h"
+#include "ZoneWindowRun.h"
 
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 
 #include "gamemessages/BitStream.h"
-#include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
-#include "kyntestserver/KynTestServerHost.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "platform/movie/GFxMovieView.h"
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-// Limits only: every wait ends as soon as what it waits for is there.
-constexpr double kWorldLimitSeconds = 180.0;
-constexpr double kShowLimitSeconds = 60.0;
-
 // The panels' places in the 1024 x 768 window (the layout's pixels): the team hearts at the top left (16,
 // 16), 240 by 120, their call rows from (24, 46) down; the popup in the middle (352, 324), 320 by 120, its
 // box filling that place with the text from (366, 338) and the button from (472, 410) to (552, 434).
 constexpr uint32_t kHudLifeColour = 0xE05080;
 constexpr uint32_t kBoxColour = 0xF0F0F0;
 constexpr uint32_t kButtonColour = 0x3060C0;
-// The HUD's chat channel button (8, 686) to (106, 712) of its 1280 x 720, below and left of the popup.
+// The HUD's chat channel button (8, 686) to (106, 712) of its 1280 x 720, below and left of the popup: the HUD
+// keeps its shape, drawn whole in the middle of the window (0.8 times its size, 96 pixels down), so the button
+// lies at (6, 645) to (85, 666) of the window.
 constexpr uint32_t kChannelColour = 0x405878;
-
-KYNOBJID LocalPlayer(KYNInterfaceTable& table)
-{
-    KYNMsg5004 local;
-    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
-    return local.localCharacterID;
-}
+constexpr int kChannelX = 72, kChannelY = 655;
 
 // A panel's display movie once its scene has loaded, else null.
 GFxMovieView* PanelMovie(KYNInterfaceTable& table, const char* scene)
@@ -91,71 +75,11 @@ bool Dark(uint32_t colour)
 {
     return (colour & 0xC0C0C0) == 0;
 }
-
-// The client and the test server, stepped frame by frame until a condition holds.
-class PanelsWindow
-{
-public:
-    PanelsWindow() : host("kynnet")
-    {
-        started = host.Start(0, 0);
-        host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
-        // As the README's run starts it: the test server's account logs in by itself, the command line names
-        // the character to play.
-        KYNClientAssembly::Options options;
-        options.loginName = "tester";
-        options.loginPassword = u"Secret-Pass";
-        options.characterName = "Bravo";
-        client = std::make_unique<FrontEndWindow>("kyn-panels-window", std::move(options),
-                                                  "AUTHSERVERPORT=1:" + std::to_string(host.GetAuthPort()) +
-                                                      "\nWIDTH=1:1024\nHEIGHT=1:768\n");
-    }
-
-    KYNInterfaceTable& Table() { return client->Table(); }
-
-    void Step()
-    {
-        host.Poll();
-        client->FrameStep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // Steps until the condition holds; false when it did not within the seconds.
-    bool StepUntil(const std::function<bool()>& done, double seconds)
-    {
-        const Clock::time_point start = Clock::now();
-        while (!done())
-        {
-            if (Clock::now() - start > std::chrono::duration<double>(seconds))
-                return false;
-            Step();
-        }
-        return true;
-    }
-    // Steps until the presented frame holds; the last frame read is left in the frame.
-    bool StepUntilFrame(WindowFrame& frame, const std::function<bool(const WindowFrame&)>& holds,
-                        double seconds)
-    {
-        uint64_t steps = 0;
-        return StepUntil(
-            [&]
-            {
-                // Every few frames: each read waits for the frame to finish.
-                if (steps++ % 8 != 0)
-                    return false;
-                return client->ReadFrame(frame, "") && holds(frame);
-            },
-            seconds);
-    }
-
-    KynTestServerHost host;
-    bool started = false;
-    std::unique_ptr<FrontEndWindow> client;
-};
 } // namespace
 
 TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
 {
-    PanelsWindow run;
+    ZoneWindowRun run("kyn-panels-window");
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(run.client->Started());
     KYNInterfaceTable& table = run.Table();
@@ -174,15 +98,15 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
         [&table](const WindowFrame& shown)
         {
             return PanelMovie(table, "HudLife") != nullptr && PanelMovie(table, "PetWindow") != nullptr &&
-                   shown.At(75, 745) == kChannelColour;
+                   shown.At(kChannelX, kChannelY) == kChannelColour;
         },
         kShowLimitSeconds);
     ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_world.png"));
     ASSERT_TRUE(shown) << "the pop-ups never loaded or the chat window never showed: " << std::hex
-                       << frame.At(75, 745);
+                       << frame.At(kChannelX, kChannelY);
     // The popup shows nothing before a message box: nothing of its box or the stand-ins' panel is drawn in
     // its place, where the world shows.
-    EXPECT_EQ(frame.At(75, 745), kChannelColour);
+    EXPECT_EQ(frame.At(kChannelX, kChannelY), kChannelColour);
     EXPECT_EQ(0,
               frame.Count(352, 324, 672, 444,
                           [](uint32_t c) { return c == kBoxColour || c == kButtonColour || c == 0x8040C0; }));
@@ -251,7 +175,7 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
     } places[] = {
         {"the box", 400, 390, kBoxColour},
         {"the box's corner", 353, 442, kBoxColour},
-        {"the chat window's channel button beside it", 75, 745, kChannelColour},
+        {"the chat window's channel button beside it", kChannelX, kChannelY, kChannelColour},
         {"the button", 545, 430, kButtonColour},
         {"the team hearts", 250, 36, kHudLifeColour},
     };

@@ -27,5 +27,5 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
 
 // The text LoadXmlFile parses: the file's bytes up to the first zero byte, line ends folded as TinyXML folds
 // them, then kXmlZeroTail zero bytes. False, with TinyXML's error code in `error`, when the file cannot be
-// opened or is empty.
+// opened or read (also when no regular file stands under the name, a folder for one) or is empty.
 bool ReadXmlText(const std::string& path, std::vector<char>& text, int& error);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Opens a whole file for reading or writing so that a write replaces the target only once it is complete:
 // the caller writes into path + "~", and Commit flushes it to disk and renames it over the target in one
@@ -30,12 +31,44 @@ public:
     bool Commit();
     // Commits the files of several writers (each opened for writing and written) as one step: each file is
     // first completed under its temporary name, then every target but the first gets a commit mark beside
-    // it, then the first target's mark is written (the step that decides), the temporary files are renamed
-    // and the marks removed. A reader that finishes interrupted commits first therefore finds all the old
-    // files or all the new ones, whenever the writer was killed. False, with every temporary file removed,
-    // when a file cannot be completed or the marks cannot be written; the targets then keep their old
-    // content.
+    // it, each target's old file a second name (path + "~kept~"), then the first target's mark is written
+    // (the step that decides), the temporary files are renamed and the marks removed. A reader that
+    // finishes interrupted commits first therefore finds all the old files or all the new ones, whenever
+    // the writer was killed. True when every target holds its new file. False when each keeps its old one:
+    // a file cannot be completed, a mark or a second name cannot be made (a folder stands at a target), or
+    // a rename is refused after the decision, and then the renamed targets get their old files back. Either
+    // way nothing of the commit stays beside the targets. Only when putting an old file back fails too is
+    // the commit left to the next reader, which is logged.
     static bool CommitTogether(std::initializer_list<SafeFileWriter*> writers);
+    static bool CommitTogether(const std::vector<SafeFileWriter*>& writers);
+
+    // While one is open on a thread, a write committed there only completes its file under the temporary
+    // name, and the group's Commit replaces every target as CommitTogether does: for a save of files that
+    // code of their own writes one after the other (a zone with its terrain and scenes). Destroyed without
+    // its Commit, it removes the files it holds and the targets keep their content. Groups nest; the inner
+    // one is open until it ends.
+    class CommitGroup
+    {
+    public:
+        CommitGroup();
+        ~CommitGroup();
+        CommitGroup(const CommitGroup&) = delete;
+        CommitGroup& operator=(const CommitGroup&) = delete;
+        // Closes the group and commits what it holds; false, every target as it was, when that fails or a
+        // file could not be held.
+        bool Commit();
+        // The targets whose files the group holds, complete under their temporary names.
+        const std::vector<std::u16string>& GetHeldPaths() const { return m_paths; }
+
+    private:
+        friend class SafeFileWriter;
+        void Close();
+
+        CommitGroup* m_outer;
+        std::vector<std::u16string> m_paths;
+        bool m_open = true;
+        bool m_usable = true;
+    };
     // What a reader of a file that may be committed together with others does before it opens it: a
     // commit that had written its deciding mark is completed, one that had not is undone (its temporary
     // files and marks removed). Costs one look-up when nothing was interrupted.

@@ -12,9 +12,7 @@
 #include "kynruzadezoreru/BBBMsg2014.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
-
-#include <fstream>
-#include <iterator>
+#include "kynutil/KynWholeFile.h"
 
 bool QBXLoader::Load(const std::string& path)
 {
@@ -25,11 +23,8 @@ bool QBXLoader::Load(const std::string& path)
 bool QBXLoader::ParseFile(const std::string& path, KYNInterfaceTable* table)
 {
     const std::string hostPath = KynHostPath::ResolveNarrow(WStringToString(StringToWString(path)));
-    std::ifstream file(hostPath, std::ios::binary);
-    if (!file)
-        return false;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.empty())
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(hostPath, bytes) || bytes.empty())
         return false;
     InitBrickList(bytes, table);
     return true;

@@ -328,31 +328,3 @@ TEST_F(WorldUtilsTest, WorldConfigValueOrDefault)
     EXPECT_FLOAT_EQ(9.5f, KynWorldUtils::GetWorldConfigValue(u"gravity", 3.5f));
     EXPECT_FLOAT_EQ(3.5f, KynWorldUtils::GetWorldConfigValue(u"missing", 3.5f));
 }
-
-TEST(WorldUtilsHelpersTest, TablesTextsAndTime)
-{
-    EXPECT_STREQ("Other", GetCollisionGroupName(15));
-    EXPECT_STREQ("Other", GetCollisionGroupName(24));
-    EXPECT_STREQ("Other", GetCollisionGroupName(26));
-    EXPECT_STREQ("Collide With Nothing", GetCollisionGroupName(25));
-    EXPECT_STREQ("BRIK Brick", GetCollisionGroupName(19));
-    EXPECT_STREQ("None", GetPickTypeName(-1));
-    EXPECT_STREQ("Property Vendor", GetPickTypeName(21));
-    EXPECT_STREQ("Other", GetPickTypeName(-2));
-    EXPECT_STREQ("Other", GetPickTypeName(22));
-    EXPECT_EQ(u"1.5000\x1f-2.0000\x1f"
-              u"0.2500",
-              FormatVec3(NiPoint3(1.5f, -2.0f, 0.25f)));
-    EXPECT_EQ(u"1.0000 \x1f 0.0000 \x1f 0.0000 \x1f 0.0000", FormatQuaternion(NiQuaternion::IDENTITY));
-    EXPECT_TRUE(HasIntervalElapsed(4294967280u, 16, 32));
-    EXPECT_FALSE(HasIntervalElapsed(4294967280u, 15, 32));
-    EXPECT_FLOAT_EQ(1.0f, Luminance(1.0f, 1.0f, 1.0f) + 0.0000001f - 0.0000001f);
-
-    char16_t buffer[32];
-    EXPECT_TRUE(FormatTime(0, buffer, 32, u"%Y"));
-    EXPECT_TRUE(std::u16string(buffer) == u"1970" || std::u16string(buffer) == u"1969");
-    EXPECT_FALSE(FormatTime(0, buffer, 2, u"%Y")) << "nothing written into a buffer too small";
-    EXPECT_FALSE(FormatTime(0, nullptr, 32, u"%Y"));
-    EXPECT_EQ(GetCurrentTime64() / 86400, GetDaysSinceEpoch());
-    EXPECT_GE(GetDayOfMonth(), 1);
-}

@@ -122,6 +122,7 @@ TEST_F(QBXLoaderTest, LoadsAndCountsBricksByDesign)
 
     EXPECT_FALSE(mLoader.Load(mFolder + "/absent.qbxml"));
     EXPECT_TRUE(mLoader.GetBrickList().empty()) << "Load clears the list even when the file is missing";
+    EXPECT_FALSE(mLoader.Load(mFolder)) << "a folder in the model's place is a model that does not open";
     EXPECT_FALSE(mLoader.ParseFile(WriteModel("")));
 
     // A model the build mode cannot read gives an empty list and its refusal.

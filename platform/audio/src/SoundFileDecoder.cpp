@@ -1,11 +1,11 @@
 #include "platform/audio/SoundFileDecoder.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <sndfile.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -112,8 +112,8 @@ bool DecodeSoundFile(const uint8_t* data, size_t size, DecodedSound& sound, std:
 
 bool ReadSoundFile(const std::string& path, DecodedSound& sound, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::ifstream in;
+    if (!OpenRegularFile(in, path, std::ios::binary | std::ios::ate))
     {
         error = path + ": the sound file cannot be opened";
         return false;
@@ -124,8 +124,14 @@ bool ReadSoundFile(const std::string& path, DecodedSound& sound, std::string& er
         error = path + ": the sound file is larger than " + std::to_string(kMaxSoundFileBytes) + " bytes";
         return false;
     }
+    // A stream's read answers a failed read in its state, where reading through its buffer would throw.
+    std::string bytes(static_cast<size_t>(length), '\0');
     in.seekg(0);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.read(bytes.data(), length))
+    {
+        error = path + ": the sound file cannot be read";
+        return false;
+    }
     if (!DecodeSoundFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound, error))
     {
         error = path + ": " + error;

@@ -315,6 +315,11 @@ TEST_F(StandInTest, OggVorbisPlaysLikeWav)
     ASSERT_TRUE(ReadSoundFile(Path("tone.ogg"), sound, error)) << error;
     EXPECT_EQ(2, sound.channels);
     EXPECT_NEAR(48000.0, double(sound.Frames()), 100.0);
+    // A folder under a sound's name is a sound file that does not open, not one past the size bound.
+    std::filesystem::create_directories(Path("folder.ogg"));
+    DecodedSound none;
+    EXPECT_FALSE(ReadSoundFile(Path("folder.ogg"), none, error));
+    EXPECT_EQ(error, Path("folder.ogg") + ": the sound file cannot be opened");
     Write("p.kvproj", Manifest(Event("ogg", 1, "mode=\"2d\"", "tone.ogg")));
     Start({"p.fev"});
     Play("p/g/ogg");

@@ -321,16 +321,6 @@ void NiActorManager::RegisterCallback(EventType eType, SequenceID eID, const std
     m_kRegistrations.push_back(Registration{eType, eID, kText});
 }
 
-void NiActorManager::UnregisterCallback(EventType eType, SequenceID eID, const std::string& kText)
-{
-    m_kRegistrations.erase(std::remove_if(m_kRegistrations.begin(), m_kRegistrations.end(),
-                                          [&](const Registration& k) {
-                                              return k.m_eType == eType && k.m_eID == eID &&
-                                                     k.m_kText == kText;
-                                          }),
-                           m_kRegistrations.end());
-}
-
 bool NiActorManager::IsRegistered(EventType eType, SequenceID eID, const std::string& kText) const
 {
     for (const Registration& k : m_kRegistrations)

@@ -1,10 +1,9 @@
 #include "platform/engine/NiEffectCompiler.h"
 
+#include "kynutil/KynWholeFile.h"
 #include "platform/engine/NiEffect.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -16,13 +15,12 @@ constexpr const char* COMPILED_HEADER = "// compiled effect 1\n";
 bool NiEffectCompiler::CompileFile(const std::string& kSourcePath, std::string& kCompiled,
                                    std::string& kErrors)
 {
-    std::ifstream kFile(kSourcePath, std::ios::binary);
-    if (!kFile)
+    std::string kText;
+    if (!ReadWholeFile(kSourcePath, kText))
     {
         kErrors = "cannot open " + kSourcePath;
         return false;
     }
-    std::string kText((std::istreambuf_iterator<char>(kFile)), std::istreambuf_iterator<char>());
     NiEffect kEffect;
     if (!kEffect.Parse(kText, fs::path(kSourcePath).parent_path().string(), kErrors))
     {

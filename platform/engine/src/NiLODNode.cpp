@@ -12,17 +12,6 @@ void NiLODNode::SetRange(unsigned int ui, float fNear, float fFar)
     m_kRanges[ui] = Range{fNear, fFar};
 }
 
-bool NiLODNode::GetRange(unsigned int ui, float& fNear, float& fFar) const
-{
-    if (ui >= m_kRanges.size())
-    {
-        return false;
-    }
-    fNear = m_kRanges[ui].m_fNear;
-    fFar = m_kRanges[ui].m_fFar;
-    return true;
-}
-
 int NiLODNode::SelectLevel(float fDistance) const
 {
     for (unsigned int i = 0; i < m_kRanges.size() && i < GetArrayCount(); ++i)

@@ -101,18 +101,6 @@ bool NiScreenElementsData::SetRectangle(int iPolygon, float fLeft, float fTop, f
     return true;
 }
 
-bool NiScreenElementsData::SetVertex(int iPolygon, unsigned short usVertex, const NiPoint2& kValue)
-{
-    if (!IsValid(iPolygon) || usVertex >= m_kPolygons[iPolygon].m_usNumVertices)
-    {
-        return false;
-    }
-    m_kVertices[m_kPolygons[iPolygon].m_usVertexStart + usVertex] = NiPoint3(kValue.x, kValue.y, 0.0f);
-    ComputeBound();
-    MarkAsChanged(VERTEX_MASK);
-    return true;
-}
-
 bool NiScreenElementsData::SetColors(int iPolygon, const NiColorA& kColor)
 {
     if (!IsValid(iPolygon) || m_kColors.empty())

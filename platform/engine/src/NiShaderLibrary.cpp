@@ -3,13 +3,12 @@
 #include "platform/engine/NiEngineLog.h"
 
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -65,9 +64,9 @@ bool NiShaderLibrary::LoadFolder(const std::string& kFolder)
     unsigned int uiLoaded = 0;
     for (const fs::path& kPath : kFiles)
     {
-        std::ifstream kFile(kPath, std::ios::binary);
-        std::string kText((std::istreambuf_iterator<char>(kFile)), std::istreambuf_iterator<char>());
-        uiLoaded += LoadEffectText(kText, kPath.stem().string()) ? 1u : 0u;
+        std::string kText;
+        uiLoaded +=
+            ReadWholeFile(kPath.string(), kText) && LoadEffectText(kText, kPath.stem().string()) ? 1u : 0u;
     }
     if (uiLoaded == 0)
     {

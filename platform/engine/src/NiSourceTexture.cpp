@@ -1,5 +1,6 @@
 #include "platform/engine/NiSourceTexture.h"
 
+#include "kynutil/KynWholeFile.h"
 #include "platform/engine/NiDDSReader.h"
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiImageDecoder.h"
@@ -43,8 +44,8 @@ NiSourceTexture* NiSourceTexture::CreateFromMemory(const uint8_t* pucData, size_
 
 NiSourceTexture* NiSourceTexture::Create(const std::string& kPath)
 {
-    std::ifstream kFile(kPath, std::ios::binary | std::ios::ate);
-    if (!kFile)
+    std::ifstream kFile;
+    if (!OpenRegularFile(kFile, kPath, std::ios::binary | std::ios::ate))
     {
         NiEngineLog("texture %s: cannot be opened", kPath.c_str());
         return nullptr;

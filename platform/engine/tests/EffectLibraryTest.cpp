@@ -177,6 +177,20 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     fs::remove_all(kFolder);
 }
 
+// A folder standing where an effect's source should be is a source that does not open.
+TEST(EffectSource, AFolderInASourcesPlaceIsASourceThatDoesNotOpen)
+{
+    char acPattern[] = "/tmp/kyn-effect-source-XXXXXX";
+    ASSERT_NE(::mkdtemp(acPattern), nullptr);
+    const fs::path kSource = fs::path(acPattern) / "effect.fx";
+    fs::create_directories(kSource);
+    std::string kCompiled;
+    std::string kErrors;
+    EXPECT_FALSE(NiEffectCompiler::CompileFile(kSource.string(), kCompiled, kErrors));
+    EXPECT_EQ(kErrors, "cannot open " + kSource.string());
+    fs::remove_all(acPattern);
+}
+
 // Includes are bounded in number and in bytes for one parse, not only in depth: eight files that each include
 // the next twelve times would open 12^7 files. Past either bound the effect is refused with a log line.
 TEST(EffectSource, TheIncludesOfOneParseAreBoundedInNumberAndBytes)

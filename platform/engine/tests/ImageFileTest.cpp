@@ -104,6 +104,9 @@ TEST(ImageFile, SavedImagesReadBackAsTheyWereWritten)
     EXPECT_FALSE(
         NiImageFile::Save((kDir / "no/such/x.dds").string(), NiImageFile::FORMAT_DDS, 3, 2, kPixels));
     EXPECT_FALSE(fs::exists(kDir / "x.img"));
+    // A folder standing under a texture's name is a texture that does not open.
+    fs::create_directories(kDir / "folder.png");
+    EXPECT_EQ(NiSourceTexture::Create((kDir / "folder.png").string()), nullptr);
 
     unsigned int uiRight = 10, uiBottom = 1;
     std::vector<uint8_t> kCrop = NiImageFile::Crop(kPixels, 3, 2, 1, 0, uiRight, uiBottom);

@@ -5,6 +5,7 @@
 #include "bricklib/Primitive.h"
 #include "bricklib/QVDBS.h"
 #include "bricklib/QVDBSImplementation.h"
+#include "kynutil/KynWholeFile.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiTriShape.h"
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace
@@ -127,9 +127,8 @@ bool ModelConverterDatabase::Open()
     if (error || size > kMaxArchiveBytes ||
         size > static_cast<std::uintmax_t>(std::numeric_limits<int32_t>::max()))
         return false;
-    std::ifstream file(mArchivePath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof())
+    std::string bytes;
+    if (!ReadWholeFile(mArchivePath, bytes))
         return false;
     mLibrary = BRIK::CreateQVDBS(bytes.data(), static_cast<int32_t>(bytes.size()), u"MQC", 1, 0);
     if (mLibrary == nullptr)

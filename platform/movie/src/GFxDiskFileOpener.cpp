@@ -1,9 +1,8 @@
 #include "platform/movie/GFxDiskFileOpener.h"
 
+#include "kynutil/KynWholeFile.h"
 #include "platform/movie/GMemoryFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -20,12 +19,8 @@ GFilePtr GFxDiskFileOpener::OpenFile(const char* url, int32_t, int32_t)
 {
     if (url == nullptr)
         return nullptr;
-    std::ifstream in(url, std::ios::binary);
-    if (!in)
-        return nullptr;
     NiPointer<FileBytes> data = new FileBytes;
-    data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
+    if (!ReadWholeFile(url, data->bytes))
         return nullptr;
     const int32_t length = static_cast<int32_t>(std::min<size_t>(data->bytes.size(), INT32_MAX));
     return GFilePtr(new GMemoryFile(url, data->bytes.data(), length, NiPointer<NiRefObject>(data.data())));

@@ -55,3 +55,37 @@ const GFxFontProvider::Face& GFxFontProvider::GetFace(const std::string& family)
         file = Match(kFallbackFamily, exact);
     return m_faces[family] = Face{file, nullptr};
 }
+
+std::string GFxFontProvider::FindFileWithCharacter(char32_t character)
+{
+    std::string file;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern == nullptr || wanted == nullptr || !FcCharSetAddChar(wanted, character) ||
+        !FcPatternAddCharSet(pattern, FC_CHARSET, wanted))
+    {
+        if (wanted != nullptr)
+            FcCharSetDestroy(wanted);
+        if (pattern != nullptr)
+            FcPatternDestroy(pattern);
+        return file;
+    }
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr)
+    {
+        // The best match may still lack the letter when no installed face has it.
+        FcCharSet* has = nullptr;
+        FcChar8* path = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has != nullptr &&
+            FcCharSetHasChar(has, character) &&
+            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}

@@ -13,6 +13,7 @@ extern "C"
 #include "lualib.h"
 }
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -240,12 +241,45 @@ bool GFxMovieView::Advance(float seconds)
     return changed;
 }
 
+GFxMovieView::StagePlacement GFxMovieView::GetStagePlacement() const
+{
+    StagePlacement placed;
+    const float width = static_cast<float>(m_viewport[2]);
+    const float height = static_cast<float>(m_viewport[3]);
+    const float stageWidth = static_cast<float>(m_info.width);
+    const float stageHeight = static_cast<float>(m_info.height);
+    if (width > 0.0f && height > 0.0f && stageWidth > 0.0f && stageHeight > 0.0f)
+    {
+        const float across = width / stageWidth;
+        const float down = height / stageHeight;
+        switch (m_scaleMode)
+        {
+        case SM_ShowAll:
+            placed.scaleX = placed.scaleY = std::min(across, down);
+            break;
+        case SM_NoScale:
+            break;
+        case SM_NoBorder:
+            placed.scaleX = placed.scaleY = std::max(across, down);
+            break;
+        case SM_ExactFit:
+        default:
+            placed.scaleX = across;
+            placed.scaleY = down;
+            break;
+        }
+    }
+    // Centred; a stage of the viewport's own shape fills it exactly.
+    placed.x = static_cast<float>(m_viewport[0]) + (width - stageWidth * placed.scaleX) * 0.5f;
+    placed.y = static_cast<float>(m_viewport[1]) + (height - stageHeight * placed.scaleY) * 0.5f;
+    return placed;
+}
+
 void GFxMovieView::ToStage(float& x, float& y) const
 {
-    const float width = m_viewport[2] > 0 ? static_cast<float>(m_viewport[2]) : 1.0f;
-    const float height = m_viewport[3] > 0 ? static_cast<float>(m_viewport[3]) : 1.0f;
-    x = (x - static_cast<float>(m_viewport[0])) * static_cast<float>(m_info.width) / width;
-    y = (y - static_cast<float>(m_viewport[1])) * static_cast<float>(m_info.height) / height;
+    const StagePlacement placed = GetStagePlacement();
+    x = (x - placed.x) / placed.scaleX;
+    y = (y - placed.y) / placed.scaleY;
 }
 
 void GFxMovieView::HandleEvent(const GFxEvent& event)

@@ -124,11 +124,12 @@ void GRenderer::Draw(const GFxMovieView& view)
     if (m_renderer == nullptr || bufferWidth <= 0 || bufferHeight <= 0 || vw <= 0 || vh <= 0 ||
         info.width <= 0 || info.height <= 0)
         return;
-    const float scaleX = static_cast<float>(vw) / static_cast<float>(info.width);
-    const float scaleY = static_cast<float>(vh) / static_cast<float>(info.height);
+    const GFxMovieView::StagePlacement stage = view.GetStagePlacement();
+    const float scaleX = stage.scaleX;
+    const float scaleY = stage.scaleY;
     // Movie pixels to the screen-space camera's 0..1 of the target.
-    auto left = [&](float x) { return (static_cast<float>(vx) + x * scaleX) / bufferWidth; };
-    auto top = [&](float y) { return (static_cast<float>(vy) + y * scaleY) / bufferHeight; };
+    auto left = [&](float x) { return (stage.x + x * scaleX) / bufferWidth; };
+    auto top = [&](float y) { return (stage.y + y * scaleY) / bufferHeight; };
 
     std::vector<Batch> batches;
     auto batchFor = [&](NiTexture* texture) -> NiScreenElements&
@@ -199,9 +200,8 @@ void GRenderer::Draw(const GFxMovieView& view)
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
             // Target pixels from here on; a line feed starts the next line under the first, each line laid
             // at the left, the middle or the right of the text's width.
-            float baseline =
-                std::round(static_cast<float>(vy) + element.y * scaleY + m_glyphs->GetAscender(file, size));
-            const float lineStart = static_cast<float>(vx) + element.x * scaleX;
+            float baseline = std::round(stage.y + element.y * scaleY + m_glyphs->GetAscender(file, size));
+            const float lineStart = stage.x + element.x * scaleX;
             const std::vector<char32_t> characters = Characters(element.text);
             for (size_t begin = 0; begin <= characters.size();)
             {

@@ -1,5 +1,7 @@
 #include "MovieGlyphCache.h"
 
+#include "platform/movie/GFxFontProvider.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -89,6 +91,14 @@ float MovieGlyphCache::GetLineHeight(const std::string& fontFile, uint32_t pixel
                                                     : 1.2f * static_cast<float>(pixelSize);
 }
 
+const std::string& MovieGlyphCache::FallbackFile(char32_t character)
+{
+    const auto known = m_fallbackFiles.find(character);
+    if (known != m_fallbackFiles.end())
+        return known->second;
+    return m_fallbackFiles[character] = GFxFontProvider::FindFileWithCharacter(character);
+}
+
 bool MovieGlyphCache::Place(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
     const int32_t size = static_cast<int32_t>(kAtlasSize);
@@ -117,6 +127,13 @@ const MovieGlyphCache::Glyph* MovieGlyphCache::GetGlyph(const std::string& fontF
     if (known != m_glyphs.end())
         return &known->second;
     FT_Face face = Face(fontFile, pixelSize);
+    if (face != nullptr && FT_Get_Char_Index(face, character) == 0)
+    {
+        // The face lacks the letter: a face that has it draws it, else the face's own missing-glyph box.
+        const std::string& other = FallbackFile(character);
+        if (FT_Face fallback = other.empty() ? nullptr : Face(other, pixelSize))
+            face = fallback;
+    }
     if (face == nullptr || FT_Load_Char(face, character, FT_LOAD_RENDER) != 0)
         return nullptr;
     const FT_GlyphSlot slot = face->glyph;

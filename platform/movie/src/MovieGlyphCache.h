@@ -34,7 +34,8 @@ public:
     // The bytes a face of that name is read from in place of a file (a font movie's face); kept while the
     // cache lives, since FreeType reads them for as long as the face is open.
     void SetFontData(const std::string& fontFile, std::shared_ptr<const std::string> data);
-    // Null when the font file cannot be read or has no such character (its missing-glyph box is used then).
+    // Null when the font file cannot be read. A character the face lacks comes from a system face that has it
+    // (fontconfig's choice), or, when none has it, is the face's missing-glyph box.
     const Glyph* GetGlyph(const std::string& fontFile, uint32_t pixelSize, char32_t character);
     // The distance from a line's top to its baseline, and from one line's baseline to the next's.
     float GetAscender(const std::string& fontFile, uint32_t pixelSize);
@@ -48,11 +49,14 @@ public:
 private:
     FT_FaceRec_* Face(const std::string& fontFile, uint32_t pixelSize);
     bool Place(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // The system face's file for a character, looked up once.
+    const std::string& FallbackFile(char32_t character);
 
     FT_LibraryRec_* m_library = nullptr;
     std::map<std::string, FT_FaceRec_*> m_faces;
     std::map<std::string, std::shared_ptr<const std::string>> m_fontData;
     std::map<std::tuple<std::string, uint32_t, char32_t>, Glyph> m_glyphs;
+    std::map<char32_t, std::string> m_fallbackFiles;
     NiDynamicTexturePtr m_atlas;
     int32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     uint32_t m_generation = 0;

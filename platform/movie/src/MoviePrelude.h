@@ -19,6 +19,8 @@ local function element(kind, props)
         __index = fields,
         __newindex = function(_, k, v)
             if k == "kind" then error("an element keeps its kind", 2) end
+            -- A field given the value it holds changes nothing the movie shows; a table may hold new values.
+            if type(v) ~= "table" and rawequal(fields[k], v) then return end
             fields[k] = v
             changed = true
         end,

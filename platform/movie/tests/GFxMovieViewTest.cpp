@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -187,6 +190,43 @@ TEST_F(Movies, EventsHitsAndPressesInViewportPixels)
     EXPECT_FALSE(view->HitTest(310, 20, GFxMovieView::HitTest_Shapes));
 }
 
+// The stage (200 x 100) in a viewport of another shape: stretched by default; whole and keeping its aspect,
+// centred, unscaled or covering the viewport in the other modes. A pointer reaches the movie at the stage
+// pixel drawn under it.
+TEST_F(Movies, TheScaleModeKeepsOrStretchesTheStagesShape)
+{
+    const struct
+    {
+        GFxMovieView::ScaleModeType mode;
+        int32_t x, y, width, height;
+        float left, top, scaleX, scaleY;
+    } kCases[] = {
+        {GFxMovieView::SM_ShowAll, 0, 0, 400, 200, 0.0f, 0.0f, 2.0f, 2.0f},
+        {GFxMovieView::SM_ShowAll, 0, 0, 600, 200, 100.0f, 0.0f, 2.0f, 2.0f},
+        {GFxMovieView::SM_ShowAll, 10, 20, 200, 300, 10.0f, 120.0f, 1.0f, 1.0f},
+        {GFxMovieView::SM_ExactFit, 0, 0, 600, 200, 0.0f, 0.0f, 3.0f, 2.0f},
+        {GFxMovieView::SM_NoScale, 0, 0, 600, 200, 200.0f, 50.0f, 1.0f, 1.0f},
+        {GFxMovieView::SM_NoBorder, 0, 0, 600, 200, 0.0f, -50.0f, 3.0f, 3.0f},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.width << "x" << c.height);
+        GFxMovieViewPtr view = Recorder();
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(view->GetViewScaleMode(), GFxMovieView::SM_ExactFit);
+        view->SetViewScaleMode(c.mode);
+        view->SetViewport(800, 600, c.x, c.y, c.width, c.height);
+        const GFxMovieView::StagePlacement placed = view->GetStagePlacement();
+        EXPECT_FLOAT_EQ(placed.x, c.left);
+        EXPECT_FLOAT_EQ(placed.y, c.top);
+        EXPECT_FLOAT_EQ(placed.scaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(placed.scaleY, c.scaleY);
+        // The stage's pixel (20, 10).
+        view->HandleEvent({GFxEvent::MouseMove, c.left + 20.0f * c.scaleX, c.top + 10.0f * c.scaleY, 0});
+        EXPECT_EQ(Calls(*view), (std::vector<std::string>{"move 20 10"}));
+    }
+}
+
 TEST_F(Movies, AdvanceSaysWhetherTheMovieChangedAndPermanentVariablesStay)
 {
     GFxMovieViewPtr view = Recorder();
@@ -214,6 +254,25 @@ TEST_F(Movies, AdvanceSaysWhetherTheMovieChangedAndPermanentVariablesStay)
     view->Advance(0.03f);
     ASSERT_TRUE(view->GetVariable(&frames, "frames"));
     EXPECT_EQ(6.0, frames.GetNumber());
+}
+
+TEST_F(Movies, AnElementGivenTheValueItHoldsIsNoChange)
+{
+    // Each frame sets the caret's place and the label's text; only a new value changes what the movie shows.
+    GFxMovieViewPtr view = FromSource(
+        std::string(kTiny) + "local label = ui.text({name = 'label', text = 'Name', x = 4})\n"
+                             "local caret = ui.rect({x = 10, w = 1, h = 12})\n"
+                             "place = 10\n"
+                             "function onEnterFrame() caret.x = place; label.text = 'Na' .. 'me' end\n");
+    ASSERT_TRUE(view->IsValid());
+    EXPECT_TRUE(view->Advance(0.03f));
+    EXPECT_FALSE(view->Advance(0.03f));
+    EXPECT_FALSE(view->Advance(0.03f));
+    GFxValue eleven;
+    eleven.SetNumber(11.0);
+    ASSERT_TRUE(view->SetVariable("place", eleven));
+    EXPECT_TRUE(view->Advance(0.03f));
+    EXPECT_FALSE(view->Advance(0.03f));
 }
 
 TEST_F(Movies, HostileScriptsStayInsideTheirSandbox)
@@ -358,4 +417,23 @@ TEST_F(Movies, TextsPassThroughTheTranslatorBeforeTheyAreShown)
             shown = element.text;
     }
     EXPECT_EQ(u"[FE_LOGIN]", shown);
+}
+
+// The disk opener reads a file whole; a folder standing in its place, or nothing there, opens no file.
+TEST(DiskFiles, OnlyARegularFileOpens)
+{
+    char pattern[] = "/tmp/kyn-movie-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    std::filesystem::create_directories(folder / "folder.swf");
+    std::ofstream(folder / "movie.swf", std::ios::binary) << "FWS bytes";
+    GFxDiskFileOpener opener;
+    const GFilePtr movie = opener.OpenFile((folder / "movie.swf").c_str());
+    ASSERT_NE(movie.data(), nullptr);
+    EXPECT_EQ(movie->GetLength(), 9);
+    for (const char* name : {"folder.swf", "missing.swf"})
+    {
+        EXPECT_EQ(opener.OpenFile((folder / name).c_str()).data(), nullptr) << name;
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -160,12 +160,6 @@ void NetReplicaManager::Update()
     }
 }
 
-Replica* NetReplicaManager::GetReceivedReplica(const NetAddress& from, int32_t wireID) const
-{
-    auto found = mReceived.find(ReceivedKey{from.host, from.port, wireID});
-    return found == mReceived.end() ? nullptr : found->second.replica;
-}
-
 bool NetReplicaManager::OnReceive(NetPeer&, const NetPacket& packet, NetConnection& sender)
 {
     const uint8_t kind = packet.GetMessageId();
@@ -181,8 +175,12 @@ bool NetReplicaManager::OnReceive(NetPeer&, const NetPacket& packet, NetConnecti
     uint32_t timestamp = 0;
     if (!in.Read(readKind) || !in.Read(wireID) || !in.Read(flags) || !in.Read(timestamp))
     {
-        GetKynLogger().LogF(3, u"Replica packet of %u bytes from %S is too short", packet.GetLength(),
-                            from.ToString().c_str());
+        if (FirstDrop(from, -1, DropReason::kTooShort))
+        {
+            GetKynLogger().LogF(3,
+                                u"Replica packet of %u bytes from %S is too short; such packets are dropped",
+                                packet.GetLength(), from.ToString().c_str());
+        }
         return true;
     }
     if ((flags & kFlagTimestamp) == 0)
@@ -197,8 +195,12 @@ bool NetReplicaManager::OnReceive(NetPeer&, const NetPacket& packet, NetConnecti
     auto found = mReceived.find(ReceivedKey{from.host, from.port, wireID});
     if (found == mReceived.end())
     {
-        GetKynLogger().LogF(3, u"Replica packet for unknown replica %d from %S dropped", wireID,
-                            from.ToString().c_str());
+        if (FirstDrop(from, wireID, DropReason::kUnknownReplica))
+        {
+            GetKynLogger().LogF(3,
+                                u"Replica packet for unknown replica %d from %S dropped, and its later ones",
+                                wireID, from.ToString().c_str());
+        }
         return true;
     }
     if (kind == kNetReplicaSerialize)
@@ -222,8 +224,11 @@ void NetReplicaManager::ReceiveConstruction(BitStream& in, const NetAddress& fro
     const ReceivedKey key{from.host, from.port, wireID};
     if (mReceived.count(key) != 0)
     {
-        GetKynLogger().LogF(3, u"Replica %d from %S constructed twice; the second is dropped", wireID,
-                            from.ToString().c_str());
+        if (FirstDrop(from, wireID, DropReason::kConstructedTwice))
+        {
+            GetKynLogger().LogF(3, u"Replica %d from %S constructed twice; the second is dropped", wireID,
+                                from.ToString().c_str());
+        }
         return;
     }
     if (mHandler == nullptr)
@@ -234,7 +239,17 @@ void NetReplicaManager::ReceiveConstruction(BitStream& in, const NetAddress& fro
     if (replica != nullptr)
     {
         mReceived[key] = Received{replica, NetPeer::GetTimeMs()};
+        // A new replica under the wire id: its own drops are logged again.
+        for (DropReason reason : {DropReason::kUnknownReplica, DropReason::kConstructedTwice})
+        {
+            mLoggedDrops.erase({key, reason});
+        }
     }
+}
+
+bool NetReplicaManager::FirstDrop(const NetAddress& from, int32_t wireID, DropReason reason)
+{
+    return mLoggedDrops.insert({ReceivedKey{from.host, from.port, wireID}, reason}).second;
 }
 
 void NetReplicaManager::OnClosedConnection(NetPeer&, NetConnection& connection)

@@ -34,15 +34,4 @@ Replica* NetworkIDManager::Find(int32_t id) const
     return found == mReplicas.end() ? nullptr : found->second;
 }
 
-int32_t NetworkIDManager::FindID(const Replica* replica) const
-{
-    for (const auto& [id, entry] : mReplicas)
-    {
-        if (entry == replica)
-        {
-            return id;
-        }
-    }
-    return kNoID;
-}
 } // namespace PlatformNetwork

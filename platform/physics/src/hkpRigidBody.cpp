@@ -1,6 +1,7 @@
 #include "platform/physics/hkpRigidBody.h"
 
 #include "BulletConvert.h"
+#include "platform/physics/hkError.h"
 #include "platform/physics/hkpMassProperties.h"
 #include "platform/physics/hkpShape.h"
 #include "platform/physics/hkpWorld.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -17,6 +19,34 @@ bool IsDynamic(hkpMotion::MotionType type)
 {
     return type == hkpMotion::MOTION_DYNAMIC || type == hkpMotion::MOTION_SPHERE_INERTIA ||
            type == hkpMotion::MOTION_BOX_INERTIA;
+}
+
+// A place, turn or speed that is no number (or a turn of no length, whose matrix would be) never reaches
+// Bullet: one body of no number in a broad-phase tree makes every box above it no number, so the bodies
+// under those boxes are met by nothing (a character falls through the ground), and the tree's next rebuild
+// links a leaf twice and frees it twice.
+bool Finite(const hkVector4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool UsableTurn(const hkQuaternion& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::isfinite(lengthSquared) && lengthSquared > 1e-12f;
+}
+
+bool FiniteTransform(const hkTransform& t)
+{
+    for (int c = 0; c < 3; ++c)
+        if (!Finite(t.rotation.col[c]))
+            return false;
+    return Finite(t.translation);
+}
+
+void ReportRefused(const char* what)
+{
+    hkError::getInstance().report(hkpRigidBody::kNotANumberWarningId, what);
 }
 } // namespace
 
@@ -31,7 +61,19 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
         m_inertiaDiagonal =
             hkpMassProperties::computeShapeMassProperties(info.m_shape, m_mass).m_inertiaDiagonal;
     btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, bulletShapeOf(info.m_shape));
-    construction.m_startWorldTransform = btTransform(ToBullet(info.m_rotation), ToBullet(info.m_position));
+    hkVector4 position = info.m_position;
+    hkQuaternion rotation = info.m_rotation;
+    if (!Finite(position))
+    {
+        ReportRefused("hkpRigidBody: a body made at a position that is no number stands at the origin");
+        position = hkVector4(0.0f, 0.0f, 0.0f);
+    }
+    if (!UsableTurn(rotation))
+    {
+        ReportRefused("hkpRigidBody: a body made with a rotation of no length or no number stands unturned");
+        rotation = hkQuaternion();
+    }
+    construction.m_startWorldTransform = btTransform(ToBullet(rotation), ToBullet(position));
     construction.m_friction = info.m_friction;
     construction.m_restitution = info.m_restitution;
     construction.m_linearDamping = info.m_linearDamping;
@@ -45,8 +87,12 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
         m_body->setCollisionFlags(m_body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     // Bullet's own sleeping thresholds stand for the kit's deactivation.
     applyMassAndInertia();
-    m_body->setLinearVelocity(ToBullet(info.m_linearVelocity));
-    m_body->setAngularVelocity(ToBullet(info.m_angularVelocity));
+    if (Finite(info.m_linearVelocity))
+        m_body->setLinearVelocity(ToBullet(info.m_linearVelocity));
+    if (Finite(info.m_angularVelocity))
+        m_body->setAngularVelocity(ToBullet(info.m_angularVelocity));
+    if (!Finite(info.m_linearVelocity) || !Finite(info.m_angularVelocity))
+        ReportRefused("hkpRigidBody: a velocity that is no number of a body made is refused");
     setQualityType(m_qualityType);
     noteStateSet(true);
 }
@@ -216,14 +262,6 @@ void hkpRigidBody::setQualityType(hkpCollidableQualityType quality)
     }
 }
 
-void hkpRigidBody::setMass(float mass)
-{
-    if (mass > 0.0f && getShape() != nullptr)
-        m_inertiaDiagonal = m_inertiaDiagonal * (mass / (m_mass > 0.0f ? m_mass : mass));
-    m_mass = mass;
-    applyMassAndInertia();
-}
-
 float hkpRigidBody::getFriction() const
 {
     return m_body->getFriction();
@@ -252,16 +290,6 @@ float hkpRigidBody::getLinearDamping() const
 float hkpRigidBody::getAngularDamping() const
 {
     return m_body->getAngularDamping();
-}
-
-void hkpRigidBody::setLinearDamping(float damping)
-{
-    m_body->setDamping(damping, m_body->getAngularDamping());
-}
-
-void hkpRigidBody::setAngularDamping(float damping)
-{
-    m_body->setDamping(m_body->getLinearDamping(), damping);
 }
 
 void hkpRigidBody::setGravityFactor(float factor)
@@ -294,6 +322,11 @@ hkTransform hkpRigidBody::getTransform() const
 
 void hkpRigidBody::setPosition(const hkVector4& position)
 {
+    if (!Finite(position))
+    {
+        ReportRefused("hkpRigidBody::setPosition: a position that is no number is refused");
+        return;
+    }
     noteStateSet();
     m_body->getWorldTransform().setOrigin(ToBullet(position));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
@@ -303,6 +336,11 @@ void hkpRigidBody::setPosition(const hkVector4& position)
 
 void hkpRigidBody::setRotation(const hkQuaternion& rotation)
 {
+    if (!UsableTurn(rotation))
+    {
+        ReportRefused("hkpRigidBody::setRotation: a rotation of no length or no number is refused");
+        return;
+    }
     noteStateSet();
     m_body->getWorldTransform().setRotation(ToBullet(rotation));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
@@ -312,6 +350,11 @@ void hkpRigidBody::setRotation(const hkQuaternion& rotation)
 
 void hkpRigidBody::setTransform(const hkTransform& transform)
 {
+    if (!FiniteTransform(transform))
+    {
+        ReportRefused("hkpRigidBody::setTransform: a transform that is no number is refused");
+        return;
+    }
     noteStateSet();
     m_body->setWorldTransform(ToBullet(transform));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
@@ -331,12 +374,22 @@ hkVector4 hkpRigidBody::getAngularVelocity() const
 
 void hkpRigidBody::setLinearVelocity(const hkVector4& velocity)
 {
+    if (!Finite(velocity))
+    {
+        ReportRefused("hkpRigidBody::setLinearVelocity: a velocity that is no number is refused");
+        return;
+    }
     noteStateSet();
     m_body->setLinearVelocity(ToBullet(velocity));
 }
 
 void hkpRigidBody::setAngularVelocity(const hkVector4& velocity)
 {
+    if (!Finite(velocity))
+    {
+        ReportRefused("hkpRigidBody::setAngularVelocity: a velocity that is no number is refused");
+        return;
+    }
     noteStateSet();
     m_body->setAngularVelocity(ToBullet(velocity));
 }

@@ -88,11 +88,6 @@ hkVector4 hkpVehicleInstance::getForwardWs() const
     return m_chassis->getTransform().rotation.multiplyVector(m_data->m_chassisOrientation.col[1]);
 }
 
-hkVector4 hkpVehicleInstance::getRightWs() const
-{
-    return m_chassis->getTransform().rotation.multiplyVector(m_data->m_chassisOrientation.col[2]);
-}
-
 float hkpVehicleInstance::calcForwardSpeed() const
 {
     if (m_chassis == nullptr || m_data == nullptr)

@@ -1,3 +1,4 @@
+#include "platform/physics/hkError.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCollidable.h"
 #include "platform/physics/hkpCollisionFilter.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -288,4 +291,67 @@ TEST(World, SubStepsAndSleepingSpeedsComeFromTheDescription)
         box->removeReference();
         world->removeReference();
     }
+}
+
+// Places, turns and speeds that are no number (a turn of no length among them) are refused with a warning:
+// the bodies keep what they had, and the fixed tree stays whole, so the floor under them still carries a box
+// dropped afterwards (a body of no number in the tree made the boxes above it no number, and the floor was
+// met by nothing).
+TEST_F(WorldFixture, PlacesAndTurnsOfNoNumberAreRefusedAndTheFloorStillCarries)
+{
+    int warnings = 0;
+    hkError::getInstance().setSink([&warnings](uint32_t id, const char*)
+                                   { warnings += id == hkpRigidBody::kNotANumberWarningId ? 1 : 0; });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    hkpBoxShape* floorShape = new hkpBoxShape(hkVector4(50, 1, 50));
+    hkpBoxShape* boxShape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+    Add(floorShape, hkVector4(0, -1, 0), 0, true);
+    // Enough fixed bodies that the fixed tree is rebuilt from the top down, one of them made unturnable.
+    std::vector<hkpRigidBody*> fixed;
+    for (int i = 0; i < 40; ++i)
+        fixed.push_back(Add(boxShape, hkVector4(-40.0f + 2.0f * static_cast<float>(i), 0.5f, 30.0f), 0, true));
+    hkpRigidBodyCinfo unturned;
+    unturned.m_shape = boxShape;
+    unturned.m_position.set(nan, 0.5f, 20.0f);
+    unturned.m_rotation = hkQuaternion(0.0f, 0.0f, 0.0f, 0.0f);
+    unturned.m_motionType = hkpMotion::MOTION_FIXED;
+    hkpRigidBody* made = new hkpRigidBody(unturned);
+    world->addEntity(made);
+    made->removeReference();
+    const struct
+    {
+        const char* name;
+        std::function<void(hkpRigidBody&)> change;
+    } kChanges[] = {
+        {"position", [nan](hkpRigidBody& b) { b.setPosition(hkVector4(nan, 0.0f, 0.0f)); }},
+        {"rotation of no length", [](hkpRigidBody& b) { b.setRotation(hkQuaternion(0.0f, 0.0f, 0.0f, 0.0f)); }},
+        {"rotation", [nan](hkpRigidBody& b) { b.setRotation(hkQuaternion(nan, 0.0f, 0.0f, 1.0f)); }},
+        {"transform",
+         [nan](hkpRigidBody& b)
+         {
+             hkTransform t = b.getTransform();
+             t.translation.y = nan;
+             b.setTransform(t);
+         }},
+    };
+    for (const auto& c : kChanges)
+    {
+        SCOPED_TRACE(c.name);
+        const hkVector4 before = fixed[7]->getPosition();
+        c.change(*fixed[7]);
+        EXPECT_EQ(fixed[7]->getPosition().x, before.x);
+        EXPECT_EQ(fixed[7]->getPosition().y, before.y);
+    }
+    hkpRigidBody* falling = Add(boxShape, hkVector4(10, 3, 0), 0, false);
+    falling->setLinearVelocity(hkVector4(nan, 0.0f, 0.0f));
+    falling->setAngularVelocity(hkVector4(0.0f, nan, 0.0f));
+    floorShape->removeReference();
+    boxShape->removeReference();
+    for (int i = 0; i < 120; ++i)
+        world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_NEAR(falling->getPosition().y, 0.5f, 0.1f);
+    EXPECT_EQ(made->getPosition().x, 0.0f);
+    EXPECT_EQ(made->getRotation().w, 1.0f);
+    EXPECT_EQ(warnings, 2 + static_cast<int>(std::size(kChanges)) + 2);
+    hkError::getInstance().setSink(nullptr);
 }

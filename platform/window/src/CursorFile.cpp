@@ -2,6 +2,7 @@
 
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,8 +37,8 @@ bool Refuse(const std::string& source, const char16_t* why)
 
 bool CursorFile::Load(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::ifstream file;
+    if (!OpenRegularFile(file, path, std::ios::binary))
     {
         return Refuse(path, u"the file does not open");
     }

@@ -217,6 +217,22 @@ void SDLWindow::PollMessages(std::vector<WindowMessage>& out)
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
+        if (event.type == SDL_WINDOWEVENT)
+        {
+            switch (event.window.event)
+            {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                m_exposed = true;
+                break;
+            default:
+                break;
+            }
+        }
         m_translator.Translate(event, out);
     }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -197,4 +200,11 @@ TEST(CursorFileTest, DamagedFilesAreRefused)
     }
     CursorFile missing;
     EXPECT_FALSE(missing.Load("no such cursor.cur"));
+    // A folder under the name reports the largest offset as its size; it is a file that does not open.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("cursor folder " + std::to_string(::getpid()) + ".cur");
+    std::filesystem::create_directories(folder);
+    CursorFile inPlace;
+    EXPECT_FALSE(inPlace.Load(folder.string()));
+    std::filesystem::remove_all(folder);
 }

@@ -37,8 +37,12 @@ function onEnterFrame(seconds)
     done.action()
 end
 
--- The name label and the buttons.
-local name = ui.text{name = "mannik_name", x = 540, y = 560, text = "", size = 24, color = WHITE}
+-- The name label on a plate of its own under the front character, readable over the turntable and whatever
+-- the window shows beside the 3D view; and the buttons.
+local plate = ui.rect{name = "mannik_name_plate", x = 440, y = 492, width = 400, height = 38, color = DARK,
+                      visible = false}
+local name = ui.text{name = "mannik_name", x = 440, y = 498, width = 400, align = "center", text = "", size = 24,
+                     color = WHITE}
 local count = ui.text{name = "count", x = 24, y = 24, text = "", size = 16, color = WHITE}
 local notice = ui.text{name = "notice", x = 24, y = 680, text = "", size = 16, color = WHITE}
 local entering, creating, deleting = false, false, false
@@ -46,16 +50,22 @@ local play = button("play_button", 560, 620, 160, "Play", function() fscommand("
 local create = button("create_button", 1040, 620, 200, "Create", function() fscommand("Z", "") end)
 local delete = button("delete_button", 40, 620, 160, "Delete", function() PressedDeleteButton() end)
 local back = button("back_button", 40, 24 + 40, 120, "Back", function() ReturnToLogin() end)
--- No command turns the turntable: the arrows are the keyboard's (the program reads them), their buttons only
--- count as the player's action.
-local left = button("arrow_left", 400, 300, 60, "<", function() fscommand("A", "") end)
-local right = button("arrow_right", 820, 300, 60, ">", function() fscommand("A", "") end)
+-- The arrow buttons turn the turntable a step as the arrow keys do. They stand outside the side characters
+-- (at about a third and two thirds of the width), which a click brings to the front.
+local left = button("arrow_left", 150, 300, 60, "<", function() fscommand("R", "left") end)
+local right = button("arrow_right", 1070, 300, 60, ">", function() fscommand("R", "right") end)
 
-function setMannikName(text) name.text = tostring(text or "") end
+function setMannikName(text)
+    name.text = tostring(text or "")
+    plate.visible = name.text ~= ""
+    -- A refused name adds a second line.
+    plate.height = string.find(name.text, "\n", 1, true) and 68 or 38
+end
 function showPlayButton(on) show({play.back, play.text}, tostring(on) == "true") end
 function enableCreateButton(on) enable(create, tostring(on) == "true") end
 function enableDeleteButton(on) enable(delete, tostring(on) == "true") end
-function SetNumberOfCharacters(n) count.text = tostring(n) .. " / 4" end
+-- How many of the account's four places hold a character.
+function SetNumberOfCharacters(n) count.text = "Characters: " .. tostring(n) .. " / 4" end
 function StopProvidingHelp() notice.text = "" end
 
 -- The intro: the program tells the movie the avatars have their graphics.
@@ -64,7 +74,7 @@ function onEnterCharacterSelectScreen()
     -- Back from creation the movie may be the one that went there: its own animations start again.
     entering, creating = false, false
     pending = nil
-    name.text = ""
+    setMannikName("")
     fscommand("gbro", "mesh\\frontend\\character_selection.kfm")
 end
 function onLoginSuccessful()
@@ -183,6 +193,9 @@ function sendMessage(message, args)
     elseif message == "EnterKeyPressed" then
         show(rename, false)
         show({cancel.back, cancel.text}, false)
+    else
+        return false
     end
+    return true
 end
 function onEndOfSequence(sequence) end

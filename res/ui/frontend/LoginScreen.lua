@@ -78,6 +78,8 @@ function AttemptLogin()
         status.text = "A login name cannot contain \":\"."
         return
     end
+    -- A refusal of a name since corrected is no longer true.
+    status.text = ""
     fscommand("L", name .. ":" .. table.concat(fields.password))
     fields.password = {}
     refresh()
@@ -102,7 +104,9 @@ refresh()
 
 -- What the program calls.
 function onEnterLoginScreen()
+    -- Back from the selection or the world, what the last visit said no longer holds.
     shown = true
+    status.text = ""
     waiting.visible = false
     panel.visible = true
     title.visible = true
@@ -136,6 +140,10 @@ function setLoginName(text)
     fields.name = characters(text)
     while #fields.name > kMaxField do
         table.remove(fields.name)
+    end
+    -- A remembered name leaves only the password to type.
+    if #fields.name > 0 then
+        focus = "password"
     end
     refresh()
 end

@@ -90,13 +90,19 @@ local function addLine(text)
     if #history > 50 then table.remove(history, 1) end
     showLines()
 end
+-- A line's tag names its channel; the program's own lines (channel 0, its notices and command answers, and 1,
+-- the echoed commands) and local chat go untagged.
 local function channelLabel(channel)
     if channel == 7 then return "[" .. labels.whispers .. "] " end
     if channel == 8 then return "[" .. labels.team .. "] " end
     if channel == 9 then return "[" .. labels.guild .. "] " end
     if channel == 12 or channel == 3 then return "[" .. labels.systemval .. "] " end
-    if channel == 0 then return "[" .. labels.errorval .. "] " end
     return ""
+end
+-- A chat line someone said: who said it, then the line.
+local function saidLine(channel, sender, text)
+    if channel == 4 then return sender .. " " .. labels.says .. ": " .. text end
+    return channelLabel(channel) .. sender .. ": " .. text
 end
 
 local channelButton = ui.rect{name = "channel", x = chatX, y = 686, width = 98, height = 26, color = 0x405878,
@@ -133,14 +139,64 @@ local function updateSuggestion()
     end
 end
 
+-- The word check: each word of a plain line is asked about once (without the marks around it), and a line
+-- goes out only when none of its words was refused; until the last answer is in, the line waits. The notice
+-- names every refused word of the line, not only the last one asked about.
+local verdicts = {}
+local waitingLine = nil
+local function bareWord(word)
+    return string.match(word, "^[%p]*(.-)[%p]*$") or ""
+end
+local function lineWords(line)
+    local words = {}
+    for word in string.gmatch(line, "[^ ]+") do
+        local bare = bareWord(word)
+        if bare ~= "" then words[#words + 1] = bare end
+    end
+    return words
+end
 local function checkWord(word)
-    if word ~= "" then
+    word = bareWord(word)
+    if word ~= "" and verdicts[word] == nil then
+        verdicts[word] = "asked"
         service("RequestWordAcceptable", {ucChatMode = chatMode, wsWord = word})
     end
 end
+local function refusedWords(line)
+    local refused = {}
+    for _, word in ipairs(lineWords(line)) do
+        if verdicts[word] == false then refused[#refused + 1] = word end
+    end
+    return refused
+end
+local function showRefused(line)
+    local refused = refusedWords(line)
+    moderation.text = #refused > 0 and ("Not allowed: " .. table.concat(refused, ", ")) or ""
+    shown.moderation = moderation.text
+    return #refused > 0
+end
 
+local sendLine
 local function submitLine()
     local line = typed
+    if line ~= "" and string.sub(line, 1, 1) ~= "/" then
+        -- A refused line stays in the field to be mended; one whose words are still being checked waits.
+        if showRefused(line) then return end
+        local again = waitingLine == line
+        for _, word in ipairs(lineWords(line)) do
+            -- Enter on a line still waiting asks again about the words whose answer was lost.
+            if again and verdicts[word] == "asked" then verdicts[word] = nil end
+            if verdicts[word] ~= true then
+                checkWord(word)
+                waitingLine = line
+            end
+        end
+        if waitingLine == line then return end
+    end
+    sendLine(line)
+end
+sendLine = function(line)
+    waitingLine = nil
     typed = ""
     fieldText.text = ""
     suggestion.text = ""
@@ -383,6 +439,8 @@ petOK.onPress = function() send("NamePet", {sPetName = petName}) end
 -- sent yet is asked for again while the panel is open.
 local backpackBags = {{invType = 0, title = "Items"}, {invType = 2, title = "Bricks"}}
 local backpackWaiting = false
+-- The windows the game holds shut, by the name of their button.
+local closedWindows = {}
 local backpackAskedAgo = 0
 local function fillBackpack()
     local lines = {}
@@ -450,7 +508,7 @@ end
 -- Movement hints.
 local hint = ui.text{name = "hint", x = 520, y = 600, text = "", size = 18, color = 0xFFFFFF}
 local hintTime = 0
-local hintTexts = {W = "W walks forward", S = "S walks back", A = "A turns left", D = "D turns right",
+local hintTexts = {W = "W walks forward", S = "S walks back", A = "A walks left", D = "D walks right",
                    Up = "Up walks forward", Down = "Down walks back", Left = "Left turns", Right = "Right turns",
                    Q = "Q steps left", E = "E steps right"}
 
@@ -465,9 +523,10 @@ function onEnterFrame(seconds)
     end
 end
 
--- The program's messages.
+-- The program's messages; true for those the HUD shows.
 function sendMessage(name, args)
     if type(args) ~= "table" then args = {} end
+    local handled = true
     if name == "pushGameState" then
         states[#states + 1] = tostring(args.state)
     elseif name == "popGameState" then
@@ -477,18 +536,45 @@ function sendMessage(name, args)
             if type(args[key]) == "string" then labels[key] = args[key] end
         end
     elseif name == "SendChat" or name == "SendChatString_GametoUI" then
-        addLine(channelLabel(tonumber(args.chatChannel) or 4) .. tostring(args.chatVal or ""))
+        local channel = tonumber(args.chatChannel) or 0
+        if type(args.wsSenderName) == "string" and args.wsSenderName ~= "" then
+            addLine(saidLine(channel, args.wsSenderName, tostring(args.chatVal or "")))
+        else
+            addLine(channelLabel(channel) .. tostring(args.chatVal or ""))
+        end
+    elseif name == "ClearChatbox" then
+        history = {}
+        shown.line = ""
+        showLines()
+    elseif name == "SendUserInfo_GametoUI" then
+        -- The chat box tells the window it has started; the player's details come with the common locals.
+    elseif name == "UpdateGameFocus" then
+        -- Without the window's focus the field takes no keys, so its caret goes until the focus comes back.
+        caret.visible = focused and args.bHasFocus ~= false
+    elseif name == "OnGraphicsDeviceReset" then
+        -- The movie's pictures are drawn afresh from its elements each frame: a reset leaves nothing to rebuild.
     elseif name == "AssignFocusToChatBoxTextField" then
         setFocus(true, type(args.stringVal) == "string" and args.stringVal or nil)
     elseif name == "MinimumChatModeResponse" then
-        chatMode = tonumber(args.ucChatMode) or chatMode
+        local mode = tonumber(args.ucChatMode) or chatMode
+        -- Another mode answers for its words afresh.
+        if mode ~= chatMode then verdicts = {} end
+        chatMode = mode
         moderation.text = "Chat mode " .. chatMode .. " on " .. (channelNames[tonumber(args.ucChatChannel)] or
             tostring(args.ucChatChannel))
         shown.moderation = moderation.text
     elseif name == "WordAcceptableResponse" then
-        moderation.text = "\"" .. tostring(args.wsWord or "") .. "\" " ..
-            ((args.bAcceptable == true) and "is fine" or "is not allowed")
-        shown.moderation = moderation.text
+        verdicts[tostring(args.wsWord or "")] = args.bAcceptable == true
+        local line = waitingLine or typed
+        if not showRefused(line) and waitingLine ~= nil then
+            local answered = true
+            for _, word in ipairs(lineWords(waitingLine)) do
+                if verdicts[word] ~= true then answered = false end
+            end
+            if answered then sendLine(waitingLine) end
+        elseif waitingLine ~= nil then
+            waitingLine = nil
+        end
     elseif name == "StringAcceptableResponse" then
         local words = type(args.words) == "table" and table.concat(args.words, ", ") or ""
         moderation.text = (args.bAcceptable == true) and "Line accepted" or ("Not allowed: " .. words)
@@ -520,20 +606,31 @@ function sendMessage(name, args)
         hint.text = hintTexts[tostring(args.key)] or ""
         hintTime = 4
     elseif name == "ToggleBackpack" then
-        if not backpack:shown() then fillBackpack() end
-        backpack:show(not backpack:shown())
+        -- Asked to show or hide, it does so; asked nothing, it toggles.
+        local open = not backpack:shown()
+        if type(args.visible) == "boolean" then open = args.visible end
+        if closedWindows.Backpack then open = false end
+        if open then fillBackpack() end
+        backpack:show(open)
     elseif name == "TogglePassport" then
         if not passport:shown() then fillPassport() end
         passport:show(not passport:shown())
-    elseif string.match(name, "^Update%a+Items?$") or string.match(name, "^Set%a+Size$") then
-        -- A bag's items or size changed.
+    elseif name == "SetOpenDocButtonEnabled" then
+        -- A window the game holds shut for a while (the backpack while a property is edited) does not open.
+        closedWindows[tostring(args.buttonName)] = args.enabled == false or nil
+    elseif string.match(name, "^Update%a+Items?$") or string.match(name, "^Set%a+Size$") or
+        name == "SetInventoryFilter" or name == "ItemEquipped" or name == "ItemUnequipped" then
+        -- A bag's items, size, filter or equipped items changed.
         if backpack:shown() then fillBackpack() end
     elseif name == "UpdateMission" or name == "UpdateAchievement" then
         if passport:shown() then fillPassport() end
     elseif name == "TogglePetNaming" then
         showPetNaming(args.bDisplay == true)
+    else
+        handled = false
     end
     keepOutOfFrontEnd(states[#states] == "front_end")
+    return handled
 end
 
 -- Typing, while the program has given the movie the keyboard: Backspace here, the letters from the text the
@@ -594,7 +691,15 @@ function callService(name, args)
         return {handled = true}
     elseif name == "EscapeKeyPressed" then
         if petNaming:shown() then showPetNaming(false) setFocus(false) return {handled = 1} end
-        if focused then setFocus(false) return {handled = 1} end
+        if focused then
+            -- Escape cancels the line: the next Enter opens an empty field.
+            waitingLine = nil
+            typed = ""
+            fieldText.text = ""
+            suggestion.text = ""
+            setFocus(false)
+            return {handled = true}
+        end
         if menuOpen then closeMenu() return {handled = 1} end
         return {handled = 0}
     elseif name == "DeleteKeyPressed" then

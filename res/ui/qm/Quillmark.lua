@@ -1,8 +1,8 @@
 -- The world editor's front: a transparent movie of the native 1280 x 1024 whose only hit areas are the top bar
 -- (40 pixels) and the right panel (240 pixels), or the corner square (40 pixels) in the compact layout, as the
 -- editor's mouse-over test assumes. Its buttons send the front's commands; every function the front calls
--- exists, and those whose panels the movie does not have yet show their text in the log strip. Every call the
--- program makes is kept in "calls" ("name arg" each).
+-- shows what it is handed in a panel or a read-out. Every call the program makes is kept in "calls" ("name arg"
+-- each).
 
 movie = {width = 1280, height = 1024, frameRate = 30, background = 0x000000}
 
@@ -13,6 +13,12 @@ local PANEL_X = WIDTH - PANEL
 local BAR_COLOR, PANEL_COLOR, BUTTON_COLOR, TEXT_COLOR = 0x30343C, 0x262A30, 0x4A5060, 0xFFFFFF
 
 calls = {}
+-- What an element shows, by name ("" while hidden), for the movie's tests.
+function shownText(name)
+    local element = ui.find(name)
+    if not element or element.visible == false then return "" end
+    return element.text or ""
+end
 
 local bar = ui.rect{name = "topbar", x = 0, y = 0, width = WIDTH, height = BAR, color = BAR_COLOR, hit = true}
 local panel = ui.rect{name = "rightpanel", x = PANEL_X, y = BAR, width = PANEL, height = HEIGHT - BAR,
@@ -69,6 +75,7 @@ for i = 1, 3 do
             fscommand("mbok", boxPrompt .. FS .. boxLabels[i])
             boxPrompt = ""
             boxTitle.text, boxText.text = "", ""
+            for j = 1, 3 do ui.find("label_box" .. j).text = "" end
         end
     end)
 end
@@ -97,32 +104,46 @@ y = y + LIST_ROWS * 14 + 4
 local objectText = text(panelElements, "objectinfo", PANEL_X + 6, y, PANEL - 12, "")
 y = y + 30
 local controlsText = text(panelElements, "controls", PANEL_X + 6, y, PANEL - 12, "")
+-- Alt+Enter in the world shows and hides the control rows (the object's dynamic panel).
+local dynamicShown = true
 y = y + 60
 
 -- The file panel of the editor's file dialogs where the desktop has none: the path typed, then Enter.
 local fileTitle = text(panelElements, "filetitle", PANEL_X + 6, y, PANEL - 12, "")
 local filePath = text(panelElements, "filepath", PANEL_X + 6, y + 14, PANEL - 12, "")
 local fileOpen = false
-button(panelElements, "fileok", PANEL_X + 6, y + 30, 72, 16, "OK", function()
-    if fileOpen then fileOpen = false; fscommand("Hfdl", "ok" .. FS .. filePath.text) end
-end)
-button(panelElements, "filecancel", PANEL_X + 82, y + 30, 72, 16, "Cancel", function()
-    if fileOpen then fileOpen = false; fscommand("Hfdl", "cancel") end
-end)
+-- While it is open the movie takes the keyboard, as for a typed field.
+local function closeFilePanel(answer)
+    if not fileOpen then return end
+    fileOpen = false
+    fscommand("keys", "off")
+    fscommand("Hfdl", answer)
+end
+button(panelElements, "fileok", PANEL_X + 6, y + 30, 72, 16, "OK",
+       function() closeFilePanel("ok" .. FS .. filePath.text) end)
+button(panelElements, "filecancel", PANEL_X + 82, y + 30, 72, 16, "Cancel", function() closeFilePanel("cancel") end)
 y = y + 52
+-- The zones' folder listed, browsed for a file, or named as the working folder.
+local FILE_FOLDER = "maps"
+commandButton(panelElements, "filelist", PANEL_X + 6, y - 4, 72, 14, "List maps", "file",
+              FILE_FOLDER .. "\n_root.OnFileList")
+commandButton(panelElements, "filebrowse", PANEL_X + 82, y - 4, 72, 14, "Browse", "fbrs",
+              "_root.OnFileChosen" .. FS .. "open" .. FS .. "Choose a zone" .. FS .. "Zones (*.qvz)|*.qvz" .. FS)
+commandButton(panelElements, "filefolder", PANEL_X + 158, y - 4, 72, 14, "Folder", "gflp", FILE_FOLDER)
+y = y + 14
 
--- The log strip: the newest calls of functions whose panels come later.
-local LOG_ROWS = 8
-local logRows = {}
-for i = 1, LOG_ROWS do
-    logRows[i] = text(panelElements, "log" .. i, PANEL_X + 6, y + (i - 1) * 12, PANEL - 12, "", 9)
+-- The read-outs under the file panel: the template picked from the game ("Hsli"), the working folder
+-- ("gflp"), the files listed ("file") or chosen ("fbrs") through the file panel's buttons, and the reload of
+-- the game data.
+local selectedText = text(panelElements, "selectedid", PANEL_X + 6, y, PANEL - 12, "Picked template:", 9)
+local workingText = text(panelElements, "workingpath", PANEL_X + 6, y + 12, PANEL - 12, "Folder:", 9)
+local reloadText = text(panelElements, "reloaddata", PANEL_X + 6, y + 24, PANEL - 12, "", 9)
+local FILE_ROWS = 4
+local fileRows = {}
+for i = 1, FILE_ROWS do
+    fileRows[i] = text(panelElements, "filerow" .. i, PANEL_X + 6, y + 36 + (i - 1) * 12, PANEL - 12, "", 9)
 end
-local logLines = {}
-local function log(line)
-    logLines[#logLines + 1] = line
-    for i = 1, LOG_ROWS do logRows[i].text = logLines[#logLines - LOG_ROWS + i] or "" end
-end
-
+y = y + 96
 local function note(name, ...)
     local line = name
     for i = 1, select("#", ...) do line = line .. " " .. tostring((select(i, ...))) end
@@ -190,10 +211,14 @@ local function tabCommandButton(tab, name, x, y, width, height, label, command, 
 end
 
 -- Typed fields: a press gives a field the focus, typing goes to it, Backspace takes its last character off and
--- Enter runs its onEnter. The focused field (nil for none) is what "SendCurrentInputFieldFocusToCPP" asks for.
+-- Enter gives the focus up and runs its onEnter. The focused field (nil for none) is what
+-- "SendCurrentInputFieldFocusToCPP" asks for.
 local focusedField = nil
+-- While a field has the focus the movie takes the keyboard ("keys"), so that what is typed into it is not the
+-- editor's keys in the world.
 local function focusField(field)
     if focusedField and focusedField ~= field then focusedField.element.color = BUTTON_COLOR end
+    if (focusedField == nil) ~= (field == nil) then fscommand("keys", field and "on" or "off") end
     focusedField = field
     if field then field.element.color = 0x6A7090 end
 end
@@ -264,6 +289,7 @@ local function setCompact(on)
     compact = on
     for _, element in ipairs(barElements) do element.visible = not on end
     for _, element in ipairs(panelElements) do element.visible = not on end
+    controlsText.visible = dynamicShown and not on
     refreshTabs()
     bar.visible, panel.visible, corner.visible = not on, not on, on
 end
@@ -289,6 +315,7 @@ function onKeyDown(code, ascii)
             focusedField.set(focusedField.value:sub(1, -2))
         elseif ascii == 13 then
             local field = focusedField
+            focusField(nil)
             if field.onEnter then field.onEnter(field.value) end
         elseif ascii == 27 then
             focusField(nil)
@@ -335,13 +362,41 @@ function PopulateList(value)
     for i = 1, LIST_ROWS do ui.find("label_item" .. i).text = listLines[i] or "" end
 end
 function SetObjectInfo(value) note("SetObjectInfo", value); objectText.text = tostring(value) end
+-- The selected object's control rows (its dynamic panel) with the values its attributes hold; Alt+Enter in
+-- the world shows and hides them.
 local controlRows = {}
+local controlValues = {}
+local function showControls()
+    local lines = {}
+    for i, row in ipairs(controlRows) do lines[i] = (row:gsub(US, " ")) end
+    local values = {}
+    for _, entry in ipairs(controlValues) do values[#values + 1] = entry[1] .. "=" .. entry[2] end
+    if #values > 0 then lines[#lines + 1] = "Values: " .. table.concat(values, " ") end
+    controlsText.text = table.concat(lines, "\n")
+    controlsText.visible = dynamicShown and not compact
+end
 function AddUIElement(value) note("AddUIElement", value); controlRows[#controlRows + 1] = value end
 function populateUIwithExistingElements(value)
     note("populateUIwithExistingElements", value)
-    controlsText.text = table.concat(controlRows, "\n"):gsub(US, " ")
+    showControls()
 end
-function killDynamicUI(value) note("killDynamicUI", value); controlRows = {}; controlsText.text = "" end
+function populateUIElementsWithExistingValues(value)
+    note("populateUIElementsWithExistingValues", value)
+    controlValues = {}
+    local fields = split(value, FS)
+    for i = 1, #fields - 1, 2 do controlValues[#controlValues + 1] = {fields[i], fields[i + 1]} end
+    showControls()
+end
+function ToggleDynamicUITab(value)
+    note("ToggleDynamicUITab", value)
+    dynamicShown = not dynamicShown
+    showControls()
+end
+function killDynamicUI(value)
+    note("killDynamicUI", value)
+    controlRows, controlValues = {}, {}
+    showControls()
+end
 function ShowNewZonePanel(value)
     note("ShowNewZonePanel", value)
     newZoneText.text = "New zone: " .. newZoneFields[1] .. " (" .. newZoneFields[3] .. " x " .. newZoneFields[4] .. ")"
@@ -350,80 +405,53 @@ end
 function QMFileDialog(value)
     note("QMFileDialog", value)
     local f = split(value, FS)
+    if not fileOpen then fscommand("keys", "on") end
     fileOpen = true
     fileTitle.text = f[1] or ""
     filePath.text = (f[3] or "") .. "/" .. (f[4] or "")
 end
 
--- The functions the front calls whose panels do not show them (yet): kept and shown in the log strip. A panel
--- below that shows one defines it again.
-for _, name in ipairs({
-    "ConfirmAddToScene",
-    "ConfirmSceneDelete",
-    "InitEnvironmentTab",
-    "NPCCreateFillAccessoriesDataArray",
-    "NPCCreateFillAnimationSetsArray",
-    "NPCCreateFillEyebrowsStyleArray",
-    "NPCCreateFillEyesStyleArray",
-    "NPCCreateFillHairColorArray",
-    "NPCCreateFillLegsColorArray",
-    "NPCCreateFillMouthStyleArray",
-    "NPCCreateFillNPCBaseTypesArray",
-    "NPCCreateFillNPCIconArray",
-    "NPCCreateFillSkillsArray",
-    "NPCCreateFillTorsoColorArray",
-    "NPCCreateFillTorsoStyleArray",
-    "NPCCreateFillVendorLootArray",
-    "PopulateColorFavorites",
-    "PopulateSetTexturePreviewClips",
-    "PopulateTexturePreviewClips",
-    "ReleaseInputFocus",
-    "ReloadDBFromQM",
-    "RunTintColorPicker",
-    "SendCurrentInputFieldFocusToCPP",
-    "SetBrushAttribs",
-    "SetBrushList",
-    "SetCustomConfigData",
-    "SetEnemyInfo",
-    "SetFavoriteColorsValsFromLvl",
-    "SetMeasureInfo",
-    "SetObjectGroups",
-    "SetSelectedIDFromGame",
-    "SetSoundInfo",
-    "SetTextureBrushSliders",
-    "SetWorkingPath",
-    "ToggleDynamicUITab",
-    "UpdateCameraAtts",
-    "UpdateCameraWaypointAtts",
-    "UpdateMovingPlatformPathAtts",
-    "UpdateNPCWaypointAtts",
-    "UpdatePathList",
-    "UpdatePathTime",
-    "UpdatePlatformWaypointAtts",
-    "UpdatePropertyAtts",
-    "UpdateRacingDefaults",
-    "UpdateRacingWaypointAtts",
-    "UpdateSceneList",
-    "UpdateSpawnerNetworkAtts",
-    "UpdateSpawnerWaypointAtts",
-    "UpdateTransUI",
-    "UpdateVignetteList",
-    "clearTriggersGUI",
-    "displayObjTriggersBtn",
-    "initOptionsComboBox",
-    "populateNPCEdit",
-    "populateTriggerOptions",
-    "populateTriggersGUIFromExisting",
-    "populateUIElementsWithExistingValues",
-    "resetNPCCreateGUI",
-    "showObjSpecTab",
-    "file",
-    "fbrs",
-    -- The listings "file" and "fbrs" hand back name the function they call; these are ours.
-    "OnFileList",
-    "OnFileChosen",
-}) do
-    _G[name] = function(value) log(note(name, value)) end
+-- The measuring tool's read-out, beside the end of its line in the world: the length and 1.25 times it.
+local measureText = ui.text{name = "measure", x = 0, y = 0, width = 200, text = "", size = 12, color = 0xFFE060,
+                            visible = false}
+function SetMeasureInfo(value)
+    note("SetMeasureInfo", value)
+    local f = split(value, ";")
+    local x, y = tonumber(f[2]) or 0, tonumber(f[3]) or 0
+    measureText.visible = f[1] == "1"
+    measureText.x = math.max(0, math.min(WIDTH - PANEL - 200, x + 12))
+    measureText.y = math.max(BAR, math.min(HEIGHT - 16, y - 6))
+    measureText.text = string.format("%s m (x 1.25: %s)", f[4] or "0", f[5] or "0")
+end
+
+function SetSelectedIDFromGame(value)
+    note("SetSelectedIDFromGame", value)
+    selectedText.text = "Picked template: " .. tostring(value or "")
+end
+function SetWorkingPath(value)
+    note("SetWorkingPath", value)
+    workingText.text = "Folder: " .. tostring(value or "")
+end
+-- The reload of the game data, after the unsaved-changes prompt was answered: the front reloads it now.
+function ReloadDBFromQM(value)
+    note("ReloadDBFromQM", value)
+    reloadText.text = "Game data reloaded"
+    fscommand("Hrdb", "true")
+end
+local function showFileRows(lines, first)
+    for i = 1, FILE_ROWS do fileRows[i].text = lines[i] and ((i == 1 and first or "") .. lines[i]) or "" end
+end
+function OnFileList(value)
+    note("OnFileList", value)
+    local lines = {}
+    for line in tostring(value or ""):gmatch("[^\n]+") do lines[#lines + 1] = line:match("([^/\\]+)$") or line end
+    if #lines > FILE_ROWS then lines[FILE_ROWS] = "... " .. (#lines - FILE_ROWS + 1) .. " more" end
+    if #lines == 0 then lines[1] = "no files" end
+    showFileRows(lines, "Files: ")
+end
+function OnFileChosen(value)
+    note("OnFileChosen", value)
+    showFileRows({tostring(value or "")}, "Chosen: ")
 end
 
 -- Panels: Object, Groups, Vignettes, Search, Placement, Triggers, Scenes.
@@ -480,6 +508,36 @@ do
     local enemyText = tabText(objectTab, "enemyinfo", TAB_X, row(12), TAB_W, "Enemy:", 9)
     local soundText = tabText(objectTab, "soundinfo", TAB_X, row(12) + 12, TAB_W, "Sound:", 9)
     local configText = tabText(objectTab, "configinfo", TAB_X, row(13) + 6, TAB_W, "Data:", 9)
+    -- The selected object's kind of panel (enemy, sound) and the component panels it offers (path, NPC path,
+    -- sound): a press steps through them and opens the one shown.
+    local specText = tabText(objectTab, "objspec", TAB_X, row(14) + 8, 110, "Kind:", 9)
+    local options, optionIndex = {}, 0
+    local optionTabs = {path = "Paths", npc = "NPC", sound = "object"}
+    local function showOption()
+        local option = options[optionIndex]
+        ui.find("label_objoptions").text = option and ("Panel: " .. option) or "Panels: none"
+    end
+    tabButton(objectTab, "objoptions", TAB_X + 114, row(14) + 6, 114, 14, "Panels: none", function()
+        if #options == 0 then return end
+        optionIndex = optionIndex % #options + 1
+        showOption()
+        ShowPanelTab(optionTabs[options[optionIndex]] or "object")
+    end)
+    function showObjSpecTab(value)
+        note("showObjSpecTab", value)
+        specText.text = "Kind: " .. tostring(value or "")
+        ShowPanelTab("object")
+    end
+    function initOptionsComboBox(value)
+        note("initOptionsComboBox", value)
+        options, optionIndex = {}, 0
+        local seen = {}
+        for option in tostring(value or ""):gmatch("[^:]+") do
+            if not seen[option] then seen[option] = true; options[#options + 1] = option end
+        end
+        optionIndex = #options > 0 and 1 or 0
+        showOption()
+    end
     function SetEnemyInfo(value)
         note("SetEnemyInfo", value)
         local f = split(value, ";")
@@ -900,6 +958,39 @@ do
     local previewText = tabText(terrainTab, "terrain_previewtext", TAB_X, ty, 228, "Textures:", 9)
     ty = ty + 14
     local sliderText = tabText(terrainTab, "terrain_slidertext", TAB_X, ty, 228, "Sliders:", 9)
+
+    -- The tint picker the colour brush opens (F4): a press takes the swatch's colour into the brush, keeping
+    -- the rest of its attributes ("bgat" answers them, "bsat" sets them).
+    ty = ty + 14
+    local tintTitle = tabText(terrainTab, "terrain_tinttitle", TAB_X, ty + 2, 52, "Tint:", 9)
+    local tint = nil
+    local TINTS = {{0x4C, 0x8C, 0x3C}, {0xC8, 0xB4, 0x78}, {0x80, 0x80, 0x80}, {0x78, 0x50, 0x30},
+                   {0xF0, 0xF0, 0xF0}, {0x3C, 0x64, 0xB4}, {0xB4, 0x3C, 0x3C}}
+    for i, colour in ipairs(TINTS) do
+        local x = TAB_X + 54 + (i - 1) * 25
+        local swatch = panelButton(terrainTab, "terrain_tint" .. i, x, ty, 23, 14, "", function()
+            tint = colour
+            fscommand("bgat", "_root.OnTintAttributes")
+        end)
+        swatch.color = colour[1] * 65536 + colour[2] * 256 + colour[3]
+    end
+    function RunTintColorPicker(value)
+        note("RunTintColorPicker", value)
+        ShowPanelTab("terrain")
+        tintTitle.text = "Pick tint:"
+    end
+    -- The colour brush's attributes as it gives them (shape:mode:size:strength:falloff:plateau:switch:r:g:b),
+    -- set again with the picked colour as it reads them (shape;size;strength;falloff;switch;r;g;b).
+    function OnTintAttributes(value)
+        note("OnTintAttributes", value)
+        local f = split(value, ":")
+        if not tint or #f < 10 then return end
+        local set = {f[1], f[3], f[4], f[5], f[7], tint[1], tint[2], tint[3]}
+        fscommand("bsat", table.concat(set, ";"))
+        tintTitle.text = string.format("Tint %d %d %d", tint[1], tint[2], tint[3])
+        brushAttributes.set(table.concat({f[1], f[2], f[3], f[4], f[5], f[6], f[7], tint[1], tint[2], tint[3]}, ":"))
+        tint = nil
+    end
 
     function SetBrushList(value)
         note("SetBrushList", value)
@@ -1438,20 +1529,106 @@ end
 local npc = pages.tab("NPC", "NPC", {"Lists", "Look", "Parts", "Gear"})
 npc.lists = {}
 pages.button(npc, "Lists", "npc_start", 0, 0, 228, "Start the NPC creator", "Hnpc", "initNPCCreator")
-for i, list in ipairs({{"TorsoColor", "Torso colours"}, {"LegsColor", "Legs colours"}, {"HairColor", "Hair colours"},
-                       {"NPCBaseTypes", "Base types"}, {"AccessoriesData", "Accessories"}, {"NPCIcon", "Icons"},
-                       {"Skills", "Skills"}, {"VendorLoot", "Vendor loot"}, {"AnimationSets", "Animations"},
-                       {"EyesStyle", "Eyes"}, {"EyebrowsStyle", "Eyebrows"}, {"MouthStyle", "Mouths"},
-                       {"TorsoStyle", "Torso styles"}}) do
-    local column, row = ((i - 1) % 2) * 114, 1 + math.floor((i - 1) / 2)
-    local shown = pages.text(npc, "Lists", "npc_list_" .. list[1], column, row, 112, list[2] .. ":")
-    local name = "NPCCreateFill" .. list[1] .. "Array"
+-- Each list the creator sends is a choice: its first entry, and on each press the next, goes into the form's
+-- field it fills (the pages Look, Parts and Gear); the entries as the lists carry them.
+local function nonEmpty(parts)
+    local kept = {}
+    for _, part in ipairs(parts) do if part ~= "" then kept[#kept + 1] = part end end
+    return kept
+end
+local function colourEntries(value)
+    -- The count, then each colour's text; the colour's id is its place from 0.
+    local parts, entries = split(value, ";"), {}
+    for i = 2, #parts do
+        if parts[i] ~= "" then entries[#entries + 1] = {shown = parts[i], value = tostring(i - 2)} end
+    end
+    return entries
+end
+local function pairEntries(value)
+    -- "<value>|<name>:" each.
+    local entries = {}
+    for _, entry in ipairs(nonEmpty(split(value, ":"))) do
+        local key, name = entry:match("^(.-)|(.*)$")
+        entries[#entries + 1] = {shown = name or entry, value = key or entry}
+    end
+    return entries
+end
+local function decalEntries(value)
+    -- The count, "|", then "<path>:<id>|" each and a closing "|".
+    local parts, entries = split(value, "|"), {}
+    for i = 2, #parts do
+        local path = parts[i]:match("^(.*):%-?%d+$")
+        if path and path ~= "" then entries[#entries + 1] = {shown = path:match("([^/\\]+)$") or path, value = path} end
+    end
+    return entries
+end
+local function accessoryEntries(value)
+    -- Six slots ("hair", "special_l", "special_r", "chest", "clavicle", "legs"), each its keys ("<name>;<icon>")
+    -- followed by ":", and "|" after each slot.
+    local entries = {}
+    for slot, group in ipairs(split(value, "|")) do
+        for _, key in ipairs(nonEmpty(split(group, ":"))) do
+            entries[#entries + 1] = {shown = (key:match("^(.-);") or key), value = key, slot = slot}
+        end
+    end
+    return entries
+end
+npc.choices = {}
+local NPC_LISTS = {
+    {"TorsoColor", "Torso colour", colourEntries, function(e) npc.look[6].set(e.value) end},
+    {"LegsColor", "Legs colour", colourEntries, function(e) npc.look[8].set(e.value) end},
+    {"HairColor", "Hair colour", colourEntries, function(e) npc.look[1].set(e.value) end},
+    {"NPCBaseTypes", "Type", function(value)
+        local entries = {}
+        for _, entry in ipairs(nonEmpty(split(value, ":"))) do
+            entries[#entries + 1] = {shown = entry:gsub("|", "/"), value = entry}
+        end
+        return entries
+    end, function(e)
+        local parts = split(e.value, "|")
+        for i = 1, 3 do npc.base[i].set(parts[i] or "") end
+    end},
+    {"AccessoriesData", "Item", accessoryEntries, function(e) npc.accessories[e.slot].set(e.value) end},
+    {"NPCIcon", "Icon", function(value)
+        local entries = {}
+        for _, entry in ipairs(nonEmpty(split(value, ":"))) do
+            entries[#entries + 1] = {shown = entry:match("([^/\\]+)$") or entry, value = entry}
+        end
+        return entries
+    end, function(e) npc.render[1].set(e.value) end},
+    {"Skills", "Skill", pairEntries, function(e) npc.skill.set(e.value); npc.components[8].set(e.value) end},
+    {"VendorLoot", "Loot", pairEntries, function(e) npc.vendor.set(e.value); npc.components[7].set(e.value) end},
+    {"AnimationSets", "Animation", pairEntries, function(e) npc.render[2].set(e.shown) end},
+    {"EyesStyle", "Eyes", decalEntries, function(e) npc.look[10].set(e.value) end},
+    {"EyebrowsStyle", "Eyebrows", decalEntries, function(e) npc.look[9].set(e.value) end},
+    {"MouthStyle", "Mouth", decalEntries, function(e) npc.look[11].set(e.value) end},
+    {"TorsoStyle", "Torso design", decalEntries, function(e) npc.look[12].set(e.value) end},
+}
+for i, list in ipairs(NPC_LISTS) do
+    local key, label, parse, fill = list[1], list[2], list[3], list[4]
+    local choice = {entries = {}, index = 0}
+    npc.choices[key] = choice
+    local buttonName = "npc_list_" .. key
+    local function show()
+        local entry = choice.entries[choice.index]
+        ui.find("label_" .. buttonName).text = entry and (label .. ": " .. entry.shown) or (label .. ": none")
+    end
+    pages.press(npc, "Lists", buttonName, ((i - 1) % 2) * 114, 1 + math.floor((i - 1) / 2), 112, label .. ": none",
+                function()
+        if #choice.entries == 0 then return end
+        choice.index = choice.index % #choice.entries + 1
+        show()
+        fill(choice.entries[choice.index])
+    end)
+    local name = "NPCCreateFill" .. key .. "Array"
     _G[name] = function(value)
         note(name, value)
-        local entries = 0
-        for _ in tostring(value or ""):gmatch("[^;\n]+") do entries = entries + 1 end
-        npc.lists[list[1]] = value
-        shown.text = list[2] .. ": " .. entries
+        npc.lists[key] = value
+        choice.entries = parse(tostring(value or ""))
+        choice.index = #choice.entries > 0 and 1 or 0
+        show()
+        -- The form starts with each list's first entry.
+        if choice.index > 0 then fill(choice.entries[1]) end
     end
 end
 npc.edit = pages.text(npc, "Lists", "npc_edit", 0, 8, 228, "")
@@ -1527,13 +1704,76 @@ pages.button(npc, "Gear", "npc_skill_set", 152, 6, 76, "Set skill", "Hens", func
 npc.vendor = pages.field(npc, "Gear", "npc_vendor", 0, 7, 150, "Vendor", "-1")
 pages.button(npc, "Gear", "npc_vendor_set", 152, 7, 76, "Set vendor", "Henv", function() return npc.vendor.value end)
 
--- Missions: the mission editor's panel is its own; the tab starts it.
+-- The whole creation in the order the creator reads it: the base types, the object, the look, the render
+-- component, then the components that tie them together.
+pages.press(npc, "Lists", "npc_create", 0, 10, 228, "Create the NPC", function()
+    fscommand("Hnpc", npcSubmit("SubmitNPC_baseComponents", npc.base)())
+    fscommand("Hnpc", npcSubmit("SubmitNPC_object", npc.object)())
+    fscommand("Hnpc", npcSubmit("SubmitNPC_mannikComponent", npc.look)())
+    fscommand("Hnpc", npcSubmit("SubmitNPC_renderComponent", npc.render)())
+    fscommand("Hnpc", npcSubmit("SubmitNPC_Components", npc.components)())
+end)
+
+-- Missions: the mission editor's form (started with "QMme", which shows it), saved through its service
+-- "QMSaveMission"; the type and subtype are the passport's numbers, giver and turn-in template numbers.
 local missions = addTab("Missions", "Missions")
-tabText(missions, "missions_note", TAB_X, TAB_Y, TAB_W, "The mission editor sets up its panel when started.", 9)
-tabCommandButton(missions, "missions_start", TAB_X, TAB_Y + 18, TAB_W, 14, "Start the mission editor", "QMme")
+tabCommandButton(missions, "missions_start", TAB_X, TAB_Y, TAB_W, 14, "Start the mission editor", "QMme")
+local MISSION_FIELDS = {
+    {"missionName", "Name", "", false}, {"missionDescription", "About", "", false},
+    {"passport", "Type", "3", true}, {"passportSub", "Subtype", "0", true},
+    {"giverZIM", "Giver", "4", true}, {"turnInZIM", "Turn in", "4", true},
+    {"panelOffer", "Offer", "", false}, {"panelInProgress", "Going", "", false},
+    {"panelComplete", "Done", "", false}, {"panelSucceed", "Success", "", false},
+}
+local missionFields = {}
+for i, entry in ipairs(MISSION_FIELDS) do
+    local column, line = ((i - 1) % 2) * 114, math.floor((i - 1) / 2)
+    fieldPlaces[#fieldPlaces + 1] = {name = "mission_" .. entry[1], tab = "Missions", x = TAB_X + column + 56,
+                                     y = TAB_Y + 18 + line * 16 + 7}
+    missionFields[entry[1]] = tabField(missions, "mission_" .. entry[1], TAB_X + column, TAB_Y + 18 + line * 16, 112,
+                                       entry[2], entry[3])
+end
+local missionStatus = tabText(missions, "mission_status", TAB_X, TAB_Y + 120, TAB_W, "", 9)
+local function missionForm()
+    local form = {}
+    for _, entry in ipairs(MISSION_FIELDS) do
+        local value = missionFields[entry[1]].value
+        form[entry[1]] = entry[4] and (tonumber(value) or -1) or value
+    end
+    form.numTasks = 0
+    return form
+end
+tabButton(missions, "mission_save", TAB_X, TAB_Y + 102, TAB_W, 14, "Save the mission", function()
+    local reply = ExternalInterface.call("callService", "QMSaveMission", missionForm())
+    if type(reply) == "table" and reply.success then
+        missionStatus.text = "Mission " .. tostring(math.floor(tonumber(reply.missionID) or 0)) .. " saved"
+    elseif missionStatus.text == "" or missionStatus.text:sub(1, 7) == "Mission" then
+        missionStatus.text = "The mission was not saved"
+    end
+end)
 pages.apply()
 
 -- End of the path panels.
 
-function sendMessage(name, args) end
+-- The mission editor's messages: its form shown, the keys it refused, and an edited or copied mission's
+-- values.
+function sendMessage(name, args)
+    if type(args) ~= "table" then args = {} end
+    if name == "QMShowMission" then
+        ShowPanelTab("Missions")
+        missionStatus.text = "New mission"
+    elseif name == "QMShowMissionErrors" then
+        local keys = {}
+        local refused = type(args.saveErrors) == "table" and args.saveErrors or {}
+        for _, key in ipairs(refused) do keys[#keys + 1] = tostring(key) end
+        missionStatus.text = "Missing: " .. table.concat(keys, ", ")
+    elseif name == "QMClearMissionErrors" then
+        missionStatus.text = ""
+    elseif name == "QMEditMissionUI" or name == "QMDupeMissionUI" then
+        for key, field in pairs(missionFields) do
+            if args[key] ~= nil then field.set(tostring(args[key])) end
+        end
+        ShowPanelTab("Missions")
+    end
+end
 function onEndOfSequence(name) end

@@ -1,18 +1,24 @@
 #include "kyntestserver/KynTestServer.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/EmotePlayed.h"
 #include "gamemessages/GameMessageCreatorBase.h"
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/InventorySynch.h"
+#include "gamemessages/MoveInventoryBatch.h"
 #include "gamemessages/ParseChatMessage.h"
+#include "gamemessages/PlayEmote.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
 #include "gamemessages/RequestInventorySynch.h"
+#include "gamemessages/SlashCommandFeedbackText.h"
+#include "gamemessages/Teleport.h"
 #include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/components/physics/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
+#include "kyntestserver/ClientSlashCommands.h"
 #include "kyntestserver/KynTestServerLink.h"
 
 #include <algorithm>
@@ -38,6 +44,10 @@ float SampleGroundHeight(float x, float z)
 {
     return 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f);
 }
+
+// The sample zone's spawn point, facing +x.
+constexpr float kSpawnX = 32.0f;
+constexpr float kSpawnZ = 32.0f;
 
 // The other player's loop, on the ground ahead of the sample zone's spawn point (32, 32), which faces +x;
 // walked in order.
@@ -105,16 +115,36 @@ KynCharacterRecord MakeCharacter(KYNOBJID id, const char16_t* name, uint32_t loo
 }
 } // namespace
 
-KynTestServer::KynTestServer(KynTestServerLink& link) : mLink(link)
+KynTestServer::KynTestServer(KynTestServerLink& link)
+    : mLink(link),
+      mZonePlay([this](KYNOBJID target, const GameMessageBase& message) { SendGameMessage(target, message); })
 {
+    // The zone's play constructs its replicas on every client in the world.
+    mZonePlay.SetGhostLink(
+        [this](const std::vector<uint8_t>& construction)
+        {
+            for (const auto& [connection, valid] : mValidated)
+            {
+                if (valid)
+                {
+                    mLink.ConstructGhost(connection, construction.data(),
+                                         static_cast<uint32_t>(construction.size()));
+                }
+            }
+        },
+        [this](KYNOBJID object, const std::vector<uint8_t>& update)
+        { mLink.SerializeGhost(object, update.data(), static_cast<uint32_t>(update.size())); },
+        [this](KYNOBJID object) { mLink.DestroyGhost(object); });
     for (const char16_t* name : {u"Alpha", u"Bravo", u"Charlie", u"Delta"})
     {
         mCharacters.push_back(
             MakeCharacter(mNextCharacterID, name, static_cast<uint32_t>(mCharacters.size())));
         ++mNextCharacterID;
     }
-    // The moderation's own few words; a test names others.
-    for (const char16_t* word : {u"hello", u"hi", u"brick", u"build", u"fun", u"zo\u00eb"})
+    // The moderation's own few words besides the sample word list it is given; a test names others. The
+    // foreign ones are those the road case types into the chat.
+    for (const char16_t* word : {u"hello", u"hi", u"brick", u"build", u"fun", u"zo\u00eb",
+                                 u"\u03c9\u03bc\u03ad\u03b3\u03b1", u"\u6f22\u5b57"})
     {
         mAcceptedWords.AddWord(word, true);
     }
@@ -144,13 +174,19 @@ void KynTestServer::OnDisconnected(int32_t role, int32_t connection)
     if (role == kRoleWorld)
     {
         mValidated.erase(connection);
-        // The next login meets the other player anew.
-        if (mOtherPlayerPresent)
-        {
-            mOtherPlayerPresent = false;
-            mLink.DestroyGhost(kOtherPlayerID);
-        }
+        LeaveWorld();
     }
+}
+
+void KynTestServer::LeaveWorld()
+{
+    // The next entry into the world meets the other player anew.
+    if (mOtherPlayerPresent)
+    {
+        mOtherPlayerPresent = false;
+        mLink.DestroyGhost(kOtherPlayerID);
+    }
+    mLink.DestroyGhost(mReceived.loggedIn);
 }
 
 void KynTestServer::OnPacket(int32_t role, int32_t connection, const uint8_t* data, uint32_t length)
@@ -233,6 +269,8 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
     {
     case MSG_WORLD_CLIENT_CHARACTER_LIST_REQUEST:
         ++mReceived.characterListRequests;
+        // Asked for from the world, the list takes the character out of it.
+        LeaveWorld();
         SendCharacterList(connection);
         break;
     case MSG_WORLD_CLIENT_CHARACTER_CREATE_REQUEST:
@@ -322,13 +360,17 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             return;
         }
         mReceived.loggedIn = id;
-        BitStream order;
-        StartPacket(order, MSG_CLIENT_LOAD_STATIC_ZONE);
-        order.Write(mZone.mapID);
-        order.Write(mZone.instanceID);
-        order.Write(mZone.cloneID);
-        order.Write(mRevision);
-        Send(kRoleWorld, connection, order);
+        SendZoneLoad(connection);
+        break;
+    }
+    case MSG_WORLD_CLIENT_QUILLMARK_MODE_NOTIFY:
+    {
+        bool on = false;
+        if (!body.Read(on))
+        {
+            return;
+        }
+        HandleEditorMode(connection, on);
         break;
     }
     case MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE:
@@ -336,7 +378,7 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         ++mReceived.levelLoadsComplete;
         // At the spawn point, facing +x as it does.
         ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate, LoggedInName(),
-                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f), kHalfPi, mGMLevel);
+                       NiPoint3(kSpawnX, SampleGroundHeight(kSpawnX, kSpawnZ), kSpawnZ), kHalfPi, mGMLevel);
         if (mOtherPlayerLifetime >= 0.0f && !mOtherPlayerPresent)
         {
             mOtherPlayerPresent = true;
@@ -350,7 +392,7 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         break;
     }
     case MSG_WORLD_CLIENT_POSITION_UPDATE:
-        HandlePositionUpdate(body);
+        HandlePositionUpdate(connection, body);
         break;
     case MSG_WORLD_CLIENT_WORD_CHECK:
         HandleWordCheck(connection, body);
@@ -372,12 +414,31 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         mReceived.gameMessages.push_back(messageID);
         if (messageID == ParseChatMessage::kID)
         {
+            // The line the player typed: the server runs its own commands and answers the ones nobody
+            // knows; the line is not the client's to run again.
             BitStream payload(bodyBytes + 16, payloadBytes, false);
             ParseChatMessage typed;
             if (typed.unserialize(payload))
             {
                 mReceived.typedLines.push_back(typed.wsString);
+                AnswerTypedLine(connection, target, typed.wsString);
             }
+            break;
+        }
+        if (messageID == PlayEmote::kID)
+        {
+            // The emote is played by everyone who sees the player, the player's own client among them.
+            BitStream payload(bodyBytes + 16, payloadBytes, false);
+            PlayEmote emote;
+            if (emote.unserialize(payload))
+            {
+                mReceived.emotes.push_back(emote.emoteID);
+                EmotePlayed played;
+                played.emoteID = emote.emoteID;
+                played.targetID = emote.targetID;
+                SendGameMessageTo(connection, target, played);
+            }
+            break;
         }
         if (messageID == PlayerLoaded::kID)
         {
@@ -388,11 +449,22 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             ready.Write(target);
             ready.Write(static_cast<int32_t>(PlayerReady::kID));
             Send(kRoleWorld, connection, ready);
+            mZonePlay.OnZoneLoaded(target);
             break;
         }
         if (messageID == RequestInventorySynch::kID)
         {
             HandleInventorySynchRequest(connection, target, bodyBytes + 16, payloadBytes);
+            break;
+        }
+        if (messageID == MoveInventoryBatch::kID)
+        {
+            // The client has moved the items in its own bags already: echoed, the move would be made twice.
+            break;
+        }
+        BitStream played(bodyBytes + 16, payloadBytes, false);
+        if (mZonePlay.Handle(target, messageID, played))
+        {
             break;
         }
         if (IsForTheServerOnly(messageID))
@@ -529,6 +601,109 @@ bool ReadNameField(BitStream& body, std::u16string& name)
 }
 } // namespace
 
+void KynTestServer::SendGameMessageTo(int32_t connection, KYNOBJID target, const GameMessageBase& message)
+{
+    BitStream payload;
+    message.serialize(payload);
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_GAME_MSG);
+    packet.Write(static_cast<uint32_t>(payload.GetNumberOfBytesUsed()));
+    packet.Write(target);
+    packet.Write(static_cast<int32_t>(message.messageID));
+    packet.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+    Send(kRoleWorld, connection, packet);
+}
+
+namespace
+{
+// A trigger as typed, its letters A-Z lowered, as the client matches triggers.
+std::u16string LoweredTrigger(std::u16string trigger)
+{
+    for (char16_t& c : trigger)
+    {
+        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    return trigger;
+}
+
+// The client's command of a trigger typed in any case of A-Z; null when the client has none.
+const ClientSlashCommand* FindClientCommand(const std::u16string& typed)
+{
+    const std::u16string trigger = LoweredTrigger(typed);
+    for (size_t i = 0; i < kClientSlashCommandCount; ++i)
+    {
+        for (const char16_t* known : kClientSlashCommands[i].triggers)
+        {
+            if (known != nullptr && trigger == known)
+            {
+                return &kClientSlashCommands[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::u16string HelpLine(const ClientSlashCommand& command)
+{
+    return u"/" + std::u16string(command.triggers[0]) + u": " + command.helpText;
+}
+} // namespace
+
+void KynTestServer::AnswerTypedLine(int32_t connection, KYNOBJID speaker, const std::u16string& line)
+{
+    if (line.empty() || line[0] != u'/')
+    {
+        return;
+    }
+    const size_t blank = line.find(u' ');
+    const std::u16string word = line.substr(0, blank);
+    const auto feedback = [&](const std::u16string& text)
+    {
+        SlashCommandFeedbackText answer;
+        answer.wsText = text;
+        SendGameMessageTo(connection, speaker, answer);
+    };
+    const auto unknown = [&](const std::u16string& typed)
+    {
+        ++mReceived.unknownCommands;
+        feedback(u"SHCM_UNKNOWN_COMMAND*" + typed);
+    };
+    if (LoweredTrigger(word.substr(1)) == u"help")
+    {
+        // "/help" alone lists the commands every player may run, one line each; "/help word" (as the client
+        // asks after a command's invalid parameters) answers for that command alone. The feedback's pieces
+        // are phrase keys, and a piece that is none is shown as it stands.
+        std::u16string asked = blank == std::u16string::npos ? std::u16string() : line.substr(blank + 1);
+        asked = asked.substr(0, asked.find(u' '));
+        if (!asked.empty())
+        {
+            const ClientSlashCommand* command = FindClientCommand(asked[0] == u'/' ? asked.substr(1) : asked);
+            if (command != nullptr)
+            {
+                feedback(HelpLine(*command));
+            }
+            else
+            {
+                unknown(asked);
+            }
+            return;
+        }
+        feedback(u"SHCM_HELP_COMMANDS");
+        for (size_t i = 0; i < kClientSlashCommandCount; ++i)
+        {
+            if (kClientSlashCommands[i].minimumLevel == 0)
+            {
+                feedback(HelpLine(kClientSlashCommands[i]));
+            }
+        }
+        return;
+    }
+    if (FindClientCommand(word.substr(1)) == nullptr)
+    {
+        unknown(word);
+    }
+}
+
 void KynTestServer::HandleWordCheck(int32_t connection, BitStream& body)
 {
     uint8_t mode = 0;
@@ -543,15 +718,7 @@ void KynTestServer::HandleWordCheck(int32_t connection, BitStream& body)
     answer.bAcceptable = mAcceptedWords.Contains(word);
     answer.ucChatMode = mode;
     answer.wsWord = word;
-    BitStream payload;
-    answer.serialize(payload);
-    BitStream packet;
-    StartPacket(packet, MSG_CLIENT_GAME_MSG);
-    packet.Write(static_cast<uint32_t>(payload.GetNumberOfBytesUsed()));
-    packet.Write(mReceived.loggedIn);
-    packet.Write(static_cast<int32_t>(WordCheckResponse::kID));
-    packet.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
-    Send(kRoleWorld, connection, packet);
+    SendGameMessageTo(connection, mReceived.loggedIn, answer);
 }
 
 void KynTestServer::HandleStringCheck(int32_t connection, BitStream& body)
@@ -709,7 +876,37 @@ void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position
     stream.Write(false);
 }
 
-void KynTestServer::HandlePositionUpdate(BitStream& body)
+void KynTestServer::SendZoneLoad(int32_t connection)
+{
+    BitStream order;
+    StartPacket(order, MSG_CLIENT_LOAD_STATIC_ZONE);
+    order.Write(mZone.mapID);
+    order.Write(mZone.instanceID);
+    order.Write(mZone.cloneID);
+    order.Write(mRevision);
+    Send(kRoleWorld, connection, order);
+}
+
+void KynTestServer::HandleEditorMode(int32_t connection, bool on)
+{
+    mReceived.editorModes.push_back(on);
+    if (on)
+    {
+        // The editor replaces the zone's objects with its own: the character leaves the world, and its
+        // ghosts are taken away rather than updated for objects the client no longer has.
+        mLink.DestroyGhost(mReceived.loggedIn);
+        if (mOtherPlayerPresent)
+        {
+            mOtherPlayerPresent = false;
+            mLink.DestroyGhost(kOtherPlayerID);
+        }
+        return;
+    }
+    // Back to play: the zone is loaded again, and its load's end brings the ghosts back.
+    SendZoneLoad(connection);
+}
+
+void KynTestServer::HandlePositionUpdate(int32_t connection, BitStream& body)
 {
     PhysFrameStats stats;
     if (!stats.Read(body))
@@ -717,6 +914,37 @@ void KynTestServer::HandlePositionUpdate(BitStream& body)
         return;
     }
     mReceived.positions.push_back(stats.position);
+    mZonePlay.SetPlayerPosition(stats.position);
+    // The updates that were on their way while the teleport went out still show the fall.
+    if (stats.position.y >= kFallenOutHeight)
+    {
+        mReturningToSpawn = false;
+        return;
+    }
+    if (mReturningToSpawn || mReceived.loggedIn == 0)
+    {
+        return;
+    }
+    mReturningToSpawn = true;
+    mReceived.fallsOut.push_back(stats.position);
+    // Onto the ground at the spawn point, facing +x as it did when it arrived.
+    Teleport back;
+    back.pos = NiPoint3(kSpawnX, SampleGroundHeight(kSpawnX, kSpawnZ), kSpawnZ);
+    back.bIgnoreY = true;
+    back.bSetRotation = true;
+    back.w = std::cos(kHalfPi / 2.0f);
+    back.x = 0.0f;
+    back.y = std::sin(kHalfPi / 2.0f);
+    back.z = 0.0f;
+    BitStream payload;
+    back.serialize(payload);
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_GAME_MSG);
+    packet.Write(payload.GetNumberOfBytesUsed());
+    packet.Write(mReceived.loggedIn);
+    packet.Write(static_cast<int32_t>(Teleport::kID));
+    packet.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+    Send(kRoleWorld, connection, packet);
 }
 
 NiPoint3 KynTestServer::GetOtherPlayerPosition() const
@@ -727,6 +955,7 @@ NiPoint3 KynTestServer::GetOtherPlayerPosition() const
 
 void KynTestServer::Advance(float seconds)
 {
+    mZonePlay.Advance(seconds);
     if (!mOtherPlayerPresent || !(seconds > 0.0f))
     {
         return;
@@ -808,6 +1037,13 @@ void KynTestServer::SendGameMessage(KYNOBJID target, int32_t messageID, const ui
             Send(kRoleWorld, connection, packet);
         }
     }
+}
+
+void KynTestServer::SendGameMessage(KYNOBJID target, const GameMessageBase& message)
+{
+    BitStream payload;
+    message.serialize(payload);
+    SendGameMessage(target, message.messageID, payload.GetData(), payload.GetNumberOfBytesUsed());
 }
 
 void KynTestServer::SendDisconnectNotify(uint32_t reason)

@@ -1,24 +1,35 @@
 #include "kyntestserver/KynTestServer.h"
 #include "kyntestserver/KynTestServerLink.h"
 
+#include "gamemessages/AddSkill.h"
+#include "gamemessages/AdjustVotesLeft.h"
 #include "gamemessages/BitStream.h"
+#include "gamemessages/DownloadPropertyData.h"
+#include "gamemessages/EmotePlayed.h"
 #include "gamemessages/InventorySynch.h"
+#include "gamemessages/MoveInventoryBatch.h"
 #include "gamemessages/ParseChatMessage.h"
 #include "gamemessages/PlayEmote.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
 #include "gamemessages/RequestInventorySynch.h"
+#include "gamemessages/SetCurrency.h"
+#include "gamemessages/SetMaxCurrency.h"
+#include "gamemessages/SlashCommandFeedbackText.h"
+#include "gamemessages/Teleport.h"
 #include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/components/physics/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
+#include "kynutil/KynStringConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -179,6 +190,22 @@ TEST_F(KynTestServerTest, TheLoadedZoneGetsTheAvatarAndTheOtherPlayerWithStatesT
     EXPECT_EQ(link.constructions.size(), 3u);
 }
 
+// Back to the list from the world, the character leaves it: entering again meets the other player anew.
+TEST_F(KynTestServerTest, TheListAskedForFromTheWorldTakesTheCharacterOutOfIt)
+{
+    LoadZone();
+    ASSERT_EQ(link.constructions.size(), 2u);
+    BitStream request;
+    Start(request, MSG_WORLD_CLIENT_CHARACTER_LIST_REQUEST);
+    Send(request);
+    EXPECT_EQ(link.destroyed, (std::vector<KYNOBJID>{KynTestServer::kOtherPlayerID,
+                                                     server.GetCharacters().front().objectID}));
+    EXPECT_FALSE(server.IsOtherPlayerPresent());
+    LoadZone();
+    EXPECT_EQ(link.constructions.size(), 4u);
+    EXPECT_TRUE(server.IsOtherPlayerPresent());
+}
+
 // With GM level 0 the logged-in character plays as everyone else: no GM block.
 TEST_F(KynTestServerTest, WithGMLevelZeroTheAvatarHasNoGMBlock)
 {
@@ -186,6 +213,54 @@ TEST_F(KynTestServerTest, WithGMLevelZeroTheAvatarHasNoGMBlock)
     LoadZone();
     ASSERT_EQ(link.constructions.size(), 2u);
     ReadState(link.constructions[0], true);
+}
+
+// The world editor switched on takes the character out of the world: its ghosts go and nothing is sent for
+// them while it edits; switched off, the zone is ordered again and its load brings them back, at the level
+// the server serves.
+TEST_F(KynTestServerTest, TheEditorTakesTheGhostsAwayAndItsEndLoadsTheZoneAgain)
+{
+    server.SetGMLevel(9);
+    LoadZone();
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    auto editorMode = [&](bool on)
+    {
+        BitStream notice;
+        Start(notice, MSG_WORLD_CLIENT_QUILLMARK_MODE_NOTIFY);
+        notice.Write(on);
+        Send(notice);
+    };
+    auto zoneLoads = [&]
+    {
+        size_t count = 0;
+        for (const std::vector<uint8_t>& packet : link.sent)
+        {
+            PacketHeader header;
+            count += header.Read(packet.data(), static_cast<uint32_t>(packet.size())) &&
+                             header.packetID == MSG_CLIENT_LOAD_STATIC_ZONE
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    ASSERT_EQ(zoneLoads(), 1u);
+    editorMode(true);
+    EXPECT_EQ(link.destroyed, (std::vector<KYNOBJID>{character, KynTestServer::kOtherPlayerID}));
+    EXPECT_FALSE(server.IsOtherPlayerPresent());
+    link.updates.clear();
+    for (int step = 0; step < 50; ++step)
+        server.Advance(0.02f);
+    EXPECT_TRUE(link.updates.empty());
+    EXPECT_EQ(zoneLoads(), 1u);
+
+    editorMode(false);
+    EXPECT_EQ(zoneLoads(), 2u);
+    LoadZone();
+    ASSERT_EQ(link.constructions.size(), 4u);
+    ReadState(link.constructions[2], true, nullptr, 9);
+    EXPECT_TRUE(server.IsOtherPlayerPresent());
+    EXPECT_EQ(server.GetReceived().editorModes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(server.GetReceived().malformed, 0u);
 }
 
 TEST_F(KynTestServerTest, TheOtherPlayerWalksItsPathAtItsSpeedAndLeavesWhenItsTimeIsUp)
@@ -244,6 +319,52 @@ TEST_F(KynTestServerTest, MovementUpdatesAreKeptInTheirOrderAndAShortOneIsMalfor
     EXPECT_EQ(received.malformed, 1u);
 }
 
+// A player below the zone's ground (it walked off the terrain's edge) is teleported back onto the ground at
+// the spawn point, facing +x, once: the updates still on their way show the fall and send nothing more; one
+// back on the ground arms the next fall.
+TEST_F(KynTestServerTest, APlayerFallenOutOfTheZoneIsTeleportedBackToTheSpawnPoint)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    const struct
+    {
+        float y;
+        bool teleported;
+    } kUpdates[] = {{2.0f, false},   {-19.0f, false}, {-25.0f, true},
+                    {-40.0f, false}, {1.0f, false},   {-21.0f, true}};
+    for (const auto& update : kUpdates)
+    {
+        SCOPED_TRACE(update.y);
+        link.sent.clear();
+        BitStream move;
+        Start(move, MSG_WORLD_CLIENT_POSITION_UPDATE);
+        PhysFrameStats stats;
+        stats.position = NiPoint3(140.0f, update.y, 60.0f);
+        stats.Write(move);
+        Send(move);
+        ASSERT_EQ(link.sent.size(), update.teleported ? 1u : 0u);
+        if (!update.teleported)
+            continue;
+        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+        answer.IgnoreBytes(PacketHeader::kSize);
+        uint32_t payload = 0;
+        KYNOBJID target = 0;
+        int32_t id = 0;
+        ASSERT_TRUE(answer.Read(payload) && answer.Read(target) && answer.Read(id));
+        EXPECT_EQ(target, character);
+        EXPECT_EQ(id, Teleport::kID);
+        Teleport back;
+        ASSERT_TRUE(back.unserialize(answer));
+        EXPECT_FLOAT_EQ(back.pos.x, 32.0f);
+        EXPECT_FLOAT_EQ(back.pos.z, 32.0f);
+        EXPECT_TRUE(back.bIgnoreY) << "onto the ground";
+        EXPECT_TRUE(back.bSetRotation);
+        EXPECT_NEAR(back.w, 0.70710678f, 1e-6f);
+        EXPECT_NEAR(back.y, 0.70710678f, 1e-6f);
+    }
+    ASSERT_EQ(server.GetReceived().fallsOut.size(), 2u);
+    EXPECT_FLOAT_EQ(server.GetReceived().fallsOut[0].y, -25.0f);
+}
+
 TEST_F(KynTestServerTest, WithoutAnOtherPlayerOnlyTheAvatarIsConstructed)
 {
     server.SetOtherPlayerLifetime(-1.0f);
@@ -254,16 +375,22 @@ TEST_F(KynTestServerTest, WithoutAnOtherPlayerOnlyTheAvatarIsConstructed)
 }
 
 // A character's PlayerLoaded is answered with PlayerReady, which lets the client's controls start; a message
-// for the server only is not echoed (the client would hand it straight back); any other comes back as it was.
+// for the server only is not echoed (the client would hand it straight back), nor a move of items between
+// bags (the client has made it already); any other comes back as it was.
 TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
 {
     const KYNOBJID character = server.GetCharacters().front().objectID;
+    // A loaded character may play, and gets its skill list, its wallet and its day's votes with it (the
+    // property's record goes out when its plaque or vendor asks).
     const struct
     {
         int32_t sent;
-        int32_t answered;
-    } kCases[] = {
-        {PlayerLoaded::kID, PlayerReady::kID}, {PlayEmote::kID, -1}, {PlayFXEffect::kID, PlayFXEffect::kID}};
+        std::vector<int32_t> answered;
+    } kCases[] = {{PlayerLoaded::kID,
+                   {PlayerReady::kID, AddSkill::kID, SetMaxCurrency::kID, SetCurrency::kID, AdjustVotesLeft::kID}},
+                  {PlayEmote::kID, {}},
+                  {MoveInventoryBatch::kID, {}},
+                  {PlayFXEffect::kID, {PlayFXEffect::kID}}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.sent);
@@ -274,27 +401,29 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
         message.Write(character);
         message.Write(c.sent);
         Send(message);
-        if (c.answered < 0)
+        ASSERT_EQ(link.sent.size(), c.answered.size());
+        for (size_t i = 0; i < c.answered.size(); ++i)
         {
-            EXPECT_TRUE(link.sent.empty());
-            continue;
+            BitStream answer(link.sent[i].data(), static_cast<uint32_t>(link.sent[i].size()), false);
+            PacketHeader header;
+            ASSERT_TRUE(header.Read(link.sent[i].data(), static_cast<uint32_t>(link.sent[i].size())));
+            EXPECT_EQ(header.packetID, static_cast<uint32_t>(MSG_CLIENT_GAME_MSG));
+            answer.IgnoreBytes(PacketHeader::kSize);
+            uint32_t payload = 1;
+            KYNOBJID target = 0;
+            int32_t id = 0;
+            ASSERT_TRUE(answer.Read(payload) && answer.Read(target) && answer.Read(id));
+            EXPECT_EQ(payload == 0, id == PlayerReady::kID || id == PlayFXEffect::kID);
+            const bool toProperty = target == KynTestServerZonePlay::kPlaqueID ||
+                                    target == KynTestServerZonePlay::kPropertyVendorID;
+            EXPECT_EQ(toProperty ? target : character, target);
+            EXPECT_EQ(toProperty, id == DownloadPropertyData::kID);
+            EXPECT_EQ(id, c.answered[i]);
         }
-        ASSERT_EQ(link.sent.size(), 1u);
-        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
-        PacketHeader header;
-        ASSERT_TRUE(header.Read(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size())));
-        EXPECT_EQ(header.packetID, static_cast<uint32_t>(MSG_CLIENT_GAME_MSG));
-        answer.IgnoreBytes(PacketHeader::kSize);
-        uint32_t payload = 1;
-        KYNOBJID target = 0;
-        int32_t id = 0;
-        ASSERT_TRUE(answer.Read(payload) && answer.Read(target) && answer.Read(id));
-        EXPECT_EQ(payload, 0u);
-        EXPECT_EQ(target, character);
-        EXPECT_EQ(id, c.answered);
     }
     EXPECT_EQ(server.GetReceived().gameMessages,
-              (std::vector<int32_t>{PlayerLoaded::kID, PlayEmote::kID, PlayFXEffect::kID}));
+              (std::vector<int32_t>{PlayerLoaded::kID, PlayEmote::kID, MoveInventoryBatch::kID,
+                                    PlayFXEffect::kID}));
 }
 
 // A bag the client asks for comes back whole to the character: the brick bag with the bricks every character
@@ -377,6 +506,105 @@ TEST_F(KynTestServerTest, TypedChatLinesAreKeptWhole)
         Send(message);
     }
     EXPECT_EQ(server.GetReceived().typedLines, std::vector<std::u16string>{line});
+}
+
+namespace
+{
+// The game messages of the class the server sent, each read and handed with the object it went to (those of
+// other ids are passed over).
+template <typename Message, typename Visit>
+void ForEachSent(const std::vector<std::vector<uint8_t>>& sent, Visit visit)
+{
+    for (const std::vector<uint8_t>& bytes : sent)
+    {
+        BitStream packet(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        packet.IgnoreBytes(PacketHeader::kSize);
+        uint32_t payload = 0;
+        KYNOBJID target = 0;
+        int32_t id = 0;
+        Message message;
+        if (packet.Read(payload) && packet.Read(target) && packet.Read(id) && id == Message::kID &&
+            message.unserialize(packet))
+        {
+            visit(target, message);
+        }
+    }
+}
+} // namespace
+
+// The server's side of a typed line and an emote: "/help" lists the commands every player may run and "/help"
+// with a command (as the client asks after invalid parameters) answers for that one, a "/" line that is no
+// command of the client's answers as unknown, the client's own commands and plain lines get no
+// answer, and none comes back to be run again; a played emote comes back as EmotePlayed to the player.
+TEST_F(KynTestServerTest, TypedLinesAndEmotesAreAnsweredAsTheGameServerDoes)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    const auto sendMessage = [&](const GameMessageBase& sent)
+    {
+        link.sent.clear();
+        BitStream payload;
+        sent.serialize(payload);
+        BitStream message;
+        Start(message, MSG_WORLD_CLIENT_GAME_MSG);
+        message.Write(payload.GetNumberOfBytesUsed());
+        message.Write(character);
+        message.Write(static_cast<int32_t>(sent.messageID));
+        message.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+        Send(message);
+    };
+    const struct
+    {
+        const char16_t* line;
+        std::vector<std::u16string> answers;
+    } kCases[] = {
+        {u"/fps", {u"SHCM_UNKNOWN_COMMAND*/fps"}},
+        {u"/Nosuch 30 40", {u"SHCM_UNKNOWN_COMMAND*/Nosuch"}},
+        {u"/", {u"SHCM_UNKNOWN_COMMAND*/"}},
+        {u"/LOC", {}},
+        {u"/help /loc", {u"/location: Output your current location on the map to the chat box."}},
+        {u"/HELP thumbs", {u"/thumbsup: Oh, yeah!"}},
+        {u"/help /nosuch", {u"SHCM_UNKNOWN_COMMAND*/nosuch"}},
+        {u"/thumbs up", {}},
+        {u"hello world", {}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(WStringToUTF8(c.line));
+        ParseChatMessage typed;
+        typed.wsString = c.line;
+        sendMessage(typed);
+        std::vector<std::u16string> answers;
+        ForEachSent<SlashCommandFeedbackText>(link.sent,
+                                              [&](KYNOBJID target, const SlashCommandFeedbackText& feedback)
+                                              {
+                                                  EXPECT_EQ(target, character);
+                                                  answers.push_back(feedback.wsText);
+                                              });
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(link.sent.size(), c.answers.size()) << "a typed line came back";
+    }
+    ParseChatMessage help;
+    help.wsString = u"/help";
+    sendMessage(help);
+    std::vector<std::u16string> listed;
+    ForEachSent<SlashCommandFeedbackText>(link.sent, [&](KYNOBJID, const SlashCommandFeedbackText& feedback)
+                                          { listed.push_back(feedback.wsText); });
+    // A heading, then the nine commands of level 0 from the client's table, in its order.
+    ASSERT_EQ(listed.size(), 10u);
+    EXPECT_EQ(listed[0], u"SHCM_HELP_COMMANDS");
+    EXPECT_EQ(listed[1], u"/quit: exit to desktop");
+    EXPECT_EQ(listed[7], u"/location: Output your current location on the map to the chat box.");
+    EXPECT_EQ(server.GetReceived().unknownCommands, 4u);
+
+    PlayEmote emote;
+    emote.emoteID = 1;
+    emote.targetID = 77;
+    sendMessage(emote);
+    std::vector<std::tuple<KYNOBJID, int32_t, KYNOBJID>> played;
+    ForEachSent<EmotePlayed>(link.sent, [&](KYNOBJID target, const EmotePlayed& emote)
+                             { played.emplace_back(target, emote.emoteID, emote.targetID); });
+    EXPECT_EQ(played, (std::vector<std::tuple<KYNOBJID, int32_t, KYNOBJID>>{{character, 1, 77}}));
+    EXPECT_EQ(server.GetReceived().emotes, std::vector<int32_t>{1});
 }
 
 namespace

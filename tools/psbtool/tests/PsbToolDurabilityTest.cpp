@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -63,5 +65,26 @@ TEST(PsbToolTest, AWrittenEffectIsWholeAfterAKillAndOldOnAFullDisk)
                   },
                   4096, folder),
               "");
+    std::filesystem::remove_all(pattern);
+}
+
+// A folder named as the tool's input is an input that cannot be read: each command fails with status 1
+// instead of stopping on the stream's first read.
+TEST(PsbToolTest, AFolderAsTheInputFailsEachCommand)
+{
+    char pattern[] = "/tmp/psbtool-input-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string input = std::string(pattern) + "/input.psb";
+    std::filesystem::create_directory(input);
+    const std::vector<std::vector<std::string>> commands = {
+        {KYN_PSBTOOL, "write", input, std::string(pattern) + "/written.psb"},
+        {KYN_PSBTOOL, "dump", input},
+        {KYN_PSBTOOL, "check", input},
+    };
+    for (const std::vector<std::string>& command : commands)
+    {
+        EXPECT_EQ(KynKillHarness::RunProgram(command), 1) << command[1];
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::string(pattern) + "/written.psb"));
     std::filesystem::remove_all(pattern);
 }

@@ -119,8 +119,6 @@ public:
 
     // Whether the public brick's scene brick is among this core scene's bricks.
     bool IsInScene(const QVBrickImplementation* brick) const;
-    // The handle of a core group, made and entered in the group map when it has none.
-    QVBrickGroupImplementation* HandleFor(BrickGroup* group);
 
     QVDBSImplementation* database;
     QVClickStickImplementation* clickStick = nullptr;

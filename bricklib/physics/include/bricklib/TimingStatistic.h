@@ -42,7 +42,7 @@ public:
     void Stop();
     // Writes the report when reporting is on and there are samples; then forgets the samples.
     void Report();
-    // Empty without samples.
+    // Without samples: the name and ": There are no sampled times".
     String BuildReportText() const;
 
     const String& GetName() const { return m_name; }
@@ -66,9 +66,6 @@ private:
 void SetTimingSampling(bool on);
 void SetTimingReport(bool on);
 void SetTimingList(bool on);
-bool IsTimingSampling();
-bool IsTimingReport();
-bool IsTimingList();
 
 // Start at construction, Stop at destruction.
 class TimingSample

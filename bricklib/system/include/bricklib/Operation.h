@@ -25,7 +25,6 @@ public:
     void Cancel();
 
     bool IsDone() const;
-    bool IsCancelled() const;
 
 private:
     friend class OperationManager;

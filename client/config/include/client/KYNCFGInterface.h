@@ -86,6 +86,7 @@ private:
     int64_t CpuRating();
     uint64_t TotalRAMKB();
     void LoadLocale();
+    void StoreBuiltInValues();
 
     Setup setup;
     std::unique_ptr<KYNHardwareSource> ownedHardware;

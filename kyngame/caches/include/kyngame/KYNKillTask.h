@@ -49,3 +49,31 @@ private:
     int32_t progress = 0;
     bool done = false;
 };
+
+// Each counting type under its own name: the counter with the rule of its type.
+template <int32_t Type> class CountingTaskOf final : public CountingTask
+{
+public:
+    CountingTaskOf(KYNMission& owner, const TMapTableColumns* row) : CountingTask(owner, row, Type) {}
+};
+
+using KillTask = CountingTaskOf<0>;
+using ScriptedTask = CountingTaskOf<1>;
+using WinActivityTask = CountingTaskOf<2>;
+using AlwaysCompleteTask = CountingTaskOf<4>;
+using KYNEmoteTask = CountingTaskOf<5>;
+using SmashChainTask = CountingTaskOf<6>;
+using BuyTask = CountingTaskOf<7>;
+using SellTask = CountingTaskOf<8>;
+using UseItemTask = CountingTaskOf<9>;
+using UseSkillTask = CountingTaskOf<10>;
+using ExploreTask = CountingTaskOf<12>;
+using NamedEventTask = CountingTaskOf<14>;
+using InteractTask = CountingTaskOf<15>;
+using MetaAchievementTask = CountingTaskOf<16>;
+using ReputationTask = CountingTaskOf<17>;
+using VotingTask = CountingTaskOf<18>;
+using ShowcaseTask = CountingTaskOf<19>;
+using HealTask = CountingTaskOf<20>;
+using ReceiveCastTask = CountingTaskOf<21>;
+using TamePetTask = CountingTaskOf<22>;

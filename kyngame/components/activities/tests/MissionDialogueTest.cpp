@@ -1,5 +1,6 @@
 #include "MissionWorld.h"
 
+#include "gamemessages/CanReceiveAllRewards.h"
 #include "gamemessages/GetMissionAnimation.h"
 #include "gamemessages/GetMissionAudio.h"
 #include "gamemessages/GetMissionChat.h"
@@ -129,9 +130,14 @@ TEST_F(MissionDialogueTest, TurningInChecksTheObjectAndTheRoomForRewards)
     trace.clear();
     Confirm(10);
     EXPECT_EQ(trace, (std::vector<std::string>{"player:CanPickup 1", kAborted[0], kAborted[1], kAborted[2]}));
+    const auto room10 = [](CanReceiveAllRewards& can) { can.iMissionID = 10; };
+    EXPECT_FALSE(ToPlayer<CanReceiveAllRewards>(room10)) << "asked as a message, the same answer";
 
     // Room: the giver is asked for a follow-up; an offered one keeps the conversation open.
     room = true;
+    EXPECT_TRUE(ToPlayer<CanReceiveAllRewards>(room10));
+    EXPECT_FALSE(ToPlayer<CanReceiveAllRewards>([](CanReceiveAllRewards& can) { can.iMissionID = 99; }))
+        << "a mission not held";
     linkedOffer = true;
     trace.clear();
     Confirm(10);

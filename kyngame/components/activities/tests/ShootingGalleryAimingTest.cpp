@@ -3,6 +3,7 @@
 #include "gamemessages/ActivityPause.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/NotifyClientShootingGalleryScore.h"
+#include "gamemessages/SetShootingGalleryReticuleEffect.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kynphysics/PeGameWorld.h"
 #include "platform/physics/hkBaseSystem.h"
@@ -113,6 +114,31 @@ TEST_F(ShootingGalleryAimingTest, TheReticuleFollowsHitsAndShowsItsLookOnlyOnCha
     EXPECT_EQ(iface.GetTimer() != nullptr, true);
     EXPECT_EQ(gallery->GetReticules()[0], 0u);
     EXPECT_EQ(gallery->GetAppliedReticuleState(), -1);
+}
+
+TEST_F(ShootingGalleryAimingTest, NewReticuleLooksRebuildTheReticulesOnlyInsideTheGame)
+{
+    SetShootingGalleryReticuleEffect looks;
+    looks.inRangeType = u"inRangeGold";
+    looks.cooldownType = u"coolDownGold";
+    EXPECT_TRUE(Deliver(looks));
+    EXPECT_EQ(gallery->GetInRangeEffectType(), u"inRange") << "outside the game";
+
+    Replicate(300.0, 1000.0, 5.0);
+    AimedAt(NiPoint3(40.0f, 0.0f, 20.0f));
+    ASSERT_NE(gallery->GetReticules()[0], 0u);
+    EXPECT_TRUE(Deliver(looks));
+    EXPECT_EQ(gallery->GetReticules()[0], 0u) << "the old reticules go";
+    loads.clear();
+    RunFrame(0.016f);
+    ASSERT_EQ(loads.size(), 3u);
+    MakeReticules();
+    events.clear();
+    RunFrame(0.016f);
+    EXPECT_THAT(Only("reticule"), ElementsAre("reticule0:fx aimNormal inRangeGold -1",
+                                              "reticule1:fx aimOutOfRange outOfRange -1",
+                                              "reticule2:fx aimCoolDown coolDownGold 543", "reticule0:shown",
+                                              "reticule1:hidden", "reticule2:hidden"));
 }
 
 TEST_F(ShootingGalleryAimingTest, TheAimIsValidWhereTheLowArcReachesBeyondTheMinimumDistance)

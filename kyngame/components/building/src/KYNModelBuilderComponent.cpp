@@ -4,6 +4,7 @@
 #include "kyngame/components/building/BrickVisualizationArc.h"
 #include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynlevel/KYNLevel.h"
+#include "kynutil/KynLogger.h"
 
 #include "gamemessages/BricksLoaded.h"
 #include "gamemessages/GetModelZIM.h"
@@ -13,6 +14,7 @@
 #include "gamemessages/SpawnModelBricks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -96,6 +98,13 @@ void KYNModelBuilderComponent::PrepareBuild()
 bool KYNModelBuilderComponent::onSpawnModelBricks(GameMessageBase& message)
 {
     const auto& spawn = static_cast<SpawnModelBricks&>(message);
+    // The amount comes from the server: one that is not a number would pass the clamp and leave a progress no
+    // brick count can be taken from.
+    if (!std::isfinite(spawn.amount))
+    {
+        GetKynLogger().LogF(3, u"Model build progress refused: the amount is not a number");
+        return true;
+    }
     mProgress = std::clamp(spawn.amount, 0.0f, 1.0f);
     const int32_t already = mLoader.CountSpawnedBricks();
     const auto total = static_cast<int32_t>(mLoader.GetBrickCount());

@@ -58,7 +58,8 @@ void DisplayModularBuildTooltip(KYNInterfaceTable& table, int32_t milliseconds, 
 {
     SendComponentUIMessage(
         table, "ToggleTooltip",
-        Object({{"strDialogText", WideText(text)}, {"iTime", Number(milliseconds)}, {"bShow", Boolean(true)}}));
+        Object(
+            {{"strDialogText", WideText(text)}, {"iTime", Number(milliseconds)}, {"bShow", Boolean(true)}}));
 }
 } // namespace ModularBuild
 
@@ -309,9 +310,11 @@ void KYNModularBuildComponent::BuildingRS()
         const std::string token = "1:" + std::to_string(TemplateOf(slot.GetPlacedModule()));
         blob += std::u16string(token.begin(), token.end());
     }
-    KynNameValue extra;
-    extra.SetWString(u"assemblyPartZIMs", blob);
-    ModularBuild::LoadObject(&Table(), model, 0, GetCreatedModelTemplate(), start, rotation, false, &extra);
+    // The finished model comes in as any loaded object does, its blob its only configuration.
+    KynNameValue configData;
+    configData.SetWString(u"assemblyPartZIMs", blob);
+    ModularBuild::LoadObject(&Table(), model, 0, GetCreatedModelTemplate(), start, rotation, false,
+                             &configData);
     mRunState = &Build::Building2RS;
 }
 

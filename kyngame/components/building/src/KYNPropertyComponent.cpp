@@ -143,7 +143,12 @@ bool KYNPropertyComponent::iSendMessage(GameMessageBase& message)
 void KYNPropertyComponent::QueryData()
 {
     QueryPropertyData query;
-    ToObject(OwnID(), query);
+    // Straight to its own object, which routes it to the server: the component asks while the object is
+    // still being made, before the game-object interface knows the object's id.
+    if (GetOwner() != nullptr)
+    {
+        GetOwner()->iSendMessage(query);
+    }
 }
 
 bool KYNPropertyComponent::LoadDataFromTemplate(bool)

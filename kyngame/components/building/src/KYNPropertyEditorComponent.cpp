@@ -141,12 +141,6 @@ void KYNPropertyEditorComponent::Shutdown()
     PropertyComponentBase::Shutdown();
 }
 
-void KYNPropertyEditorComponent::SetCarriedModelPhantom(std::unique_ptr<PePhantomBase> phantom)
-{
-    DestroyPhantom();
-    mPhantom = std::move(phantom);
-}
-
 void KYNPropertyEditorComponent::ResetEditState()
 {
     mPropertyID = 0;

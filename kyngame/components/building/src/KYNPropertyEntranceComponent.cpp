@@ -260,13 +260,18 @@ void KYNPropertyEntranceComponent::RequestPropertyInfo(const GFxValue& args)
     if (filter != nullptr &&
         (filter->GetType() == GFxValue::VT_String || filter->GetType() == GFxValue::VT_StringW))
     {
-        // The window hands its text on with one character more than was typed.
-        std::string text = WStringToUTF8(TextOf(args, "filterText"));
+        // The window hands its text on with one character more than was typed. The character goes, not its
+        // last byte or half of a surrogate pair, so a typed accent reaches the server as whole text.
+        std::u16string text = TextOf(args, "filterText");
         if (!text.empty())
         {
             text.pop_back();
         }
-        sync.sfilterText = text;
+        if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF)
+        {
+            text.pop_back();
+        }
+        sync.sfilterText = WStringToUTF8(text);
     }
     ToObject(OwnID(), sync);
 }

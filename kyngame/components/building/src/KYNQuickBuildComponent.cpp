@@ -1176,9 +1176,11 @@ bool KYNQuickBuildComponent::msgMotionEffectComplete(GameMessageBase& message)
     return true;
 }
 
+// The create effects wait for the build: the pile, the thrown bricks and the fade-up show the model coming
+// into being.
 bool KYNQuickBuildComponent::msgDelayCreateEffect(GameMessageBase& message)
 {
-    static_cast<DelayCreateEffect&>(message).bShouldDelay = mShouldDelay;
+    static_cast<DelayCreateEffect&>(message).bShouldDelay = true;
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "gamemessages/QMPlaceholderUpdate.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynNameValue.h"
-#include "kynutil/KynWorldUtils.h"
+#include "kynutil/KynReportText.h"
 
 #include <type_traits>
 

@@ -201,12 +201,9 @@ ModularBuildLayout ParseLayout(const std::string& text)
             layout.slots.push_back(ReadSlot(*module));
         }
     }
-    if (root->FirstChildElement("topology") != nullptr)
-    {
-        int32_t partCount = 0;
-        int32_t rootPart = 0;
-        ModuleAssembly::ParseAssemblyXML(text, partCount, rootPart, layout.topology);
-    }
+    int32_t partCount = 0;
+    int32_t rootPart = 0;
+    ModuleAssembly::ParseAssemblyXML(text, partCount, rootPart, layout.topology);
     return layout;
 }
 

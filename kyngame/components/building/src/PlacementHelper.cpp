@@ -387,7 +387,8 @@ void PlacementHelper::RunMarker(float frameTime)
 namespace ModularBuild
 {
 void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID, ZIM templateID,
-                const NiPoint3& position, const NiQuaternion& rotation, bool flag, const KynNameValue* extra)
+                const NiPoint3& position, const NiQuaternion& rotation, bool flag,
+                const KynNameValue* configData)
 {
     ResMgrLoadObjectMsg load;
     load.objectID = objectID;
@@ -399,12 +400,15 @@ void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID,
     load.rotation[1] = rotation.m_fY;
     load.rotation[2] = rotation.m_fZ;
     load.rotation[3] = rotation.m_fW;
-    load.configData.SetBool(u"equipImmed", true);
-    load.configData.SetInt32(u"objectWorldState", 0);
-    load.configData.SetFloat(u"renderLoadFadeTime", 0.0f);
-    if (extra != nullptr)
+    if (configData != nullptr)
     {
-        extra->CopyInto(load.configData);
+        configData->CopyInto(load.configData);
+    }
+    else
+    {
+        load.configData.SetBool(u"equipImmed", true);
+        load.configData.SetInt32(u"objectWorldState", 0);
+        load.configData.SetFloat(u"renderLoadFadeTime", 0.0f);
     }
     TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
 }

@@ -6,10 +6,11 @@
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kyngame/components/shared/ComponentUI.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
+#include "kynutil/KynWallClock.h"
 
 #include <cmath>
 #include <memory>
@@ -94,10 +95,7 @@ void PropertyComponentBase::SendUI(const char* name, GFxValue&& args) const
 
 void PropertyComponentBase::SendChatLine(int32_t channel, const std::u16string& text) const
 {
-    GFxValue args;
-    args.SetObject();
-    args.GetOrCreateMember("chatChannel").SetNumber(channel);
-    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    GFxValue args = ChatLineArgs(text, channel);
     SendUI("SendChat", std::move(args));
 }
 

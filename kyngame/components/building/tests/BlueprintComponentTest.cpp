@@ -5,6 +5,7 @@
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 
+#include "gamemessages/BPVote.h"
 #include "gamemessages/DownloadBlueprintMetadataRequest.h"
 #include "gamemessages/DownloadBlueprintMetadataResponse.h"
 #include "gamemessages/GameMessagePayload.h"
@@ -15,6 +16,7 @@
 #include "gamemessages/PhysicsSystemLoaded.h"
 #include "gamemessages/RenderComponentReady.h"
 #include "gamemessages/SetBlueprintModerationStatus.h"
+#include "gamemessages/SetBlueprintOptimizedFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,16 @@ TEST_F(BlueprintComponentTest, TheResponseCopiesItsListAndLeavesTheRest)
     GameMsgWrapper<SetBlueprintModerationStatus> status(kBlueprint);
     status.msg.newStatus = 2;
     Send(status);
+    EXPECT_EQ(Metadata()->eModerationStatus, 2);
+    for (const bool optimized : {true, false})
+    {
+        GameMsgWrapper<SetBlueprintOptimizedFlag> flag(kBlueprint);
+        flag.msg.bIsOptimized = optimized;
+        Send(flag);
+        EXPECT_EQ(Metadata()->bOptimized, optimized);
+    }
+    GameMsgWrapper<BPVote> vote(kBlueprint);
+    EXPECT_TRUE(Send(vote)) << "taken and left alone";
     EXPECT_EQ(Metadata()->eModerationStatus, 2);
 }
 

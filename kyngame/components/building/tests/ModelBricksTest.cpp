@@ -23,7 +23,9 @@
 #include "gamemessages/SpawnModelBricks.h"
 #include "gamemessages/UseItemOnClient.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -316,6 +318,13 @@ TEST_F(ModelBuilderTest, ProgressSpawnsBricksInStaggeredArcs)
     {
         Spawn(amount);
         EXPECT_EQ(builder.GetLoader().CountSpawnedBricks(), 30) << "progress never removes bricks";
+    }
+    // A server's amount that is not a number changes nothing.
+    for (const float amount : {std::nanf(""), -std::numeric_limits<float>::infinity()})
+    {
+        Spawn(amount);
+        EXPECT_FLOAT_EQ(builder.GetProgress(), 0.0f);
+        EXPECT_EQ(builder.GetLoader().CountSpawnedBricks(), 30);
     }
     Spawn(3.0f);
     EXPECT_FLOAT_EQ(builder.GetProgress(), 1.0f);

@@ -11,8 +11,8 @@
 
 #include "gamemessages/AttachItem.h"
 #include "gamemessages/ClientUseModuleOn.h"
-#include "gamemessages/ModuleEquipped.h"
 #include "gamemessages/ModularBuildFinish.h"
+#include "gamemessages/ModuleEquipped.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +83,11 @@ TEST_F(ModularBuildConfirmTest, TheEnableStateFollowsTheSlotsAndTheInventory)
     EnterIdleBuild();
     FillSlots();
     EXPECT_TRUE(station->GetButtonState());
-    EXPECT_EQ((std::vector<std::string>{
-                  "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}",
-                  "ModBuildEnableCheck{enable=true,tooltip=\"\"}"}),
-              registry.Lines("ModBuildEnableCheck"))
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}",
+            "ModBuildEnableCheck{enable=true,tooltip=\"\"}"}),
+        registry.Lines("ModBuildEnableCheck"))
         << "the second module changes nothing";
     EXPECT_TRUE(station->UpdateEnableCheck());
     EXPECT_EQ(2u, registry.Lines("ModBuildEnableCheck").size()) << "the same state is not sent again";
@@ -134,9 +135,10 @@ TEST_F(ModularBuildConfirmTest, TheActionsConfirmOnlyAFullBuild)
     station->VirtualActionReleased(Build::kConfirmAction);
     EXPECT_EQ(&Build::IdleRS, station->GetRunState());
     EXPECT_TRUE(station->IsInBuildMode());
-    EXPECT_EQ(std::vector<std::string>{
-                  "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}"},
-              registry.Lines("ModBuildEnableCheck"));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}"},
+        registry.Lines("ModBuildEnableCheck"));
     EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID));
     station->VirtualActionReleased(7);
     EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID)) << "not the build's action";
@@ -159,6 +161,7 @@ TEST_F(ModularBuildConfirmTest, TheCompletionSendsTheBlobAndTheModules)
     ASSERT_EQ(1u, loads.size());
     EXPECT_EQ(7000, loads[0].templateID);
     EXPECT_EQ(u"1:200,1:400,1:300", loads[0].assembly);
+    EXPECT_FALSE(loads[0].showsAtOnce) << "the model's blob is its only configuration";
     EXPECT_EQ(SlotPosition(1), loads[0].position);
     const KYNOBJID model = loads[0].id;
     Complete();
@@ -207,7 +210,7 @@ TEST_F(ModularBuildConfirmTest, AOneSlotStationBuildsAndLeaves)
     EnterIdleBuild(63);
     ASSERT_EQ(1u, Slots().size());
     // Attaching the finished model lights no second slot; the player's marker shows all the same.
-    loads.push_back({5000, 0, 7000, NiPoint3::ZERO, u""});
+    loads.push_back({5000, 0, 7000, NiPoint3::ZERO, u"", false});
     MakeLoadedObjects();
     AttachItem attach;
     attach.itemToAttach = 5000;

@@ -1,9 +1,11 @@
 #include "PointNear.h"
 
 #include "kyngame/components/building/ModularBuildLayout.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -84,16 +86,26 @@ TEST(ModularBuildLayoutTest, TextsWithoutALayoutGiveNoBorderAndNoSlots)
     {
         const char* text;
         bool parsed;
+        // A station whose layout parses reads its topology too, and says when it has none.
+        bool topologyMissing;
     } cases[] = {
-        {"", false},
-        {"<broken", false},
-        {"<s><topology/></s>", true},
-        {"<s><Module><PartCode value=\"1\"/></Module></s>", true},
+        {"", false, false},
+        {"<broken", false, false},
+        {"<s><topology/></s>", true, false},
+        {"<s><Module><PartCode value=\"1\"/></Module></s>", true, true},
     };
     for (const auto& c : cases)
     {
+        KynLogCapture::Get().Clear();
         const ModularBuildLayout layout = ModularBuild::ParseLayout(c.text);
         EXPECT_EQ(c.parsed, layout.parsed) << c.text;
+        const auto& lines = KynLogCapture::Get().lines;
+        EXPECT_EQ(
+            c.topologyMissing,
+            std::find(lines.begin(), lines.end(),
+                      std::make_pair(4, std::u16string(u"XML for ModuleAssembly missing 'topology' "))) !=
+                lines.end())
+            << c.text;
         EXPECT_TRUE(layout.slots.empty()) << c.text;
         EXPECT_TRUE(layout.border.GetPoints().empty()) << c.text;
         EXPECT_TRUE(layout.border.RibbonVertices().empty()) << c.text;

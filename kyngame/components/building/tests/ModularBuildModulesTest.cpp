@@ -102,7 +102,8 @@ TEST_F(ModularBuildModulesTest, AModuleUsedFromTheInventory)
         use.msg.itemZIM = c.item;
         use.msg.targetPosition = NiPoint3(1.0f, 2.0f, 3.0f);
         Send(use);
-        EXPECT_EQ(c.tooltip != nullptr ? std::vector<std::string>{TooltipOf(c.tooltip)} : std::vector<std::string>{},
+        EXPECT_EQ(c.tooltip != nullptr ? std::vector<std::string>{TooltipOf(c.tooltip)}
+                                       : std::vector<std::string>{},
                   Tooltips())
             << c.item;
         EXPECT_EQ(c.tooltip == nullptr, station->IsBusy()) << c.item;
@@ -228,7 +229,8 @@ TEST_F(ModularBuildModulesTest, PickUpsReachTen)
         const bool taken = distance < 10.0f;
         EXPECT_EQ(taken, station->GetDroppedModules().empty()) << distance;
         EXPECT_EQ(taken ? 0u : module, Slots()[0].GetPlacedModule()) << distance;
-        EXPECT_EQ(taken, std::find(sent.begin(), sent.end(), std::make_pair(kStation, uint32_t{968})) != sent.end())
+        EXPECT_EQ(taken,
+                  std::find(sent.begin(), sent.end(), std::make_pair(kStation, uint32_t{968})) != sent.end())
             << distance;
         EXPECT_EQ(taken ? std::vector<KYNOBJID>{module} : std::vector<KYNOBJID>{}, deleted) << distance;
         Restart();
@@ -246,7 +248,7 @@ TEST_F(ModularBuildModulesTest, AFinishedModelSplitsIntoItsSlots)
     modelParts.zims = {200, 400, 300};
     modelParts.poss = {NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 2.0f, 0.0f), NiPoint3(0.0f, 3.0f, 0.0f)};
     modelParts.rots = {NiQuaternion::IDENTITY, NiQuaternion::IDENTITY, NiQuaternion::IDENTITY};
-    loads.push_back({5000, 0, 7000, NiPoint3::ZERO, u""});
+    loads.push_back({5000, 0, 7000, NiPoint3::ZERO, u"", false});
     MakeLoadedObjects();
     UseOn(kStation, 7000, 5000);
     EXPECT_EQ(&Build::DroppingModelRS, station->GetRunState());
@@ -303,7 +305,8 @@ TEST_F(ModularBuildModulesTest, TheStationStartsWithTheStarterOrAHint)
         use.msg.targetObject = kStation;
         Send(use);
         EXPECT_EQ(c.starter, PlayerHeard(RequestUseItemOn::kID));
-        EXPECT_EQ(c.hint != nullptr ? std::vector<std::string>{TooltipOf(c.hint)} : std::vector<std::string>{},
+        EXPECT_EQ(c.hint != nullptr ? std::vector<std::string>{TooltipOf(c.hint)}
+                                    : std::vector<std::string>{},
                   Tooltips());
         Restart();
     }

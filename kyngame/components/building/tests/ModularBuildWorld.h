@@ -69,6 +69,8 @@ protected:
         ZIM templateID;
         NiPoint3 position;
         std::u16string assembly;
+        // The keys that make a ghost show at once rather than fade in as the loader chooses.
+        bool showsAtOnce = false;
     };
 
     ModularBuildWorld() : registry(ui)
@@ -84,7 +86,10 @@ protected:
             {
                 const auto& load = static_cast<ResMgrLoadObjectMsg&>(message);
                 loads.push_back({load.objectID, load.spawnerID, load.templateID, load.position,
-                                 load.configData.GetWString(u"assemblyPartZIMs")});
+                                 load.configData.GetWString(u"assemblyPartZIMs"),
+                                 load.configData.HasKey(u"equipImmed") ||
+                                     load.configData.HasKey(u"objectWorldState") ||
+                                     load.configData.HasKey(u"renderLoadFadeTime")});
                 Trace("load " + std::to_string(load.templateID));
             }
         };
@@ -118,11 +123,13 @@ protected:
             sent.emplace_back(wrapper.targetID, wrapper.GetGameMessage().messageID);
             if (wrapper.GetGameMessage().messageID == ModularBuildFinish::kID)
             {
-                finished = static_cast<const ModularBuildFinish&>(wrapper.GetGameMessage()).vModuleTemplateIDs;
+                finished =
+                    static_cast<const ModularBuildFinish&>(wrapper.GetGameMessage()).vModuleTemplateIDs;
             }
             if (wrapper.GetGameMessage().messageID == MoveItemBetweenInventoryTypes::kID)
             {
-                const auto& move = static_cast<const MoveItemBetweenInventoryTypes&>(wrapper.GetGameMessage());
+                const auto& move =
+                    static_cast<const MoveItemBetweenInventoryTypes&>(wrapper.GetGameMessage());
                 moves.push_back({move.templateID, move.inventoryTypeA, move.inventoryTypeB});
             }
             if (tracing)

@@ -11,6 +11,7 @@
 #include "gamemessages/GetItemOwner.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
 #include "gamemessages/PlayKVAudioEmitter.h"
+#include "gamemessages/PropertyModerationStatusUpdate.h"
 #include "gamemessages/ShowPropertyBounds.h"
 #include "gamemessages/StopKVAudioEmitter.h"
 #include "gamemessages/TimerDone.h"
@@ -107,6 +108,16 @@ TEST_F(PropertyComponentTest, AnswersItsDataOnlyOnceDownloadedAndAsksForItMeanwh
     EXPECT_TRUE(Send(late));
     EXPECT_EQ(u"Hilltop", late.msg.data.name);
     EXPECT_TRUE(property->IsDownloaded());
+
+    GameMsgWrapper<PropertyModerationStatusUpdate> moderated(kPlaque);
+    moderated.msg.status = 2;
+    moderated.msg.info = u"name refused";
+    EXPECT_TRUE(Send(moderated));
+    GameMsgWrapper<GetPropertyData> after(kPlaque);
+    Send(after);
+    EXPECT_EQ(after.msg.data.moderationStatus, 2);
+    EXPECT_EQ(after.msg.data.moderationText, u"name refused");
+    EXPECT_EQ(after.msg.data.name, u"Hilltop") << "the rest of the record stays";
 }
 
 TEST_F(PropertyComponentTest, TheConfigurationKeysGiveThePropertyIDAndTheConfigurationHoldsIt)

@@ -148,7 +148,14 @@ TEST_F(PropertyEntranceTest, APageRequestSendsTheFilterWithoutItsLastCharacter)
     empty.SetString("");
     registry.Call("RequestPropertyInfo", Args({{"filterText", empty}}));
     registry.Call("RequestPropertyInfo", Args({{"filterText", Number(5)}}));
-    EXPECT_EQ((std::vector<std::string>{"ab", "", ""}), filters);
+    // Typed text ending in a two-byte letter, and in a letter beyond the basic plane, loses the whole letter.
+    GFxValue accent;
+    accent.SetString("caf\xC3\xA9\xC3\xA9");
+    registry.Call("RequestPropertyInfo", Args({{"filterText", accent}}));
+    GFxValue astral;
+    astral.SetStringW(u"ab\U0001F600");
+    registry.Call("RequestPropertyInfo", Args({{"filterText", astral}}));
+    EXPECT_EQ((std::vector<std::string>{"ab", "", "", "caf\xC3\xA9", "ab"}), filters);
 }
 
 TEST_F(PropertyEntranceTest, TheChoiceEntersCancelsOrIsMissed)

@@ -12,10 +12,14 @@
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynutil/KynRandom.h"
 
+#include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/CheckUseRequirements.h"
 #include "gamemessages/ChildLoaded.h"
+#include "gamemessages/DelayCreateEffect.h"
 #include "gamemessages/EnableRebuild.h"
+#include "gamemessages/GetBuildActivator.h"
 #include "gamemessages/GetPreconditionInfo.h"
+#include "gamemessages/GetRebuildState.h"
 #include "gamemessages/GetRequirementsForUse.h"
 #include "gamemessages/HasComponentType.h"
 #include "gamemessages/MotionEffectComplete.h"
@@ -206,6 +210,15 @@ TEST_F(QuickBuildComponentTest, EachStateLeavesTheModelShownOrHiddenAndTheIncomp
         trace.clear();
         Replica(Block(c.state, "0", kID_510) + "0", false);
         EXPECT_EQ(LastVisibility(), c.visibility);
+        GameMsgWrapper<GetRebuildState> state(buildOwner);
+        Send(state);
+        GameMsgWrapper<CheckTargetingRequirements> targeting(buildOwner);
+        Send(targeting);
+        EXPECT_EQ(targeting.msg.bAllowTargeting, state.msg.iState == KYNQuickBuildComponent::kStateCompleted)
+            << state.msg.iState;
+        GameMsgWrapper<GetBuildActivator> activator(buildOwner);
+        Send(activator);
+        EXPECT_EQ(activator.msg.activatorID, 510u);
         if (c.physics != nullptr)
         {
             EXPECT_EQ(Count(c.physics), 1u) << ::testing::PrintToString(trace);
@@ -339,6 +352,14 @@ TEST_F(QuickBuildComponentTest, OnlyTheQuickBuildsOwnTypeIsAnswered)
         Send(has);
         EXPECT_EQ(has.msg.bHasComponent, type == 48) << type;
     }
+}
+
+TEST_F(QuickBuildComponentTest, TheCreateEffectsWaitForTheBuild)
+{
+    AddQuickBuild();
+    GameMsgWrapper<DelayCreateEffect> delay(buildOwner);
+    Send(delay);
+    EXPECT_TRUE(delay.msg.bShouldDelay);
 }
 
 TEST_F(QuickBuildComponentTest, TheProcessSettingsReadTheWholePercentageAndForceTheFadeUpBelowHalf)
@@ -689,6 +710,7 @@ TEST_F(QuickBuildEditorTest, TheEditorGetsThePlaceholderAboveTheObjectAndBothGro
     EXPECT_EQ(resourceAnswers.loads.back().templateID, 2207);
     EXPECT_EQ(resourceAnswers.loads.back().position, NiPoint3(4.0f, 11.0f, -2.0f));
     EXPECT_FALSE(quickBuild->IsMessageRegistered(EnableRebuild::kID)) << "nothing of the game runs here";
+    EXPECT_FALSE(quickBuild->IsMessageRegistered(DelayCreateEffect::kID));
 
     GameMsgWrapper<QMAttributesPush> push(kOwner);
     push.msg.attributes.SetInt32(u"activityID", 31);

@@ -18,7 +18,7 @@
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynRandom.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
+#include "kynutil/KynWallClock.h"
 #include "kynutil/LocaleTranslator.h"
 
 #include <clocale>

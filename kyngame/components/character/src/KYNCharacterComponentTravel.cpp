@@ -14,6 +14,7 @@
 #include "kynruzadezoreru/BBBMsg2001.h"
 #include "kynruzadezoreru/BBBMsg2002.h"
 #include "kynruzadezoreru/BBBMsg2003.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIMsg14072.h"
 #include "kynui/UIMsg14073.h"
 #include "kynui/UIMsg14074.h"
@@ -240,9 +241,7 @@ bool KYNCharacterComponent::HandleUIMessage(GameMessageBase& message)
 
 void KYNCharacterComponent::SendChatLine(int32_t channel, const std::u16string& text) const
 {
-    GFxValue args;
-    args.GetOrCreateMember("chatChannel").SetNumber(channel);
-    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    GFxValue args = ChatLineArgs(text, channel);
     SendUIMessage("SendChat", std::move(args));
 }
 

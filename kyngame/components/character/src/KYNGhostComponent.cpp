@@ -8,6 +8,7 @@
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 
 #include "client/KYNTranslator.h"
@@ -485,12 +486,10 @@ float KYNGhostComponent::GetSortPriorityValue(const KYNGhostComponent* viewer, u
 
 void KYNGhostComponent::ShowInvisibilityLine()
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0);
+    UISendMessage chat("SendChat");
     const std::u16string text =
         GetKYNTranslator().Translate(mGMInvisible ? u"GM_YOU_ARE_INVISIBLE" : u"GM_YOU_ARE_NOT_INVISIBLE");
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    FillChatLine(chat, text);
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 

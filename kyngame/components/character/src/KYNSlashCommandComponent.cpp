@@ -11,6 +11,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynscript/ScriptMsg12001.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIRegisterServiceHandler.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIUnregisterServiceHandler.h"
@@ -276,10 +277,8 @@ void KYNSlashCommandComponent::SendChatMSGForAttr(KYNOBJID objectID, const std::
 
 void KYNSlashCommandComponent::SendCharMessage(const std::u16string& text)
 {
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, text);
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 
@@ -379,12 +378,10 @@ void KYNSlashCommandComponent::OpenOrCloseChatLog(const std::u16string& name)
                             name.c_str());
         return;
     }
-    mLogFile = ::fdopen(file.Get(), "w");
-    if (mLogFile == nullptr)
-    {
-        return;
-    }
-    file.Release();
+    mLogFile = file.Release();
+    mLogBytes = 0;
+    mLogRefused = false;
+    mLogName = name;
     mLogOpen = true;
 }
 
@@ -396,16 +393,50 @@ void KYNSlashCommandComponent::WriteLogLine(const std::u16string& line)
     }
     // Written as it comes, so that a chat log is whole up to its last line also when the client stops.
     const std::string text = WStringToUTF8(line) + "\n";
-    std::fwrite(text.data(), 1, text.size(), mLogFile);
-    std::fflush(mLogFile);
+    size_t written = 0;
+    int error = 0;
+    while (written < text.size())
+    {
+        const ssize_t count = ::pwrite(mLogFile, text.data() + written, text.size() - written,
+                                       static_cast<off_t>(mLogBytes + written));
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count <= 0)
+        {
+            error = count < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += static_cast<size_t>(count);
+    }
+    if (written == text.size())
+    {
+        mLogBytes += written;
+        if (mLogRefused)
+        {
+            mLogRefused = false;
+            GetKynLogger().LogF(3, u"Chat log \"%s\" is written again", mLogName.c_str());
+        }
+        return;
+    }
+    // The part of the line that reached the file goes, so that the next line does not run on from it.
+    (void)::ftruncate(mLogFile, static_cast<off_t>(mLogBytes));
+    if (!mLogRefused)
+    {
+        mLogRefused = true;
+        GetKynLogger().LogF(
+            3, u"Chat log \"%s\" could not be written (%S): its lines are left out until there is room",
+            mLogName.c_str(), std::strerror(error));
+    }
 }
 
 void KYNSlashCommandComponent::CloseLog()
 {
-    if (mLogFile != nullptr)
+    if (mLogFile >= 0)
     {
-        std::fclose(mLogFile);
-        mLogFile = nullptr;
+        ::close(mLogFile);
+        mLogFile = -1;
     }
     mLogOpen = false;
 }

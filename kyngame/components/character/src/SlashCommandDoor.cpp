@@ -16,11 +16,6 @@ void SlashCommandDoor::Install(Submit submit)
     Installed() = std::move(submit);
 }
 
-bool SlashCommandDoor::IsInstalled()
-{
-    return static_cast<bool>(Installed());
-}
-
 bool SlashCommandDoor::SubmitChatLine(const SlashChatLine& line)
 {
     if (!Installed())

@@ -3,6 +3,7 @@
 #include "client/KYNTranslator.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynui/UISendMessage.h"
 
@@ -28,9 +29,7 @@ void Send(KYNInterfaceTable* table, const char* name, GFxValue&& args)
 
 void SendChatLine(KYNInterfaceTable* table, const std::u16string& text)
 {
-    GFxValue args;
-    args.GetOrCreateMember("chatChannel").SetNumber(0);
-    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    GFxValue args = ChatLineArgs(text);
     Send(table, "SendChat", std::move(args));
 }
 
@@ -40,9 +39,7 @@ void SendNoticeText(KYNInterfaceTable* table, std::u16string text)
     {
         text.resize(kNoticeLength);
     }
-    GFxValue args;
-    args.GetOrCreateMember("chatChannel").SetNumber(0);
-    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    GFxValue args = ChatLineArgs(text);
     Send(table, "SendChatString_GametoUI", std::move(args));
 }
 

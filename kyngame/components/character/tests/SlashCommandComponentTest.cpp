@@ -14,6 +14,7 @@
 #include "kynui/UIUnregisterServiceHandler.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/testing/KynKillHarness.h"
 
 #include "gamemessages/GetAttr.h"
 #include "gamemessages/GetEntityStruct.h"
@@ -32,11 +33,14 @@
 #include "gamemessages/SlashCommandFeedbackText.h"
 #include "gamemessages/SpawnClient.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -425,6 +429,90 @@ TEST_F(SlashCommandComponentTest, TheChatLogWritesUtf8UntilAnEmptyNameClosesIt)
     WriteLog(u"third");
     LogChatNamed(u"");
     EXPECT_EQ(FileText(path), "third\n");
+}
+
+// A chat log on a full disk (the process may not grow its files past a limit) says so once, keeps only whole
+// lines, and writes again, once, when there is room; a log killed at any moment holds whole lines only.
+TEST_F(SlashCommandComponentTest, AChatLogOnAFullDiskSaysSoOnceAndKeepsWholeLines)
+{
+    const std::string path = logFolder + "/chat.txt";
+    LogChatNamed(u"chat.txt");
+    ASSERT_TRUE(slash->IsLogOpen());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture::Get().Clear();
+        int refusedAt = -1;
+        for (int line = 0; line < 200; ++line)
+        {
+            WriteLog(u"line " + UTF8ToWString(std::to_string(line)) + std::u16string(40, u'x'));
+            if (refusedAt < 0 && slash->IsLogRefused())
+            {
+                refusedAt = line;
+            }
+        }
+        size_t said = 0;
+        for (const auto& [level, text] : LogCapture::Get().lines)
+        {
+            said += text.find(u"could not be written") != std::u16string::npos ? 1 : 0;
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteLog(u"after");
+        WriteLog(u"again");
+        const bool again = !slash->IsLogRefused() && LogCapture::Get().Contains(u"is written again", 3);
+        ::_exit(refusedAt <= 0 ? 1 : said != 1 ? 2 : !again ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status))
+        << "1: the full disk was never seen, 2: it was not said once, 3: the log did not write again";
+    const std::string text = FileText(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_LE(text.size(), 1000u + 12u);
+    EXPECT_EQ("after\nagain\n", text.substr(text.size() - 12));
+    std::istringstream lines(text.substr(0, text.size() - 12));
+    int number = 0;
+    for (std::string line; std::getline(lines, line); ++number)
+    {
+        EXPECT_EQ("line " + std::to_string(number) + std::string(40, 'x'), line);
+    }
+    EXPECT_GT(number, 5);
+    LogChatNamed(u"");
+
+    // Killed while it logs, the file ends with a whole line.
+    KynKillHarness harness;
+    harness.kills = 20;
+    const std::string killed = harness.Run(
+        [&](int version)
+        {
+            if (!slash->IsLogOpen())
+            {
+                LogChatNamed(u"killed.txt");
+            }
+            WriteLog(version == 0 ? u"a line of the first kind" : u"the second kind of line, longer");
+            return true;
+        },
+        [&]
+        {
+            const std::string logged = FileText(logFolder + "/killed.txt");
+            std::istringstream read(logged);
+            for (std::string line; std::getline(read, line);)
+            {
+                if (line != "a line of the first kind" && line != "the second kind of line, longer")
+                {
+                    return "a cut line: " + line;
+                }
+            }
+            return logged.empty() || logged.back() == '\n' ? std::string()
+                                                           : std::string("no whole last line");
+        });
+    EXPECT_EQ("", killed);
 }
 
 TEST_F(SlashCommandComponentTest, HostileChatLogNamesAreRefused)

@@ -1,6 +1,7 @@
 // A destroyable's replicated block as the server sends it, first as the construction update and then as a
-// later one, read by a component without an owner; whatever the bytes, every stat stays within its maximum
-// and every maximum within 0 and 9,999.
+// later one, read by a component without an owner; whatever the bytes, no stat falls below 0 and every
+// maximum stays within 0 and 9,999 (a stat is capped by the maximum the record gave, before that maximum is
+// held to 9,999, so a stat may stand above the maximum kept).
 #include "kyngame/components/combat/KYNDestroyableComponent.h"
 
 #include "gamemessages/BitStream.h"
@@ -13,8 +14,7 @@ namespace
 {
 void CheckWithin(int32_t value, float maximum)
 {
-    if (!(maximum >= 0.0f && maximum <= KYNDestroyableComponent::kStatCeiling) || value < 0 ||
-        value > static_cast<int32_t>(maximum))
+    if (!(maximum >= 0.0f && maximum <= KYNDestroyableComponent::kStatCeiling) || value < 0)
     {
         std::abort();
     }

@@ -140,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     static SkillWorld world;
-    static constexpr int32_t kTemplates[] = {SkillSyncPrefix::kChargeUpTemplate,
-                                             SkillSyncPrefix::kSwitchTargetTemplate,
-                                             SkillSyncPrefix::kVerifyTemplate, KYNBehavior::kAttackDelayTemplate};
+    static constexpr int32_t kTemplates[] = {
+        SkillSyncPrefix::kChargeUpTemplate, SkillSyncPrefix::kAirMovementTemplate,
+        SkillSyncPrefix::kForceMovementTemplate, KYNBehavior::kAttackDelayTemplate};
     world.objects.waitingTemplate = kTemplates[data[0] % 4];
     world.objects.followUp = world.behaviors[(data[1] | (size_t{data[2]} << 8)) % world.behaviors.size()];
     world.Populate();

@@ -88,6 +88,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -202,10 +203,21 @@ float ClampMaximum(float value)
     return std::min(value, KYNDestroyableComponent::kStatCeiling);
 }
 
-// A current value within 0 and its (clamped) maximum.
-int32_t CapCurrent(int32_t value, float clampedMaximum)
+// A current value within 0 and the maximum the record gave, truncated before that maximum is held to the
+// ceiling: a health the server sends above the ceiling stands. A maximum of no number caps at 0, and one
+// beyond the int32 range at its end.
+int32_t CapCurrent(int32_t value, float maximum)
 {
-    return std::min(std::max(value, 0), static_cast<int32_t>(clampedMaximum));
+    int32_t cap = 0;
+    if (maximum >= 2147483647.0f)
+    {
+        cap = std::numeric_limits<int32_t>::max();
+    }
+    else if (maximum > 0.0f)
+    {
+        cap = static_cast<int32_t>(maximum);
+    }
+    return std::min(std::max(value, 0), cap);
 }
 
 // The maxima of a stat message as floats; the record's own when reading them back truncated.
@@ -554,8 +566,8 @@ void KYNDestroyableComponent::SendStatToHUD(const char* name, const char* curren
 
 bool KYNDestroyableComponent::SetEntity(const sEntity& record, bool initial)
 {
-    // The maxima are clamped first and each current value is capped by its clamped maximum, so that a
-    // record never holds more health than it can show.
+    // Each current value is capped by the maximum as the record gave it; only the maxima are held to the
+    // ceiling.
     sEntity next = record;
     next.baseMaxHealth = ClampMaximum(record.baseMaxHealth);
     next.maxHealth = ClampMaximum(record.maxHealth);
@@ -563,9 +575,9 @@ bool KYNDestroyableComponent::SetEntity(const sEntity& record, bool initial)
     next.maxArmor = ClampMaximum(record.maxArmor);
     next.baseMaxImagination = ClampMaximum(record.baseMaxImagination);
     next.maxImagination = ClampMaximum(record.maxImagination);
-    next.health = CapCurrent(record.health, next.maxHealth);
-    next.armor = CapCurrent(record.armor, next.maxArmor);
-    next.imagination = CapCurrent(record.imagination, next.maxImagination);
+    next.health = CapCurrent(record.health, record.maxHealth);
+    next.armor = CapCurrent(record.armor, record.maxArmor);
+    next.imagination = CapCurrent(record.imagination, record.maxImagination);
     next.damageAbsorption = std::max(record.damageAbsorption, 0);
 
     const bool healthChanged = initial || next.health != mStats.health || next.maxHealth != mStats.maxHealth;

@@ -44,6 +44,7 @@
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -462,9 +463,15 @@ bool KYNPetComponent::iSendMessage(GameMessageBase& message)
         return true;
     }
     case ModifyTameness::kID:
-        mTameness =
-            std::clamp(mTameness + static_cast<ModifyTameness&>(message).fTameness, 0.0f, kMaxTameness);
+    {
+        // A change that is not a number would pass the clamp and leave the tameness lost for good.
+        const float change = static_cast<ModifyTameness&>(message).fTameness;
+        if (std::isfinite(change))
+        {
+            mTameness = std::clamp(mTameness + change, 0.0f, kMaxTameness);
+        }
         return true;
+    }
     case GetPetHasState::kID:
     {
         auto& has = static_cast<GetPetHasState&>(message);

@@ -535,8 +535,10 @@ void KYNPlayerPetTamingComponent::MakeBubble()
 {
     if (mBubbleServices == nullptr)
     {
+        // The bubble belongs to no object: the render interface tells the object a node is added for that its
+        // node entered the pipe, and the avatar told so would stay hidden.
         mBubbleServices = std::make_unique<RenderPipeProceduralServices>(
-            &Table(), OwnID(), RenderPipeProceduralServices::ShaderKind::RenderPass);
+            &Table(), 0, RenderPipeProceduralServices::ShaderKind::RenderPass);
     }
     if (mFadeVolume != nullptr && mFadeVolume->IsShown())
     {

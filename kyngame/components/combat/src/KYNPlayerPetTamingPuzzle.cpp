@@ -31,6 +31,7 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynMath.h"
 #include "kynutil/KynRandom.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/QBXLoader.h"
@@ -296,6 +297,9 @@ bool KYNPlayerPetTamingComponent::LoadPieceOptions()
         SetLoadRotation(load, NiQuaternion(turn.w, turn.x, turn.y, turn.z));
         load.brickColorID = piece.choice.secondID;
         load.spawnerID = OwnID();
+        // The pieces are the player's icons: the icon's component draws them, keeps them over the player at
+        // their offsets and lets them be clicked.
+        load.overheadIcon = true;
         KynNameValue& config = load.configData;
         config.SetBool(u"isClickable", true);
         config.SetInt32(u"PickType", 2);
@@ -398,15 +402,31 @@ KYNOBJID KYNPlayerPetTamingComponent::MakeCopyOfBrick(KYNOBJID pieceID, int32_t 
     GetRotation turn;
     ToObject(pieceID, turn);
     GetPosition where;
-    ToObject(pieceID, where);
+    const bool placed = ToObject(pieceID, where);
     GetZIM templateID;
     ToObject(pieceID, templateID);
+    const auto piece =
+        std::find_if(mPieces.begin(), mPieces.end(),
+                     [pieceID](const Piece& candidate) { return candidate.objectID == pieceID; });
     if (colour == -1)
     {
-        const auto piece =
-            std::find_if(mPieces.begin(), mPieces.end(),
-                         [pieceID](const Piece& candidate) { return candidate.objectID == pieceID; });
         colour = piece != mPieces.end() ? piece->choice.secondID : 0;
+    }
+    // A piece kept over the player by its icon has no body to tell where it is or how it is turned, and the
+    // answers stay blank (no turn, the world's origin): the copy starts where the piece was made, at its
+    // offsets from the player, turned the way the player faces (or unturned when that is no turn either).
+    NiQuaternion rotation(turn.w, turn.x, turn.y, turn.z);
+    const bool turned = IsValidQuat(rotation);
+    if ((!placed || (!turned && where.pos == NiPoint3::ZERO)) && piece != mPieces.end())
+    {
+        where.pos = PlayerPosition() + NiPoint3(piece->choice.second, piece->choice.first, 0.0f);
+    }
+    if (!turned)
+    {
+        GetRotation facing;
+        ToSelf(facing);
+        const NiQuaternion player(facing.w, facing.x, facing.y, facing.z);
+        rotation = IsValidQuat(player) ? player : NiQuaternion::IDENTITY;
     }
     NiPoint3 aim = mBuildCentre + NiPoint3((UnitDraw() * 2.0f - 1.0f) * kCopyAim, 0.0f,
                                            (UnitDraw() * 2.0f - 1.0f) * kCopyAim);
@@ -418,8 +438,7 @@ KYNOBJID KYNPlayerPetTamingComponent::MakeCopyOfBrick(KYNOBJID pieceID, int32_t 
     const NiPoint3 offset = aim - where.pos;
     NiPoint3 velocity(offset.x * kCopySpeed, 0.0f, offset.z * kCopySpeed);
     velocity.y = (offset.y - 0.5f * gravity.gravity.y * flight * flight) / flight;
-    return CreateDropBrick(templateID.objtemplate, where.pos, NiQuaternion(turn.w, turn.x, turn.y, turn.z),
-                           colour, velocity);
+    return CreateDropBrick(templateID.objtemplate, where.pos, rotation, colour, velocity);
 }
 
 void KYNPlayerPetTamingComponent::TryBuild()

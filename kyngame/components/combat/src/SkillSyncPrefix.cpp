@@ -17,7 +17,7 @@ void SkillSyncPrefix::Read(int32_t templateID, BitStream& stream, int32_t& behav
         }
         return;
     }
-    if (templateID != kSwitchTargetTemplate && templateID != kVerifyTemplate)
+    if (templateID != kAirMovementTemplate && templateID != kForceMovementTemplate)
     {
         return;
     }
@@ -29,7 +29,7 @@ void SkillSyncPrefix::Read(int32_t templateID, BitStream& stream, int32_t& behav
     behaviorID = action;
     KYNOBJID target = 0;
     if (stream.ReadBits(reinterpret_cast<uint8_t*>(&target), 64, true) &&
-        (target != 0 || templateID == kVerifyTemplate))
+        (target != 0 || templateID == kForceMovementTemplate))
     {
         args.targetID = target;
     }

@@ -5,6 +5,7 @@
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/QMControlManager.h"
 
+#include "gamemessages/AddDamageReduction.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetEntityStruct.h"
@@ -21,7 +22,6 @@
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/RemoveDamageReduction.h"
-#include "gamemessages/AddDamageReduction.h"
 #include "gamemessages/SetHealth.h"
 #include "gamemessages/SetMaxHealth.h"
 #include "gamemessages/SetOnTeam.h"
@@ -38,8 +38,8 @@ constexpr KYNOBJID kCrate = 900;
 constexpr KYNOBJID kPlayer = 901;
 constexpr KYNOBJID kTeammate = 902;
 
-sEntity Record(int32_t health, float maxHealth, int32_t armor = 0, float maxArmor = 0.0f, int32_t imagination = 0,
-               float maxImagination = 0.0f)
+sEntity Record(int32_t health, float maxHealth, int32_t armor = 0, float maxArmor = 0.0f,
+               int32_t imagination = 0, float maxImagination = 0.0f)
 {
     sEntity record;
     record.health = health;
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(DestroyableStatsTest, SetEntityClampsTheMaximaFirstAndCapsEachValueByItsClampedMaximum)
+TEST_F(DestroyableStatsTest, SetEntityClampsTheMaximaAndCapsEachValueByTheMaximumTheRecordGave)
 {
     struct Case
     {
@@ -135,15 +135,19 @@ TEST_F(DestroyableStatsTest, SetEntityClampsTheMaximaFirstAndCapsEachValueByItsC
     sEntity huge = Record(20000, 20000.0f, 5, 10.0f, 3, 3.0f);
     sEntity negative = Record(-5, 10.0f, -1, 10.0f, -9, 10.0f);
     negative.damageAbsorption = -3;
-    sEntity notNumbers = Record(50, std::numeric_limits<float>::quiet_NaN(), 7000, std::numeric_limits<float>::infinity(),
-                                4, -std::numeric_limits<float>::infinity());
+    sEntity notNumbers =
+        Record(50, std::numeric_limits<float>::quiet_NaN(), 7000, std::numeric_limits<float>::infinity(), 4,
+               -std::numeric_limits<float>::infinity());
     sEntity absorbing = Record(8, 10.0f);
     absorbing.damageAbsorption = 6;
     const Case cases[] = {
-        // The health of 20,000 under a maximum clamped to 9,999 is 9,999, never above its maximum.
-        {"over the ceiling", huge, 9999, 5, 3, 0, 9999.0f, 10.0f, 3.0f},
+        // The maximum of 20,000 is held to 9,999; the health of 20,000 is capped by the 20,000 given.
+        {"over the ceiling", huge, 20000, 5, 3, 0, 9999.0f, 10.0f, 3.0f},
         {"negatives", negative, 0, 0, 0, 0, 10.0f, 10.0f, 10.0f},
+        // A maximum of no number caps at 0; an infinite one caps nothing.
         {"NaN and infinite maxima", notNumbers, 0, 7000, 0, 0, 0.0f, 9999.0f, 0.0f},
+        {"below the maximum given", Record(150, 150.0f, 12000, 11000.0f), 150, 11000, 0, 0, 150.0f, 9999.0f,
+         0.0f},
         {"absorption kept", absorbing, 8, 0, 0, 6, 10.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -159,7 +163,6 @@ TEST_F(DestroyableStatsTest, SetEntityClampsTheMaximaFirstAndCapsEachValueByItsC
         EXPECT_FLOAT_EQ(stored.maxHealth, c.maxHealth) << c.name;
         EXPECT_FLOAT_EQ(stored.maxArmor, c.maxArmor) << c.name;
         EXPECT_FLOAT_EQ(stored.maxImagination, c.maxImagination) << c.name;
-        EXPECT_LE(stored.health, static_cast<int32_t>(stored.maxHealth)) << c.name;
         EXPECT_FLOAT_EQ(stored.baseMaxHealth, c.maxHealth) << c.name;
     }
 }
@@ -183,18 +186,27 @@ TEST_F(DestroyableStatsTest, SetEntityTellsTheChangedGroupsInOrderAndTheHudOnlyF
     factionOnly.faction = 9;
     const std::string healthTrigger =
         "CheckTriggersAndFireIfNeeded{ Stat=HEALTH; StatValue=10; TotalValue=10;  }";
-    const std::string armourTrigger = "CheckTriggersAndFireIfNeeded{ Stat=ARMOR; StatValue=4; TotalValue=4;  }";
+    const std::string armourTrigger =
+        "CheckTriggersAndFireIfNeeded{ Stat=ARMOR; StatValue=4; TotalValue=4;  }";
     const std::string imaginationTrigger =
         "CheckTriggersAndFireIfNeeded{ Stat=IMAGINATION; StatValue=2; TotalValue=2;  }";
     const Case cases[] = {
-        {"initial local", true, start, true,
+        {"initial local",
+         true,
+         start,
+         true,
          {"SetHealth health=10 healthMax=10", "SetArmor armor=4 armorMax=4",
           "SetImagination imagination=2 imaginationMax=2"},
          {healthTrigger, armourTrigger, imaginationTrigger},
          true},
         {"initial other", false, start, true, {}, {healthTrigger, armourTrigger, imaginationTrigger}, true},
-        {"armour only", true, armourOnly, false, {"SetArmor armor=1 armorMax=4"},
-         {"CheckTriggersAndFireIfNeeded{ Stat=ARMOR; StatValue=1; TotalValue=4;  }"}, true},
+        {"armour only",
+         true,
+         armourOnly,
+         false,
+         {"SetArmor armor=1 armorMax=4"},
+         {"CheckTriggersAndFireIfNeeded{ Stat=ARMOR; StatValue=1; TotalValue=4;  }"},
+         true},
         {"faction only", true, factionOnly, false, {}, {}, true},
         {"nothing", true, start, false, {}, {}, false},
     };
@@ -358,7 +370,8 @@ TEST_F(DestroyableStatsTest, AMissingRowIsLoggedAndLeavesTheDefaults)
     recipe.componentID = 999;
     recipe.templateID = 7001;
     KYNDestroyableComponent* crate = MakeDestroyable(recipe);
-    EXPECT_TRUE(KynLogCapture::Get().Contains(u"Object ZIM 7001 couldn't find DestructibleComponent 999 in database", 4));
+    EXPECT_TRUE(KynLogCapture::Get().Contains(
+        u"Object ZIM 7001 couldn't find DestructibleComponent 999 in database", 4));
     EXPECT_EQ(crate->GetDeathBehavior(), -1);
     EXPECT_EQ(crate->GetAttackPriority(), 1);
 }
@@ -409,7 +422,8 @@ TEST_F(DestroyableStatsTest, TheMessagesAreRegisteredInTheirGroups)
     ASSERT_EQ(editor.size(), 56u);
     EXPECT_EQ(std::vector<int32_t>(outside.begin(), outside.begin() + 10),
               (std::vector<int32_t>{31, 146, 136, 589, 926, 82, 921, 227, 1135, 916}));
-    EXPECT_EQ(std::vector<int32_t>(editor.begin() + 5, editor.begin() + 8), (std::vector<int32_t>{858, 859, 860}));
+    EXPECT_EQ(std::vector<int32_t>(editor.begin() + 5, editor.begin() + 8),
+              (std::vector<int32_t>{858, 859, 860}));
     EXPECT_EQ(outside.back(), 1158);
     KYNDestroyableComponent* crate = Crate();
     for (int32_t id : outside)
@@ -501,7 +515,7 @@ TEST_F(DestroyableStatsTest, NotANumberAndInfiniteMaximaFromTheServerAreClamped)
     EXPECT_FLOAT_EQ(crate->GetStats().maxHealth, 0.0f);
     EXPECT_EQ(crate->GetStats().health, 0);
     EXPECT_FLOAT_EQ(crate->GetStats().maxArmor, 9999.0f);
-    EXPECT_EQ(crate->GetStats().armor, 9999);
+    EXPECT_EQ(crate->GetStats().armor, 20000);
 }
 
 TEST_F(DestroyableStatsTest, TheFactionChangeIsToldBeforeTheNewStats)
@@ -552,7 +566,7 @@ TEST_F(DestroyableStatsTest, RecentHitsKeepAServerRaiseFromANonPlayer)
         }
         Block block;
         BitStream stream;
-    block.Write(stream, false);
+        block.Write(stream, false);
         crate->Unserialize(stream, false);
         EXPECT_EQ(crate->GetStats().health, c.health) << c.name;
         EXPECT_EQ(crate->GetStats().imagination, 5) << c.name << ": the rest is taken";
@@ -568,8 +582,8 @@ TEST_F(DestroyableStatsTest, ATeammateUpdateAsksForTheTeamPanel)
     team.isOnTeam = true;
     mate->msgSetOnTeam(team);
     EXPECT_EQ(Heard(kTeammate, "SetRegistrationForUIUpdate"),
-              (std::vector<std::string>{
-                  "902 SetRegistrationForUIUpdate{ bRegister=true; eEventType=POSITION_CHANGE; iMinimapObjType=4;  }"}));
+              (std::vector<std::string>{"902 SetRegistrationForUIUpdate{ bRegister=true; "
+                                        "eEventType=POSITION_CHANGE; iMinimapObjType=4;  }"}));
     Block block;
     BitStream stream;
     block.Write(stream, false);

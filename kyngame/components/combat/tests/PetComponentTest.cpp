@@ -34,7 +34,9 @@
 #include "gamemessages/UpdatePetIDForOwner.h"
 #include "gamemessages/WantsInteractionIcon.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <optional>
 #include <string>
@@ -472,6 +474,14 @@ TEST_F(PetComponentTest, TamenessStaysWithinItsRangeAndSetAndGetAreLeftUnanswere
     less.fTameness = -10.0f;
     Ask(less);
     EXPECT_FLOAT_EQ(pet.GetTameness(), 0.0f);
+    more.fTameness = 50.0f;
+    Ask(more);
+    for (const float odd : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        more.fTameness = odd;
+        Ask(more);
+        EXPECT_FLOAT_EQ(pet.GetTameness(), 50.0f) << odd;
+    }
     GameMsgWrapper<GetTameness> get(kPet);
     EXPECT_FALSE(Send(get));
     GameMsgWrapper<SetTameness> set(kPet);

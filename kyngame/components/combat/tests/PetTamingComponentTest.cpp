@@ -2,6 +2,7 @@
 // server, the hidden bystanders, the grey bubble, the UI handlers, and the build puzzle: the grid, the pieces
 // drawn from the model files, the picks, right and wrong builds with their delays and costs.
 #include "TamingWorld.h"
+#include "kynrender/RenderAddObjectMsg.h"
 
 #include "kynresmgr2/FadeoutVolumeGen.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
@@ -258,6 +259,18 @@ TEST_F(PetTamingComponentTest, TheGreyBubbleRisesBlendsAndFades)
     EXPECT_FALSE(taming->GetFadeVolume()->IsShown());
 }
 
+TEST_F(PetTamingComponentTest, TheGreyBubbleIsDrawnForNoObjectSoThePlayerStaysDrawn)
+{
+    StartBuilding();
+    const std::vector<RenderAddObjectMsg*> added = render.Posted<RenderAddObjectMsg>();
+    ASSERT_FALSE(added.empty()) << "the bubble enters the render pipe";
+    for (const RenderAddObjectMsg* add : added)
+    {
+        // The object named here hears that its node was drawn anew, which fades the avatar out for good.
+        EXPECT_EQ(add->objectID, 0u);
+    }
+}
+
 // The puzzle ------------------------------------------------------------------------------------------------
 
 TEST_F(PetTamingComponentTest, GridSizesColumnsRowsAndOffsets)
@@ -348,7 +361,31 @@ TEST_F(PetTamingComponentTest, ThePiecesFloatAboveThePlayerAsClickableBricks)
         EXPECT_EQ(config.GetInt32(u"PickType"), 2);
         EXPECT_EQ(config.GetInt32(u"shader_override"), 82);
         EXPECT_FALSE(config.GetBool(u"create_physics"));
+        // Icons of the player's: an object without the icon's component is never drawn nor kept over the
+        // player.
+        ASSERT_EQ(iconsOver.count(piece.objectID), 1u);
+        EXPECT_EQ(iconsOver[piece.objectID], kPlayer);
     }
+}
+
+// A piece kept over the player by its icon answers neither where it is nor how it is turned: its copy starts
+// where the piece was made, at its offsets from the player, turned the way the player faces (a copy made from
+// the blank answers stood at the world's origin with a turn of no length, which the physics cannot place).
+TEST_F(PetTamingComponentTest, ACopyOfAPieceThatDoesNotAnswerStartsWhereThePieceWasMade)
+{
+    iconsAnswerWhere = false;
+    playerAt = NiPoint3(10.0f, 2.0f, 5.0f);
+    StartBuilding();
+    const std::vector<KYNOBJID> valid = Pieces(true);
+    ASSERT_FALSE(valid.empty());
+    const NiPoint3 made = positions[valid[0]];
+    const size_t before = created.size();
+    Pick(valid[0]);
+    ASSERT_EQ(created.size(), before + 1);
+    const KYNOBJID copy = loaded.back();
+    EXPECT_NEAR((positions[copy] - made).Length(), 0.0f, 1e-4f);
+    const NiQuaternion& turn = rotations[copy];
+    EXPECT_FLOAT_EQ(turn.GetW(), 1.0f);
 }
 
 TEST_F(PetTamingComponentTest, PicksSelectUpToTheValidCountAndDeselectAgain)

@@ -134,14 +134,25 @@ protected:
                 const NiPoint3 at = load.position;
                 positions[id] = at;
                 configs[id] = load.configData;
+                if (load.overheadIcon)
+                {
+                    iconsOver[id] = load.spawnerID;
+                }
+                loaded.push_back(id);
+                rotations[id] =
+                    NiQuaternion(load.rotation[3], load.rotation[0], load.rotation[1], load.rotation[2]);
                 auto made = Make(id, load.spawnerID, load.templateID);
                 Probe(*made, "object", {&kTamingGetPosition, &kTamingTransparency, &kTamingSetVisible});
-                AnswerFor<GetPosition>(id,
-                                       [this, id](GetPosition& where)
-                                       {
-                                           where.pos = positions[id];
-                                           return true;
-                                       });
+                // An icon kept over the player has no body, which is what would tell where it is.
+                if (!load.overheadIcon || iconsAnswerWhere)
+                {
+                    AnswerFor<GetPosition>(id,
+                                           [this, id](GetPosition& where)
+                                           {
+                                               where.pos = positions[id];
+                                               return true;
+                                           });
+                }
                 Enter(std::move(made));
                 return true;
             });
@@ -399,6 +410,9 @@ protected:
     ScriptedPhysics physicsAnswers;
     KYNPlayerPetTamingComponent* taming = nullptr;
     NiPoint3 playerAt = NiPoint3(0.0f, 0.0f, 0.0f);
+    std::map<KYNOBJID, NiQuaternion> rotations;
+    std::vector<KYNOBJID> loaded;
+    bool iconsAnswerWhere = true;
     bool tutorialSeen = false;
     int32_t imagination = 10;
     std::set<KYNOBJID> inArea;
@@ -409,6 +423,8 @@ protected:
     std::vector<KYNOBJID> deleted;
     std::map<KYNOBJID, NiPoint3> positions;
     std::map<KYNOBJID, KynNameValue> configs;
+    // The objects asked for as icons over their spawners, by spawner.
+    std::map<KYNOBJID, KYNOBJID> iconsOver;
     // The Flash handlers the component gave the UI, by name.
     std::map<std::string, UIDelegate> handlers;
 };

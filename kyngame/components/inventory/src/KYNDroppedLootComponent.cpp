@@ -41,8 +41,8 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynRandom.h"
+#include "kynutil/KynReportText.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>

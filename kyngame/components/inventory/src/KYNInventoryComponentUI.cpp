@@ -36,6 +36,7 @@
 #include "kyngame/KYNMsg5022.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UIRegisterServiceHandler.h"
 #include "kynui/UIUnregisterServiceHandler.h"
 #include "kynutil/GFxValue.h"
@@ -994,9 +995,7 @@ void KYNInventoryComponent::ReportInventory()
 {
     const auto chat = [this](const std::u16string& line)
     {
-        GFxValue args;
-        args.GetOrCreateMember("chatChannel").SetNumber(0);
-        args.GetOrCreateMember("chatVal").SetStringW(line.c_str());
+        GFxValue args = ChatLineArgs(line);
         SendUI("SendChat", std::move(args));
     };
     for (int32_t bag = 0; bag < kBagCount; ++bag)

@@ -26,8 +26,8 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynMath.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynReportText.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
 #include "platform/engine/NiMatrix3.h"
 
 #include <cstdint>

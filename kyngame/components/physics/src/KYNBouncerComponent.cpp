@@ -35,8 +35,8 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynMotion.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynReportText.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
 
 #include <memory>
 

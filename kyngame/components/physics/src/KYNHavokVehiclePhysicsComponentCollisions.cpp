@@ -6,6 +6,7 @@
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kyngame/components/shared/ComponentTimers.h"
 #include "kynphysics/PeHavokVehicleBase.h"
+#include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "platform/engine/NiMatrix3.h"
 
@@ -76,10 +77,8 @@ void KYNHavokVehiclePhysicsComponent::SendDebugCollision(float closingSpeed, boo
     char text[128];
     std::snprintf(text, sizeof(text), removedSameFrame ? "%.2f (removed)" : "%.2f",
                   static_cast<double>(closingSpeed));
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(StringToWString(text).c_str());
+    UISendMessage chat("SendChat");
+    FillChatLine(chat, StringToWString(text));
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 

@@ -141,7 +141,9 @@ bool KYNPhantomPhysComponent::msgGetObjectReportInfo(GameMessageBase& message)
     }
     if (mShapeType == 0)
     {
-        Shapes::WriteMeasuredShape(shape, GetOwner(), mScale, false);
+        // The volume measures itself: a volume attached to a body would otherwise report the body's size.
+        Shapes::WriteMeasuredShape(
+            shape, [this](GameMessageBase& bounds) { iSendMessage(bounds); }, mScale, false);
     }
     else
     {

@@ -323,8 +323,7 @@ bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
         return true;
     case GetIsSupported::kID:
         if (mController != nullptr)
-            static_cast<GetIsSupported&>(message).isSupported =
-                mController->GetMode() == PeVehicleBase::kModeGround;
+            static_cast<GetIsSupported&>(message).isSupported = mController->supported;
         return true;
     case HKXVehicleLoaded::kID:
     {

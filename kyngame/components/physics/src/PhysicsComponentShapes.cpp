@@ -224,14 +224,26 @@ void WritePrimitiveShape(GFxValue& shape, int32_t shapeType, float height, float
 
 void WriteMeasuredShape(GFxValue& shape, KYNGameObject* owner, float scale, bool radiusFromCorners)
 {
+    WriteMeasuredShape(
+        shape,
+        [owner](GameMessageBase& bounds)
+        {
+            if (owner != nullptr)
+            {
+                owner->iSendMessage(bounds);
+            }
+        },
+        scale, radiusFromCorners);
+}
+
+void WriteMeasuredShape(GFxValue& shape, const std::function<void(GameMessageBase&)>& ask, float scale,
+                        bool radiusFromCorners)
+{
     GetBoundingInfo bounds;
     bounds.bGetCorners = true;
     bounds.bGetHeight = true;
     bounds.bGetRadius = true;
-    if (owner != nullptr)
-    {
-        owner->iSendMessage(bounds);
-    }
+    ask(bounds);
     shape.GetOrCreateMember("Shape Type").SetString("HKX Shape (non-simple shape)");
     const float radius =
         radiusFromCorners ? (bounds.topCorner - bounds.botCorner).Length() * 0.5f : bounds.radius;

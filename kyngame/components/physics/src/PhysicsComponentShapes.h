@@ -7,9 +7,11 @@
 #include "database/TMapMappedObjects.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class BitStream;
+class GameMessageBase;
 class GFxValue;
 class hkpCollidable;
 class KYNGameObject;
@@ -43,8 +45,8 @@ int32_t ClampShapeType(int32_t shapeType);
 void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
                     bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction);
 
-// The template row's sizes, shape type and friction where the configuration gave none, and its collision group,
-// each clamped (sizes to [smallestSize, 1250]); a missing row reads as nothing.
+// The template row's sizes, shape type and friction where the configuration gave none, and its collision
+// group, each clamped (sizes to [smallestSize, 1250]); a missing row reads as nothing.
 void ReadTemplateShape(const TMapTableColumns* row, const char16_t* table, float smallestSize, float& height,
                        float& radius, int32_t& shapeType, float& friction, int32_t& collisionGroup);
 
@@ -64,6 +66,9 @@ int32_t OwnerTemplate(const KYNGameObject* owner);
 void WritePrimitiveShape(GFxValue& shape, int32_t shapeType, float height, float radius, float scale);
 // The rows of a shape the object asks its own GetBoundingInfo about; radius from the corners when asked.
 void WriteMeasuredShape(GFxValue& shape, KYNGameObject* owner, float scale, bool radiusFromCorners);
+// The same rows, measured by whoever `ask` hands the GetBoundingInfo to.
+void WriteMeasuredShape(GFxValue& shape, const std::function<void(GameMessageBase&)>& ask, float scale,
+                        bool radiusFromCorners);
 
 // The yaw-only turn that faces the target from the position.
 NiQuaternion YawToward(const NiPoint3& position, const NiPoint3& target);

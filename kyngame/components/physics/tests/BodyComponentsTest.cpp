@@ -302,3 +302,45 @@ TEST_F(BodyComponentsTest, TheObjectLoaderMakesTheBodiesAndVolumesByType)
     EXPECT_EQ(static_cast<KYNSimplePhysComponent*>(nothing.get())->GetPhysicsPath(), u"NO_PHYSICS");
 }
 } // namespace
+
+#include "gamemessages/GetBoundingInfo.h"
+
+namespace
+{
+// A volume riding on another body measures its own shape in the report, not the body's.
+TEST_F(BodyComponentsTest, AVolumesReportMeasuresTheVolumeNotTheBodyItRidesOn)
+{
+    static const GetBoundingInfo kGetBoundingInfo;
+    KynNameValue config;
+    config.SetWString(u"hkx_name", u"NO_PHYSICS");
+    config.SetInt32(u"shapeType", 0);
+    Join<KYNPhantomPhysComponent>(890, config,
+                                  [&]
+                                  {
+                                      return std::make_unique<KYNPhantomPhysComponent>(
+                                          11, NiPoint3(0.0f, 0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, u"",
+                                          false, &table);
+                                  },
+                                  {&kGetBoundingInfo});
+    components[890]->onHandle = [](TestComponent&, GameMessageBase& message)
+    {
+        auto& bounds = static_cast<GetBoundingInfo&>(message);
+        bounds.height = 7.0f;
+        bounds.radius = 3.0f;
+        return true;
+    };
+    GameMsgWrapper<GetBoundingInfo> body(890);
+    body.msg.bGetHeight = true;
+    ASSERT_TRUE(Send(body));
+    ASSERT_EQ(body.msg.height, 7.0f) << "the body answers the object's own question";
+    std::vector<std::string> sizes;
+    for (const std::string& line : Section(890, "Phantom Physics"))
+    {
+        if (line.find("/Shape information/Height") != std::string::npos ||
+            line.find("/Shape information/Radius") != std::string::npos)
+            sizes.push_back(line);
+    }
+    EXPECT_EQ(sizes, (std::vector<std::string>{"/Phantom Physics/Shape information/Height = 0",
+                                               "/Phantom Physics/Shape information/Radius = 0"}));
+}
+} // namespace

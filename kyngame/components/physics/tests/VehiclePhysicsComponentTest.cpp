@@ -12,6 +12,7 @@
 
 #include "gamemessages/ChangePossession.h"
 #include "gamemessages/GetDodgeInfo.h"
+#include "gamemessages/GetIsSupported.h"
 #include "gamemessages/GetMotionState.h"
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/IsDead.h"
@@ -328,4 +329,19 @@ TEST_F(VehicleTest, OnlyAMoveThatChangesThePositionRebasesThePrediction)
     Send(move);
     EXPECT_EQ(vehicle.GetSentStats().position, NiPoint3(4, 5, 6));
     EXPECT_EQ(vehicle.GetController()->GetPosition(), NiPoint3(4, 5, 6));
+}
+
+// The ground mode is the vehicle's driving mode, not contact: the answer is the last support check's.
+TEST_F(VehicleTest, GetIsSupportedAnswersTheControllersSupportCheck)
+{
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    ASSERT_EQ(vehicle.GetController()->GetMode(), PeVehicleBase::kModeGround);
+    for (bool supported : {false, true})
+    {
+        vehicle.GetController()->supported = supported;
+        GetIsSupported ask;
+        ask.isSupported = !supported;
+        EXPECT_TRUE(vehicle.iSendMessage(ask));
+        EXPECT_EQ(ask.isSupported, supported);
+    }
 }

@@ -42,7 +42,7 @@ public:
     bool SetRenderTexture(int32_t, int32_t, bool, bool) override { return true; }
     bool AdvanceMovie(float) override { return true; }
     void Render(bool, bool) override {}
-    bool Invoke(const char*, const GFxValue* args, unsigned int) override
+    bool Invoke(const char*, const GFxValue* args, unsigned int, GFxValue*) override
     {
         benchmark::DoNotOptimize(args);
         return true;

@@ -34,7 +34,7 @@ void EffectComponentCreators::Register(ObjectComponentRegistry& registry, KYNInt
             }
             return std::make_unique<KYNDropEffectComponent>(
                 KYNDropEffectComponent::SettingsFrom(context.object.GetConfigData(), request.position,
-                                                     request.rotation, request.velocity),
+                                                     request.rotation.data(), request.velocity),
                 table);
         });
     registry.Register(KYNSoundRepeaterComponent::kComponentType,

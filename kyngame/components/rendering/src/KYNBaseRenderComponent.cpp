@@ -413,6 +413,8 @@ void KYNBaseRenderComponent::StartupWithoutModel()
     static const RefreshRenderAsset refreshRenderAsset;
     static const ChangeObjectWorldState changeObjectWorldState;
     static const GetPropertyBudgetInfo getPropertyBudgetInfo;
+    // The local character may come near before the model arrives: the proximity billboard is made then.
+    static const IsInLocalCharProximty isInLocalCharProximity;
     const std::pair<const GameMessageBase*, Handler> registrations[] = {
         {&nifLoaded, nullptr},
         {&setObjectRender, nullptr},
@@ -451,6 +453,7 @@ void KYNBaseRenderComponent::StartupWithoutModel()
         {&refreshRenderAsset, nullptr},
         {&changeObjectWorldState, AsHandler(&K::msgChangeObjectWorldState)},
         {&getPropertyBudgetInfo, nullptr},
+        {&isInLocalCharProximity, nullptr},
     };
     for (const auto& [prototype, handler] : registrations)
     {

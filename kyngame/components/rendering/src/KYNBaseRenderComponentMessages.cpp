@@ -101,8 +101,8 @@
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynReportText.h"
 #include "kynutil/KynStringConvert.h"
-#include "kynutil/KynWorldUtils.h"
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiTriBasedGeom.h"
 

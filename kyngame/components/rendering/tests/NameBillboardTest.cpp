@@ -337,6 +337,26 @@ TEST_F(NameBillboardTest, AProximityBillboardComesAndGoesWithTheLocalCharacter)
     EXPECT_EQ(renderer.GetBillboardNode(), nullptr);
 }
 
+// The local character near an object whose model has not arrived yet: told through the object, the object
+// shows its proximity billboard, which stands over the model once it arrives.
+TEST_F(NameBillboardTest, ACharacterNearBeforeTheModelArrivesSeesTheBillboardOverIt)
+{
+    Scene("ui/ingame/healthbar", 128, 32);
+    templateID = 24;
+    KYNBaseRenderComponent& renderer = Speaker(502, u"Guard");
+    templateID = -1;
+    renderer.SetRenderOnStart(false);
+    IsInLocalCharProximty near;
+    near.bEntering = true;
+    EXPECT_GT(renderer.GetOwner()->iSendMessage(near), 0) << "the object takes the notice before its model";
+    ASSERT_NE(renderer.GetBillboardNode(), nullptr);
+    renderer.OnGfxLoaded(Model());
+    ASSERT_NE(renderer.GetBillboardNode(), nullptr);
+    const NiBound& bound = renderer.GetMainNode()->GetWorldBound();
+    EXPECT_NEAR(renderer.GetBillboardNode()->GetTranslate().y, bound.GetCenter().y + bound.GetRadius() + 0.5f,
+                1e-4f);
+}
+
 TEST_F(NameBillboardTest, ASceneWithoutAMovieKeepsTheBillboardsMovie)
 {
     RecordingPlayStream& movie = Scene("ui/ingame/healthbar", 128, 32);

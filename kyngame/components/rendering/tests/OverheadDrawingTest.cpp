@@ -106,35 +106,43 @@ TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
     FxPlayStream* movie = speaker.GetBillboardMovie();
     ASSERT_NE(movie, nullptr);
     ASSERT_NE(movie->GetRenderTarget(), nullptr);
+    // The shipped movie, of its own size: its quad is that many pixels of 0.03018868 m, plus one about.
+    const unsigned int across = static_cast<unsigned int>(movie->GetMovieInfo().width);
+    const unsigned int down = static_cast<unsigned int>(movie->GetMovieInfo().height);
     unsigned int width = 0;
     const std::vector<Pixel> billboard = Read(movie->GetRenderTarget(), width);
-    ASSERT_EQ(width, 128u);
-    ASSERT_EQ(billboard.size(), 128u * 48u);
+    ASSERT_EQ(width, across);
+    ASSERT_EQ(billboard.size(), size_t{across} * down);
     // The health bar at the top: three quarters of the width in its red, the rest of its row clear.
-    const Pixel bar = billboard[2 * 128 + 40];
+    const Pixel bar = billboard[3 * across + across / 3];
     EXPECT_GT(bar.r, 150);
     EXPECT_LT(bar.g, 80);
-    EXPECT_EQ(billboard[2 * 128 + 120].a, 0);
+    EXPECT_EQ(billboard[3 * across + across * 15 / 16].a, 0);
     // The name in the default name colour, 0x0077FF, in the middle of the width and below the rows a
-    // speaker's chat bubble covers: it comes down to 0.6 m above the bounds, over the quad's top 1.255 m
-    // of 1.509 m.
+    // speaker's chat bubble covers: it comes down to 0.6 m above the bounds, the quad's middle lying half
+    // a metre above them.
     std::vector<unsigned int> nameRows, nameColumns;
     for (unsigned int i = 0; i < billboard.size(); ++i)
     {
         const Pixel& p = billboard[i];
         if (p.b > 150 && p.r < 80 && p.a > 0)
         {
-            nameRows.push_back(i / 128);
-            nameColumns.push_back(i % 128);
+            nameRows.push_back(i / across);
+            nameColumns.push_back(i % across);
         }
     }
     ASSERT_GT(nameRows.size(), 10u);
-    EXPECT_GE(*std::min_element(nameRows.begin(), nameRows.end()),
-              static_cast<unsigned int>((1.255 - 0.6) / 1.509 * 48) + 1);
+    const double quadHeight = (down + 2) * 0.03018868;
+    const double bubbleRow = (quadHeight / 2 + 0.5 - 0.6) / 0.03018868 - 1;
+    EXPECT_GE(*std::min_element(nameRows.begin(), nameRows.end()), bubbleRow);
+    // Letters of at least 11 pixels, 0.33 m, to read with the camera zoomed out.
+    EXPECT_GE(*std::max_element(nameRows.begin(), nameRows.end()) -
+                  *std::min_element(nameRows.begin(), nameRows.end()),
+              11u);
     const double middle = (*std::min_element(nameColumns.begin(), nameColumns.end()) +
                            *std::max_element(nameColumns.begin(), nameColumns.end())) /
                           2.0;
-    EXPECT_NEAR(middle, 64.0, 3.0);
+    EXPECT_NEAR(middle, across / 2.0, 3.0);
 
     // The chat bubble keeps the texture its text was drawn into.
     GameMsgWrapper<GetGameObjectPointer> local(kLocal);

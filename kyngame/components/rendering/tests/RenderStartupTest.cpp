@@ -256,7 +256,8 @@ TEST_F(RenderStartupTest, EachPhaseRegistersItsListWithTheEditorOnAndOff)
                                                RequestPickTypeUpdate::kID,
                                                RefreshRenderAsset::kID,
                                                ChangeObjectWorldState::kID,
-                                               GetPropertyBudgetInfo::kID};
+                                               GetPropertyBudgetInfo::kID,
+                                               IsInLocalCharProximty::kID};
     const std::vector<int32_t> outsideEditor = {AddedtoWorld::kID, ChildRenderComponentReady::kID,
                                                 TimedScaleFinished::kID};
     const std::vector<int32_t> withModel = {SetPosition::kID,
@@ -277,7 +278,6 @@ TEST_F(RenderStartupTest, EachPhaseRegistersItsListWithTheEditorOnAndOff)
                                             DetachObject::kID,
                                             ReRenderNameBillboard::kID,
                                             RemoveExtraGfxFromPipe::kID,
-                                            IsInLocalCharProximty::kID,
                                             ShaderRenderMsgApplied::kID,
                                             SetFaction::kID,
                                             SmashableStateChanged::kID,

@@ -226,7 +226,11 @@ void KYNScriptComponent::RegisterHandledMessages()
     if (cached != nullptr)
     {
         ids.resize(bytes / sizeof(int32_t));
-        std::memcpy(ids.data(), cached, ids.size() * sizeof(int32_t));
+        // A script that handles no message keeps an empty list, whose vector has no storage to copy into.
+        if (!ids.empty())
+        {
+            std::memcpy(ids.data(), cached, ids.size() * sizeof(int32_t));
+        }
     }
     lua_pop(L, 1);
     if (cached == nullptr)

@@ -11,6 +11,7 @@
 #include "gamemessages/DoNPCShowcaseModelSubmission.h"
 #include "gamemessages/ExhibitGetInfo.h"
 #include "gamemessages/ExhibitModelQueryResponse.h"
+#include "gamemessages/ExhibitRequeryModels.h"
 #include "gamemessages/GetInteraction.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/GetPriorityPickListType.h"
@@ -344,6 +345,12 @@ TEST_F(ExhibitComponentTest, TheSimpleAnswers)
     GameMsgWrapper<IsShowcaseDisplayPedestal> showcase(kPedestal);
     Send(showcase);
     EXPECT_TRUE(showcase.msg.isShowcase);
+
+    TakeServer();
+    GameMsgWrapper<ExhibitRequeryModels> requery(kPedestal);
+    EXPECT_TRUE(Send(requery));
+    EXPECT_EQ(TakeServer(), std::vector<std::string>{"ExhibitQueryCurrentModel"})
+        << "its model is asked again";
 }
 
 TEST_F(ExhibitComponentTest, TheEditorTakesResetTimesFromHalfAMinuteToHalfAnHour)

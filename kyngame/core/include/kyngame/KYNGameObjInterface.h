@@ -18,6 +18,7 @@ class GameMsgWrapperBase;
 class KYNGameObjProxy;
 class KYNGameObject;
 class KYNInterfaceTable;
+class KYNMsg5002;
 class KYNMsg5007;
 class KYNObjectIDGenerator;
 class KYNTimer;
@@ -133,6 +134,11 @@ private:
     void RegisterProxy(KYNGameObjProxy* proxy);
     void UnregisterProxy(KYNGameObjProxy* proxy);
     void ForgetProxies(KYNOBJID objectID);
+    // Areas this large are wider than any physics query; their objects are found by position instead.
+    static constexpr float kAreaByPositionRadius = 1000.0f;
+    // Adds the objects whose bodies lie in the area, as the physics world finds them; none without a world.
+    void GetObjectsInArea(KYNMsg5002& query);
+    void GetObjectsNearPosition(KYNMsg5002& query);
     // Keeps the candidates inside the arc and within its heights, each with its angle and distance.
     void GetObjectsInsideTacArc(KYNMsg5007& query);
     void RegisterObjectGroups(KYNGameObject& object);

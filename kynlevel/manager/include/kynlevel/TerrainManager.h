@@ -7,6 +7,7 @@
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ public:
     // A Wavefront OBJ text of every chunk's samples, in baseName + ".obj"; false when it could not be
     // written.
     bool ExportObj(const std::string& baseName) const;
+    // The same text into an open stream; false when a write failed.
+    bool WriteObj(FILE* file) const;
 
     // Every expected chunk has arrived.
     bool IsComplete() const { return m_complete; }

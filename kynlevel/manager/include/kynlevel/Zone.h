@@ -35,7 +35,7 @@ class Zone
 public:
     using Transition = ZoneTransition;
     // {scene name, scene id} per scene for the editor's scene list.
-    using SceneList = std::vector<std::pair<std::u16string, uint8_t>>;
+    using SceneList = std::vector<std::pair<std::u16string, uint64_t>>;
     static constexpr uint64_t kNoSceneID = Scene::kNoSceneID;
 
     explicit Zone(KYNInterfaceTable& table, const LevelFileChecks& files = LevelFileChecks::HostFiles());

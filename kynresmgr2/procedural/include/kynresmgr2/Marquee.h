@@ -2,6 +2,7 @@
 
 #include "kynresmgr2/ProceduralGeometry.h"
 
+#include "platform/engine/NiColorA.h"
 #include "platform/engine/NiPoint2.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ class Marquee : public ProceduralGeometry
 {
 public:
     using ScreenSize = std::function<void(int32_t& width, int32_t& height)>;
+    // Every corner of the loop: a translucent green.
+    static constexpr NiColorA kColour{0.0f, 1.0f, 0.0f, 0.3f};
 
     Marquee(ProceduralServices* services, ScreenSize screenSize);
     ~Marquee() override;

@@ -7,6 +7,7 @@
 
 #include "kynutil/GFxValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,14 @@ public:
     };
 
     FxPlayStream(GFxLoader& loader, const char* path, const SystemClock& clock);
+    ~FxPlayStream() override;
+
+    // One count over every stream of the process of the changes to what the streams show: a stream made or
+    // let go, moved, given a texture, or changed by its movie's advance or a call, and each change the caller
+    // notes (a player's list, a scene's drawing switched). While it stands, the movies show what they showed
+    // at the last frame, so a frame that draws nothing else new need not be drawn again.
+    static uint64_t GetShownChanges() { return ms_shownChanges.load(std::memory_order_relaxed); }
+    static void NoteShownChange() { ms_shownChanges.fetch_add(1, std::memory_order_relaxed); }
 
     virtual bool HasMovie() const { return m_movie != nullptr; }
     const std::string& GetName() const { return m_name; }
@@ -63,9 +72,10 @@ public:
     // refuses the texture's target, nothing is drawn, the stream stays dirty and its player draws it at its
     // next texture pass.
     virtual void Render(bool onlyIfNeeded, bool saveDeviceState);
-    // Calls the movie's function at the dotted path with the values; false without a movie or such a
-    // function. A movie that changed draws again on the next render.
-    virtual bool Invoke(const char* path, const GFxValue* args, unsigned int argCount);
+    // Calls the movie's function at the dotted path with the values, its answer into result when one is
+    // given; false without a movie or such a function. A movie that changed draws again on the next render.
+    virtual bool Invoke(const char* path, const GFxValue* args, unsigned int argCount,
+                        GFxValue* result = nullptr);
     // A stopped movie keeps its picture: its advances give it no time, while calls still change it.
     virtual void SetPlayState(PlayState state) { m_playState = state; }
     PlayState GetPlayState() const { return m_playState; }
@@ -95,6 +105,13 @@ protected:
 
 private:
     FxPlaybackManager* Player() const;
+    void MarkDirty()
+    {
+        m_dirty = true;
+        NoteShownChange();
+    }
+
+    static inline std::atomic<uint64_t> ms_shownChanges{0};
 
     std::weak_ptr<FxPlaybackManager* const> m_player;
     const SystemClock& m_clock;

@@ -89,7 +89,8 @@ public:
     void Update();
     // One input event; 1 when it was consumed.
     int32_t HandleInput(int32_t kind, uint8_t key);
-    // A movie command: its first character and its argument.
+    // A movie command: its first character and its argument. Besides the screen's commands the movie's arrow
+    // buttons send 'R' with "left" or "right", a step as the arrow keys turn.
     void HandleCommand(const char* command, const char* argument);
 
     // The character list.
@@ -162,6 +163,8 @@ private:
     void StartTurn(bool left);
     void StepLeft();
     void StepRight();
+    // One step of the turntable the player asked for (a key not held over, or an arrow button of the movie).
+    void TurnOneStep(bool left);
     void SendToUIManager(const char* name, const class GFxValue* arguments);
     KYNOBJID NewObjectID();
     void DeleteAvatarObject(KynMannik& preview);

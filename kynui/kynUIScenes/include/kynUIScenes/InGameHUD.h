@@ -27,6 +27,8 @@ public:
 
     bool iSendMessage(BaseMessage* message) override;
     bool HandleInput(const KVUIInputRecord& record, bool fromMouse) override;
+    // Not while the world editor is on: its bar and panel lie over the HUD's.
+    bool TakesPointer() const override;
 
     // Movie listeners.
     void ModifyTrails(const GFxValue& arguments);
@@ -58,6 +60,8 @@ private:
     // The twelve registrations in their order, added or removed.
     void RegisterEntries(bool add);
     bool CallKeyService(const char* service);
+    // Whether the world editor is on (the level interface's answer).
+    bool EditorOn() const;
     void SendToMovie(const char* name, const GFxValue* arguments = nullptr);
     KYNOBJID LocalPlayer() const;
 

@@ -86,9 +86,13 @@ bool TakeLoginSceneAutomaticLogin(std::u16string& loginName, std::u16string& pas
 void WipeLoginText(std::u16string& text);
 void WipeLoginText(std::string& text);
 
-// The scene's callbacks; SceneStartFromPreloaded, Render are the shared ones.
+// The scene's callbacks; Render is the shared one.
 void UIS_Login_SceneUpdate(KVUIManager* manager, KVUISceneBase* scene, float time, float frameTime);
 bool UIS_Login_SceneStart(KVUIManager* manager, KVUISceneBase* scene);
+// Back from the selection the screen shows its own movie alone, opened afresh as at start-up: the selection's
+// movie, the one it may have been given and the turntable behind it are the last screen's.
+bool UIS_Login_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* manager, const char* sceneName,
+                                       int32_t sceneId);
 void UIS_Login_SceneEnd(KVUIManager* manager, KVUISceneBase* scene);
 int32_t UIS_Login_InputHandler(KVUIManager* manager, KVUISceneBase* scene, const KVUIInputRecord& record,
                                int32_t cursorX, int32_t cursorY);

@@ -62,6 +62,7 @@ private:
     void DestroyHelperMannik();
     KYNOBJID NewObjectID();
     void SetActorVisible(KYNOBJID actor, bool visible);
+    void ShowHelper(bool shown);
     bool HasGraphics(KYNOBJID object);
     std::u16string CurrentAnimation(KYNOBJID object);
     void RollOff();
@@ -72,6 +73,8 @@ private:
     // When the current wait began (the scene update's time); negative until its first update.
     float mWaitStart = -1.0f;
     KYNOBJID mHelperID = 0;
+    // Made visible; hidden while no login screen places it.
+    bool mHelperShown = true;
     std::array<KYNOBJID, kActorCount> mActorIDs{};
     std::u16string mMood = u"Blink";
 };

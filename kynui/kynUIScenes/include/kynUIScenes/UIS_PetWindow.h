@@ -10,6 +10,3 @@ bool UIS_PetWindow_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, Base
 
 // The emote a "ptem" parameter names ("howl" 196, "bow" 197, "comehere" 198, "scratchear" 199), else 0.
 int32_t UIPetEmoteTypeID(const char* parameter);
-
-// Whether a start asked the next update to show the window (tests).
-bool IsUIPetWindowShowPending();

@@ -34,6 +34,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/KynWholeFile.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/dialog/FileChooser.h"
 #include "platform/system/SystemDesktop.h"
@@ -42,8 +43,6 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace QuillmarkFront
 {
@@ -296,16 +295,7 @@ void AddUIElementsFromFile(const Front& front, const UISceneCommand& command)
         return;
     }
     std::string content;
-    {
-        // Closed at the end of this block whether the file was empty or not.
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-        {
-            return;
-        }
-        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    if (content.empty())
+    if (!ReadWholeFile(path, content) || content.empty())
     {
         return;
     }

@@ -4,7 +4,7 @@
 #include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -107,17 +107,14 @@ int32_t Fields::ReadInt(std::u16string_view text)
 float Fields::ReadFloat(std::u16string_view text)
 {
     size_t at = SkipBlanks(text);
-    if (at < text.size() && text[at] == u'+')
-    {
-        ++at;
-    }
+    // Past its first wide character the text holds no more of a number; up to it, the C library's reading
+    // (the client never leaves the "C" locale) takes hexadecimal numbers, "inf" and "nan" and holds an
+    // overlong number at infinity, as the wide reading does.
     std::string narrow;
-    for (; at < text.size() && text[at] < 0x80; ++at)
+    for (; at < text.size() && text[at] < 0x80 && text[at] != 0; ++at)
     {
         narrow.push_back(static_cast<char>(text[at]));
     }
-    float value = 0.0f;
-    const auto read = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-    return read.ec == std::errc() ? value : 0.0f;
+    return std::strtof(narrow.c_str(), nullptr);
 }
 } // namespace Quillmark

@@ -307,11 +307,11 @@ void HandleResize(KVUIManager* manager, KVUISceneBase* scene)
     viewport.y = 0;
     viewport.screenWidth = width;
     viewport.scaled = scaled;
-    // Placed directly, transparent, whatever the layout file says of the scene.
-    auto* flash = dynamic_cast<KVUIScaleformScene*>(scene);
-    if (flash != nullptr && flash->GetMainMovie() != nullptr)
+    // Placed directly, transparent, whatever the layout file says of the scene; the scene's pointer finds the
+    // movie there.
+    if (auto* flash = dynamic_cast<KVUIScaleformScene*>(scene); flash != nullptr)
     {
-        flash->GetMainMovie()->SetViewport(viewport.x, 0, viewport.movieWidth, viewport.movieHeight, true);
+        flash->PlaceMainMovie(viewport.x, 0, viewport.movieWidth, viewport.movieHeight, true);
     }
 }
 

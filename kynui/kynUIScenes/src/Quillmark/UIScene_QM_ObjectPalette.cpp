@@ -29,6 +29,7 @@
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
+#include "platform/engine/NiModelLoader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -176,7 +177,10 @@ void PopulateListOfDBRenderComponents(QMObjectPaletteScene& store, KYNInterfaceT
             GetKynLogger().LogF(4, u"Object %s(%d) is missing a render component", name.c_str(),
                                 templateNumber);
         }
-        if (asset.empty() || !FileExists(asset) || templateNumber == kParticleEffectTemplate)
+        // A model name of the engine's formats is on disk as the model file it resolves to.
+        if (asset.empty() ||
+            !(FileExists(asset) || FileExistsNarrow(NiModelLoader::ResolvePath(WStringToUTF8(asset)))) ||
+            templateNumber == kParticleEffectTemplate)
         {
             continue;
         }

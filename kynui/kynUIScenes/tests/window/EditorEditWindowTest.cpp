@@ -178,11 +178,15 @@ TEST(EditorEditWindow, AnObjectPlacedMovedGroupedAndTriggeredIsSavedWithANewScen
                     found = object.get();
         return found;
     };
+    // Objects of the game come into the editor's lists too (a property's boundary markers, once its record
+    // comes): the one placed is the new one of the template placed.
     const QMBaseObject* placed = nullptr;
     ASSERT_TRUE(run.StepUntil(
         [&]
         {
-            placed = objects([&](const QMBaseObject& o) { return before.count(o.GetObjectID()) == 0; });
+            placed = objects(
+                [&](const QMBaseObject& o)
+                { return before.count(o.GetObjectID()) == 0 && o.GetTemplateID() == active.templateID; });
             return placed != nullptr && placed->GetSceneRoot() != nullptr;
         },
         kShowLimitSeconds))
@@ -268,7 +272,7 @@ TEST(EditorEditWindow, AnObjectPlacedMovedGroupedAndTriggeredIsSavedWithANewScen
         }
     }
     EXPECT_TRUE(found) << "no scene file holds the moved object: " << written;
-    EXPECT_NE(std::string::npos, triggers.find(event));
+    EXPECT_NE(std::string::npos, triggers.find(event)) << written;
     EXPECT_NE(std::string::npos, triggers.find(trigger));
 
     // Loaded again from the saved file: the object is found there once more.

@@ -4,12 +4,14 @@
 #include "kynUISystem/KVUISceneController.h"
 
 #include "kynUIGfx/FxPlaybackManager.h"
+#include "kynutil/GFxValue.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiVisibleArray.h"
 #include "platform/system/SystemClock.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -53,6 +55,14 @@ public:
     int32_t GetFlashMemoryUse() const;
 
     KYNInterfaceTable& GetTable() const { return m_table; }
+    // The services the program offers the in-game movies (registered with the HUD's scene), for a Flash
+    // scene's "callService" of a name of none of its own: false when none answers.
+    using ServiceRoute = std::function<bool(const std::string&, const GFxValue&, GFxValue&)>;
+    void SetServiceRoute(ServiceRoute route) { serviceRoute = std::move(route); }
+    bool CallProgramService(const std::string& name, const GFxValue& arguments, GFxValue& reply) const
+    {
+        return serviceRoute && serviceRoute(name, arguments, reply);
+    }
     KVUISceneController& GetController() { return controller; }
     const KVUISceneList& GetLoadedScenes() const { return loadedScenes; }
     const std::vector<std::u16string>& GetSceneNames() const { return sceneNames; }
@@ -70,6 +80,7 @@ private:
     void CreateFrontEndPlayer();
 
     KYNInterfaceTable& m_table;
+    ServiceRoute serviceRoute;
     const SystemClock& m_clock;
     NiPointer<NiCamera> uiCamera;
     std::unique_ptr<NiVisibleArray> visibleArray;

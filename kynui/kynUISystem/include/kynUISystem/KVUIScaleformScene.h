@@ -107,8 +107,14 @@ public:
     // Calls a function of the main movie with one text argument; false without a main movie or function.
     bool InvokeFlashString(const char* function, const char* text);
     bool InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count);
+    // Shows the movie of the path alone as the main movie, opened afresh, in place of the movies handed
+    // over from the screen before; false when it cannot be opened (the handed-over movies are gone then too).
+    bool TakeOwnMainMovie(KVUIManager* manager, const char* moviePath);
     // Lays the main movie and the sub-movies out; -1 takes a value from the scene's layout frame.
     void SetViewport(KVUIManager* manager, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Lays the main movie at a place of the screen directly, its layout frame aside; the pointer finds it
+    // there.
+    void PlaceMainMovie(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent);
     void PlayParticleEffect(const std::string& effectName, bool attach, const std::string& nodeName);
     void SwitchToNewCursor(int32_t cursor);
     static bool IsCursorOverridden();
@@ -201,6 +207,11 @@ private:
     void ReleaseAll();
     void InstallHandlers(KVUIManager* manager, FxPlayStream& stream);
     void RemoveMovie(KVUIManager* manager, std::map<std::string, MovieSlot>::iterator entry, bool clearFocus);
+    // The main movie and every sub-movie taken from the front end's player.
+    void RemoveMovies(KVUIManager* manager);
+    // A movie of the front end's player by its path, its extension chosen by the loader; null when none
+    // opens.
+    FxPlayStreamPtr OpenMovie(KVUIManager* manager, const std::string& path);
     void Defer(const BaseMessage& message);
     void FlushDeferredMessages(KVUIManager* manager);
     void HandleLoginText(KVUIManager* manager, const char* function, const std::u16string& text);

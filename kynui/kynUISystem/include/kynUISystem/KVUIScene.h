@@ -14,7 +14,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class BaseMessage;
 class FxPlaybackManager;
@@ -75,6 +77,7 @@ public:
     // "ui/" + the name without its extension + ".gfx", then ".swf"; the movie's calls reach this scene.
     FxPlayStreamPtr LoadMovie(const std::string& movieName, bool animated);
     void ReloadAssets();
+    // The main movie, then the screens over it in their order.
     void RenderMainMovie();
 
     bool AddMessageListener(const std::string& listenerName, const UIDelegate& delegate);
@@ -88,6 +91,9 @@ public:
     bool DispatchToService(const std::string& serviceName, const GFxValue& arguments, GFxValue& reply);
 
     void Process2DUI();
+    // Whether the pointer over the main movie's shapes is the movie's (and kept from the game); a derived
+    // scene that stands aside for another's panels answers false, and a pointer it held goes back.
+    virtual bool TakesPointer() const { return true; }
     void Process3DUI(UIMouseOn3DUI& message);
     void toggleKeyboardFocus(const GFxValue& args, FxPlayStream* movie);
     void SendMouseMove(int32_t x, int32_t y, FxPlayStream* movie);
@@ -129,6 +135,7 @@ public:
     KVUISupervisor& GetOwner() const { return *owner; }
     const KynLifetime& GetLifetime() const { return lifetime; }
     FxPlayStream* GetMainMovie() const { return mainMovie; }
+    const std::vector<FxPlayStreamPtr>& GetScreenMovies() const { return screenMovies; }
     FxPlayStream* GetHoverMovie() const { return hoverMovie; }
     FxPlayStream* GetKeyboardFocusMovie() const { return keyboardFocusMovie; }
     const std::string& GetGameStateName() const { return gameStateName; }
@@ -170,6 +177,9 @@ protected:
     std::map<std::string, std::list<UIDelegate>> UIMessageListeners;
     std::map<std::string, UIDelegate> UIServiceHandlers;
     FxPlayStreamPtr mainMovie;
+    // The windows and panels over the main movie, each over the whole screen and transparent where it draws
+    // nothing: they hear the UI messages the main movie hears and take the mouse where they draw a control.
+    std::vector<FxPlayStreamPtr> screenMovies;
     FxPlayStreamPtr hoverMovie;
     FxPlayStreamPtr keyboardFocusMovie;
     std::map<const NiGeometry*, FxPlayStreamPtr> movieByGeometry;
@@ -189,6 +199,11 @@ private:
     // Every delegate of the fourteen built-in entries, in their order.
     void RegisterBuiltIns(bool add);
 
+    // The topmost screen, else the main movie, that takes a hit at the point.
+    FxPlayStream* MovieUnderMouse(int32_t x, int32_t y) const;
+
+    // The names of the UI messages that no movie handled, each logged once.
+    std::set<std::string> unhandledNames;
     // The liveness the scene's own delegates and its movies' handlers carry.
     KynLifetime lifetime;
 };

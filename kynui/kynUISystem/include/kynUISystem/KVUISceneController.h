@@ -47,6 +47,9 @@ public:
     void PopEscape(int32_t sceneId);
     // Closes the scene on top of the close stack with a bare UICloseTopScene; false when the stack is empty.
     bool HandleEscape(KVUIManager* manager);
+    // The Escape just pressed was taken by a window in front of the scenes (the HUD's chat field): its
+    // release is consumed and closes no scene.
+    void TakeEscapeRelease() { escapeReleaseTaken = true; }
 
     const UISceneSettings* FindSettings(int32_t sceneId) const;
     size_t GetSettingsCount() const { return settings.size(); }
@@ -69,6 +72,7 @@ private:
     std::map<int32_t, UISceneSettings> settings;
     std::list<FocusEntry> focusStack;
     std::list<int32_t> escapeStack;
+    bool escapeReleaseTaken = false;
 
     static int32_t mouseCapture;
 };

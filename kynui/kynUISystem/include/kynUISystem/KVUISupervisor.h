@@ -6,6 +6,7 @@
 #include "platform/system/SystemClock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class BaseMessage;
@@ -26,6 +27,8 @@ public:
     virtual bool iSendMessage(BaseMessage* message);
     // Held keys and held actions do not reach the HUD.
     bool InputHandler(const KVUIInputRecord& record, bool fromMouse) override;
+    // Called when the HUD took an Escape press, so that its release closes nothing behind the HUD.
+    void SetEscapeTaken(std::function<void()> taken) { escapeTaken = std::move(taken); }
     void UpdateHUDActive();
 
     KYNInterfaceTable& GetTable() const { return m_table; }
@@ -47,4 +50,5 @@ private:
     bool hudActive = false;
     bool hidden = false;
     std::unique_ptr<FxPlaybackManager> inGamePlayer;
+    std::function<void()> escapeTaken;
 };

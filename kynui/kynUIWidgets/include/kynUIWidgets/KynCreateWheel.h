@@ -221,7 +221,6 @@ public:
     bool IsButtonHeld() const { return mButtonHeld; }
     bool IsSlowSpin() const { return mSlowSpin; }
     NiNode* GetTargetNode() const { return mTargetNode; }
-    int32_t GetWalkState(int32_t which) const;
     float GetSettleTarget() const { return mSettleTarget; }
 
     // The layout's terms: the front slot, the piece nearest to an angle, the front and back pieces and the

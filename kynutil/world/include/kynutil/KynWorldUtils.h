@@ -4,7 +4,6 @@
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,16 +43,3 @@ public:
     // The float column of the "WorldConfig" table's first row, or the default.
     static float GetWorldConfigValue(const std::u16string& column, float defaultValue);
 };
-
-int64_t GetCurrentTime64();
-int64_t GetDaysSinceEpoch();
-// 0 when the local time cannot be formed.
-int32_t GetDayOfMonth();
-bool FormatTime(int64_t time, char16_t* buffer, size_t size, const char16_t* format);
-// True once (now - start) modulo 2^32 reaches the interval, across the wrap of the tick count.
-bool HasIntervalElapsed(uint32_t start, uint32_t now, uint32_t interval);
-std::u16string FormatVec3(const NiPoint3& v);
-std::u16string FormatQuaternion(const NiQuaternion& q);
-const char* GetCollisionGroupName(uint32_t group);
-const char* GetPickTypeName(int32_t pickType);
-float Luminance(float red, float green, float blue);

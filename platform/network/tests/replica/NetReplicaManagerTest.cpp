@@ -5,6 +5,8 @@
 #include "platform/network/NetworkIDManager.h"
 #include "platform/network/ReplicaConstructionHandler.h"
 
+#include "kynutil/testing/KynLogCapture.h"
+
 #include <gtest/gtest.h>
 
 using namespace PlatformNetwork;
@@ -167,6 +169,67 @@ TEST_F(ReplicaFixture, HostilePacketsAreDropped)
     EXPECT_EQ(LoopbackPeers::Count(peers.clientPackets[0], kNetReplicaConstruction), 0u);
     EXPECT_EQ(LoopbackPeers::Count(peers.clientPackets[0], kNetReplicaSerialize), 0u);
     (void)server;
+}
+
+// A far end that goes on sending for replicas this side forgot (a zone unloaded under them) is logged once
+// per replica and reason, however many packets come; a replica made again under the wire id is logged anew.
+TEST_F(ReplicaFixture, DropsAreLoggedOncePerReplicaAndReason)
+{
+    const NetAddress client = peers.ClientAddress(0);
+    auto send = [&](std::vector<uint8_t> bytes)
+    {
+        ASSERT_TRUE(peers.server.Send(bytes.data(), static_cast<uint32_t>(bytes.size()), NetPriority::High,
+                                      NetReliability::ReliableOrdered, 0, client));
+    };
+    auto header = [](uint8_t kind, uint8_t wireID)
+    { return std::vector<uint8_t>{kind, wireID, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}; };
+    auto settle = [&](uint8_t value)
+    {
+        const uint8_t marker[] = {kNetGamePacket, value};
+        ASSERT_TRUE(
+            peers.server.Send(marker, 2, NetPriority::High, NetReliability::ReliableOrdered, 0, client));
+        const size_t want = LoopbackPeers::Count(peers.clientPackets[0], kNetGamePacket) + 1;
+        ASSERT_TRUE(peers.PumpUntil(
+            [&] { return LoopbackPeers::Count(peers.clientPackets[0], kNetGamePacket) == want; }));
+    };
+    auto lines = [](const std::u16string& part)
+    {
+        size_t count = 0;
+        for (const auto& line : KynLogCapture::Get().lines)
+            count += line.second.find(part) != std::u16string::npos ? 1 : 0;
+        return count;
+    };
+    KynLogCapture::Get().Clear();
+    for (int i = 0; i < 5; ++i)
+    {
+        send(header(kNetReplicaSerialize, 9));
+        send(header(kNetReplicaDestruction, 9));
+        send(header(kNetReplicaSerialize, 10));
+        send({kNetReplicaSerialize, 1, 0});
+    }
+    // Constructed twice: the second and every later one.
+    for (int i = 0; i < 3; ++i)
+        send(header(kNetReplicaConstruction, 11));
+    settle(1);
+    EXPECT_EQ(lines(u"unknown replica 9 "), 1u);
+    EXPECT_EQ(lines(u"unknown replica 10 "), 1u);
+    EXPECT_EQ(lines(u"too short"), 1u);
+    EXPECT_EQ(lines(u"Replica 11 from"), 1u);
+    ASSERT_EQ(handler.made.size(), 1u);
+
+    // Replica 11 destroyed and sent to again: a new line for it.
+    send(header(kNetReplicaDestruction, 11));
+    send(header(kNetReplicaSerialize, 11));
+    send(header(kNetReplicaSerialize, 11));
+    send(header(kNetReplicaConstruction, 11));
+    send(header(kNetReplicaConstruction, 11));
+    settle(2);
+    EXPECT_EQ(lines(u"unknown replica 11 "), 1u);
+    EXPECT_EQ(lines(u"Replica 11 from"), 2u);
+    // The replica made anew goes as the server ends it.
+    ASSERT_EQ(handler.made.size(), 2u);
+    send(header(kNetReplicaDestruction, 11));
+    settle(3);
 }
 
 TEST_F(ReplicaFixture, ClosedConnectionIsForgottenOnBothSides)

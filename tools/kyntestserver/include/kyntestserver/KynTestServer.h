@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
 #include "kynnetclient/KynCharacterRecord.h"
+#include "kyntestserver/KynTestServerZonePlay.h"
 #include "kynutil/WordList.h"
 #include "platform/engine/NiPoint3.h"
 
@@ -11,6 +12,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+class GameMessageBase;
 
 class BitStream;
 class KynTestServerLink;
@@ -67,6 +70,7 @@ public:
 
     // Scripted sends to every validated world client.
     void SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload, uint32_t payloadBytes);
+    void SendGameMessage(KYNOBJID target, const GameMessageBase& message);
     void SendDisconnectNotify(uint32_t reason);
     void SendRaw(const uint8_t* data, uint32_t length);
 
@@ -108,6 +112,9 @@ public:
     // it stands; 0 plays it as everyone else.
     void SetGMLevel(uint8_t level) { mGMLevel = level; }
     static constexpr uint8_t kTesterGMLevel = 1;
+    // Below this height a player has fallen out of the sample zone, whose ground lies between -3.5 and 3.5 m:
+    // the server teleports it back to the spawn point.
+    static constexpr float kFallenOutHeight = -20.0f;
 
     // What arrived, for the tests.
     struct Received
@@ -125,11 +132,17 @@ public:
         std::vector<std::u16string> chat;
         // The lines typed into the chat window, as the client's ParseChatMessage carried them.
         std::vector<std::u16string> typedLines;
+        // The "/" lines typed whose command neither the client nor the server knows.
+        uint32_t unknownCommands = 0;
+        // The emotes the player played (PlayEmote), by emote id.
+        std::vector<int32_t> emotes;
         std::vector<int32_t> gameMessages;
         // The bags the client asked to be synchronised, in their order.
         std::vector<int32_t> synchronisedBags;
         // The positions of the client's movement updates, in the order they came.
         std::vector<NiPoint3> positions;
+        // Where the player was each time it had fallen out of the zone and was sent back to the spawn point.
+        std::vector<NiPoint3> fallsOut;
         // The chat checks, by packet: word (24) and line (25) checks to the world server, chat mode requests
         // for a channel (45) and for a whisper (46) to the chat server.
         uint32_t wordChecks = 0;
@@ -143,15 +156,24 @@ public:
         uint32_t autosaveLoads = 0;
         std::vector<KYNOBJID> itemLoads;
         std::vector<std::u16string> blueprintNames;
+        // The world editor switched on (true) and off, as the client told.
+        std::vector<bool> editorModes;
         uint32_t malformed = 0;
     };
     const Received& GetReceived() const { return mReceived; }
+    // The sample zone's missions, smashables, loot, vendor and skills.
+    const KynTestServerZonePlay& GetZonePlay() const { return mZonePlay; }
 
 private:
     void HandleAuth(int32_t connection, uint32_t packetID, BitStream& body);
     void HandleWorld(int32_t connection, uint32_t packetID, BitStream& body, const uint8_t* bodyBytes,
                      uint32_t bodyLength);
     void HandleChat(int32_t connection, uint32_t packetID, BitStream& body);
+    // A "/" line typed into the chat: "/help" lists the commands every player may run ("/help" and a command:
+    // that command's help line), a command that is neither the client's nor the server's is answered as
+    // unknown (SlashCommandFeedbackText).
+    void AnswerTypedLine(int32_t connection, KYNOBJID speaker, const std::u16string& line);
+    void SendGameMessageTo(int32_t connection, KYNOBJID target, const GameMessageBase& message);
     void HandleWordCheck(int32_t connection, BitStream& body);
     void HandleStringCheck(int32_t connection, BitStream& body);
     void HandleMinimumChatMode(int32_t connection, bool whisper, BitStream& body);
@@ -159,12 +181,16 @@ private:
     void HandleInventorySynchRequest(int32_t connection, KYNOBJID character, const uint8_t* payload,
                                      uint32_t payloadBytes);
     void SendCharacterList(int32_t connection);
+    void LeaveWorld();
     void Send(int32_t role, int32_t connection, BitStream& packet);
     void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const std::u16string& name,
                         const NiPoint3& position, float heading, uint8_t gmLevel = 0);
     // The name of the logged-in character, empty before a character login.
     std::u16string LoggedInName() const;
-    void HandlePositionUpdate(BitStream& body);
+    void HandlePositionUpdate(int32_t connection, BitStream& body);
+    // Orders the load of the zone (after the character login, and again when the editor is switched off).
+    void SendZoneLoad(int32_t connection);
+    void HandleEditorMode(int32_t connection, bool on);
     void HandleBlueprintSave(int32_t connection, const uint8_t* body, uint32_t length);
     void HandleBlueprintLoadAutosave(int32_t connection);
     void HandleBlueprintLoadItem(int32_t connection, BitStream& body);
@@ -186,9 +212,12 @@ private:
     bool mOtherPlayerPresent = false;
     float mOtherPlayerWalked = 0.0f;
     float mSinceUpdate = 0.0f;
+    // A teleport back to the spawn point was sent and the player's updates do not show it arrived yet.
+    bool mReturningToSpawn = false;
     WordList mAcceptedWords;
     uint8_t mMinimumChatMode = 1;
     std::map<KYNOBJID, StoredModels> mStoredModels;
     int32_t mBlueprintResult = 0;
     KYNOBJID mNextBlueprintID = 0x1000000000010001ull;
+    KynTestServerZonePlay mZonePlay;
 };

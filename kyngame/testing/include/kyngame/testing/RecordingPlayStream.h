@@ -55,7 +55,7 @@ public:
         return true;
     }
     void Render(bool onlyIfNeeded, bool) override { (onlyIfNeeded ? ifChangedRenders : forcedRenders)++; }
-    bool Invoke(const char* path, const GFxValue* args, unsigned int argCount) override
+    bool Invoke(const char* path, const GFxValue* args, unsigned int argCount, GFxValue* = nullptr) override
     {
         invocations.push_back({path, std::vector<GFxValue>(args, args + argCount)});
         return true;

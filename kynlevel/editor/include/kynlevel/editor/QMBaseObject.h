@@ -237,7 +237,6 @@ public:
     // Set by the object manager when it creates the wrapper.
     void SetIdentity(KYNOBJID objectID, ZIM templateID, int32_t kind, const NiNodePtr& sceneRoot);
     void SetPlacement(const NiPoint3& position, const NiQuaternion& rotation, float scale);
-    void CopyIdentityFrom(const QMBaseObject& other);
     KYNOBJID GetObjectID() const { return m_record.objectID; }
     ZIM GetTemplateID() const { return m_record.templateID; }
     // A player-built model turned into a template takes the template's number in place of its blueprint.

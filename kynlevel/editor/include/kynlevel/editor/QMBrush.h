@@ -137,9 +137,9 @@ public:
     size_t GetUndoCount() const { return m_undo.size(); }
     size_t GetRedoCount() const { return m_redo.size(); }
 
-    // Asks the resource manager for the reticule marker; the built node comes back through SetBrushGraphic.
+    // Asks the resource manager for the reticule marker; the built node comes back through InitGraphic.
     virtual void LoadBrushGraphic();
-    virtual void SetBrushGraphic(NiObject* graphic);
+    virtual void InitGraphic(NiObject* graphic);
     // Loads the grey image that scales the brush, or drops it for the blank image's name.
     virtual void SetBrushImage(const std::string& fileName);
     // The image's factor at a point of the brush rectangle: 1 without an image, black paints in full.
@@ -283,9 +283,9 @@ public:
     void ApplyUnitOperation() override {}
     void ModifyMap(float, float, float) override {}
     void LoadBrushGraphic() override { Note("LoadBrushGraphic"); }
-    void SetBrushGraphic(NiObject* graphic) override
+    void InitGraphic(NiObject* graphic) override
     {
-        Note(graphic != nullptr ? "SetBrushGraphic" : "SetBrushGraphic null");
+        Note(graphic != nullptr ? "InitGraphic" : "InitGraphic null");
     }
     void SetBrushImage(const std::string& fileName) override { Note("SetBrushImage " + fileName); }
     void UpdateUI() override { Note("UpdateUI"); }

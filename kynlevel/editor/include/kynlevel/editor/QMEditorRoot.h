@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,10 +33,13 @@ enum class Route : uint8_t;
 }
 
 // How the editor reaches its database: the connection's dialect and, for a host that supplies its own, the
-// sessions and the proxy client (null: ODBC sessions and the network proxy client).
+// sessions and the proxy client (null: ODBC sessions and the network proxy client). Without a dialect the
+// settings choose: the game data's PostgreSQL server with USEDB, else the editor's embedded SQLite file in
+// the user's folder (made with its tables when new); QMDBDRIVER names another driver than the kind's own.
+// A dialect given replaces the chosen one (and is the approval's; the server's own driver without).
 struct QMEditorSetup
 {
-    KYNDBDialect dialect = KYNDBDialect::SqlServer();
+    std::optional<KYNDBDialect> dialect;
     KYNDBConnectionManager::SessionFactory sessions;
     KYNDBProxyLink::ConnectionFactory proxies;
 };
@@ -58,6 +62,9 @@ public:
     static constexpr int32_t kModePaths = 7;
 
     explicit QMEditorRoot(QMEditorSetup setup = {});
+    // The dialect of the editor's database: the server's (PostgreSQL) or the embedded one's with the
+    // editor's procedures as our bodies; a driver name other than empty replaces the kind's own.
+    static KYNDBDialect EditorDialect(bool server, const std::u16string& driver);
     ~QMEditorRoot() override;
 
     // The seam.
@@ -160,6 +167,8 @@ public:
 
 private:
     void OpenDatabase(const QMEditorSetup& setup);
+    // The tables the NPC creator and the mission editor write, in a database made for them.
+    static bool CreateEditorTables(KYNDBConnectionManager& database, const KYNDBDialect& dialect);
     void HandlePosted(QMEditorRouting::Route route, BaseMessage& message);
     void Save(int32_t option);
     void SaveAs(int32_t option);

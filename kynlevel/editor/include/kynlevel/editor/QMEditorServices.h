@@ -61,7 +61,6 @@ void AddRenderObject(NiAVObjectPtr object, int32_t group);
 // Always empties the holder; posts the removal unless it was empty or suppression is on.
 void RemoveRenderObject(NiAVObjectPtr& holder);
 void SetEditorRenderSuppressed(bool suppressed);
-bool IsEditorRenderSuppressed();
 
 // The point in window pixels; false, with x and y untouched, when the camera or the renderer does not answer.
 bool GetPointScreenLoc(const NiPoint3& point, float& x, float& y);

@@ -17,7 +17,8 @@ public:
     // name (7019) and the file is loaded; a cancel, or a dialog that cannot be shown, answers false.
     void RunLoadDialog(QMLoadDialogAnswer answer);
     // Throws the current zone and every game object away and has the resource manager load the zone file (an
-    // empty path loads the current zone again by its id); the loaded zone starts unmodified. Always true.
+    // empty path loads the current zone again by its id); the loaded zone starts unmodified. False, with a box
+    // and nothing thrown away, for a recovery copy whose files are not all of one auto-save.
     bool LoadFile(const std::u16string& zoneFile);
     const std::u16string& GetLastLoadedFile() const { return m_lastLoaded; }
 

@@ -326,7 +326,6 @@ private:
 
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
-    bool IsSelectedObject(const QMBaseObject* object) const;
     // A user-made NPC selected goes to the NPC creator (which another object resets); unsaved NPC changes ask
     // the front first. Previous is the one object selected before, 0 when none or several were.
     void CheckUserGenNPC(ZIM templateID, KYNOBJID objectID, KYNOBJID previous);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynlevel/ZoneTransition.h"
 #include "kynlevel/editor/QMObjectManager.h"
 #include "platform/engine/NiPoint3.h"
 
@@ -67,9 +68,11 @@ public:
     // 255 both for no scene and for the Global Scene.
     void GetSceneAtPoint(uint8_t& answer, const NiPoint3& point) const;
 
-    // Zone load and save.
+    // Zone load and save. Scenes and transitions whose ids the editor cannot hold (a scene id past 254, a
+    // transition's scene past 255) are refused with one message box: they are neither shown nor changed, and
+    // the fills before a save give them back to the zone as they came.
     void TakeZoneLists(const Zone& zone);
-    void LoadScenes(const std::vector<std::pair<std::u16string, uint8_t>>& scenes);
+    void LoadScenes(const std::vector<std::pair<std::u16string, uint64_t>>& scenes);
     void LoadTransitions(const std::vector<QMTransition>& transitions);
     void FillZoneScenes(Zone& zone) const;
     void FillZoneTransitions(Zone& zone) const;
@@ -87,6 +90,8 @@ public:
     void DeleteAll();
     void CreateGlobalScene();
     void UpdateTransitionUIList(const QMTransition& transition) const;
+    // Whether every scene id of the stored transition fits the editor's 8-bit ids (255 being none).
+    static bool CanHoldTransition(const ZoneTransition& transition);
 
     // Copies of the lists last gathered; the load requests are shared with the copies, not duplicated.
     LoadMessages GetObjectList() const { return m_objectList; }
@@ -110,6 +115,9 @@ private:
     void QMSE_ScenePicked(uint8_t id);
     void QMSE_SaveScenePropertiesInZone(uint8_t id);
     void QMSE_AddActiveSceneToZoneList(uint8_t id);
+    // The id of a scene command's number, or false (logged) for one that names no scene the editor holds.
+    static bool SceneIDOfCommand(uint32_t number, const char* command, uint8_t& id);
+    void ShowRefusedIDs(const std::vector<uint64_t>& ids) const;
 
     uint8_t m_currentScene = kNoScene;
     uint32_t m_currentTransition = kNoTransition;
@@ -124,4 +132,6 @@ private:
     LoadMessages m_particleList;
     LoadMessages m_soundList;
     uint8_t m_highestSceneID = 0;
+    // The zone's transitions the editor cannot hold, by their place in the zone's list.
+    std::vector<std::pair<size_t, ZoneTransition>> m_heldTransitions;
 };

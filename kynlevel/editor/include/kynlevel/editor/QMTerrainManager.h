@@ -115,8 +115,11 @@ public:
     // green and red ("_blend") and the shadow in grey ("_shadow"). Image row k is world x, column j world z
     // with the columns mirrored; each chunk is a block of the largest chunk's size, a smaller map resampled
     // and smaller height rows spread end to end over the block. Then the level's ".obj" mesh, the object
-    // editor's ".dae" of the selection and, when asked, the minimap. Nothing without a loaded terrain.
-    void ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize);
+    // editor's ".dae" of the selection and, when asked, the minimap. The bitmaps and the mesh are one set,
+    // committed together: when a file of it cannot be written, none replaces its old file, the designer is
+    // told in a box and the chat, nothing more is exported and the answer is false. False, doing nothing,
+    // without a loaded terrain.
+    bool ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize);
     // Lays such bitmaps back over the chunks: flags are heights, colour, blend and shadow; a bitmap that is
     // missing or no image is skipped. Grey heights span low to high; a "_heightRGB" bitmap's 24-bit value /
     // 1000 wins over them. Outside terrain mode a height import tells the paths around it (7211), so that

@@ -69,8 +69,7 @@ public:
         return result;
     }
 
-private:
-    // A size line of /proc/self/status, in bytes; 0 when it cannot be read.
+    // A size line of /proc/self/status ("VmHWM:", "VmRSS:"), in bytes; 0 when it cannot be read.
     static uint64_t StatusBytes(const char* name)
     {
         uint64_t kib = 0;

@@ -82,7 +82,6 @@ public:
     CallbackObject* GetCallbackObject() const { return m_pkCallback; }
     // For TEXT_KEY_EVENT the text is matched as a prefix of the key; an empty text matches every key.
     void RegisterCallback(EventType eType, SequenceID eID, const std::string& kText = {});
-    void UnregisterCallback(EventType eType, SequenceID eID, const std::string& kText = {});
 
     // Kept for callers; every bone is always animated here.
     void SetBoneLOD(unsigned int ui) { m_uiBoneLOD = ui; }

@@ -12,7 +12,6 @@ class NiLODNode : public NiSwitchNode
 public:
     // Child ui is shown for distances in [fNear, fFar).
     void SetRange(unsigned int ui, float fNear, float fFar);
-    bool GetRange(unsigned int ui, float& fNear, float& fFar) const;
     // Picks the child for a distance; -1 when no range holds it.
     int SelectLevel(float fDistance) const;
     // While inactive the shown child stays as it is, whatever the camera's distance.

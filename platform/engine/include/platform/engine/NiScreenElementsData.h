@@ -24,7 +24,6 @@ public:
     }
 
     bool SetRectangle(int iPolygon, float fLeft, float fTop, float fWidth, float fHeight);
-    bool SetVertex(int iPolygon, unsigned short usVertex, const NiPoint2& kValue);
     bool SetColors(int iPolygon, const NiColorA& kColor);
     bool SetTextures(int iPolygon, unsigned short usSet, float fLeft, float fTop, float fRight,
                      float fBottom);

@@ -8,7 +8,7 @@
 #include <string>
 
 // The fonts texts are drawn with: the faces font movies carry, then the system fonts found by fontconfig; a
-// family neither holds gives DejaVu Sans.
+// family neither holds gives DejaVu Sans. A letter a face lacks is taken from a system face that has it.
 class GFxFontProvider : public NiRefObject
 {
 public:
@@ -26,6 +26,9 @@ public:
     void AddMovieFace(const std::string& family, Face face);
     // The face for the family (an empty file when not even the fallback is installed).
     const Face& GetFace(const std::string& family);
+    // The file of a system face that has the character, for the letters a text's own face lacks (Chinese or
+    // Japanese in a Latin face); empty when no installed face has it.
+    static std::string FindFileWithCharacter(char32_t character);
 
 private:
     std::map<std::string, Face> m_movieFaces;

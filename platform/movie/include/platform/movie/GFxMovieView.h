@@ -81,6 +81,22 @@ public:
         HitTest_Shapes = 1,
         HitTest_ShapesNoInvisible = 3,
     };
+    // How the stage fills the viewport: whole and keeping its aspect, centred with the rest of the viewport
+    // left clear; stretched over the viewport (the default); unscaled and centred; or covering the viewport
+    // keeping its aspect, cut at two sides.
+    enum ScaleModeType
+    {
+        SM_NoScale,
+        SM_ShowAll,
+        SM_ExactFit,
+        SM_NoBorder,
+    };
+    // Where the stage lies in the buffer: its top left corner in buffer pixels and the buffer pixels of one
+    // movie pixel across and down.
+    struct StagePlacement
+    {
+        float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
+    };
     enum SetVarType
     {
         SV_Normal = 0,
@@ -128,6 +144,9 @@ public:
     float GetBackgroundAlpha() const { return m_backgroundAlpha; }
     uint32_t GetViewportFlags() const { return m_viewportFlags; }
     void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    void SetViewScaleMode(ScaleModeType mode) { m_scaleMode = mode; }
+    ScaleModeType GetViewScaleMode() const { return m_scaleMode; }
+    StagePlacement GetStagePlacement() const;
     int32_t GetBufferWidth() const { return m_buffer[0]; }
     int32_t GetBufferHeight() const { return m_buffer[1]; }
     // The display list in drawing order.
@@ -172,6 +191,7 @@ private:
     int32_t m_buffer[2] = {0, 0};
     int32_t m_viewport[4] = {0, 0, 0, 0};
     uint32_t m_viewportFlags = 0;
+    ScaleModeType m_scaleMode = SM_ExactFit;
     float m_backgroundAlpha = 1.0f;
 };
 using GFxMovieViewPtr = NiPointer<GFxMovieView>;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -43,8 +44,6 @@ public:
     // Asks every constructed replica for its data for each of its connections and sends what it gives.
     void Update();
 
-    // The replica that the far end at that address constructed under the wire id, or null.
-    Replica* GetReceivedReplica(const NetAddress& from, int32_t wireID) const;
     size_t GetReceivedCount() const { return mReceived.size(); }
     size_t GetSentCount() const { return mSent.size(); }
 
@@ -69,6 +68,17 @@ private:
         uint32_t lastDeserializeTime;
     };
     using ReceivedKey = std::tuple<uint32_t, uint16_t, int32_t>;
+    // Why a packet was dropped; each replica's drops are logged once per reason, not once per packet, since
+    // a far end that goes on sending for a replica forgotten here would fill the log.
+    enum class DropReason : uint8_t
+    {
+        kTooShort,
+        kUnknownReplica,
+        kConstructedTwice,
+    };
+    // True the first time for the replica (the wire id, or the sender alone for a packet too short to name
+    // one) and the reason.
+    bool FirstDrop(const NetAddress& from, int32_t wireID, DropReason reason);
 
     Sent* FindSent(const Replica* replica);
     void BeginPacket(uint8_t kind, int32_t wireID);
@@ -82,6 +92,7 @@ private:
     ReplicaConstructionHandler* mHandler = nullptr;
     std::vector<Sent> mSent;
     std::map<ReceivedKey, Received> mReceived;
+    std::set<std::pair<ReceivedKey, DropReason>> mLoggedDrops;
     // Reused for every packet so that a frame of serialising allocates nothing.
     BitStream mOut;
 };

@@ -22,8 +22,6 @@ public:
     void Remove(int32_t id);
     // The replica of that id, or null.
     Replica* Find(int32_t id) const;
-    // The id of the replica, or kNoID.
-    int32_t FindID(const Replica* replica) const;
     size_t GetCount() const { return mReplicas.size(); }
 
 private:

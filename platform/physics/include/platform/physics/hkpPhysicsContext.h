@@ -11,7 +11,6 @@ class hkpPhysicsContext : public hkReferencedObject
 {
 public:
     void addWorld(hkpWorld* world);
-    void removeWorld(hkpWorld* world);
     const std::vector<hkpWorld*>& getWorlds() const { return m_worlds; }
 
     void registerAllPhysicsViewers() { m_viewersRegistered = true; }

@@ -19,6 +19,10 @@ class hkpTriggerVolume;
 class hkpRigidBody : public hkpWorldObject
 {
 public:
+    // Reported (hkError) when a place, turn, transform or velocity that is no number, or a turn of no
+    // length, is refused: the body keeps what it had (a new body stands at the origin, unturned).
+    static constexpr uint32_t kNotANumberWarningId = 0x6b0e1a57;
+
     // A body without a shape collides with nothing; it keeps its place, motion and properties.
     explicit hkpRigidBody(const hkpRigidBodyCinfo& info);
 
@@ -37,7 +41,6 @@ public:
     bool isFixed() const { return m_motionType == hkpMotion::MOTION_FIXED; }
 
     float getMass() const { return m_mass; }
-    void setMass(float mass);
     const hkVector4& getInertiaDiagonal() const { return m_inertiaDiagonal; }
     const hkVector4& getCenterOfMassLocal() const { return m_centerOfMass; }
 
@@ -47,8 +50,6 @@ public:
     void setRestitution(float restitution);
     float getLinearDamping() const;
     float getAngularDamping() const;
-    void setLinearDamping(float damping);
-    void setAngularDamping(float damping);
     float getGravityFactor() const { return m_gravityFactor; }
     void setGravityFactor(float factor);
     hkpRigidBodyCinfo::ResponseType getCollisionResponse() const { return m_collisionResponse; }

@@ -92,7 +92,6 @@ public:
     void calcCurrentWheelTransform(int8_t wheel, hkVector4& position, hkQuaternion& rotation) const;
     hkVector4 getUpWs() const;
     hkVector4 getForwardWs() const;
-    hkVector4 getRightWs() const;
 
     hkpVehicleData* m_data = nullptr;
     hkpVehicleDriverInput* m_driverInput = nullptr;

@@ -63,6 +63,14 @@ public:
     bool Present();
     // Once set, the renderer presents the window's frames and Present leaves them alone.
     void SetRendererPresents(bool presents) { m_rendererPresents = presents; }
+    // Whether the window was shown, exposed, resized or restored since the last call (and at first): what it
+    // shows then is no longer sure to be the last frame presented, which must be drawn again.
+    bool TakeExposed()
+    {
+        const bool exposed = m_exposed;
+        m_exposed = false;
+        return exposed;
+    }
     // Places and sizes the window so that its outer rectangle, frame included, is the given one, then queues
     // the end of a move or size (WindowMessage::kExitSizeMove), as after the user dragged it.
     bool SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -87,4 +95,5 @@ private:
     std::unique_ptr<SDLGLPresenter> m_presenter;
     SDLEventTranslator m_translator;
     bool m_rendererPresents = false;
+    bool m_exposed = true;
 };

@@ -301,7 +301,6 @@ private:
     void MakeMarkers();
     void ShowPlayerMarker(bool show);
     void ShowDropMarker(bool show);
-    void UpdateGrayBubble(float frameTime);
     void TakeModuleFromPlayer(KYNOBJID playerID, KYNOBJID item, ZIM templateID);
     void GiveBackModule(KYNOBJID playerID, KYNOBJID module);
     // Puts the module into the slot (its sound, event 7, the slot's placed module); the module it replaced,

@@ -146,8 +146,6 @@ public:
     ModelFootprint* GetFootprint() const { return mFootprint; }
     SpinningDropEffect* GetPlayerMarker() const { return mPlayerMarker; }
     SpinningDropEffect* GetModelMarker() const { return mModelMarker; }
-    // The phantom that finds what the carried model would collide with; the editor owns it.
-    void SetCarriedModelPhantom(std::unique_ptr<PePhantomBase> phantom);
     // How deep the carried model's phantom sits in its nearest contact (negative: inside it); the phantom's
     // closest contact distance unless a source is given in its place.
     void SetContactDistanceSource(std::function<float()> source) { mContactDistance = std::move(source); }

@@ -172,5 +172,4 @@ private:
     std::u16string mModelFileName;
     uint32_t mPlacedBrickCount = 0;
     float mLocalIncompleteTime = 0.0f;
-    bool mShouldDelay = false;
 };

@@ -162,8 +162,9 @@ private:
 namespace ModularBuild
 {
 // Asks the resource manager for a client object of the template that shows at once, in the world, with no
-// fade, with the extra configuration when one is given. Null table: the process's.
+// fade; an object given its own configuration is loaded with that alone and fades in as the loader
+// chooses. Null table: the process's.
 void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID, ZIM templateID,
                 const NiPoint3& position, const NiQuaternion& rotation, bool flag,
-                const KynNameValue* extra = nullptr);
+                const KynNameValue* configData = nullptr);
 } // namespace ModularBuild

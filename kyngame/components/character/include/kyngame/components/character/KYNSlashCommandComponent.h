@@ -6,7 +6,6 @@
 #include "kynutil/KynLifetime.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class GameMessageBase;
@@ -50,6 +49,9 @@ public:
     // more than kMaxLogNameBytes bytes.
     static bool IsBareLogName(const std::u16string& name);
     bool IsLogOpen() const { return mLogOpen; }
+    // Whether the chat log's last line did not reach the disk (a full disk); the next line that fits writes
+    // again.
+    bool IsLogRefused() const { return mLogRefused; }
 
     // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
     // never called.
@@ -67,5 +69,10 @@ private:
     KYNInterfaceTable* mTable;
     std::string mAppDataFolder;
     bool mLogOpen = false;
-    std::FILE* mLogFile = nullptr;
+    // The chat log's descriptor and the bytes of the whole lines in it: a line that does not fit is cut
+    // back to them, so that the file never ends in part of a line.
+    int mLogFile = -1;
+    uint64_t mLogBytes = 0;
+    bool mLogRefused = false;
+    std::u16string mLogName;
 };

@@ -34,7 +34,6 @@ public:
 
     // An empty submit closes the door again.
     static void Install(Submit submit);
-    static bool IsInstalled();
     // False when nothing is installed: the line is logged at level 2 and dropped.
     static bool SubmitChatLine(const SlashChatLine& line);
 };

@@ -13,8 +13,8 @@ class SkillSyncPrefix
 {
 public:
     static constexpr int32_t kChargeUpTemplate = 43;
-    static constexpr int32_t kSwitchTargetTemplate = 56;
-    static constexpr int32_t kVerifyTemplate = 40;
+    static constexpr int32_t kAirMovementTemplate = 56;
+    static constexpr int32_t kForceMovementTemplate = 40;
 
     static void Read(int32_t templateID, BitStream& stream, int32_t& behaviorID, BehaviorArgs& args);
 };

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""The sample zone played under a virtual X display: what the player walks to, smashes, collects and uses.
+
+usage: road_interaction.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
+
+Runs the README's run command as road_test.py does (without the other player, with the test server printing
+the movement updates and what happens in the zone), walks the avatar by its keys to the zone's objects and
+looks at the window. Cases:
+
+  smash   F at the crate within reach casts the action bar's skill, which shows there cooling down, and
+          smashes the crate: its brown is gone from the picture and the test server smashed it;
+          the coins it dropped fly to the player who walks round the place and are picked up
+  mission Captain Ada offers her mission in the mission window and Accept takes it; the crate smashed, the flag
+          walked onto and Ada spoken to again, the window shows it done and Complete hands it in; the passport
+          shows it under way and handed in; Ada thanks the player in a message box whose OK answers her and
+          closes it
+  vendor  E beside the vendor opens its window with its wares; Buy buys the first (the test server takes the
+          coins) and the player's own column lists it, whose Sell sells it back: the window closed and opened
+          again lists the wares and nothing of the player's
+"""
+import math
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test  # noqa: E402
+import xwdimage  # noqa: E402
+from road_test import bounds, click_at, fail, focus_client, grab, hold, movements, share  # noqa: E402
+
+# The sample zone's objects (kynresmgr2/levelloaders/tests/SampleZone.h) and the test server's reach for an
+# attack.
+CRATE = (54.0, 30.0)
+ADA = (60.0, 22.0)
+FLAG = (50.0, 20.0)
+# Where the player stands to speak to Ada: within her reach of 10 m and the crate within the attack's, the flag a
+# few steps off and out of its own reach of 2 m (the nearest object in reach is the one E uses).
+BY_ADA = (52.5, 22.0)
+VENDOR = (62.0, 36.0)
+ATTACK_REACH = 10.0
+ZONE = r"kyntestserver: zone: "
+
+
+def is_crate(r, g, b):
+    """The crate's lit brown (tools/samplecontent: 0.55, 0.35, 0.15), not the avatar's brighter orange."""
+    return 80 <= r <= 200 and 0.5 * r <= g <= 0.8 * r and b < 0.55 * g
+
+
+def near(colour, rgb, tolerance=14):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, rgb))
+
+
+# The in-game screens' colours (res/ui/ingame): the mission window's paper and its buttons' blue, which the
+# message box's buttons share, and the message box's own paper.
+def is_mission_paper(r, g, b):
+    return near((r, g, b), (0xF2, 0xEE, 0xDC), 6)
+
+
+def is_button_blue(r, g, b):
+    return near((r, g, b), (0x3A, 0x6E, 0xA5), 10)
+
+
+def is_vendor_paper(r, g, b):
+    return near((r, g, b), (0xED, 0xE6, 0xD6), 5)
+
+
+def is_box_paper(r, g, b):
+    return near((r, g, b), (0xF4, 0xF4, 0xF0), 4)
+
+
+# Where the screens stand in the window (fractions: left, top, right, bottom).
+MISSION_WINDOW = (0.25, 0.1, 0.75, 0.85)
+MESSAGE_BOX = (0.3, 0.3, 0.7, 0.65)
+VENDOR_WINDOW = (0.2, 0.1, 0.8, 0.85)
+
+
+def blue_runs(image, x0, x1, y):
+    """The stretches of button blue wider than 20 pixels along a row, as (first, past the last) pixels."""
+    runs, start = [], None
+    for x in range(x0, x1 + 2):
+        inside = x <= x1 and is_button_blue(*image.pixel(x, y))
+        if inside and start is None:
+            start = x
+        elif not inside and start is not None:
+            if x - start > 20:
+                runs.append((start, x))
+            start = None
+    return runs
+
+
+def top_row_buttons(image):
+    """The centres of the vendor window's first row of buttons, left to right: Buy of the first ware, Sell of
+    the player's first item when there is one."""
+    box = bounds(image, is_vendor_paper, *VENDOR_WINDOW)
+    if box is None:
+        return []
+    x0, y0, x1, y1 = box
+    blue = bounds(image, is_button_blue, x0 / image.width, y0 / image.height, x1 / image.width, y1 / image.height)
+    if blue is None:
+        return []
+    y = blue[1] + 2
+    return [((start + end) // 2, y + 8) for start, end in blue_runs(image, x0, x1, y)]
+
+
+def trade(road, window, output, name, which, event):
+    image = grab(os.path.join(output, name))
+    found = top_row_buttons(image)
+    print("%s: first row's buttons at %s" % (name, found))
+    if len(found) <= which:
+        fail("the vendor window in %s has no button %d in its first row" % (name, which + 1))
+    click_at(window, found[which])
+    road.wait_for(ZONE + event, 20)
+
+
+def buttons(image, paper, region):
+    """The centres of a screen's buttons along its bottom, left to right: the blue runs across the lowest row of
+    blue inside the rectangle of the screen's paper."""
+    box = bounds(image, paper, *region)
+    if box is None:
+        return []
+    x0, y0, x1, y1 = box
+    blue = bounds(image, is_button_blue, x0 / image.width, (y0 + y1) / 2 / image.height, x1 / image.width,
+                  (y1 + 1) / image.height)
+    if blue is None:
+        return []
+    # Along the lowest row of the buttons' blue, below their labels (the screens' headings share the blue).
+    y = blue[3] - 2
+    runs = []
+    for start, end in blue_runs(image, x0, x1, y):
+        # The button's top at its left end, clear of its label; a tooltip may hide its lower part.
+        top = y
+        while top > y0 and is_button_blue(*image.pixel(start + 3, top - 1)):
+            top -= 1
+        runs.append(((start + end) // 2, (top + y) // 2))
+    return runs
+
+
+def press_button(road, window, output, name, screen, which, event):
+    """The screen's picture, then a click on its button (0 the left one) and the test server's word of it."""
+    paper, region = screen
+    image = grab(os.path.join(output, name))
+    found = buttons(image, paper, region)
+    print("%s: %d buttons at %s" % (name, len(found), found))
+    if len(found) <= which:
+        fail("the screen in %s has no button %d" % (name, which + 1))
+    click_at(window, found[which])
+    road.wait_for(ZONE + event, 20)
+    return image
+
+
+def speak_to_ada(road, output, name, count):
+    walk_to(road, BY_ADA, 1.0)
+    time.sleep(1.0)
+    hold("e", 0.25)
+    road.wait_for_count(ZONE + r"mission 1 offered", count, 20)
+    time.sleep(2.0)
+    image = grab(os.path.join(output, name))
+    paper = share(image, 0.25, 0.15, 0.75, 0.8, is_mission_paper)
+    print("mission window's paper %.3f of the middle in %s" % (paper, name))
+    if paper < 0.3:
+        fail("no mission window in the middle of the picture %s (%.3f)" % (name, paper))
+
+
+def position(road):
+    updates = movements(road)
+    return (updates[-1][1], updates[-1][3]) if updates else None
+
+
+def walk_until(road, key, arrived, seconds=15.0):
+    """The key held in short presses until the avatar's last movement update satisfies the test."""
+    end = time.time() + seconds
+    while time.time() < end:
+        at = position(road)
+        if at is not None and arrived(at):
+            return at
+        hold(key, 0.15)
+        time.sleep(0.35)
+    fail("the avatar did not get there with %s within %d s; it stands at %s" % (key, seconds, position(road)))
+
+
+def walk_to(road, target, within, seconds=40.0):
+    """The avatar steered to the point as a player steers it: W in short presses, and the arrow keys turning
+    it toward the point whenever the way it went last strays from it."""
+    end = time.time() + seconds
+    last = position(road)
+    step = 0.3
+    while time.time() < end:
+        # Shorter steps near the point (the avatar runs 10 m a second), so that it does not circle round it.
+        hold("w", step)
+        time.sleep(0.4)
+        at = position(road)
+        if at is None or last is None:
+            last = at
+            continue
+        if distance(at, target) < within:
+            return at
+        step = min(0.3, max(0.08, distance(at, target) / 20.0))
+        went = math.atan2(at[1] - last[1], at[0] - last[0])
+        wanted = math.atan2(target[1] - at[1], target[0] - at[0])
+        # Positive: the point lies to the left of the way gone, toward -z when the avatar walks along +x.
+        off = math.remainder(went - wanted, 2.0 * math.pi)
+        if distance(at, last) > 0.3 and abs(off) > math.radians(15.0):
+            # The avatar turns at about 360 degrees a second; turning a little short of the point converges.
+            hold("Left" if off > 0 else "Right", min(0.4, abs(off) * 0.15))
+            time.sleep(0.5)
+        last = at
+    fail("the avatar did not reach %s within %d s; it stands at %s" % (target, seconds, position(road)))
+
+
+def distance(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def into_world(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(road_test.MOVEMENT, 60)
+    time.sleep(2.0)
+    focus_client(300, 200)
+    return road_test.avatar_shown(output, "start.png")
+
+
+def crop_bottom(image):
+    """The action bar's place at the bottom of the window, left of the middle, as a picture of its own."""
+    top, left, right = int(0.87 * image.height), int(0.25 * image.width), int(0.45 * image.width)
+    rows = [image.rows[y][3 * left:3 * right] for y in range(top, image.height)]
+    return xwdimage.Image(right - left, image.height - top, rows)
+
+
+def case_smash(road, output):
+    start = into_world(road, output)
+    crate_before = share(start, 0.0, 0.3, 1.0, 1.0, is_crate)
+    # Along +x from the spawn point to within reach of the crate, which stands ahead on the left.
+    walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
+    time.sleep(1.0)
+    near = grab(os.path.join(output, "before-smash.png"))
+    hold("f", 0.25)
+    road.wait_for(ZONE + r"crate smashed", 20)
+    # The action bar shows the skill cooling down.
+    cooling = grab(os.path.join(output, "skill-cooling-down.png"))
+    cooled = road_test.changed_pixels(crop_bottom(near), crop_bottom(cooling))
+    print("action bar: %d pixels changed by the cast" % cooled)
+    if cooled < 10:
+        fail("the action bar does not show the skill cooling down (%d pixels changed)" % cooled)
+    time.sleep(1.5)
+    after = grab(os.path.join(output, "after-smash.png"))
+    # The coins land up to 10 m around where the crate stood and fly to the player who comes near them: the
+    # avatar walks round the place, and round it again further out when none came yet (on a crowded machine a
+    # walk goes less far in its time); a coin that landed further off may stay where it lies.
+    for step in range(12):
+        picked = road.count(ZONE + r"coins picked up: 1")
+        if picked >= 3 or (step >= 6 and picked >= 1):
+            break
+        angle = step * math.pi / 3.0
+        reach = 3.5 if step < 6 else 6.5
+        walk_to(road, (CRATE[0] + reach * math.cos(angle), CRATE[1] + reach * math.sin(angle)), 1.5)
+    grab(os.path.join(output, "coins-picked-up.png"))
+    road.wait_for(ZONE + r"coins picked up: 1", 20)
+    print("%d of the crate's 3 coins picked up" % road.count(ZONE + r"coins picked up: 1"))
+    shares = [share(image, 0.0, 0.3, 1.0, 1.0, is_crate) for image in (near, after)]
+    print("crate's brown %.4f at the start, %.4f within reach, %.4f after the smash"
+          % (crate_before, shares[0], shares[1]))
+    if shares[0] < 0.001:
+        fail("the crate does not show within reach (%.4f)" % shares[0])
+    if shares[1] > shares[0] / 5.0:
+        fail("the crate still shows after the smash (%.4f of %.4f)" % (shares[1], shares[0]))
+
+
+def case_mission(road, output):
+    into_world(road, output)
+    window = road_test.find_client_window()
+    # Ada offers her mission in its window; Accept takes it.
+    speak_to_ada(road, output, "mission-offered.png", 1)
+    press_button(road, window, output, "mission-offered.png", (is_mission_paper, MISSION_WINDOW), 0, r"mission 1 taken")
+    time.sleep(2.0)
+    # Her three tasks: the crate smashed (from where the player stands), the flag collected (walked onto), and
+    # she spoken to again.
+    hold("f", 0.25)
+    road.wait_for(ZONE + r"mission 1 task 0 done", 20)
+    walk_to(road, FLAG, 0.8)
+    road.wait_for(ZONE + r"mission 1 task 1 done", 20)
+    time.sleep(1.0)
+    passport = open_passport(output, "mission-in-passport.png")
+    speak_to_ada(road, output, "mission-done.png", 2)
+    road.wait_for(ZONE + r"mission 1 task 2 done", 5)
+    press_button(road, window, output, "mission-done.png", (is_mission_paper, MISSION_WINDOW), 0, r"mission 1 handed in")
+    time.sleep(2.0)
+    # She thanks the player in a message box; its OK answers her.
+    road.wait_for(ZONE + r"message box shown", 20)
+    press_button(road, window, output, "message-box.png", (is_box_paper, MESSAGE_BOX), 0, r"message box answered: OK")
+    time.sleep(1.0)
+    closed = grab(os.path.join(output, "message-box-answered.png"))
+    if share(closed, 0.3, 0.3, 0.7, 0.7, is_box_paper) > 0.05:
+        fail("the message box is still open once answered")
+    handed_in = open_passport(output, "mission-handed-in.png")
+    if road_test.changed_pixels(passport, handed_in) < 20:
+        fail("the passport shows the mission handed in as it showed it under way")
+
+
+def case_vendor(road, output):
+    into_world(road, output)
+    window = road_test.find_client_window()
+    # The vendor stands ahead on the right; E beside it opens its window with its wares and the player's coins.
+    walk_to(road, (VENDOR[0] - 4.0, VENDOR[1] - 1.0), 1.5)
+    time.sleep(1.0)
+    hold("e", 0.25)
+    road.wait_for(ZONE + r"vendor opened", 20)
+    time.sleep(2.0)
+    # Buy takes the first ware (a red brick, 4 coins of the 25); its Sell in the player's column sells it back.
+    trade(road, window, output, "vendor-open.png", 0, r"bought template 3")
+    time.sleep(2.0)
+    trade(road, window, output, "vendor-bought.png", 1, r"sold an item")
+    time.sleep(2.0)
+    # Closed by its button and opened again, the window lists the wares and nothing of the player's.
+    sold = grab(os.path.join(output, "vendor-sold.png"))
+    x0, y0, x1, y1 = bounds(sold, is_vendor_paper, *VENDOR_WINDOW)
+    click_at(window, (x0 + int(0.89 * (x1 - x0)), y0 + int(0.944 * (y1 - y0))))
+    time.sleep(1.5)
+    hold("e", 0.25)
+    road.wait_for_count(ZONE + r"vendor opened", 2, 20)
+    time.sleep(2.0)
+    again = grab(os.path.join(output, "vendor-again.png"))
+    if len(top_row_buttons(again)) != 1:
+        fail("the vendor window opened again lists the item sold, or shows no wares")
+
+
+def open_passport(output, name):
+    """The passport opened by its key, its picture, and the passport closed again."""
+    hold("p", 0.2)
+    time.sleep(1.5)
+    image = grab(os.path.join(output, name))
+    hold("p", 0.2)
+    time.sleep(1.0)
+    return image
+
+
+# The other player stays away; the test server prints the movement updates and the zone's events.
+SERVER = ("--other-player-seconds", "-1", "--log-movement")
+CASES = {
+    "smash": (case_smash, 100000, SERVER, ()),
+    "mission": (case_mission, 100000, SERVER, ()),
+    "vendor": (case_vendor, 100000, SERVER, ()),
+}
+
+
+if __name__ == "__main__":
+    sys.exit(road_test.run_case(sys.argv[1:], CASES, __doc__, lambda case: road_test.Road))

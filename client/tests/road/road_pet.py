@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The sample zone's wild pet tamed and its exhibit met under a virtual X display.
+
+usage: road_pet.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
+
+Runs the README's run command as road_interaction.py does and plays the zone's wild pet by keys and mouse.
+Cases:
+
+  pettaming  E beside the wild pet starts its taming: the taming screen opens with the pieces to pick and the
+             time left, and four bricks float over the player's head, two of them the long bricks of the
+             pet's model; the long ones clicked, the screen's Build turns green, and pressed it builds the
+             model: the pet is tamed, the naming box asks its name, typed and given by Enter, and the taming
+             screen and the pieces are gone, and the avatar is drawn again
+  exhibit    the exhibit beside the spawn point, its model drawn on its pedestal, clicked beside it, opens its voting screen with the model's name, owner and votes and the player's votes left, and Vote casts a vote
+             for the model (the test server counts it) and closes the screen
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test  # noqa: E402
+from road_interaction import SERVER, ZONE, into_world, near, walk_to  # noqa: E402
+from road_test import click_at, fail, grab, hold, share, type_text  # noqa: E402
+
+# The wild pet (kynresmgr2/levelloaders/tests/SampleZone.h), whose reach is 4 m: the player stands south of
+# it, so that the pieces' grid, laid out along x, stands across the view.
+PET = (40.0, 35.0)
+BY_PET = (40.0, 32.0)
+# The taming screen's place (res/ui/ingame/Building.lua) as fractions of the window, and its colours: the
+# panel, its Build button once enough pieces are picked.
+TAMING_SCREEN = (0.33, 0.76, 0.67, 0.93)
+PET_NAME = "Sprout"
+# The exhibit (SampleZone.h) on the left of the spawn point, whose reach is 6 m, and its voting screen's place.
+EXHIBIT = (33.0, 24.0)
+BY_EXHIBIT = (33.0, 28.5)
+VOTING_SCREEN = (0.33, 0.25, 0.67, 0.56)
+
+
+def is_pedestal_top(r, g, b):
+    """The pedestal's lit gold top (tools/samplecontent: 0.85, 0.65, 0.15)."""
+    return r > 200 and 0.6 * r <= g <= 0.85 * r and b < 0.35 * g
+
+
+def is_model_roof(r, g, b):
+    """The red roof of the exhibit's model (tools/samplecontent: 0.7, 0.15, 0.1)."""
+    return r > 110 and g < 0.35 * r and b < 0.35 * r
+
+
+def is_button_blue(r, g, b):
+    return near((r, g, b), (0x3C, 0x5A, 0x80), 10)
+
+
+def is_taming_panel(r, g, b):
+    """The screens' dark blue backing, which lets a little of the world through."""
+    return r < 70 and g < 80 and b < 100 and b > r + 8
+
+
+def is_ready_green(r, g, b):
+    return near((r, g, b), (0x40, 0x80, 0x40), 12)
+
+
+def is_piece(r, g, b):
+    """The pieces' flat grey, drawn in the shader kind of the floating bricks: alike in all three channels,
+    unlike the grey bubble's tinted ground."""
+    return max(r, g, b) - min(r, g, b) <= 3 and 140 <= r <= 220
+
+
+def pieces(image):
+    """The pieces over the player's head, as boxes (left, top, right, bottom) of the grey found on a grid of
+    every third pixel above the screens, grouped where they touch."""
+    step = 3
+    found = set()
+    for y in range(int(0.16 * image.height), int(0.6 * image.height), step):
+        for x in range(0, int(0.82 * image.width), step):
+            if is_piece(*image.pixel(x, y)):
+                found.add((x, y))
+    boxes = []
+    while found:
+        frontier = [found.pop()]
+        group = list(frontier)
+        while frontier:
+            x, y = frontier.pop()
+            for q in ((x + step, y), (x - step, y), (x, y + step), (x, y - step)):
+                if q in found:
+                    found.discard(q)
+                    group.append(q)
+                    frontier.append(q)
+        if len(group) >= 20:
+            xs = [p[0] for p in group]
+            ys = [p[1] for p in group]
+            boxes.append((min(xs), min(ys), max(xs), max(ys)))
+    return boxes
+
+
+def click_button(window, image, box, colour, missing):
+    """A click on the middle of the button of that colour within the box (pixels) of the picture."""
+    found = road_test.pixels_where(image, box, colour)
+    print("%d pixels of the button's colour" % len(found))
+    if len(found) < 100:
+        fail(missing)
+    xs = [p[0] for p in found]
+    ys = [p[1] for p in found]
+    click_at(window, ((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2))
+
+
+def centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
+def screen_shown(output, name, place, what):
+    """The window's picture, with the screen's backing over most of its place."""
+    image = grab(os.path.join(output, name))
+    panel = share(image, *place, is_taming_panel)
+    print("%s's panel %.3f of its place" % (what, panel))
+    if panel < 0.3:
+        fail("no %s in %s (%.3f)" % (what, name, panel))
+    return image
+
+
+def case_pettaming(road, output):
+    into_world(road, output)
+    window = road_test.find_client_window()
+    walk_to(road, BY_PET, 1.0)
+    time.sleep(1.0)
+    hold("e", 0.25)
+    road.wait_for(ZONE + r"pet taming begun", 20)
+    # The tutorial's tip first; the grey bubble fades in over the first seconds.
+    time.sleep(7.0)
+    opened = screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen")
+    found = pieces(opened)
+    print("pieces over the player's head: %s" % found)
+    if len(found) != 4:
+        fail("taming-open.png shows %d pieces over the player's head, not the puzzle's 4" % len(found))
+    # The model's bricks are the long ones, twice as wide as the decoys.
+    found.sort(key=lambda box: box[2] - box[0], reverse=True)
+    for box in found[:2]:
+        click_at(window, centre(box))
+        time.sleep(1.0)
+    picked = grab(os.path.join(output, "pieces-picked.png"))
+    box = (TAMING_SCREEN[0] * picked.width, TAMING_SCREEN[1] * picked.height, TAMING_SCREEN[2] * picked.width,
+           TAMING_SCREEN[3] * picked.height)
+    click_button(window, picked, box, is_ready_green,
+                 "the taming screen's Build did not turn green once the model's two bricks were picked")
+    # The bricks fly into the model, which the server takes; the pet is the player's and wants a name.
+    road.wait_for(ZONE + r"pet tamed", 30)
+    time.sleep(2.0)
+    grab(os.path.join(output, "pet-naming.png"))
+    type_text(PET_NAME)
+    time.sleep(0.5)
+    hold("Return", 0.2)
+    road.wait_for(ZONE + r"pet named", 20)
+    road.wait_for(ZONE + r"pet taming won", 5)
+    time.sleep(3.0)
+    tamed = grab(os.path.join(output, "pet-tamed.png"))
+    panel = share(tamed, *TAMING_SCREEN, is_taming_panel)
+    left = pieces(tamed)
+    print("after the taming: panel %.3f, pieces %s" % (panel, left))
+    if panel > 0.1:
+        fail("the taming screen is still open once the pet is tamed (%.3f)" % panel)
+    if left:
+        fail("pieces still float over the player's head once the pet is tamed: %s" % left)
+    if road_test.avatar_centre(tamed) is None:
+        fail("the avatar is not drawn in pet-tamed.png once the pet is tamed")
+
+
+def case_exhibit(road, output):
+    into_world(road, output)
+    window = road_test.find_client_window()
+    road.wait_for(ZONE + r"exhibit models sent", 30)
+    walk_to(road, BY_EXHIBIT, 1.0)
+    time.sleep(1.0)
+    # An exhibit is used by the mouse: a click on its pedestal.
+    near_it = grab(os.path.join(output, "exhibit-near.png"))
+    top = road_test.bounds(near_it, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
+    if top is None:
+        fail("the exhibit's pedestal does not show in exhibit-near.png")
+    # The model stands on the pedestal's top: its roof shows right above it.
+    x0, y0, x1, _ = top
+    roof = len(road_test.pixels_where(near_it, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof))
+    print("%d pixels of the model's roof above the pedestal" % roof)
+    if roof < 50:
+        fail("the exhibit's model is not drawn on its pedestal in exhibit-near.png")
+    click_at(window, centre(top))
+    time.sleep(2.0)
+    shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
+    box = road_test.bounds(shown, is_taming_panel, *VOTING_SCREEN)
+    x0, y0, x1, y1 = box
+    click_button(window, shown, (x0, (y0 + y1) // 2, (x0 + x1) // 2, y1), is_button_blue,
+                 "the voting screen in exhibit-voting.png has no Vote button")
+    road.wait_for(ZONE + r"exhibit vote cast", 20)
+    time.sleep(1.5)
+    voted = grab(os.path.join(output, "exhibit-voted.png"))
+    if share(voted, *VOTING_SCREEN, is_taming_panel) > 0.1:
+        fail("the voting screen is still open once the vote is cast")
+
+
+CASES = {
+    "pettaming": (case_pettaming, 100000, SERVER, ()),
+    "exhibit": (case_exhibit, 100000, SERVER, ()),
+}
+
+
+if __name__ == "__main__":
+    sys.exit(road_test.run_case(sys.argv[1:], CASES, __doc__, lambda case: road_test.Road))

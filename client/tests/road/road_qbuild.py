@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The sample zone's building spots played under a virtual X display, with keys and mouse as a user would.
+
+usage: road_qbuild.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
+
+Runs the README's run command as road_interaction.py does, walks the avatar behind the spawn point to a spot
+and looks at the window. Cases:
+
+  quickbuild  E beside the choice build opens its window with its two models; a click on the first shows its
+          preview on the spot, Build picks it, and the test server builds it there as a quick build: the
+          window closes and the tower stands on the spot once the server reports it completed
+  modbuild    E beside the modular build station starts its build mode: the confirm panel opens with its
+          advice and the brick bag lists the three modules the player holds; each module taken from the bag
+          and used on the station's slot fills it, the panel's Build completes the rocket, and the test server
+          ends the build mode with the rocket given to the player
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test  # noqa: E402
+from road_building import click_screen, lines_in  # noqa: E402
+from road_interaction import SERVER, ZONE, into_world, walk_to  # noqa: E402
+from road_test import fail, focused_window, grab, hold, share  # noqa: E402
+
+# The building spots behind the spawn point (kynresmgr2/levelloaders/tests/SampleZone.h), and where the
+# player stands to use each: within its reach and nearer to it than to the other.
+CHOICE_BUILD = (20.0, 26.0)
+BY_CHOICE_BUILD = (25.0, 26.5)
+STATION = (20.0, 40.0)
+BY_STATION = (25.0, 39.5)
+# The building screens on their movie (1280 x 720, stretched over the window): the choice window with its
+# first model's row and its Build button; the modular build's confirm panel with its Build button; the brick
+# bag and its first row.
+CHOICE_WINDOW = (440, 200, 840, 360)
+FIRST_CHOICE = (640, 247)
+CHOICE_BUILD_BUTTON = (495, 338)
+CONFIRM_PANEL = (440, 600, 840, 700)
+CONFIRM_BUTTONS = (440, 662, 840, 700)
+CONFIRM_BUILD_BUTTON = (495, 678)
+BAG = (1010, 256, 1272, 616)
+FIRST_BAG_ROW = (1140, 303)
+
+
+def is_tower(r, g, b):
+    """The tower's lit purple (tools/samplecontent/quickbuild.json: 0.55, 0.15, 0.75), which neither the sky,
+    the ground nor the avatar shows."""
+    return b > 80 and r > 1.6 * g + 10 and b > 1.8 * g + 10
+
+
+def tower_share(image):
+    return share(image, 0.0, 0.1, 1.0, 0.9, is_tower)
+
+
+def use_spot(road, output, place, event, picture):
+    """Into the world, walked to the place beside a spot, E there and the test server's word of it: the
+    window, its size, the picture at the start and the picture of what the use opened."""
+    start = into_world(road, output)
+    window, width, height = focused_window()
+    walk_to(road, place, 1.2)
+    time.sleep(1.0)
+    hold("e", 0.25)
+    road.wait_for(ZONE + event, 20)
+    time.sleep(3.0)
+    return (window, width, height), start, grab(os.path.join(output, picture))
+
+
+def case_quickbuild(road, output):
+    (window, width, height), start, opened = use_spot(road, output, BY_CHOICE_BUILD, r"choice build opened",
+                                                      "choice-window.png")
+    # Its title and a row for each of its two models.
+    lines = lines_in(opened, CHOICE_WINDOW)
+    print("%d lines in the choice window" % lines)
+    if lines < 3:
+        fail("the choice window does not show its two models (%d lines)" % lines)
+    before = tower_share(opened)
+    # The first model's row shows it on the spot, before anything is built.
+    click_screen(window, width, height, *FIRST_CHOICE)
+    time.sleep(2.0)
+    preview = grab(os.path.join(output, "choice-preview.png"))
+    shown = tower_share(preview)
+    print("tower's purple %.4f at the start, %.4f with the window open, %.4f previewed"
+          % (tower_share(start), before, shown))
+    if shown < before + 0.002:
+        fail("the first model's preview does not show on the spot (%.4f of %.4f)" % (shown, before))
+    click_screen(window, width, height, *CHOICE_BUILD_BUTTON)
+    road.wait_for(ZONE + r"choice build picked: 1", 20)
+    road.wait_for(ZONE + r"quick build started", 20)
+    road.wait_for(ZONE + r"quick build completed", 30)
+    # The builder stood still while it went up and turns again once it is done: the build placed him facing it,
+    # where the avatar hides it from the camera behind him, and a turn brings it out beside him.
+    time.sleep(1.5)
+    hold("Left", 0.2)
+    time.sleep(1.5)
+    built = grab(os.path.join(output, "quick-build-completed.png"))
+    left = lines_in(built, CHOICE_WINDOW)
+    standing = tower_share(built)
+    print("%d lines where the choice window stood once built; the tower's purple %.4f" % (left, standing))
+    if left > 0:
+        fail("the choice window is still open once its model is built (%d lines)" % left)
+    if standing < 0.002:
+        fail("the built tower does not stand on the spot (%.4f)" % standing)
+
+
+def is_module(r, g, b):
+    """The red of the station's slots and modules (tools/samplecontent/quickbuild.json), unlike the avatar's
+    orange, whose green stands well above its blue."""
+    return r > 110 and g < 0.35 * r and b < 0.35 * r and abs(g - b) < 20
+
+
+# The HUD's chat window on the lower left, which takes the clicks over it (fractions of the window).
+CHAT = (0.0, 0.58, 0.4, 0.9)
+
+
+def slot_point(image):
+    """The middle of the slots' red seen clear of the chat window, the bag and the confirm panel below, as a
+    point of the picture."""
+    xs, ys = [], []
+    for y in range(int(0.12 * image.height), int(0.82 * image.height), 2):
+        for x in range(0, int(0.78 * image.width), 2):
+            inside_chat = CHAT[0] * image.width <= x < CHAT[2] * image.width and \
+                CHAT[1] * image.height <= y < CHAT[3] * image.height
+            if not inside_chat and is_module(*image.pixel(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 20:
+        return None
+    return sum(xs) // len(xs), sum(ys) // len(ys)
+
+
+def case_modbuild(road, output):
+    (window, width, height), _, opened = use_spot(road, output, BY_STATION, r"modular build started",
+                                                  "modular-build.png")
+    panel, bag = lines_in(opened, CONFIRM_PANEL), lines_in(opened, BAG)
+    print("%d lines on the confirm panel, %d in the brick bag" % (panel, bag))
+    if panel < 1:
+        fail("the confirm panel shows no advice (%d lines)" % panel)
+    if bag < 3:
+        fail("the brick bag does not list the three modules (%d lines)" % bag)
+    # The build mode puts the player in front of the station as he faces: he turns until its slot shows clear
+    # of the chat window in the middle half of the picture (at its edge it may be out of his reach or under
+    # the bag).
+    for turn in range(24):
+        seen = slot_point(grab(os.path.join(output, "turned.png")))
+        if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width:
+            break
+        hold("Left", 0.1)
+        time.sleep(0.8)
+    # Each module taken from the bag and used on the station's slot fills it; the bag lists one fewer. The
+    # click on the slot waits for the frame that takes the module up (slow frames, under the sanitizers on a
+    # crowded machine, may come a second apart), and the next module for the bag to list one fewer.
+    listed = bag
+    for module in range(3):
+        click_screen(window, width, height, *FIRST_BAG_ROW)
+        time.sleep(1.0)
+        picture = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
+        slot = slot_point(picture)
+        print("module %d: the slot at %s" % (module + 1, slot))
+        if slot is None:
+            fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
+        road_test.click_at(window, slot)
+        deadline = time.time() + 10.0
+        while time.time() < deadline:
+            time.sleep(0.5)
+            now = lines_in(grab(os.path.join(output, "module-%d-placed.png" % (module + 1))), BAG)
+            if now < listed:
+                listed = now
+                break
+    filled = grab(os.path.join(output, "modules-placed.png"))
+    left = lines_in(filled, BAG)
+    print("%d lines in the brick bag with the modules placed" % left)
+    if left >= bag:
+        fail("the modules are still in the bag once placed (%d lines of %d)" % (left, bag))
+    click_screen(window, width, height, *CONFIRM_BUILD_BUTTON)
+    road.wait_for(ZONE + r"modular build completed", 30)
+    time.sleep(2.0)
+    done = grab(os.path.join(output, "modular-build-completed.png"))
+    # The panel's buttons are gone (the help above them tells where the rocket flies from), and the bag lists
+    # the rocket the server gave for the modules.
+    closed, rocket = lines_in(done, CONFIRM_BUTTONS), lines_in(done, BAG)
+    print("%d lines where the confirm panel's buttons stood once the rocket was built, %d in the bag"
+          % (closed, rocket))
+    if closed > 0:
+        fail("the confirm panel is still open once the rocket is built (%d lines)" % closed)
+    if rocket < 1:
+        fail("the brick bag does not list the rocket built (%d lines)" % rocket)
+
+
+# The other player stays away; the test server prints the movement updates and the zone's events.
+CASES = {
+    "quickbuild": (case_quickbuild, 100000, SERVER, ()),
+    "modbuild": (case_modbuild, 100000, SERVER, ()),
+}
+
+
+if __name__ == "__main__":
+    sys.exit(road_test.run_case(sys.argv[1:], CASES, __doc__, lambda case: road_test.Road))

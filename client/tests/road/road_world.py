@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""The world of the README's run under a virtual X display, played with keys and mouse and looked at.
+
+usage: road_world.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
+
+The run command as road_test.py starts it (its cases, helpers and pictures), with these cases:
+
+  edge     S walks the avatar off the sample zone's edge: it falls, the server sends it back to the spawn
+           point, and it stands on the ground there with the camera behind it (no white void)
+  mousecamera  the right mouse button held and the mouse moved turn the camera: the view turns, the avatar
+           stays in its middle; without the button the same moves leave the view as it was
+  names    Captain Ada's name shows over her, readable, and the avatar's name is still readable with the camera
+           zoomed all the way out
+  hudshape  the window made wide and low (1200 x 500): the HUD keeps its own shape, whole in the middle: the
+           minimap is square and as high as the movie's at the window's height
+  scripts  a chat line of Latin-1, Greek, Cyrillic, Chinese and Japanese letters typed into the chat field shows
+           each word's own letters: the same words with their letters reversed draw differently (the sample
+           word check refuses such words, so the line is not said)
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_test as road  # noqa: E402
+from road_test import fail, grab, xdotool  # noqa: E402
+
+
+def wait_in_world(run, seconds=3.0):
+    """The world shown, the avatar's first movement update in, its window focused; the window's id."""
+    run.wait_for(r"First world frame", 240)
+    run.wait_for(road.MOVEMENT, 60)
+    time.sleep(seconds)
+    window, _, _ = road.focused_window()
+    return window
+
+
+def case_edge(run, output):
+    wait_in_world(run)
+    road.avatar_shown(output, "at-spawn.png")
+    # The spawn point (32, 32) faces +x: S runs the avatar toward the camera, along -x, to the terrain's edge
+    # at x 0 and off it.
+    xdotool("keydown", "s")
+    try:
+        run.wait_for(r"kyntestserver: the player fell out of the zone at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)", 30)
+    finally:
+        xdotool("keyup", "s")
+    fell = re.findall(r"fell out of the zone at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)", run.text())[0]
+    print("the avatar fell out of the zone at %s" % ", ".join(fell))
+    if float(fell[0]) > 1.0:
+        fail("the avatar fell before it reached the terrain's edge (x %s)" % fell[0])
+    deadline = time.time() + 30
+    back = None
+    while time.time() < deadline and back is None:
+        time.sleep(0.5)
+        updates = [u for u in road.movements(run) if abs(u[1] - 32) < 2 and abs(u[3] - 32) < 2 and u[2] > -5]
+        back = updates[-1] if updates else None
+    if back is None:
+        fail("the avatar did not come back to the spawn point")
+    time.sleep(3.0)
+    image = road.avatar_shown(output, "back-at-spawn.png")
+    sky = road.share(image, 0.0, 0.0, 1.0, 1.0 / 3.0, road.is_sky)
+    terrain = road.share(image, 0.0, 2.0 / 3.0, 1.0, 1.0, road.is_terrain)
+    centre = road.avatar_centre(image)
+    print("back at %.1f, %.1f, %.1f: sky %.2f of the upper third, terrain %.2f of the lower, the avatar at %s"
+          % (back[1], back[2], back[3], sky, terrain, centre))
+    if sky < 0.5 or terrain < 0.5 or centre is None:
+        fail("the avatar does not stand on the ground under the sky again")
+
+
+def drag(button, steps, dx):
+    """The mouse moved by dx pixels a step, with the button held down when one is given."""
+    if button:
+        xdotool("mousedown", button)
+        time.sleep(0.3)
+    for _ in range(steps):
+        xdotool("mousemove_relative", "--", dx, 0)
+        time.sleep(0.05)
+    time.sleep(0.3)
+    if button:
+        xdotool("mouseup", button)
+    time.sleep(1.0)
+
+
+def case_mousecamera(run, output):
+    wait_in_world(run)
+    before = road.avatar_shown(output, "before-drag.png")
+    # The same moves without a button, then with the right button held, then back.
+    drag(None, 20, 10)
+    moved = grab(os.path.join(output, "after-plain-move.png"))
+    drag(3, 20, 10)
+    turned = grab(os.path.join(output, "after-right-drag.png"))
+    drag(3, 20, -10)
+    back = grab(os.path.join(output, "after-right-drag-back.png"))
+    plain = road.changed_pixels(before, moved)
+    right = road.changed_pixels(moved, turned)
+    centres = [road.avatar_centre(image) for image in (turned, back)]
+    print("%d sampled pixels changed with the plain moves, %d with the right button held; the avatar at %s"
+          % (plain, right, centres))
+    if plain > 2000:
+        fail("the view changed with the mouse moved without a button")
+    if right < 4 * max(plain, 500):
+        fail("the view did not turn with the right button held and the mouse moved")
+    if any(centre is None or abs(centre[0] - 0.5) > 0.12 for centre in centres):
+        fail("the avatar left the middle of the view as the camera turned")
+
+
+def name_heights(image, box):
+    """The height in pixels of each name drawn inside the box (fractions), with its letters."""
+    names = []
+    left, top, right, bottom = (int(box[0] * image.width), int(box[1] * image.height),
+                                int(box[2] * image.width), int(box[3] * image.height))
+    found = road.pixels_where(image, (left, top, right, bottom), road.is_name)
+    for group in road.clusters(found, 6):
+        if len(group) >= 12:
+            ys = [y for _, y in group]
+            xs = [x for x, _ in group]
+            names.append((sum(xs) / len(xs) / image.width, max(ys) - min(ys) + 1, road.runs(xs)))
+    return names
+
+
+def case_names(run, output):
+    wait_in_world(run, 5.0)
+    # Captain Ada stands 30 m ahead of the spawn point, left of the way it faces: her name is the one of
+    # many letters (some run into each other at her distance) in the left half.
+    deadline = time.time() + 40
+    ada = None
+    attempt = 0
+    while time.time() < deadline and ada is None:
+        image = grab(os.path.join(output, "ada-%d.png" % attempt))
+        attempt += 1
+        names = name_heights(image, (0.0, 0.0, 0.5, 0.6))
+        print("names left of the middle (across, height, letters): %s" % names)
+        ada = next((name for name in names if name[2] >= 7), None)
+        time.sleep(1.0)
+    if ada is None:
+        fail("no name of Captain Ada's letters over her")
+    if ada[1] < 7:
+        fail("Captain Ada's name is %d pixels high: not readable" % ada[1])
+    # Zoomed all the way out, the avatar's name (over the middle) is still readable.
+    for _ in range(30):
+        xdotool("click", 5)
+        time.sleep(0.05)
+    time.sleep(2.0)
+    far = grab(os.path.join(output, "zoomed-out.png"))
+    names = name_heights(far, (0.3, 0.0, 0.7, 0.6))
+    print("names in the middle zoomed out (across, height, letters): %s" % names)
+    # "Alpha": its l and p may touch at that size.
+    own = max((name for name in names if name[2] in (4, 5) and abs(name[0] - 0.5) < 0.05),
+              key=lambda name: name[1], default=None)
+    if own is None:
+        fail("no name of Alpha's letters over the avatar zoomed out")
+    if own[1] < 8:
+        fail("the avatar's name zoomed out is %d pixels high: not readable" % own[1])
+
+
+def is_frame(r, g, b):
+    return r < 45 and g < 60 and b < 85
+
+
+def case_hudshape(run, output):
+    window = wait_in_world(run)
+    # The player makes the window wide and low (the client may keep it a little narrower).
+    xdotool("windowsize", window, 1200, 500)
+    time.sleep(3.0)
+    image = grab(os.path.join(output, "hud-wide.png"))
+    print("the window is %d x %d" % (image.width, image.height))
+    if image.height != 500 or image.width < 2 * image.height:
+        fail("the window did not become wide and low")
+    # Above the characters' heads: the minimap's frame is the dark of the top right.
+    frame = road.pixels_where(image, (image.width * 3 // 5, 0, image.width, image.height * 2 // 5), is_frame)
+    if len(frame) < 50:
+        fail("no minimap's frame in the top right")
+    xs = [x for x, _ in frame]
+    ys = [y for _, y in frame]
+    width, height = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+    print("the minimap's frame is %d x %d pixels" % (width, height))
+    if not 0.9 < width / height < 1.1:
+        fail("the minimap is not square (%d x %d): the HUD is stretched" % (width, height))
+    # The HUD stands whole in the middle: the movie's 204 pixels of the frame at the window's height / 720.
+    if abs(height - 204 * image.height / 720) > 4:
+        fail("the minimap is %d pixels high, not the movie's at the window's height" % height)
+
+
+# Each word of one script: Latin-1, Greek, Cyrillic, Chinese, Japanese.
+WORDS = ["zo\u00ebl", "\u03c9\u03bc\u03ad\u03b3\u03b1", "\u0436\u0443\u043a", "\u6f22\u5b57", "\u304b\u306a"]
+
+
+def is_field_ink(r, g, b):
+    return r > 200 and g > 200 and b > 200
+
+
+# The chat field's text in the HUD's movie.
+FIELD = (116, 688, 488, 712)
+
+
+def word_columns(ink, words):
+    """The columns each word of the line takes, from the widest runs of empty columns between them."""
+    columns = sorted({x for x, _ in ink})
+    gaps = sorted(((b - a, a, b) for a, b in zip(columns, columns[1:]) if b - a > 1), reverse=True)
+    edges = [columns[0]] + sorted(b for _, _, b in gaps[:len(words) - 1]) + [columns[-1] + 1]
+    if len(edges) != len(words) + 1:
+        fail("the text is not %d words" % len(words))
+    return list(zip(edges, edges[1:]))
+
+
+def compare_words(looks, words, what):
+    """Each word drawn in both pictures, differently: a letter drawn as the face's box would draw the same
+    with the word's letters reversed."""
+    first, second = looks
+    for word, (start, end) in zip(words, word_columns(first, words)):
+        a = {p for p in first if start <= p[0] < end}
+        b = {p for p in second if start <= p[0] < end}
+        differ = len(a ^ b)
+        print("%s %s: %d text pixels, %d differ reversed" % (what, word, len(a), differ))
+        if len(a) < 15:
+            fail("the word %s is not drawn in the %s" % (word, what))
+        if differ < len(a) // 4:
+            fail("the word %s draws the same in the %s with its letters reversed: its letters are boxes"
+                 % (word, what))
+
+
+def case_scripts(run, output):
+    wait_in_world(run)
+    road.bind_letters("".join(WORDS))
+    xdotool("key", "Return")
+    time.sleep(0.5)
+    fields = []
+    for name, words in (("words", WORDS), ("reversed", [word[::-1] for word in WORDS])):
+        line = " ".join(words)
+        road.type_text(line)
+        typed = grab(os.path.join(output, "field-%s.png" % name))
+        fields.append(road.pixels_where(typed, road.hud_box(typed, *FIELD), is_field_ink))
+        xdotool("key", "--repeat", len(line), "--delay", 30, "BackSpace")
+        time.sleep(0.5)
+    xdotool("key", "Escape")
+    compare_words(fields, WORDS, "chat field")
+
+
+CASES = {
+    "edge": (case_edge, 100000, ("--log-movement", "--other-player-seconds", "-1"), ()),
+    "mousecamera": (case_mousecamera, 100000, ("--log-movement", "--other-player-seconds", "-1"), ()),
+    "names": (case_names, 100000, ("--log-movement",), ()),
+    "hudshape": (case_hudshape, 100000, ("--log-movement",), ()),
+    "scripts": (case_scripts, 100000, ("--log-movement", "--other-player-seconds", "-1"), ()),
+}
+
+
+if __name__ == "__main__":
+    sys.exit(road.run_case(sys.argv[1:], CASES, __doc__, lambda case: road.Road))
