@@ -188,6 +188,8 @@ def type_into_file_panel(movie, path):
     """The file panel's path replaced by the given one, then OK."""
     xdotool("key", "--repeat", "160", "--delay", "5", "BackSpace")
     time.sleep(0.3)
+    # A clone's folder may have letters the US layout lacks ("é"): each is a key of the map while typed.
+    road_test.bind_letters(path)
     xdotool("type", "--delay", 40, path)
     time.sleep(0.3)
     movie.click(1082, 522, pause=2.0)

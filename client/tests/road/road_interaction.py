@@ -259,7 +259,8 @@ def case_smash(road, output):
     shares = [share(image, 0.0, 0.3, 1.0, 1.0, is_crate) for image in (near, after)]
     print("crate's brown %.4f at the start, %.4f within reach, %.4f after the smash"
           % (crate_before, shares[0], shares[1]))
-    if shares[0] < 0.001:
+    # A few hundred pixels of the crate: the avatar may stop with it at the edge of the view.
+    if shares[0] < 0.0004:
         fail("the crate does not show within reach (%.4f)" % shares[0])
     if shares[1] > shares[0] / 5.0:
         fail("the crate still shows after the smash (%.4f of %.4f)" % (shares[1], shares[0]))

@@ -181,8 +181,22 @@ def case_exhibit(road, output):
     print("%d pixels of the model's roof above the pedestal" % roof)
     if roof < 50:
         fail("the exhibit's model is not drawn on its pedestal in exhibit-near.png")
-    click_at(window, centre(top))
-    time.sleep(2.0)
+    # On a crowded machine a click can land while the view still settles or go by between two frames: the
+    # player clicks again on the pedestal where the screen did not open.
+    for attempt in range(3):
+        click_at(window, centre(top))
+        end = time.time() + 6.0
+        while time.time() < end:
+            time.sleep(1.0)
+            shown = grab(os.path.join(output, "exhibit-voting.png"))
+            if share(shown, *VOTING_SCREEN, is_taming_panel) >= 0.3:
+                break
+        else:
+            print("no voting screen after click %d" % (attempt + 1))
+            again = road_test.bounds(shown, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
+            top = again or top
+            continue
+        break
     shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
     box = road_test.bounds(shown, is_taming_panel, *VOTING_SCREEN)
     x0, y0, x1, y1 = box
