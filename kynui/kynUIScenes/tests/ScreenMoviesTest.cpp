@@ -671,7 +671,7 @@ TEST_F(ScreenMoviesTest, FriendsWindowListsFriendsAndIgnoredAndSendsTheirCallbac
     EXPECT_TRUE(Send(*view, "LoadFriendsList", friends));
     EXPECT_EQ(Shown(*view, "socialName1"), "(hidden)") << "the list waits for the window";
 
-    Click(*view, "friendsButton");
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
     EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
     EXPECT_EQ(Shown(*view, "socialTitle"), "%[FRIENDS_WINDOW_FRIENDS]");
     EXPECT_EQ(Shown(*view, "socialName1"), "Ada");
@@ -746,6 +746,12 @@ TEST_F(ScreenMoviesTest, FriendsWindowListsFriendsAndIgnoredAndSendsTheirCallbac
     EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
     EXPECT_EQ(Shown(*view, "socialPanel"), "(hidden)");
     EXPECT_EQ(Shown(*view, "socialName1"), "(hidden)");
+    // The HUD's button toggles it: open again, then shut.
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
+    EXPECT_EQ(Shown(*view, "socialName1"), "Ada");
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
+    EXPECT_EQ(Shown(*view, "socialPanel"), "(hidden)");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
     EXPECT_FALSE(Send(*view, "ToggleTrade"));
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }

@@ -1,5 +1,5 @@
--- The friends window, opened by its button beside the profile's: two pages, the player's friends and the
--- players they ignore. The friends page lists each friend with where they are or that they are offline
+-- The friends window, opened and closed by the HUD's button beside the profile's ("ToggleFriendsWindow"): two
+-- pages, the player's friends and the players they ignore. The friends page lists each friend with where they are or that they are offline
 -- ("LoadFriendsList", online first), a Whisper button (the chat line opens with the whisper to them:
 -- "WhisperFriend_FtoC" with the friend's id) and a Remove button ("RemoveFriendFromList_FtoC" with the name);
 -- the ignore page lists the ignored names ("LoadIgnoreList") with a Remove button each
@@ -181,12 +181,6 @@ show = function(visible)
     fill()
 end
 
--- The button that opens and closes the window, in the bar along the top of the screen.
-ui.rect{name = "friendsButton", x = 1100, y = 2, width = 84, height = 20, color = 0x405878, hit = true,
-        onPress = function() show(not open) end}
-ui.text{name = "friendsButtonText", x = 1100, y = 4, width = 84, align = "center", size = 12, color = 0xFFFFFF,
-        text = tr("FRIENDS_WINDOW_BUTTON")}
-
 -- A list as the program sends it: the entries in its order, each with its id, name and (friends) state.
 local function readList(list, friends)
     local entries = {}
@@ -211,7 +205,9 @@ end
 
 function sendMessage(name, args)
     if type(args) ~= "table" then args = {} end
-    if name == "LoadFriendsList" then
+    if name == "ToggleFriendsWindow" then
+        show(not open)
+    elseif name == "LoadFriendsList" then
         pages.friends.entries = readList(args.friends, true)
         if page == pages.friends then fill() end
     elseif name == "LoadIgnoreList" then
