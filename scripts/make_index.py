@@ -204,13 +204,15 @@ def message_page(root):
 
 
 # The forms a UI message to the movies is made or sent in, its name the first text; the forms a listener for a
-# movie's message is registered in (the same forms the movie names test reads).
+# movie's message is registered in (the same forms the movie names test reads; the first listener form also reads
+# a list of handlers, {"Name", UIDelegate(...)}, that a component registers through the social screens' helper).
 UI_SENT = [
     r'UISendMessage\s+\w+\s*\(\s*"(\w+)"',
     r'make_unique<UISendMessage>\(\s*"(\w+)"',
     r'MovieMessage\(\s*"(\w+)"',
     r'\b(?:SendUI|SendUIMessage|SendComponentUIMessage|SendService)\(\s*(?:[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*)?"(\w+)"',
     r'(?:\.|->)name\.SetString\("(\w+)"\)',
+    r'\bSocialUI::Send\(\s*&?[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*"(\w+)"',
     r'FromServiceName\("(\w+)"\)',
 ]
 UI_LISTENED = [
@@ -265,14 +267,17 @@ def ui_page(root):
     def movies_naming(name, sending):
         found = []
         quoted = re.compile(r'["\']%s["\']|\bhandlers\.%s\b|^\s*%s\s*=\s*function\b' % ((re.escape(name),) * 3), re.M)
-        send = re.compile(r'\bsend\w*\s*\(\s*["\']%s["\']' % re.escape(name))
+        # A movie sends a name by passing it to the program's "sendMessage", directly or through a sending function
+        # of its own; one that only mentions the name does not send it.
+        compared = re.compile(r'\bname\s*==\s*["\']%s["\']' % re.escape(name))
+        send = re.compile(r'\bsend\w*\s*\(\s*["\']%s["\']|\bcall\s*\(\s*["\']sendMessage["\']\s*,\s*["\']%s["\']'
+                          % ((re.escape(name),) * 2))
         for path, text in movies.items():
-            if sending and send.search(text) or not sending and quoted.search(text) and not send.search(text):
+            handles = compared.search(text) or quoted.search(text) and not send.search(text)
+            if sending and send.search(text) or not sending and handles:
                 found.append("`%s`" % path)
             elif not sending and any(re.search(lua_pattern(p), name) for p in LUA_MATCH.findall(text)):
                 found.append("`%s` (by pattern)" % path)
-        if sending and not found:
-            found = ["`%s`" % path for path, text in movies.items() if quoted.search(text)]
         return found
 
     out = ["# UI names: what the client says to the movies and hears from them", "",

@@ -28,6 +28,15 @@ FILES = {
     "kyngame/tests/ThingTest.cpp": "void Test()\n{\n    DropThing drop;\n}\n",
     "kynui/src/Answers.cpp": ("void ThingInterface::Install()\n{\n    answers[KYNThingAsk::kID] = &Answer;\n"
                               "    AddHandler(\"ThingChosen\", this);\n}\n"),
+    "kyngame/src/ThingList.cpp": (
+        "SocialUI::Handlers HandlersOf(ThingList* list)\n{\n"
+        "    return {{\"ThingPicked\", UIDelegate(list, &ThingList::Picked, list->GetUILifetime())},\n"
+        "            {\"ThingNamed\",\n             UIDelegate(list, &ThingList::Named, list->GetUILifetime())}};\n}\n"
+        "void ThingList::Load()\n{\n    SocialUI::Send(mTable, \"LoadThingList\", std::move(args));\n}\n"),
+    "res/ui/ingame/ThingList.lua": ("-- send(\"ThingNamed\") is in a comment\nlocal label = \"ThingNamed\"\n"
+                                    "function sendMessage(name, args) return name == \"LoadThingList\" end\n"
+                                    "local function send(name) ExternalInterface.call(\"sendMessage\", name, {}) end\n"
+                                    "send(\"ThingPicked\")\n"),
     "res/ui/ingame/Things.lua": ("-- \"ThingChosen\" in a comment sends nothing\n"
                                  "function sendMessage(name, args)\n    if name ~= \"ToggleThingWindow\" then"
                                  " return false end\n    call(\"sendMessage\", \"ThingChosen\", {})\n"
@@ -80,6 +89,11 @@ class MakeIndexTest(unittest.TestCase):
         chosen = self.row("UI_NAMES.md", "`ThingChosen`")
         self.assertIn("`kynui/src/Answers.cpp`", chosen)
         self.assertIn("`res/ui/ingame/Things.lua`", chosen)
+        # A component's list of handlers and its sends through the social screens' helper; a movie that only
+        # names a callback does not send it.
+        self.assertIn("`res/ui/ingame/ThingList.lua`", self.row("UI_NAMES.md", "`LoadThingList`"))
+        self.assertIn("`res/ui/ingame/ThingList.lua`", self.row("UI_NAMES.md", "`ThingPicked`"))
+        self.assertEqual(self.row("UI_NAMES.md", "`ThingNamed`"), "| `ThingNamed` | `kyngame/src/ThingList.cpp` | — |")
 
     def test_check_fails_on_a_stale_page_and_passes_on_a_current_one(self):
         self.assertEqual(run(self.root).returncode, 0)

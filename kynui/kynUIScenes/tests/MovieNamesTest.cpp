@@ -1,10 +1,15 @@
 // Every UI message the client's code sends to the movies has a movie that handles it, and every message the
 // game's components listen for from the movies has a movie that sends it. Both lists are read from the
 // sources as they stand (the forms the code sends and registers them in), the handlers by playing each
-// movie under res/ui: a movie answers true from "sendMessage" for a name it handles. The answers the code
-// hands a confirmation box to send are sent by the movie that shows the box.
+// movie under res/ui: a movie answers true from "sendMessage" for a name it handles. A movie sends a name
+// when it passes it to the program's "sendMessage" call, directly or through a sending function of its own
+// (send("Name", ...)); a name the movie only mentions sends nothing. The answers the code hands a
+// confirmation box to send are sent by the movie that shows the box.
 #include "MovieTestKit.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,7 +25,7 @@ namespace fs = std::filesystem;
 
 // Screens still being written: their names may lack a movie for now, and an entry whose movie has come
 // fails, so that whoever lands the movie takes the entry out.
-const std::set<std::string> kUnderWay = {};
+const std::set<std::string> kUnderWay = {"PlayerInGuild", "PlayerLeftGuild"};
 
 std::string ReadFile(const fs::path& path)
 {
@@ -79,10 +84,12 @@ Names ReadNames(const fs::path& root)
         std::regex(
             R"re(\b(?:SendUI|SendUIMessage|SendComponentUIMessage|SendService)\(\s*(?:[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*)?"(\w+)")re"),
         std::regex(R"re((?:\.|->)name\.SetString\("(\w+)"\))re"),
+        std::regex(R"re(\bSocialUI::Send\(\s*&?[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*"(\w+)")re"),
         std::regex(R"re(FromServiceName\("(\w+)"\))re"),
     };
     // The forms a listener for a movie's message is registered in (services, which answer the movies'
-    // questions, are not listeners).
+    // questions, are not listeners); a list of handlers ({"Name", UIDelegate(...)}) a component registers
+    // through the social screens' helper is read by the first.
     static const std::regex kListened[] = {
         std::regex(R"re("(\w+)"\s*,\s*(?:false\s*,\s*)?UIDelegate\()re"),
         std::regex(R"re(\bAddHandler\(\s*"(\w+)")re"),
@@ -106,7 +113,8 @@ Names ReadNames(const fs::path& root)
         const bool ownUI = where.rfind("kynui/", 0) == 0 || where.rfind("kynaudio/", 0) == 0;
         if (ownUI || (text.find("UIAddMessageHandlerMsg") == std::string::npos &&
                       text.find("ChangeComponentUIHandlers") == std::string::npos &&
-                      text.find("AddHandler(") == std::string::npos))
+                      text.find("AddHandler(") == std::string::npos &&
+                      text.find("SocialUI::AddHandlers(") == std::string::npos))
             continue;
         for (const std::regex& pattern : kListened)
             Collect(text, pattern, names.listened, where);
@@ -122,18 +130,67 @@ Names ReadNames(const fs::path& root)
     return names;
 }
 
+// The movie's source without its comments ("-- ..." to the end of the line, "--[[ ... ]]" and its longer
+// brackets), its strings kept.
+std::string WithoutComments(const std::string& source)
+{
+    std::string kept;
+    for (size_t i = 0; i < source.size();)
+    {
+        const char c = source[i];
+        if (c == '"' || c == '\'')
+        {
+            size_t end = i + 1;
+            while (end < source.size() && source[end] != c && source[end] != '\n')
+                end += source[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, source.size());
+            kept.append(source, i, end - i);
+            i = end;
+        }
+        else if (source.compare(i, 2, "--") == 0)
+        {
+            size_t level = 0;
+            const bool bracketed = i + 2 < source.size() && source[i + 2] == '[';
+            while (bracketed && i + 3 + level < source.size() && source[i + 3 + level] == '=')
+                ++level;
+            if (bracketed && i + 3 + level < source.size() && source[i + 3 + level] == '[')
+            {
+                const size_t close = source.find("]" + std::string(level, '=') + "]", i);
+                i = close == std::string::npos ? source.size() : close + level + 2;
+            }
+            else
+            {
+                i = source.find('\n', i);
+                i = i == std::string::npos ? source.size() : i;
+            }
+        }
+        else
+            kept += source[i++];
+    }
+    return kept;
+}
+
 class MovieNamesTest : public MovieTestKit
 {
 protected:
-    // Every movie under res/ui, loaded, with its source.
-    void LoadMovies()
+    // Every movie below the folder, loaded, with the names its source sends.
+    void LoadMovies(const fs::path& folder)
     {
-        for (const auto& entry : fs::recursive_directory_iterator(fs::path(KYN_SOURCE_DIR) / "res" / "ui"))
+        // The name as the first value of a sending function's call, or as the name of "sendMessage".
+        static const std::regex kSends[] = {
+            std::regex(R"re(\bsend\w*\s*\(\s*["'](\w+)["'])re"),
+            std::regex(R"re(\bcall\s*\(\s*["']sendMessage["']\s*,\s*["'](\w+)["'])re"),
+        };
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
         {
             if (entry.path().extension() != ".lua")
                 continue;
             const std::string source = ReadFile(entry.path());
-            sources += source;
+            const std::string code = WithoutComments(source);
+            for (const std::regex& pattern : kSends)
+                for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern);
+                     it != std::sregex_iterator(); ++it)
+                    sends.insert((*it)[1].str());
             movies.push_back(new GFxMovieView(source, entry.path().stem().string(), log, 8u << 20));
         }
     }
@@ -151,10 +208,38 @@ protected:
         }
         return false;
     }
-    bool Sent(const std::string& name) const { return sources.find("\"" + name + "\"") != std::string::npos; }
+    // What does not match between the names and the movies loaded, a line each; the names of screens under
+    // way are to lack their movie, and to be sent or listened for.
+    std::vector<std::string> Problems(const Names& names, const std::set<std::string>& underWay)
+    {
+        std::vector<std::string> problems;
+        for (const auto& [name, where] : names.sent)
+        {
+            const bool handled = Handled(name);
+            if (underWay.count(name) != 0 && handled)
+                problems.push_back("\"" + name +
+                                   "\" has its movie now: take it off the list of screens under way");
+            else if (underWay.count(name) == 0 && !handled)
+                problems.push_back("no movie handles \"" + name + "\", sent by " + where);
+        }
+        for (const auto& [name, where] : names.listened)
+        {
+            const bool sent = sends.count(name) != 0 ||
+                              (names.boxAnswers.count(name) != 0 && Handled("ToggleConfirmationBox"));
+            if (underWay.count(name) != 0 && sent)
+                problems.push_back("\"" + name +
+                                   "\" has its sender now: take it off the list of screens under way");
+            else if (underWay.count(name) == 0 && !sent)
+                problems.push_back("no movie sends \"" + name + "\", listened for by " + where);
+        }
+        for (const std::string& name : underWay)
+            if (names.sent.count(name) == 0 && names.listened.count(name) == 0)
+                problems.push_back("\"" + name + "\" is neither sent nor listened for: take it off the list");
+        return problems;
+    }
 
     std::vector<GFxMovieViewPtr> movies;
-    std::string sources;
+    std::set<std::string> sends;
 };
 
 TEST_F(MovieNamesTest, EveryNameTheClientSendsHasAMovieAndEveryListenerASender)
@@ -162,29 +247,68 @@ TEST_F(MovieNamesTest, EveryNameTheClientSendsHasAMovieAndEveryListenerASender)
     const Names names = ReadNames(KYN_SOURCE_DIR);
     ASSERT_EQ(names.sent.count("ToggleMissionWindow"), 1u) << "the sources were not read";
     ASSERT_EQ(names.listened.count("MissionWindowOK"), 1u) << "the sources were not read";
-    LoadMovies();
-    for (const auto& [name, where] : names.sent)
+    ASSERT_EQ(names.listened.count("TradeAccept"), 1u) << "the social screens' handler lists were not read";
+    ASSERT_EQ(names.sent.count("LoadFriendsList"), 1u) << "the social screens' sends were not read";
+    LoadMovies(fs::path(KYN_SOURCE_DIR) / "res" / "ui");
+    for (const std::string& problem : Problems(names, kUnderWay))
+        ADD_FAILURE() << problem;
+}
+
+// The check on a small tree of its own: a component that sends a window's name and registers two callbacks
+// through a handler list, and a movie for the window.
+TEST_F(MovieNamesTest, AMissingHandlerOrSenderIsFound)
+{
+    const fs::path root = fs::temp_directory_path() / ("kynui_movie_names_" + std::to_string(::getpid()));
+    fs::create_directories(root / "kyngame" / "src");
+    fs::create_directories(root / "res" / "ui" / "ingame");
+    std::ofstream(root / "kyngame" / "src" / "ThingComponent.cpp")
+        << "SocialUI::Handlers HandlersOf(ThingComponent* c)\n{\n"
+           "    return {{\"ThingChosen\", UIDelegate(c, &ThingComponent::Chosen, c->GetUILifetime())},\n"
+           "            {\"ThingDropped\",\n             UIDelegate(c, &ThingComponent::Dropped, "
+           "c->GetUILifetime())}};\n}\n"
+           "void ThingComponent::Startup()\n{\n    SocialUI::AddHandlers(mTable, HandlersOf(this));\n"
+           "    SocialUI::Send(mTable, \"ToggleThing\", GFxValue());\n}\n";
+    // What the movie sends and handles, and the problems found with it.
+    const struct
     {
-        const bool handled = Handled(name);
-        if (kUnderWay.count(name) != 0)
-            EXPECT_FALSE(handled) << "\"" << name
-                                  << "\" has its movie now: take it off the list of screens under way";
-        else
-            EXPECT_TRUE(handled) << "no movie handles \"" << name << "\", sent by " << where;
-    }
-    for (const auto& [name, where] : names.listened)
+        const char* movie;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"function sendMessage(name, args) return name == \"ToggleThing\" end\n"
+         "local function send(name, args) return ExternalInterface.call(\"sendMessage\", name, args) end\n"
+         "send(\"ThingChosen\", {})\nExternalInterface.call(\"sendMessage\", \"ThingDropped\", {})\n",
+         {}},
+        // Named in a comment and in a text that is not sent: no sender.
+        {"function sendMessage(name, args) return name == \"ToggleThing\" end\n"
+         "-- send(\"ThingDropped\", {}) once the button is there\n--[[ send(\"ThingDropped\") ]]\n"
+         "local label = \"ThingDropped\"\nExternalInterface.call(\"sendMessage\", \"ThingChosen\", {})\n",
+         {"no movie sends \"ThingDropped\", listened for by kyngame/src/ThingComponent.cpp"}},
+        {"function sendMessage(name, args) return name == \"ToggleOtherThing\" end\n"
+         "local function send(name, args) return ExternalInterface.call(\"sendMessage\", name, args) end\n"
+         "send(\"ThingChosen\", {})\nsend(\"ThingDropped\", {})\n",
+         {"no movie handles \"ToggleThing\", sent by kyngame/src/ThingComponent.cpp"}},
+    };
+    const auto play = [&](const char* movie)
     {
-        const bool sent =
-            Sent(name) || (names.boxAnswers.count(name) != 0 && Handled("ToggleConfirmationBox"));
-        if (kUnderWay.count(name) != 0)
-            EXPECT_FALSE(sent) << "\"" << name
-                               << "\" has its sender now: take it off the list of screens under way";
-        else
-            EXPECT_TRUE(sent) << "no movie sends \"" << name << "\", listened for by " << where;
+        std::ofstream(root / "res" / "ui" / "ingame" / "Thing.lua") << "movie = {width = 64, height = 64}\n"
+                                                                    << movie;
+        movies.clear();
+        sends.clear();
+        LoadMovies(root / "res" / "ui");
+    };
+    const Names names = ReadNames(root);
+    for (const auto& each : cases)
+    {
+        play(each.movie);
+        EXPECT_EQ(Problems(names, {}), each.problems) << each.movie;
     }
-    // An entry of the list that the code no longer sends or listens for goes too.
-    for (const std::string& name : kUnderWay)
-        EXPECT_TRUE(names.sent.count(name) != 0 || names.listened.count(name) != 0)
-            << "\"" << name << "\" is neither sent nor listened for: take it off the list";
+    // A screen under way: its names lack their movie, and one that has come is told.
+    play(cases[0].movie);
+    EXPECT_EQ(Problems(names, {"ToggleThing", "Unheard"}),
+              (std::vector<std::string>{
+                  "\"ToggleThing\" has its movie now: take it off the list of screens under way",
+                  "\"Unheard\" is neither sent nor listened for: take it off the list"}));
+    fs::remove_all(root);
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 } // namespace

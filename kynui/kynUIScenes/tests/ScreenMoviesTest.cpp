@@ -224,7 +224,8 @@ TEST_F(ScreenMoviesTest, VendorWindowSellsBuysAndShowsTheCoins)
     EXPECT_TRUE(Send(*view, "SetCurrency", coins));
     EXPECT_EQ(Shown(*view, "vendorCoins"), "80");
     // The last apple sold: the bag tells of the emptied stack while it still lists it.
-    bag.GetOrCreateMember("items") = List({Item("9001", 4880, "Apple", 0, 5), Item("9002", 4881, "Pear", 1, 5)});
+    bag.GetOrCreateMember("items") =
+        List({Item("9001", 4880, "Apple", 0, 5), Item("9002", 4881, "Pear", 1, 5)});
     program->answers["GetInventoryItems"] = bag;
     Send(*view, "UpdateBackpackItem");
     EXPECT_EQ(Shown(*view, "ownItemName1"), "Pear");
@@ -487,6 +488,7 @@ TEST_F(ScreenMoviesTest, TooltipLoadingScreenAndContextMenuFollowTimeStateAndCli
               std::vector<std::string>{R"(sendMessage RequestPlayerContextMenu {playerName="Ada"})"});
     GFxValue open;
     open.GetOrCreateMember("playerName").SetString("Ada");
+    open.GetOrCreateMember("playerID").SetString("1152921504606846977");
     open.GetOrCreateMember("mouseX").SetNumber(5000);
     open.GetOrCreateMember("mouseY").SetNumber(-20);
     EXPECT_TRUE(Send(*menu, "OpenPlayerContextMenu", open));
@@ -495,11 +497,16 @@ TEST_F(ScreenMoviesTest, TooltipLoadingScreenAndContextMenuFollowTimeStateAndCli
     EXPECT_LE(panel->x + panel->width, 1280.0f);
     EXPECT_GE(panel->y, 0.0f);
     EXPECT_EQ(Shown(*menu, "menuName"), "Ada");
+    // Trade invites the player the menu is open for, by their object id, and closes the menu.
+    Click(*menu, "menuTrade");
+    EXPECT_EQ(program->Take(),
+              std::vector<std::string>{R"(sendMessage RequestTrade {toID="1152921504606846977"})"});
+    EXPECT_EQ(Shown(*menu, "menuName"), "(hidden)");
 
     // A pico object's events: the newest at the bottom, four at most, each gone after six seconds.
     GFxMovieViewPtr pico = Load("PicoEvents");
-    for (const char* event : {"AnimationComplete", "AnimationComplete", "AnimationComplete", "AnimationComplete",
-                              "PlayFXEffect"})
+    for (const char* event :
+         {"AnimationComplete", "AnimationComplete", "AnimationComplete", "AnimationComplete", "PlayFXEffect"})
     {
         GFxValue occurred;
         occurred.GetOrCreateMember("EventName").SetString(event);
@@ -641,5 +648,223 @@ TEST_F(ScreenMoviesTest, TheBackpackStaysShutWhileTheGameHoldsItShutAndFollowsIt
         EXPECT_TRUE(Send(*view, c.message)) << c.message;
         EXPECT_NE(Shown(*view, "backpackText").find(c.item), std::string::npos) << c.message;
     }
+}
+// The friends window: the friends with their state, whisper and remove; a name typed into the field and
+// added; the ignore page with its own list, add and remove; the entries the server took off leave.
+TEST_F(ScreenMoviesTest, FriendsWindowListsFriendsAndIgnoredAndSendsTheirCallbacks)
+{
+    GFxMovieViewPtr view = Load("Friends");
+    EXPECT_EQ(Shown(*view, "socialPanel"), "(hidden)");
+    const auto person = [](int32_t id, const char* name, int32_t online, const char* zone)
+    {
+        GFxValue entry;
+        entry.GetOrCreateMember("playerId").SetNumber(id);
+        entry.GetOrCreateMember("name").SetString(name);
+        entry.GetOrCreateMember("online").SetNumber(online);
+        entry.GetOrCreateMember("zone").SetString(zone);
+        entry.GetOrCreateMember("best_friend_status").SetBoolean(false);
+        return entry;
+    };
+    GFxValue friends;
+    friends.GetOrCreateMember("friends") =
+        List({person(4, "Ada", 1, "Nimbus Station"), person(7, "Bob", 0, "")});
+    EXPECT_TRUE(Send(*view, "LoadFriendsList", friends));
+    EXPECT_EQ(Shown(*view, "socialName1"), "(hidden)") << "the list waits for the window";
+
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
+    EXPECT_EQ(Shown(*view, "socialTitle"), "%[FRIENDS_WINDOW_FRIENDS]");
+    EXPECT_EQ(Shown(*view, "socialName1"), "Ada");
+    EXPECT_EQ(Shown(*view, "socialState1"), "%[FRIENDS_WINDOW_ONLINE]  Nimbus Station");
+    EXPECT_EQ(Shown(*view, "socialName2"), "Bob");
+    EXPECT_EQ(Shown(*view, "socialState2"), "%[FRIENDS_WINDOW_OFFLINE]");
+    EXPECT_EQ(Shown(*view, "socialName3"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "socialEmpty"), "(hidden)");
+    Click(*view, "socialWhisper1");
+    Click(*view, "socialRemove2");
+    Click(*view, "socialRefresh");
+    EXPECT_EQ(program->Take(),
+              (std::vector<std::string>{"sendMessage WhisperFriend_FtoC {friendID=4}",
+                                        R"(sendMessage RemoveFriendFromList_FtoC {friendName="Bob"})",
+                                        "sendMessage InitFriends {}"}));
+    GFxValue removed;
+    removed.GetOrCreateMember("id").SetNumber(7);
+    EXPECT_TRUE(Send(*view, "RemoveFriend_CtoF", removed));
+    EXPECT_EQ(Shown(*view, "socialName2"), "(hidden)");
+
+    // The field takes the keyboard on a press; Backspace takes the last letter whole, a name stops at 32.
+    Click(*view, "socialField");
+    TypeText(*view, "Zo\xC3\xAB");
+    Key(*view, 8, 8);
+    TypeText(*view, "ra");
+    EXPECT_EQ(Shown(*view, "socialFieldText"), "Zora");
+    Click(*view, "socialAdd");
+    EXPECT_EQ(Shown(*view, "socialFieldText"), "");
+    Click(*view, "socialField");
+    TypeText(*view, std::string(40, 'x'));
+    EXPECT_EQ(Shown(*view, "socialFieldText"), std::string(32, 'x'));
+    EXPECT_EQ(program->Take(),
+              (std::vector<std::string>{
+                  "sendMessage toggleKBFocus {focus=true}", "sendMessage toggleKBFocus {focus=false}",
+                  R"(sendMessage AddFriendToList_FtoC {friendName="Zora",numFriends=1})",
+                  "sendMessage toggleKBFocus {focus=true}"}));
+
+    // The ignore page: its own list; the field keeps what was typed and the keyboard.
+    Click(*view, "socialTabIgnored");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetIgnoreList_FtoC {}"});
+    EXPECT_EQ(Shown(*view, "socialTitle"), "%[FRIENDS_WINDOW_IGNORED]");
+    EXPECT_EQ(Shown(*view, "socialEmpty"), "%[FRIENDS_WINDOW_NO_IGNORED]");
+    EXPECT_EQ(Shown(*view, "socialRefresh"), "(hidden)");
+    GFxValue ignores;
+    GFxValue ignored;
+    ignored.GetOrCreateMember("playerId").SetNumber(0);
+    ignored.GetOrCreateMember("name").SetString("Dax");
+    ignores.GetOrCreateMember("ignores") = List({ignored});
+    EXPECT_TRUE(Send(*view, "LoadIgnoreList", ignores));
+    EXPECT_EQ(Shown(*view, "socialName1"), "Dax");
+    EXPECT_EQ(Shown(*view, "socialState1"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "socialWhisper1"), "(hidden)");
+    Key(*view, 8, 8);
+    TypeText(*view, "!");
+    Click(*view, "socialAdd");
+    Click(*view, "socialRemove1");
+    EXPECT_EQ(program->Take(),
+              (std::vector<std::string>{"sendMessage toggleKBFocus {focus=false}",
+                                        "sendMessage AddIgnoreToList_FtoC {IgnoreName=\"" +
+                                            std::string(31, 'x') + "!\",numIgnores=1}",
+                                        R"(sendMessage RemoveIgnoreFromList_FtoC {ignoreName="Dax"})"}));
+    removed.GetOrCreateMember("id").SetNumber(0);
+    EXPECT_TRUE(Send(*view, "RemoveIgnore_CtoF", removed));
+    EXPECT_EQ(Shown(*view, "socialName1"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "socialEmpty"), "%[FRIENDS_WINDOW_NO_IGNORED]");
+
+    // Back on the friends page the list is the friends'; an empty field adds nobody; Close hides it all.
+    Click(*view, "socialTabFriends");
+    EXPECT_EQ(Shown(*view, "socialName1"), "Ada");
+    Click(*view, "socialAdd");
+    Click(*view, "socialClose");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
+    EXPECT_EQ(Shown(*view, "socialPanel"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "socialName1"), "(hidden)");
+    // The HUD's button toggles it: open again, then shut.
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
+    EXPECT_EQ(Shown(*view, "socialName1"), "Ada");
+    EXPECT_TRUE(Send(*view, "ToggleFriendsWindow"));
+    EXPECT_EQ(Shown(*view, "socialPanel"), "(hidden)");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage GetFriendsList_FtoC {}"});
+    EXPECT_FALSE(Send(*view, "ToggleTrade"));
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+// The trade window: an invitation answered yes opens the trade with the player's unequipped items and coins;
+// the offer follows each item and the coins typed, the other side shows what the program reports, Confirm
+// holds the offer until the other side changes theirs and Accept agrees again; no, Cancel and the program's
+// close end it.
+TEST_F(ScreenMoviesTest, TradeWindowOffersItemsAndCoinsAndAnswersTheTrade)
+{
+    GFxMovieViewPtr view = Load("TradeWindow");
+    GFxValue worn = Item("9002", 4881, "Helmet", 1, 5);
+    worn.GetOrCreateMember("isEquipped").SetBoolean(true);
+    GFxValue bag;
+    bag.GetOrCreateMember("items") =
+        List({Item("9001", 4880, "Apple", 2, 5), worn, Item("9003", 4882, "Rope", 1, 5)});
+    program->answers["GetInventoryItems"] = bag;
+    GFxValue profile;
+    profile.GetOrCreateMember("Currency").SetString("120");
+    program->answers["GetProfile"] = profile;
+
+    GFxValue invitation;
+    invitation.GetOrCreateMember("trader").SetString("Ada");
+    invitation.GetOrCreateMember("invite").SetBoolean(true);
+    EXPECT_TRUE(Send(*view, "ToggleTrade", invitation));
+    EXPECT_EQ(Shown(*view, "tradeInviteName"), "Ada");
+    EXPECT_EQ(Shown(*view, "tradeInviteText"), "%[TRADE_WINDOW_INVITE]");
+    EXPECT_EQ(Shown(*view, "tradePanel"), "(hidden)");
+    Click(*view, "tradeInviteYes");
+    EXPECT_EQ(
+        program->Take(),
+        (std::vector<std::string>{
+            R"(sendGameObjectMessage localCharacter MessageBoxRespond {iButton=1,identifier="Trade_Invite"})",
+            "sendMessage StartTrade {}", "callService GetInventoryItems {invType=0}",
+            "callService GetProfile {}"}));
+    EXPECT_EQ(Shown(*view, "tradeInviteName"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "tradeTitle"), "%[TRADE_WINDOW_TITLE] Ada");
+    EXPECT_EQ(Shown(*view, "tradeOwnName1"), "Apple  x2");
+    EXPECT_EQ(Shown(*view, "tradeOwnName2"), "Rope");
+    EXPECT_EQ(Shown(*view, "tradeOwnName3"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "tradeOwnCoins"), "%[TRADE_WINDOW_YOU_HAVE] 120");
+    EXPECT_EQ(Shown(*view, "tradeTheirCoins"), "%[TRADE_WINDOW_COINS] 0");
+
+    Click(*view, "tradeOffer2");
+    EXPECT_EQ(Shown(*view, "tradeOffer2Label"), "%[TRADE_WINDOW_TAKE_BACK]");
+    Click(*view, "tradeCoinsField");
+    TypeText(*view, "0");
+    TypeText(*view, "4a5");
+    Click(*view, "tradeOfferCoins");
+    Click(*view, "tradeOffer1");
+    Click(*view, "tradeOffer2");
+    EXPECT_EQ(Shown(*view, "tradeCoins"), "45");
+    EXPECT_EQ(program->Take(),
+              (std::vector<std::string>{
+                  R"(sendMessage SetTradeItems {currency=0,items=[{id="9003"}]})",
+                  "sendMessage toggleKBFocus {focus=true}", "sendMessage toggleKBFocus {focus=false}",
+                  R"(sendMessage SetTradeItems {currency=45,items=[{id="9003"}]})",
+                  R"(sendMessage SetTradeItems {currency=45,items=[{id="9001"},{id="9003"}]})",
+                  R"(sendMessage SetTradeItems {currency=45,items=[{id="9001"}]})"}));
+
+    GFxValue theirs;
+    theirs.GetOrCreateMember("currency").SetString("300");
+    theirs.GetOrCreateMember("items") =
+        List({Item("77", 1727, "Sword", 1, 0), Item("78", 1728, "Shield", 3, 0)});
+    EXPECT_TRUE(Send(*view, "SetTradeItems", theirs));
+    EXPECT_EQ(Shown(*view, "tradeTheirName1"), "Sword");
+    EXPECT_EQ(Shown(*view, "tradeTheirName2"), "Shield  x3");
+    EXPECT_EQ(Shown(*view, "tradeTheirCoins"), "%[TRADE_WINDOW_COINS] 300");
+    EXPECT_EQ(Shown(*view, "tradeAccept"), "(hidden)");
+
+    // Confirmed: the offer holds; the other side's change takes the agreement back, Accept gives it again.
+    Click(*view, "tradeConfirm");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage SetTradeConfirm {}"});
+    EXPECT_EQ(Shown(*view, "tradeState"), "%[TRADE_WINDOW_AGREED]");
+    EXPECT_EQ(Shown(*view, "tradeOffer1"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "tradeConfirm"), "(hidden)");
+    Click(*view, "tradeCoinsField");
+    EXPECT_TRUE(program->Take().empty());
+    theirs.GetOrCreateMember("items") = List({Item("77", 1727, "Sword", 1, 0)});
+    EXPECT_TRUE(Send(*view, "SetTradeItems", theirs));
+    EXPECT_EQ(Shown(*view, "tradeTheirName2"), "");
+    EXPECT_EQ(Shown(*view, "tradeState"), "%[TRADE_WINDOW_CHANGED]");
+    EXPECT_EQ(Shown(*view, "tradeConfirm"), "(hidden)");
+    Click(*view, "tradeAccept");
+    EXPECT_EQ(program->Take(), std::vector<std::string>{"sendMessage TradeAccept {}"});
+    GFxValue closed;
+    closed.GetOrCreateMember("visible").SetBoolean(false);
+    EXPECT_TRUE(Send(*view, "ToggleTrade", closed));
+    EXPECT_EQ(Shown(*view, "tradePanel"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "tradeOwnName1"), "(hidden)");
+
+    // An invitation declined; a trade opened without one, a fresh offer, cancelled.
+    invitation.GetOrCreateMember("trader").SetString("Bob");
+    EXPECT_TRUE(Send(*view, "ToggleTrade", invitation));
+    Click(*view, "tradeInviteNo");
+    EXPECT_EQ(Shown(*view, "tradeInvitePanel"), "(hidden)");
+    EXPECT_EQ(Shown(*view, "tradePanel"), "(hidden)");
+    invitation.GetOrCreateMember("invite").SetBoolean(false);
+    EXPECT_TRUE(Send(*view, "ToggleTrade", invitation));
+    EXPECT_EQ(Shown(*view, "tradeTitle"), "%[TRADE_WINDOW_TITLE] Bob");
+    EXPECT_EQ(Shown(*view, "tradeOffer1Label"), "%[TRADE_WINDOW_OFFER]");
+    EXPECT_EQ(Shown(*view, "tradeCoins"), "");
+    EXPECT_EQ(Shown(*view, "tradeConfirmLabel"), "%[TRADE_WINDOW_CONFIRM]");
+    EXPECT_EQ(Shown(*view, "tradeTheirName1"), "");
+    Click(*view, "tradeCancel");
+    EXPECT_EQ(Shown(*view, "tradePanel"), "(hidden)");
+    EXPECT_EQ(
+        program->Take(),
+        (std::vector<std::string>{
+            R"(sendGameObjectMessage localCharacter MessageBoxRespond {iButton=0,identifier="Trade_Invite"})",
+            "callService GetInventoryItems {invType=0}", "callService GetProfile {}",
+            "sendMessage TradeCancel {}"}));
+    EXPECT_FALSE(Send(*view, "LoadFriendsList"));
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 } // namespace

@@ -15,9 +15,10 @@ namespace
 // The in-game screens the HUD plays over its own movie, from the same folder: each one a movie of its own
 // that answers the UI messages of its windows. In name order; each draws over those before it.
 constexpr const char* kScreenMovies[] = {
-    "ActionBar",     "ActivityClose", "Building",      "ContextMenu",    "Leaderboard",  "LoadingScreen",
-    "LootSelection", "MessageBox",    "MissionWindow", "ObjectDebugger", "PicoEvents",   "ShowcaseInfo",
-    "Tooltip",       "TrailEditor",   "Tutorial",      "VendorWindow",  "ZoneSummary",
+    "ActionBar",      "ActivityClose", "Building",      "ContextMenu", "Friends",
+    "Leaderboard",    "LoadingScreen", "LootSelection", "MessageBox",  "MissionWindow",
+    "ObjectDebugger", "PicoEvents",    "ShowcaseInfo",  "Tooltip",     "TradeWindow",
+    "TrailEditor",    "Tutorial",      "VendorWindow",  "ZoneSummary",
 };
 } // namespace
 

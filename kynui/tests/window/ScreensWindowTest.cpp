@@ -18,6 +18,7 @@ constexpr uint32_t kMissionPanel = 0xF2EEDC;
 constexpr uint32_t kVendorPanel = 0xEDE6D6;
 constexpr uint32_t kBoxPanel = 0xF4F4F0;
 constexpr uint32_t kAccentBlue = 0x3A6EA5;
+constexpr uint32_t kTradeBand = 0x8A5A2B;
 constexpr uint32_t kLoadingBack = 0x14202C;
 
 void SendToMovies(KYNInterfaceTable& table, const char* name, GFxValue&& args)
@@ -163,4 +164,16 @@ TEST(ScreensWindow, TheLoadingScreenThenTheMissionVendorMessageBoxAndActionBarOv
                                                    [](uint32_t c) { return c == kBoxPanel; }) > 20000;
                             }))
         << "the message box never showed";
+    SendToMovies(table, "DisplayMessageBox", Entry({{"bShow", Flag(false)}}));
+
+    // A trade with another player opened without an invitation: the trade window with its band.
+    SendToMovies(table, "ToggleTrade",
+                 Entry({{"trader", GFxValue::FromString("Ada")}, {"invite", Flag(false)}}));
+    EXPECT_TRUE(run.ShowsIn(frame, "screens_window_trade.png",
+                            [](const WindowFrame& shown) {
+                                return shown.Count(240, 109, 784, 629,
+                                                   [](uint32_t c) { return c == kVendorPanel; }) > 50000;
+                            }))
+        << "the trade window never showed";
+    EXPECT_GT(frame.Count(240, 109, 784, 629, [](uint32_t c) { return c == kTradeBand; }), 5000);
 }

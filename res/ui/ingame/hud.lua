@@ -419,6 +419,12 @@ profileButton.onPress = function()
     profile:show(true)
 end
 
+-- The friends window is a screen of its own: the button beside the profile's opens and closes it.
+local friendsButton = ui.rect{name = "friendsButton", x = 1100, y = 2, width = 84, height = 20, color = 0x405878,
+                              hit = true}
+ui.text{name = "friendsButtonText", x = 1108, y = 4, text = "Friends", size = 12, color = 0xFFFFFF}
+friendsButton.onPress = function() call("sendUIMessage", "ToggleFriendsWindow", {}) end
+
 local petOK = ui.rect{name = "petOK", x = 720, y = 376, width = 70, height = 24, color = 0x406840, hit = true,
                       visible = false}
 local petOKText = ui.text{name = "petOKText", x = 738, y = 380, text = "OK", size = 13, color = 0xFFFFFF,
