@@ -150,16 +150,26 @@ def case_modbuild(road, output):
     # Each module taken from the bag and used on the station's slot fills it; the bag lists one fewer. The
     # click on the slot waits for the frame that takes the module up (slow frames, under the sanitizers on a
     # crowded machine, may come a second apart), and the next module for the bag to list one fewer.
+    # A module the server did not see placed (a click lost between two slow frames) is taken and used again,
+    # as a player would.
     listed = bag
     for module in range(3):
-        click_screen(window, width, height, *FIRST_BAG_ROW)
-        time.sleep(1.0)
-        picture = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
-        slot = slot_point(picture)
-        print("module %d: the slot at %s" % (module + 1, slot))
-        if slot is None:
-            fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
-        road_test.click_at(window, slot)
+        for attempt in range(3):
+            placed = road.count(ZONE + r"module \d+ placed")
+            click_screen(window, width, height, *FIRST_BAG_ROW)
+            time.sleep(1.0)
+            picture = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
+            slot = slot_point(picture)
+            print("module %d: the slot at %s" % (module + 1, slot))
+            if slot is None:
+                fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
+            road_test.click_at(window, slot)
+            deadline = time.time() + 10.0
+            while time.time() < deadline and road.count(ZONE + r"module \d+ placed") <= placed:
+                time.sleep(0.5)
+            if road.count(ZONE + r"module \d+ placed") > placed:
+                break
+            print("module %d was not placed by click %d" % (module + 1, attempt + 1))
         deadline = time.time() + 10.0
         while time.time() < deadline:
             time.sleep(0.5)

@@ -34,6 +34,7 @@
 #include "kynlevel/QMUpdateTransitionUIMsg.h"
 #include "kynlevel/RunZoneSaveDialogQMMsg.h"
 #include "kynlevel/SetBrushAttribsQMMsg.h"
+#include "kynlevel/editor/QMFileDialogService.h"
 #include "kynrender/RenderMsg10032.h"
 #include "kynui/UIAddObjectControls.h"
 #include "kynui/UIClearObjectInfoMsg.h"
@@ -85,6 +86,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -803,8 +805,25 @@ TEST_F(QuillmarkFilesTest, WithoutDesktopDialogsTheMoviesFilePanelAnswersThrough
     Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Open" + FS + "Zones|*.qvz");
     Run("Hfdl", "cancel");
     Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
-    ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(Lines{"call QMFileDialog Open" + FS + "open" + FS + cwd + FS}, Trace());
+
+    // The panel's texts are host paths in UTF-8: a folder and a name with letters outside ASCII reach the
+    // panel and come back as the same letters (the zone saver opens what the player typed).
+    QMFileDialogRequest request;
+    request.save = true;
+    request.title = u"Save As";
+    request.initialFolder = "/zones/g\xC3\xA4rten";
+    request.initialName = u"caf\u00E9";
+    std::optional<std::u16string> chosen;
+    ASSERT_TRUE(QMFileDialogService::Get().Request(
+        request, [&chosen](const std::optional<std::u16string>& answer) { chosen = answer; }));
+    EXPECT_EQ(
+        Lines{"call QMFileDialog Save As" + FS + "save" + FS + "/zones/g\xC3\xA4rten" + FS + "caf\xC3\xA9"},
+        Trace());
+    Run("Hfdl", "ok" + FS + "/zones/g\xC3\xA4rten/caf\xC3\xA9 \xCE\xB1.qvz");
+    QMFileDialogService::Get().Update();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(std::optional<std::u16string>(u"/zones/g\u00E4rten/caf\u00E9 \u03B1.qvz"), chosen);
 }
 
 // --- UI updates
@@ -980,7 +999,9 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
          {"call populateUIElementsWithExistingValues a" + FS + "x" + FS + "b" + FS + "5" + FS}},
         {"14039", Make<UIResetNPCCreateGUI>([](auto& m) { m.flag = true; }), {"call resetNPCCreateGUI true"}},
         {"14040", Make<UIConfirmCancelNPCChanges>(), {"post 8:7175 @1.0"}},
-        {"14041", Make<UIShowObjectSpecTab>([](auto& m) { m.tab = "physics"; }), {"call showObjSpecTab physics"}},
+        {"14041",
+         Make<UIShowObjectSpecTab>([](auto& m) { m.tab = "physics"; }),
+         {"call showObjSpecTab physics"}},
         {"14042",
          Make<UIInitOptionsComboBox>(
              [](auto& m)

@@ -194,9 +194,11 @@ std::vector<std::pair<std::u16string, std::u16string>> DialogFilters(const std::
     return filters;
 }
 
+// The file commands' texts are host paths and names typed into the movie: UTF-8 both ways, so that a folder
+// named with letters outside ASCII is found again.
 void BrowseForFile(const Front& front, const UISceneCommand& command)
 {
-    const Fields fields(command.arguments, kFieldSeparators);
+    const Fields fields(KynHostPath::WidenNarrow(command.arguments), kFieldSeparators);
     if (fields.Count() < 4)
     {
         return;
@@ -214,7 +216,7 @@ void BrowseForFile(const Front& front, const UISceneCommand& command)
         {
             if (chosen)
             {
-                CurrentFront().Invoke(function.c_str(), WStringToString(*chosen));
+                CurrentFront().Invoke(function.c_str(), WStringToUTF8(*chosen));
             }
         });
 }
@@ -228,7 +230,7 @@ std::optional<std::optional<std::u16string>>& MovieDialogAnswer()
 
 void FileDialogAnswer(const Front&, const UISceneCommand& command)
 {
-    const Fields fields(command.arguments, kFieldSeparators);
+    const Fields fields(KynHostPath::WidenNarrow(command.arguments), kFieldSeparators);
     if (fields.Text(1) == u"ok" && !fields.Text(2).empty())
     {
         MovieDialogAnswer() = fields.Text(2);
@@ -249,10 +251,10 @@ public:
         MovieDialogAnswer().reset();
         mExtension = request.defaultExtension;
         const std::string separator(1, static_cast<char>(Quillmark::kFieldSeparator));
-        CurrentFront().Invoke("_root.QMFileDialog", WStringToString(request.title) + separator +
+        CurrentFront().Invoke("_root.QMFileDialog", WStringToUTF8(request.title) + separator +
                                                         (request.save ? "save" : "open") + separator +
                                                         request.initialFolder + separator +
-                                                        WStringToString(request.initialName));
+                                                        WStringToUTF8(request.initialName));
         return true;
     }
     bool Poll(std::optional<std::u16string>& chosen) override
