@@ -84,14 +84,7 @@ def put_down(window, width, height, x, y):
 
 def moved_away(picture, other, box):
     """How many sampled pixels of a box of the HUD's movie differ between two pictures."""
-    left, top, right, bottom = (int(v) for v in screen_box(picture, *box))
-    changed = 0
-    for y in range(top, bottom, 2):
-        for x in range(left, right, 2):
-            a, b = picture.pixel(x, y), other.pixel(x, y)
-            if sum(abs(a[c] - b[c]) for c in range(3)) > 60:
-                changed += 1
-    return changed
+    return road_test.changed_in(picture, other, screen_box(picture, *box))
 
 
 def is_brick(r, g, b):

@@ -7,10 +7,11 @@ The test server serves the character at GM level 9 (`--gm-level 9`), so that `/q
 switches the editor on. Cases:
 
   editor  the editor switched on from the chat: its top bar and right panel over the zone; each top-bar button
-          and each panel tab clicked once and looked at; an NPC and a mission created through its panels into
-          the editor's own database (checked in the file); an object of the palette placed and moved, the
-          terrain raised with a brush, the zone saved into a folder of the case's own and loaded again showing
-          both; the Exit button back to play, where the avatar walks again; the run's log stays short
+          and each panel tab clicked once and looked at (the part of the window it changes measured against the
+          picture before); an NPC and a mission created through its panels into the editor's own database
+          (checked in the file); an object of the palette placed and moved, the terrain raised with a brush, the
+          zone saved into a folder of the case's own and loaded again showing both; the Exit button back to
+          play, where the avatar walks again; the run's log stays short
 """
 import os
 import re
@@ -23,8 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
-from road_test import (MOVEMENT, changed_pixels, fail, grab, movements, share, window_rectangle,  # noqa: E402
-                       xdotool)
+from road_test import (MOVEMENT, changed_in, changed_pixels, fail, grab, movements, share,  # noqa: E402
+                       window_rectangle, xdotool)
 
 # The editor movie's layout (res/ui/qm/Quillmark.lua): 1280 x 1024, laid at the window's top right, scaled down
 # to the window's height when the window is smaller.
@@ -134,6 +135,90 @@ class Movie:
         time.sleep(0.5)
 
 
+    def box(self, x0, y0, x1, y1):
+        """A rectangle of the movie as the window's pixels (left, top, right, bottom)."""
+        left, top = self.at(x0, y0)
+        right, bottom = self.at(x1, y1)
+        return left, top, right, bottom
+
+    def look_changed(self, name, before, box, least, what, seconds=8.0):
+        """The window looked at until the box (window pixels) differs from the picture before in at least the
+        given number of sampled pixels, or the seconds passed: a loaded machine draws the press a frame or more
+        later. The count is printed; too few fail naming what was pressed."""
+        self.shots += 1
+        path = os.path.join(self.output, "%02d-%s.png" % (self.shots, name))
+        end = time.time() + seconds
+        while True:
+            shot = grab(path)
+            changed = changed_in(before, shot, box)
+            if changed >= least or time.time() > end:
+                break
+            time.sleep(0.5)
+        print("%s: %d sampled pixels changed (at least %d wanted)" % (what, changed, least))
+        if changed < least:
+            fail("%s: only %d sampled pixels changed in its part of the window (%s), not %d"
+                 % (what, changed, os.path.basename(path), least))
+        return shot
+
+    def press_changed(self, name, point, box, least, what, pause=0.6):
+        """A point of the movie pressed, then looked at as in look_changed against the picture before."""
+        before = grab(os.path.join(self.output, "before.png"))
+        self.click(*point, pause=pause)
+        return self.look_changed(name, before, box, least, what)
+
+
+def window_box(image, left, top, right, bottom):
+    """A rectangle of the window given as fractions of it, in its pixels."""
+    return (int(left * image.width), int(top * image.height), int(right * image.width), int(bottom * image.height))
+
+
+# The chat's lines over the world (fractions of the window), and the movie's parts: the panel's read-outs and
+# lists above the tabs, the message box, the file panel's title and path, the new zone's line and the tab's own
+# area (movie coordinates).
+CHAT_LINES = (0.0, 0.59, 0.385, 0.835)
+PANEL_TOP = (PANEL_X, 40, MOVIE_WIDTH, 636)
+MESSAGE_BOX = (PANEL_X, 86, MOVIE_WIDTH, 152)
+FILE_TITLE = (PANEL_X, 482, MOVIE_WIDTH, 512)
+NEW_ZONE_LINE = (PANEL_X, 982, MOVIE_WIDTH, 1002)
+TAB_AREA = (PANEL_X, 690, MOVIE_WIDTH, MOVIE_HEIGHT)
+# What the least changes are, in sampled pixels (every second pixel of every second row), each a fraction of
+# what a run measures (in brackets) so that a loaded machine's blur of a frame still passes: a chat line (640
+# when the lines scroll, 100 or more for a line added below), a read-out or a file panel's title (60), the
+# message box (400), a toggle's pressed colour (140), the debug display (10000), a tab's own elements (2000).
+LEAST_CHAT_LINE, LEAST_TEXT, LEAST_BOX, LEAST_TOGGLE, LEAST_DEBUG, LEAST_TAB = 40, 15, 100, 40, 2000, 300
+# The editor's help page, opened with the desktop's opener: the case's own, which notes what it was handed.
+HELP_PAGE = "https://help.example.com/world-editor"
+
+
+class EditorRoad(road_test.Road):
+    """The road with the editor's help page in the user settings and an opener of the case's own first on the
+    PATH, which writes the page it is handed into a file of the output folder."""
+
+    SETTINGS = ("QUILLMARK_HELP=0:" + HELP_PAGE,)
+
+    def __init__(self, source, build, output, frames, **options):
+        folder = os.path.join(output, "opener")
+        os.makedirs(folder, exist_ok=True)
+        self.opened = os.path.join(output, "opened-pages.txt")
+        if os.path.exists(self.opened):
+            os.remove(self.opened)
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w") as script:
+            script.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % self.opened)
+        os.chmod(opener, 0o755)
+        os.environ["PATH"] = folder + os.pathsep + os.environ.get("PATH", "")
+        super().__init__(source, build, output, frames, **options)
+
+    def opened_pages(self, seconds=15):
+        end = time.time() + seconds
+        while not os.path.isfile(self.opened) and time.time() < end:
+            time.sleep(0.5)
+        if not os.path.isfile(self.opened):
+            return []
+        with open(self.opened) as pages:
+            return pages.read().split()
+
+
 def subprocess_output(command):
     return subprocess.run(command, capture_output=True, text=True).stdout
 
@@ -199,8 +284,8 @@ def save_and_load(road, movie, folder, before_edits):
     """The zone saved under the folder through the file panel and loaded again: it shows what was saved."""
     zone = os.path.join(folder, "deck.qvz")
     movie.click(*bar_button("objects"))
-    movie.click(*bar_button("save"), pause=1.5)
-    movie.look("save-dialog")
+    movie.press_changed("save-dialog", bar_button("save"), movie.box(*FILE_TITLE), LEAST_TEXT,
+                        "Save (the file panel's title and path)", pause=1.5)
     type_into_file_panel(movie, zone)
     deadline = time.time() + 60
     while not os.path.isfile(zone) and time.time() < deadline:
@@ -210,8 +295,11 @@ def save_and_load(road, movie, folder, before_edits):
     time.sleep(3.0)
     saved = movie.look("saved")
     movie.click(*bar_button("saveas"), pause=1.5)
+    movie.look_changed("saveas-dialog", saved, movie.box(*FILE_TITLE), LEAST_TEXT,
+                       "Save As (the file panel's title and path)")
     movie.click(1158, 522)
-    movie.click(*bar_button("load"), pause=1.5)
+    movie.press_changed("load-dialog", bar_button("load"), movie.box(*FILE_TITLE), LEAST_TEXT,
+                        "Load (the file panel's title and path)", pause=1.5)
     type_into_file_panel(movie, zone)
     time.sleep(12.0)
     loaded = movie.look("loaded")
@@ -239,42 +327,69 @@ def case_editor(road, output):
     if bar < 0.5 or panel < 0.5:
         fail("the editor's top bar and right panel are not over the zone")
 
-    # The top bar's buttons, each once (Save, Save As, Load and Exit later, in their places). The display
-    # toggles hide their class of things; the compact layout shrinks to the corner, which brings it back.
+    # The top bar's buttons, each once (Save, Save As, Load and Exit later, in their places). Each mode button
+    # in an order where each switches the mode the one before chose, so that the editor's chat notes the change:
+    # Entities is the Objects mode too, and Measure, Chunks and Paths switch the mode before off.
     before = on
-    for name in ("terrain", "measure", "chunks", "paths", "entities", "objects", "camera", "help"):
-        button_shot(movie, "bar-" + name, bar_button(name))
-    # Saving without a name yet opens the file panel: cancelled here.
-    button_shot(movie, "bar-saveopt", bar_button("saveopt"), pause=1.5)
+    for name in ("terrain", "measure", "objects", "chunks", "entities", "paths"):
+        movie.press_changed("bar-" + name, bar_button(name), window_box(on, *CHAT_LINES), LEAST_CHAT_LINE,
+                            "the %s mode button (the chat's note of the mode)" % name)
+    movie.press_changed("bar-camera", bar_button("camera"), movie.box(*PANEL_TOP), LEAST_TEXT,
+                        "the Camera button (the panel's camera read-out)")
+    movie.click(*bar_button("help"))
+    pages = road.opened_pages()
+    print("the Help button opened %s" % pages)
+    if pages != [HELP_PAGE]:
+        fail("the Help button did not open the help page %s with the desktop's opener (it opened %s)"
+             % (HELP_PAGE, pages))
+    movie.look("bar-help")
+    # Saving without a name yet opens the file panel: cancelled here, which closes it.
+    shot = movie.press_changed("bar-saveopt", bar_button("saveopt"), movie.box(*FILE_TITLE), LEAST_TEXT,
+                               "Save Opt (the file panel's title and path)", pause=1.5)
     movie.click(1158, 522)
+    movie.look_changed("saveopt-cancelled", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
+                       "the file panel's Cancel (its title and path gone)")
+    # The compact layout shrinks to the corner, which brings it back.
     shot = button_shot(movie, "bar-compact", bar_button("compact"))
     if editor_shown(shot, movie)[1] > 0.2:
         fail("the compact layout still shows the right panel")
     shot = button_shot(movie, "bar-corner", (MOVIE_WIDTH - 20, 20))
     if editor_shown(shot, movie)[1] < 0.5:
         fail("the corner did not bring the full layout back")
+    # The display toggles hide their class of things, each showing itself pressed.
     for index, option in enumerate(TOGGLES):
-        button_shot(movie, "toggle-" + option, toggle_button(index), pause=0.4)
+        x = 2 + index * 64
+        movie.press_changed("toggle-" + option, toggle_button(index), movie.box(x, 21, x + 62, 38), LEAST_TOGGLE,
+                            "the %s display toggle (its pressed colour)" % option, pause=0.4)
     hidden = movie.look("toggles-hidden")
     # Shown again, all but the wireframe, which starts off and would be switched on.
     for index, option in enumerate(TOGGLES):
         if option != "wireframe":
             movie.click(*toggle_button(index), pause=0.2)
-    button_shot(movie, "bar-debug", (2 + len(TOGGLES) * 64 + 30, 29.5))
-    movie.click(2 + len(TOGGLES) * 64 + 30, 29.5)
+    # The debug display: its read-outs over the world's top left.
+    debug = (2 + len(TOGGLES) * 64 + 30, 29.5)
+    movie.press_changed("bar-debug", debug, window_box(on, 0.0, 0.05, 0.38, 0.25), LEAST_DEBUG,
+                        "the Debug button (the debug display)")
+    movie.click(*debug)
     print("%d sampled pixels changed with every class of things hidden" % changed_pixels(before, hidden))
     if changed_pixels(before, hidden) < 200:
         fail("hiding the display classes changed nothing in the view")
     # New zone shows its panel (not created); Delete Zone asks and is answered "Don't Delete"; Reload data
     # reloads the game data and the zone file.
-    button_shot(movie, "bar-newzone", bar_button("newzone"))
-    button_shot(movie, "bar-deletezone", bar_button("deletezone"))
-    button_shot(movie, "box-dont-delete", (PANEL_X + 6 + 2 * 76 + 36, 142))
-    button_shot(movie, "bar-reload", bar_button("reload"), pause=4.0)
+    movie.press_changed("bar-newzone", bar_button("newzone"), movie.box(*NEW_ZONE_LINE), LEAST_TEXT,
+                        "New Zone (its panel's line)")
+    movie.press_changed("bar-deletezone", bar_button("deletezone"), movie.box(*MESSAGE_BOX), LEAST_BOX,
+                        "Delete Zone (the message box asking)")
+    movie.press_changed("box-dont-delete", (PANEL_X + 6 + 2 * 76 + 36, 142), movie.box(*MESSAGE_BOX),
+                        LEAST_BOX, "the message box's Don't Delete (the box gone)")
+    movie.press_changed("bar-reload", bar_button("reload"), movie.box(*PANEL_TOP), LEAST_TEXT,
+                        "Reload data (the panel's read-out of the reload)", pause=4.0)
 
-    # Each panel tab once.
-    for tab in TABS:
-        button_shot(movie, "tab-" + tab, tab_button(tab), pause=0.5)
+    # Each panel tab once, the first (shown from the start) last: each shows its own elements in place of the
+    # tab's before.
+    for tab in TABS[1:] + TABS[:1]:
+        movie.press_changed("tab-" + tab, tab_button(tab), movie.box(*TAB_AREA), LEAST_TAB,
+                            "the %s tab (the tab's area)" % tab, pause=0.5)
 
     # An NPC through the creator: its lists fill the form, a name and a description typed, then created.
     movie.click(*tab_button("npc"))
@@ -338,7 +453,6 @@ def case_editor(road, output):
         shutil.rmtree(folder, ignore_errors=True)
 
     # Exit: back to play, where the zone loads again with the avatar, which walks.
-    # Exit: back to play, where the zone loads again with the avatar, which walks.
     movie.click(*bar_button("exit"), pause=2.0)
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 4, 120)
     time.sleep(4.0)
@@ -357,8 +471,8 @@ def case_editor(road, output):
 
 
 # What a whole case may log: the run's start and play and the editor's hundred-odd actions, not lines per frame
-# or per packet.
-MAX_LOG_LINES = 1500
+# or per packet. A run logs about 110 lines; this is about twice that.
+MAX_LOG_LINES = 240
 
 
 CASES = {
@@ -367,6 +481,4 @@ CASES = {
 
 
 if __name__ == "__main__":
-    # The road test's runner, with these cases among its own.
-    road_test.CASES.update(CASES)
-    sys.exit(road_test.main(sys.argv[1:]))
+    sys.exit(road_test.run_case(sys.argv[1:], CASES, __doc__, lambda case: EditorRoad))

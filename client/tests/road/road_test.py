@@ -86,6 +86,9 @@ class Road:
     """The run command as a child process group, with its log in a file. The test server listens on ports of
     its own, which the client finds in the user settings of the run's fresh data folder."""
 
+    # Further lines of those settings ("KEY=type:value"), for a kind of road that needs them.
+    SETTINGS = ()
+
     def __init__(self, source, build, output, frames, client_options=(), server_options=()):
         self.output = output
         self.log_path = os.path.join(output, "run.log")
@@ -95,6 +98,7 @@ class Road:
         os.makedirs(settings)
         with open(os.path.join(settings, "kyn.cfg"), "w") as config:
             config.write("AUTHSERVERPORT=1:%d\n" % auth_port)
+            config.writelines(line + "\n" for line in self.SETTINGS)
         env = dict(os.environ)
         env["KYN_BUILD_DIR"] = build
         env["XDG_DATA_HOME"] = self.home
@@ -231,9 +235,17 @@ def case_frame(road, output):
 
 def changed_pixels(first, second):
     """How many sampled pixels differ clearly between two pictures of the same size."""
+    return changed_in(first, second, (0, 0, first.width, first.height))
+
+
+def changed_in(first, second, box):
+    """How many sampled pixels (every second of every second row) of a box of pixels (left, top, right,
+    bottom) differ clearly between two pictures; the box is cut to the pictures."""
+    left, top, right, bottom = (max(0, int(v)) for v in box)
+    right, bottom = min(right, first.width, second.width), min(bottom, first.height, second.height)
     changed = 0
-    for y in range(0, first.height, 2):
-        for x in range(0, first.width, 2):
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
             a, b = first.pixel(x, y), second.pixel(x, y)
             if sum(abs(a[c] - b[c]) for c in range(3)) > 60:
                 changed += 1

@@ -30,6 +30,18 @@ protected:
     {
         EXPECT_TRUE(view->Invoke(function, nullptr, "%s", text.c_str())) << function;
     }
+    std::string Shown(const std::string& name)
+    {
+        GFxValue result;
+        EXPECT_TRUE(view->Invoke("shownText", &result, "%s", name.c_str())) << name;
+        return result.GetType() == GFxValue::VT_String ? std::string(result.GetString()) : std::string();
+    }
+    double Colour(const std::string& name)
+    {
+        GFxValue result;
+        EXPECT_TRUE(view->Invoke("shownColor", &result, "%s", name.c_str())) << name;
+        return result.GetType() == GFxValue::VT_Number ? result.GetNumber() : -1.0;
+    }
 
     GFxMovieViewPtr view;
 };
@@ -74,8 +86,11 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
         if (command == "Show" || command == "Hide")
         {
             EXPECT_TRUE(options.count(argument) != 0) << name;
-            // The toggle's second press shows again.
+            // Pressed, the toggle shows it in its colour; the second press shows again, in the bar's colour.
+            const double pressed = Colour("button_" + name);
             EXPECT_EQ("Show|" + argument, Pressed(x, y)) << name;
+            EXPECT_NE(pressed, Colour("button_" + name)) << name;
+            EXPECT_EQ(Colour("button_debug"), Colour("button_" + name)) << name;
         }
         if (command == "Save")
             EXPECT_TRUE(argument.empty() || argument == "a" || argument == "o") << name;
@@ -110,8 +125,12 @@ TEST_F(QuillmarkMovieTest, ThePanelsAnswerWithTheirCommands)
     EXPECT_EQ(3, std::count(zone.begin(), zone.end(), '\x1d'));
 
     Call("_root.QMFileDialog", "Save zone" + FS + "save" + FS + "/work" + FS + "zone.qvz");
+    EXPECT_EQ("Save zone", Shown("filetitle"));
     EXPECT_EQ("Hfdl|ok" + FS + "/work/zone.qvz", Pressed(1082, 522));
     EXPECT_EQ("", Pressed(1082, 522));
+    // Closed, the panel no longer shows its title and path, as it did while open.
+    EXPECT_EQ("", Shown("filetitle"));
+    EXPECT_EQ("", Shown("filepath"));
 
     commands->seen.clear();
     TypeText(*view, "tr");

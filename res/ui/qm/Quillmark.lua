@@ -11,6 +11,8 @@ local US = string.char(31)
 local WIDTH, HEIGHT, BAR, PANEL = 1280, 1024, 40, 240
 local PANEL_X = WIDTH - PANEL
 local BAR_COLOR, PANEL_COLOR, BUTTON_COLOR, TEXT_COLOR = 0x30343C, 0x262A30, 0x4A5060, 0xFFFFFF
+-- A display toggle's button while its class of things is switched from how the editor started.
+local PRESSED_COLOR = 0x7A6A40
 
 calls = {}
 -- What an element shows, by name ("" while hidden), for the movie's tests.
@@ -18,6 +20,11 @@ function shownText(name)
     local element = ui.find(name)
     if not element or element.visible == false then return "" end
     return element.text or ""
+end
+-- The colour an element is drawn in (-1 for none), for the same tests.
+function shownColor(name)
+    local element = ui.find(name)
+    return element and element.color or -1
 end
 
 local bar = ui.rect{name = "topbar", x = 0, y = 0, width = WIDTH, height = BAR, color = BAR_COLOR, hit = true}
@@ -116,6 +123,8 @@ local fileOpen = false
 local function closeFilePanel(answer)
     if not fileOpen then return end
     fileOpen = false
+    -- Closed, the panel shows no title and no path, so that a title shows only while it is open.
+    fileTitle.text, filePath.text = "", ""
     fscommand("keys", "off")
     fscommand("Hfdl", answer)
 end
@@ -266,8 +275,10 @@ for _, option in ipairs({"objects", "flairs", "terrain", "sounds", "water", "fog
     shown[option] = true
     local name = "toggle_" .. option
     buttons[#buttons + 1] = {name = name, command = "Hide", argument = option, x = x + 31, y = 29}
-    button(barElements, name, x, 21, 62, 17, option, function()
+    local toggle
+    toggle = button(barElements, name, x, 21, 62, 17, option, function()
         shown[option] = not shown[option]
+        toggle.color = shown[option] and BUTTON_COLOR or PRESSED_COLOR
         fscommand(shown[option] and "Show" or "Hide", option)
     end)
     x = x + 64
