@@ -368,6 +368,9 @@ TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(state, "first.txt");
+    // The server holds its request (the thread names the file before its request is sent, and a withdrawal
+    // before that would never reach the server).
+    ASSERT_TRUE(rig.server.WaitForRequests(1, 10000));
     // Withdrawn while it downloads: its completion never runs.
     ResMgrCancelRequestMsg cancel;
     cancel.requester = &fetched;
