@@ -9,7 +9,8 @@ looks at the window. Cases:
 
   smash   F at the crate within reach casts the action bar's skill, which shows there cooling down, and
           smashes the crate: its brown is gone from the picture and the test server smashed it;
-          the coins it dropped fly to the player who walks round the place and are picked up
+          the coins it dropped fly to the player who walks round the place and are picked up, and the
+          profile's count of coins (opened by its button) changes
   mission Captain Ada offers her mission in the mission window and Accept takes it; the crate smashed, the flag
           walked onto and Ada spoken to again, the window shows it done and Complete hands it in; the passport
           shows it under way and handed in; Ada thanks the player in a message box whose OK answers her and
@@ -226,9 +227,30 @@ def crop_bottom(image):
     return xwdimage.Image(right - left, image.height - top, rows)
 
 
+def hud_point(image, x, y):
+    """A point of the HUD movie (1280 x 720, res/ui/ingame/hud.lua), which is fitted into the window and
+    centred, as a point of the window's picture."""
+    scale = min(image.width / 1280.0, image.height / 720.0)
+    return (int((image.width - 1280 * scale) / 2 + x * scale), int((image.height - 720 * scale) / 2 + y * scale))
+
+
+def coins_line(window, output, name):
+    """The profile opened by its button at the HUD's top right, its picture with the box of the panel's line
+    that holds the player's coins ("Reputation 0   Coins 25"), and the profile closed again."""
+    button = hud_point(grab(os.path.join(output, name)), 1232, 12)
+    road_test.click_at(window, button)
+    time.sleep(1.5)
+    image = grab(os.path.join(output, name))
+    road_test.click_at(window, button)
+    time.sleep(1.0)
+    return image, hud_point(image, 1036, 301) + hud_point(image, 1270, 321)
+
+
 def case_smash(road, output):
     start = into_world(road, output)
     crate_before = share(start, 0.0, 0.3, 1.0, 1.0, is_crate)
+    window = road_test.find_client_window()
+    purse, coins_box = coins_line(window, output, "profile-before.png")
     # Along +x from the spawn point to within reach of the crate, which stands ahead on the left.
     walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
     time.sleep(1.0)
@@ -256,6 +278,13 @@ def case_smash(road, output):
     grab(os.path.join(output, "coins-picked-up.png"))
     road.wait_for(ZONE + r"coins picked up: 1", 20)
     print("%d of the crate's 3 coins picked up" % road.count(ZONE + r"coins picked up: 1"))
+    # The profile counts the coins picked up.
+    time.sleep(1.0)
+    richer, _ = coins_line(window, output, "profile-after.png")
+    counted = road_test.changed_in(purse, richer, coins_box, step=1)
+    print("%d pixels of the profile's coins line changed by the pickup" % counted)
+    if counted < 12:
+        fail("the profile's coins do not change once the coins are picked up (%d pixels)" % counted)
     shares = [share(image, 0.0, 0.3, 1.0, 1.0, is_crate) for image in (near, after)]
     print("crate's brown %.4f at the start, %.4f within reach, %.4f after the smash"
           % (crate_before, shares[0], shares[1]))

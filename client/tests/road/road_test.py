@@ -238,14 +238,15 @@ def changed_pixels(first, second):
     return changed_in(first, second, (0, 0, first.width, first.height))
 
 
-def changed_in(first, second, box):
-    """How many sampled pixels (every second of every second row) of a box of pixels (left, top, right,
-    bottom) differ clearly between two pictures; the box is cut to the pictures."""
+def changed_in(first, second, box, step=2):
+    """How many sampled pixels (every second of every second row, or every pixel with a step of 1) of a box
+    of pixels (left, top, right, bottom) differ clearly between two pictures; the box is cut to the
+    pictures."""
     left, top, right, bottom = (max(0, int(v)) for v in box)
     right, bottom = min(right, first.width, second.width), min(bottom, first.height, second.height)
     changed = 0
-    for y in range(top, bottom, 2):
-        for x in range(left, right, 2):
+    for y in range(top, bottom, step):
+        for x in range(left, right, step):
             a, b = first.pixel(x, y), second.pixel(x, y)
             if sum(abs(a[c] - b[c]) for c in range(3)) > 60:
                 changed += 1
