@@ -112,7 +112,6 @@ bool KYNNetworkInterface::iSendMessage(BaseMessage* message)
     }
     case NetworkQuitMsg::kID:
         GetKynLogger().Log(u"Quit requested through the network interface", 2);
-        mQuitRequested = true;
         std::raise(SIGTERM);
         return true;
     case NetworkMsg8040::kID:

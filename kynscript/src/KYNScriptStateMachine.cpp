@@ -22,18 +22,6 @@ KYNScriptStateMachine::KYNScriptStateMachine(KYNScript& script, KYNScriptStateOw
 {
 }
 
-const std::string* KYNScriptStateMachine::GetCurrentStateName() const
-{
-    return mCurrentState != nullptr ? &mCurrentState->name : nullptr;
-}
-
-const std::string* KYNScriptStateMachine::GetCurrentSubStateName() const
-{
-    if (mCurrentState == nullptr || mCurrentState->currentSubState == nullptr)
-        return nullptr;
-    return &mCurrentState->currentSubState->name;
-}
-
 void KYNScriptStateMachine::Error(const char* format, ...)
 {
     char text[KYNScript::kMaxReportChars + 1];

@@ -406,11 +406,6 @@ std::u16string KynCrashHandler::MinidumpPathFor(const std::u16string& dateText,
     return settings.reportBaseName + u"_Minidump.mdmp";
 }
 
-const std::u16string& KynCrashHandler::GetMinidumpPath()
-{
-    return State().minidumpPath;
-}
-
 bool KynCrashHandler::WriteMinidump(const KynCrashDump::State* given)
 {
     CrashState& crash = State();

@@ -62,7 +62,6 @@ public:
     int32_t GetManualReferences() const { return m_manualReferences; }
     int32_t GetReferenceCount() const { return m_instanceReferences + m_manualReferences; }
     uint32_t GetMemoryUsed() const { return m_memoryUsed; }
-    FMOD::Event* GetFMODInfoEvent() const { return m_infoEvent; }
     uint32_t GetNameSerial() const { return m_nameSerial; }
     uint32_t GetGuidSerial() const { return m_guidSerial; }
 

@@ -80,9 +80,7 @@ public:
     }
     const char* GetStateName() const { return GetCurrentState()->GetName(); }
     CKVAudioEvent* GetSourceKVAudioEvent() const { return m_sourceEvent; }
-    uint32_t GetOwningKVAudioEmitterID() const { return m_owningEmitterID; }
     const CKVAudioVector& GetPosition() const { return m_position; }
-    FMOD::Event* GetFMODEvent() const { return m_engineEvent; }
     uint32_t GetSerial() const { return m_serial; }
 
     // The sleeper of the shut-down's waits (the process's own unless set; not owned).

@@ -81,8 +81,6 @@ public:
 
     bool Update(float deltaTime) override;
 
-    const CKVAudioLerper& GetLerper() const { return m_lerper; }
-
 protected:
     std::unique_ptr<CKVAudioMixerPreset> CreateKVAudioMixerPreset() override;
     bool SetUpFMODDSP() override;

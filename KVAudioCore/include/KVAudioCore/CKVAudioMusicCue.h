@@ -37,7 +37,6 @@ public:
     uint32_t GetID() const { return m_id; }
     const std::string& GetName() const { return m_name; }
     uint32_t GetReferenceCount() const { return m_referenceCount; }
-    float GetBoredomTime() const { return m_boredomTime; }
 
 protected:
     virtual bool SetID(uint32_t id);

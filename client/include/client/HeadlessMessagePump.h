@@ -14,8 +14,6 @@ public:
 
     bool DrainMessages(int& result) override;
 
-    uint32_t GetFramesStarted() const { return m_passes; }
-
 private:
     uint32_t m_frameLimit;
     uint32_t m_passes = 0;

@@ -88,10 +88,6 @@ public:
     static int32_t KVAudioCallback(int32_t kind, const Guid& eventGuid, uint32_t emitterID, uint64_t target,
                                    int64_t data);
 
-    CKYNSoundUIMessageListener* GetUIMessageListener() const { return m_uiMessageListener.get(); }
-    const KVAudio::CKVAudioMixerStats& GetKeptMixerState() const { return m_keptMixerState; }
-    int32_t GetKeptDebugLogLevel() const { return m_debugLogLevel; }
-
     // The ambience project names of a list file's text: one a line, blank lines and surrounding blanks
     // skipped, names holding a path separator or "..", or longer than 64 characters, refused.
     static std::vector<std::string> ParseAmbienceProjectList(const std::string& text);

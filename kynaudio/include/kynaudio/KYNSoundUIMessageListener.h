@@ -28,7 +28,6 @@ public:
     void Shutdown();
 
     bool GetIsRegistered() const { return m_registered; }
-    uint32_t GetUIEmitterID() const { return m_uiEmitterID; }
 
     void HandleUIPlaySoundMessage(const GFxValue& arguments);
     void HandleUIStopSoundMessage(const GFxValue& arguments);

@@ -18,12 +18,10 @@ public:
                 float& fieldOfView) override;
 
     KYNOBJID GetObjectId() const { return objectId; }
-    const NiPoint3& GetLookAtPosition() const { return lookAtPosition; }
     float GetLag() const { return lag; }
     float GetLeadIn() const { return leadIn; }
     float GetLeadOut() const { return leadOut; }
     float GetFov() const { return fov; }
-    bool GetLockPos() const { return lockPos; }
 
 private:
     // False (and the effect stopped) when the object does not answer.

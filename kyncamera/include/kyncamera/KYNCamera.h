@@ -118,11 +118,9 @@ public:
     float GetMaxZoom() const { return maxZoom; }
     float GetMoveScale() const { return moveScale; }
     float GetRotateScale() const { return rotateScale; }
-    float GetZoomScale() const { return zoomScale; }
     float GetMouseScalar() const { return mouseScalar; }
     bool HasEffects() const { return !effects.empty(); }
     const std::map<std::u16string, CameraEffectPtr>& GetEffects() const { return effects; }
-    bool AreEffectsSuspended() const { return effectsSuspended; }
 
 protected:
     // The frame's pose: the effects bend the node, the members keep the camera's own pose.

@@ -17,7 +17,6 @@ public:
     void StartRendering() override;
     void StopRendering() override;
 
-    bool IsGhostEnabled() const { return ghostEnabled; }
     const CameraGhostUpdater& GetGhostUpdater() const { return ghostUpdater; }
 
 private:

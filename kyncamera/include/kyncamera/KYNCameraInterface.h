@@ -47,7 +47,6 @@ public:
 
     // Replaces the builder of a slot; a slot without one builds nothing.
     void SetCameraBuilder(int32_t index, CameraBuilder builder);
-    void SetRebuildBuilder(RebuildBuilder builder) { rebuildBuilder = std::move(builder); }
 
     KYNCamera* GetCamera(int32_t index, int32_t& resolvedIndex) const;
     void CreateCamera(int32_t index);
@@ -65,7 +64,6 @@ public:
 
     int32_t GetActiveIndex() const { return activeIndex; }
     int32_t GetPreviousIndex() const { return previousIndex; }
-    int32_t GetLastGameplayIndex() const { return lastGameplayIndex; }
     bool IsStarted() const { return started; }
     static int32_t GetDefaultGameplayType();
     // Back to 0, the value at program start.

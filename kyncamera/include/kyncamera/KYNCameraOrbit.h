@@ -18,7 +18,6 @@ public:
     void SetOrbit(float radius, const NiPoint3& origin, const NiPoint3& startPosition,
                   const NiPoint3& offset);
 
-    float GetOrbitRadius() const { return orbitRadius; }
     const NiPoint3& GetOrbitOrigin() const { return orbitOrigin; }
     NiPoint3 GetPivot() const { return orbitOrigin + pivotOffset; }
     float GetGlidedDistance() const { return glidedDistance; }

@@ -16,8 +16,6 @@ public:
     void ResetFieldOfView() override;
 
     bool IsPlaced() const { return placed; }
-    float GetSideDistance() const { return sideDistance; }
-    const NiPoint3& GetViewDirection() const { return viewDirection; }
 
 private:
     bool placed = false;

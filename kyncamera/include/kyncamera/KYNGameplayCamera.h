@@ -90,13 +90,9 @@ public:
     const NiPoint3& GetTargetPosition() const { return targetPosition; }
     const NiPoint3& GetFocusPoint() const { return focusPoint; }
     const Tuning& GetTuning() const { return tuning; }
-    bool IsMouseInverted() const { return mouseInvert; }
     bool IsZoomStepOutward() const { return zoomStepOutward; }
-    bool IsFollowingLocalPlayer() const { return followLocalPlayer; }
-    bool GetHorizontalLock() const { return horizontalLock; }
     bool GetVerticalLock() const { return verticalLock; }
     bool GetRotationLockToPlayer() const { return rotationLockToPlayer; }
-    bool GetPositionLockToPlayer() const { return positionLockToPlayer; }
 
 protected:
     // What an object answers GetPrefersFade (all false for an empty id or an object that does not answer).

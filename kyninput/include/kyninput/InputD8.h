@@ -52,7 +52,6 @@ public:
     void SendGamepadKeys();
     bool GetActiveGamepadState(InputMsg6012& reply) const;
     uint32_t GetActivePad() const { return m_activePad; }
-    const Pad& GetPad(uint32_t user) const { return m_pads.at(user); }
 
     // The swap setting is read from the desktop once; tests set it to show the mapping.
     void SetSwapButtons(bool swap) { m_swapButtons = swap; }

@@ -95,9 +95,7 @@ public:
     }
 
     float GetSpawnRadius() const { return mSpawnRadius; }
-    void SetSpawnRadius(float radius) { mSpawnRadius = radius; }
     int32_t GetSpawnWeight() const { return mSpawnWeight; }
-    void SetSpawnWeight(int32_t weight) { mSpawnWeight = weight; }
     const KynNameValue& GetSpawnerSettings() const { return mSpawnerSettings; }
     KynNameValue& GetSpawnerSettings() { return mSpawnerSettings; }
     bool HasSpawnerSetting(const std::u16string& key) const { return mSpawnerSettings.HasKey(key); }

@@ -27,8 +27,6 @@ public:
     void ReloadFromDataCache(int64_t, int32_t) override {}
 
     KynNetClient& GetClient() { return *mClient; }
-    // Set by NetworkQuitMsg; the shell ends the program when it sees it.
-    bool IsQuitRequested() const { return mQuitRequested; }
 
 private:
     // The loading check's priority among the UI's posts.
@@ -37,7 +35,6 @@ private:
     KYNInterfaceTable& mTable;
     std::unique_ptr<KynNetTransport> mTransport;
     std::unique_ptr<KynNetClient> mClient;
-    bool mQuitRequested = false;
     // A zone finished loading: the next Run posts the UI's loading check.
     bool mLoadingCheckDue = false;
 };

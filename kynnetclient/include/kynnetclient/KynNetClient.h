@@ -102,8 +102,6 @@ public:
     const KynZoneID& GetZoneID() const { return mZoneID; }
     // Chat lines sent whose receipt has not come yet.
     size_t GetPendingChatReceipts() const { return mChatReceipts.size(); }
-    // The packets dropped as damaged or unknown since the start.
-    uint32_t GetDroppedPacketCount() const { return mDroppedPackets; }
     // The clock of the monitor page's waiting time; the process's clock unless a test sets its own.
     void SetClock(const SystemClock& clock) { mClock = &clock; }
     // How long a monitor request that asked for the page waits for its answer.

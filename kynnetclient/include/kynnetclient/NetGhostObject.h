@@ -29,10 +29,8 @@ public:
 
     void AddDirtyFlags(uint32_t flags) { mDirtyFlags |= flags; }
     uint32_t GetDirtyFlags() const { return mDirtyFlags; }
-    void ClearDirtyFlags() { mDirtyFlags = 0; }
 
     void AddViewer(const void* viewer) { mViewers.insert(viewer); }
-    void RemoveViewer(const void* viewer) { mViewers.erase(viewer); }
     size_t GetViewerCount() const { return mViewers.size(); }
 
 private:

@@ -58,7 +58,6 @@ public:
     // Null for an empty slot and for any index past the two slots.
     PeWorld* GetWorld(uint32_t worldIndex) const;
     bool IsStarted() const { return m_started; }
-    PeNavMesh* GetNavMesh() const { return m_navMesh.get(); }
     // Run when the last user shuts down, to let go of every cached physics file.
     void SetPhysicsFileReleaseHook(std::function<void()> hook) { m_releasePhysicsFiles = std::move(hook); }
 

@@ -62,7 +62,6 @@ public:
     void removeFromWorld();
 
     void setTimestep(float seconds);
-    float getTimestep() const { return m_timestep; }
     // False without an owner or with no time to step; true (and nothing done) without a proxy.
     bool stepCharacter(KYNGameObject* owner, float yawDelta, float yawPer60, float left, float forward,
                        bool jump, bool endJump, float gravityScale, bool jetPack, bool smoothedRotation,
@@ -93,7 +92,6 @@ public:
 
     // Set by the component's bounce handling.
     void setMovementDisabled(bool disabled) { m_movementDisabled = disabled; }
-    bool isMovementDisabled() const { return m_movementDisabled; }
     void setStickLanding(bool stick) { m_stickLanding = stick; }
     bool isSupported() const { return m_supported; }
     bool isMovementReleased() const { return m_movementReleased; }
@@ -118,14 +116,11 @@ public:
     void clearCollisionReport() { m_collisionReport = CollisionReport(); }
     void setCollisionReport(const CollisionReport& report) { m_collisionReport = report; }
     void setAirMovement(bool on) { m_airMovement = on; }
-    bool isAirMovement() const { return m_airMovement; }
     void setIsPlayer(bool player) { m_isPlayer = player; }
     bool isPlayer() const { return m_isPlayer; }
     void setAllowLocalSpaceUpdate(bool allow) { m_allowLocalSpaceUpdate = allow; }
-    bool isLocalSpaceUpdateAllowed() const { return m_allowLocalSpaceUpdate; }
 
     PeCharacterProxy* getProxy() const { return m_proxy; }
-    hkpCharacterContext* getContext() const { return m_context; }
     hkpCharacterStateManager* getStateManager() const { return m_stateManager; }
     hkReferencedObject* getPhysicsAsset() const { return m_physicsAsset; }
     int32_t getShapeKind() const { return m_shapeKind; }

@@ -29,9 +29,6 @@ public:
     void Clear();
 
     PeContactReporter& GetOwner() const { return m_owner; }
-    bool NeedsBegin() const { return m_needsBegin; }
-    const PeContactReporter::Contacts& GetCurrentContacts() const { return m_currentContacts; }
-    const PeContactReporter::Contacts& GetPreviousContacts() const { return m_previousContacts; }
 
 private:
     PeContactReporter& m_owner;

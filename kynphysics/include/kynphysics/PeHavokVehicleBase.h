@@ -126,7 +126,6 @@ public:
     PeHavokVehicleInstance* GetVehicle() const { return vehicle; }
     hkpRigidBody* GetChassis() const;
     PeWorld* GetWorld() const { return world; }
-    KYNOBJID GetOwnerId() const { return ownerId; }
     const KynNameValue* GetTuning() const { return tuning; }
     PeActionVehicleBoost* GetBoostAction() const { return boostAction; }
     PeActionVehiclePowerslide* GetPowerslideAction() const { return powerslideAction; }
@@ -142,20 +141,14 @@ public:
     float GetSteerInput() const { return steerInput; }
     float GetThrottleInput() const { return throttleInput; }
     float GetRawSteer() const { return rawSteer; }
-    float GetRawThrottle() const { return rawThrottle; }
     bool GetBoostButton() const { return boostButton; }
     bool GetPowerslideButton() const { return powerslideButton; }
-    bool GetResetButton() const { return resetButton; }
     uint32_t GetBoostStartMs() const { return boostStartMs; }
-    uint32_t GetPowerslideStartMs() const { return powerslideStartMs; }
     uint32_t GetGripTimerMs() const { return gripTimerMs; }
     float GetMaxSpeed() const { return maxSpeed; }
     float GetGravityScale() const { return gravityScale; }
     // The owner's gravity scale, which the chassis falls by from then on.
     void SetGravityScale(float scale);
-    float GetBoostCostPerSecond() const { return boostCostPerSecond; }
-    float GetFrontTireFriction() const { return frontTireFriction; }
-    float GetRearTireFriction() const { return rearTireFriction; }
 
     // Read and written by the owner.
     int32_t skillCost = 0;

@@ -73,7 +73,6 @@ public:
     hkpCachingShapePhantom* GetPhantom() const { return m_phantom; }
     PePhantomBaseListener* GetListener() const { return m_listener.get(); }
     PeWorld* GetWorld() const { return m_world; }
-    KYNOBJID GetOwnerId() const { return m_ownerId; }
     bool IsInWorld() const { return m_inWorld; }
     const NiPoint3& GetPosition() const { return m_position; }
     const NiQuaternion& GetRotation() const { return m_rotation; }

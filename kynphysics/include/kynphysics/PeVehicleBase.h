@@ -70,7 +70,6 @@ public:
     const hkVector4& GetSide() const { return m_side; }
     const hkVector4& GetUp() const { return m_up; }
     hkpShapePhantom* GetPhantom() const;
-    PeCharacterProxy* GetProxy() const { return m_proxy; }
     PeVehicleContext* GetContext() const { return m_context; }
     // Tests hand the states another movement utility (null: the kit's own).
     void SetMovementUtil(const hkpCharacterMovementUtil* utility);

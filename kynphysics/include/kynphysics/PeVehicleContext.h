@@ -15,7 +15,6 @@ public:
     void Update(const VehicleStepInput& input, VehicleStepOutput& output);
     // The kit's leave and enter hooks around the switch; an id without a registered state changes nothing.
     void ChangeState(int32_t state, const VehicleStepInput& input, VehicleStepOutput& output);
-    int32_t GetPreviousUpdateState() const { return m_previousUpdateState; }
 
 protected:
     ~PeVehicleContext() override = default;

@@ -78,7 +78,6 @@ public:
     int32_t GetVisualDebuggerClientsSeen() const { return m_vdbClientsSeen; }
     int32_t GetVisualDebuggerPort() const { return m_vdbPort; }
     hkVisualDebugger* GetVisualDebugger() const { return m_visualDebugger; }
-    hkpPhysicsContext* GetPhysicsContext() const { return m_physicsContext; }
 
 protected:
     void StepKitWorld(float step);

@@ -39,7 +39,6 @@ public:
     void LoadTexture();
     static void ResMgrCallback_TrailTexture(ResMgrRequestResourceMsg* pkRequest);
 
-    int32_t GetTrailID() const { return m_iTrailID; }
     int32_t GetCapacity() const { return m_iCapacity; }
     int32_t GetSectionCount() const { return vertexCount / 2; }
     NiTriShape* GetRibbon() const { return ribbon; }

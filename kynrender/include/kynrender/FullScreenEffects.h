@@ -57,7 +57,6 @@ public:
     bool IsCLUTLoading() const { return m_clutLoading; }
     bool IsCLUTBlending() const { return m_clutBlending; }
     bool IsBlurActive() const { return m_blurActive; }
-    bool IsHDREnabled() const { return m_hdrEnabled; }
     const std::string& GetCLUTTableName() const { return m_clutTableName; }
     NiScreenElements* GetFadeQuad() const { return m_fadeQuad; }
     NiScreenElements* GetCLUTQuad() const { return m_clutQuad; }

@@ -155,7 +155,6 @@ public:
     static GlomBlob MergeBlobs(int32_t id, const GlomBlob& lo, const GlomBlob& hi);
 
     bool IsGlomEnabled() const { return m_useGlomming; }
-    bool IsDebugGlomming() const { return m_debugGlomming; }
     int32_t GetBlobDistance() const { return m_blobDistance; }
     const std::map<GlomKey, ShapeList>& GetShapes() const { return m_shapesByKey; }
     const std::map<GlomKey, NiNodePtr>& GetMergedNodes() const { return m_nodesByKey; }

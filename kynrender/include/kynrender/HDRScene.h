@@ -33,7 +33,6 @@ public:
     void SetQuad(NiScreenElements* quad) { m_quad = quad; }
     // The rectangle the quad may write (pixels), or none for the whole target.
     void SetScissor(const NiScissorRect* rect);
-    const NiScissorRect* GetScissor() const { return m_hasScissor ? &m_scissor : nullptr; }
     // Cleared to zero rather than to the renderer's background colour.
     void SetClearToZero(bool on) { m_clearToZero = on; }
     // Renders the pass with its clear colour; the target stays in use for what follows.
@@ -102,7 +101,6 @@ public:
         RECORD_COUNT
     };
     HDRPassClick* GetRecord(Record record) const { return m_records[record]; }
-    HDRPassClick* GetCurrentAdapted() const { return m_currentAdapted; }
     const std::vector<NiScreenElementsPtr>& GetDebugThumbnails() const { return m_debugThumbnails; }
 
 protected:

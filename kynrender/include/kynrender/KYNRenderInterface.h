@@ -133,13 +133,10 @@ public:
     NiFont* GetFont(int32_t index) const;
     uint64_t GetDebugShowFlags() const { return m_debugShowFlags; }
     bool GetFlushPipe() const { return m_flushPipe; }
-    bool GetUISolidFill() const { return m_uiSolidFill; }
     bool IsScreenshotRequested() const { return m_screenshotRequested; }
-    uint32_t GetWindowed() const { return m_windowed; }
     uint32_t GetBackBufferWidth() const { return m_backBufferWidth; }
     uint32_t GetBackBufferHeight() const { return m_backBufferHeight; }
     uint32_t GetRequestedWidth() const { return m_requestedWidth; }
-    uint32_t GetRequestedHeight() const { return m_requestedHeight; }
     const std::map<KYNOBJID, bool>& Get2DPositionSubscribers() const { return m_2dSubscribers; }
     // The posted texts waiting for this frame's drawing, in the order the queue served them.
     const std::vector<std::unique_ptr<RenderMsg10013>>& GetScreenStrings() const { return m_screenStrings; }

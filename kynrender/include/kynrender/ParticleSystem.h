@@ -87,7 +87,6 @@ public:
     int32_t GetBucketCount(int32_t bucket) const { return m_bucketCounts[bucket]; }
     Emitter* GetBucketEmitter(int32_t bucket, int32_t index) const { return (*m_buckets)[bucket][index]; }
     bool GetOverBudget() const { return m_overBudget; }
-    float GetTimeAccumulator() const { return m_timeAccumulator; }
 
 private:
     using Instances = std::list<std::unique_ptr<ParticleEffectNodeInstance>>;

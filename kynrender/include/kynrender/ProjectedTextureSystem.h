@@ -75,7 +75,6 @@ public:
 
     const std::map<int32_t, std::unique_ptr<ProjectorRecord>>& GetProjectors() const { return m_projectors; }
     const std::vector<NiAVObject*>& GetReceivers() const { return m_receivers; }
-    float GetShadowRange() const { return m_shadowRange; }
     NiCamera* GetShadowCamera() const { return m_shadowCamera; }
     NiRenderTargetGroup* GetShadowTarget() const { return m_shadowTarget; }
 

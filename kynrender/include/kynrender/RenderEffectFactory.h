@@ -62,8 +62,6 @@ public:
     // Enters or replaces a row; an empty constructor takes the row out.
     void SetConstructor(int32_t iType, Constructor kConstructor);
     void SetMotionConstructor(int32_t iTypeID, MotionConstructor kConstructor);
-    bool HasConstructor(int32_t iType) const { return m_kConstructors.count(iType) != 0; }
-    bool HasMotionConstructor(int32_t iTypeID) const { return m_kMotionConstructors.count(iTypeID) != 0; }
 
     // Null for a type without a row.
     std::unique_ptr<RenderEffect> Create(int32_t iType, const RenderNodeEffectMsg& kRequest,

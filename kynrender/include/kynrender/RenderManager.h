@@ -85,13 +85,10 @@ public:
 
     void Startup();
     NiRenderer* GetRenderer() const { return m_renderer; }
-    int32_t GetScreenWidth() const { return m_screenWidth; }
-    int32_t GetScreenHeight() const { return m_screenHeight; }
     // The render-manager ids of the render messages; true only for RenderMsg10064.
     bool iSendMessage(BaseMessage* message);
 
     void SetRecordStatistics(bool record);
-    bool GetRecordStatistics() const { return m_recordStatistics; }
     void Update(float frameTime, bool flushPipe);
     void PrepareKinds(const std::vector<int32_t>& environments, NiCamera* camera);
     void RenderScene();
@@ -185,13 +182,8 @@ public:
     const std::map<int32_t, float>& GetCullingGroupCutoffs() const { return m_cullingGroupCutoffs; }
     NiRenderStateGroup* GetBaseStates() const { return m_baseStates; }
     NiRenderStateGroup* GetFogOffStates() const { return m_fogOffStates; }
-    NiRenderStateGroup* GetFogOnStates() const { return m_fogOnStates; }
-    float GetNearPlane() const { return m_nearPlane; }
     float GetFarDistance() const { return m_farDistance; }
     bool GetOverdrawDisplay() const { return m_overdrawDisplay; }
-    NiPick& GetPicker() { return m_picker; }
-    NiVisibleArray& GetVisibleArray() { return m_visibleArray; }
-    KVCuller& GetCuller() { return m_culler; }
 
 private:
     void Shutdown();

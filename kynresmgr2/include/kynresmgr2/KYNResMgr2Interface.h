@@ -94,7 +94,6 @@ public:
     bool WaitUntilIdle(uint32_t timeoutMs);
     bool IsLoadingScreenUp() const { return m_loadingScreen; }
     double GetFrameBudget() const;
-    const ResMgrFileSource& GetFileSource() const { return m_files; }
     ResourceManager2& GetResourceManager() { return *m_cache; }
     // Main thread: a physics file read by the loading thread becomes the requester's physics object, by the
     // request's physics kind, announced to the object with a game message (and deleted when nobody takes it).

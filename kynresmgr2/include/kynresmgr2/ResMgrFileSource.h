@@ -21,7 +21,6 @@ public:
 
     void SetLocale(const std::string& locale) { m_locale = locale; }
     const std::string& GetLocale() const { return m_locale; }
-    const std::string& GetResourceFolder() const { return m_folder; }
 
     // The path below the resource folder with "/" separators and no "." parts; an absolute path is taken as
     // the part of it below the folder. False (with a log line) for an empty path, an absolute path outside

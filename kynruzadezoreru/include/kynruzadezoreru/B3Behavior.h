@@ -38,8 +38,6 @@ public:
     void setDirection(const char16_t* name, const NiPoint3& direction);
     bool getDirection(const char16_t* name, NiPoint3& direction) const;
 
-    BRIK::QVBehavior* GetLibraryBehavior() const { return mBehavior; }
-
     // The text form of a vector, and its reading (false unless three numbers stand at its start).
     static std::u16string VectorText(const NiPoint3& vector);
     static bool ReadVector(const std::u16string& text, NiPoint3& vector);

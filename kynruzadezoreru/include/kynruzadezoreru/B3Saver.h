@@ -95,7 +95,6 @@ public:
                                                  int32_t moderation, const std::vector<uint8_t>& data);
 
     void SetLastAutosaveBytes(std::vector<uint8_t> bytes) { mLastAutosaveBytes = std::move(bytes); }
-    const std::vector<uint8_t>& GetLastAutosaveBytes() const { return mLastAutosaveBytes; }
     const BlueprintMetadata& GetLastBlueprint() const { return mLastBlueprint; }
     KYNOBJID GetPendingSaveId() const { return mPendingSave; }
     KYNOBJID GetPendingAutosaveId() const { return mPendingAutosave; }

@@ -138,7 +138,6 @@ public:
 
     int32_t GetState() const { return mState; }
     float GetMouseScalar() const { return mMouseScalar; }
-    const NiPoint2& GetScreenDirection() const { return mScreenDirection; }
 
 private:
     int32_t mState = kIdle;

@@ -62,7 +62,6 @@ public:
 
     BBBManager* GetManager() const { return mManager; }
     const std::vector<int32_t>& GetBrickIDList() const { return mBrickIDs; }
-    bool HasBrickArchive() const { return mBrickArchive != nullptr; }
     void SetDatabaseOpener(DatabaseOpener opener) { mOpenDatabase = std::move(opener); }
 
 private:

@@ -27,9 +27,6 @@ public:
     void SetBegun(bool begun) { mBegun = begun; }
     bool IsBegun() const { return mBegun; }
 
-    const std::string* GetCurrentStateName() const;
-    const std::string* GetCurrentSubStateName() const;
-    const std::string& GetCurrentHandlerName() const { return mHandlerName; }
     int32_t GetStateChangeCount() const { return mStateChanges; }
     int32_t GetSubStateChangeCount() const { return mSubStateChanges; }
     // The change count at which the named state (or sub-state of the current state) was last entered; 0

@@ -36,7 +36,6 @@ public:
     bool IsNull() const { return mObject == nullptr || mCall == nullptr; }
     // False once the owner is gone (and for a null delegate).
     bool IsAlive() const { return !IsNull() && !mLife.expired(); }
-    void* GetObject() const { return mObject; }
 
     // A listener ignores the reply; a service called without one answers into a value nobody reads. A dead
     // owner's delegate does nothing; the answer says whether the call was made.

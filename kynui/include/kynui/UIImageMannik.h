@@ -40,7 +40,6 @@ public:
     bool UpdateAppearance();
     bool UpdateAttachments();
 
-    KYNOBJID GetSourceId() const { return sourceId; }
     KYNOBJID GetAvatarId() const { return avatarId; }
     const std::vector<Attachment>& GetAttachments() const { return attachments; }
     bool IsAppearancePending() const { return appearancePending; }

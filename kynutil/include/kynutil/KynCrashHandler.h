@@ -99,7 +99,6 @@ public:
     static uint32_t CodeForSignal(int signal, int signalCode, uint64_t faultAddress, uint64_t stackPointer);
     static const char* TextForCode(uint32_t code);
 
-    static const std::u16string& GetMinidumpPath();
     static std::u16string MinidumpPathFor(const std::u16string& dateText, const std::u16string& timeText);
     // Month-day-year and hour-minute-second, each two digits joined by "-".
     static void FillDateTime(std::u16string& dateText, std::u16string& timeText);

@@ -59,7 +59,6 @@ public:
 
     // The client never sizes the table; tools that count per-frame work may.
     void SetCounterCount(int32_t count);
-    int32_t GetCounterCount() const { return m_counterCount; }
     const Counter* GetCounter(int32_t index) const;
     void AddCounts(int32_t index, uint32_t countA, uint32_t countB);
 

@@ -41,7 +41,6 @@ public:
     bool Close();
 
     bool IsLocal() const { return m_isLocal; }
-    bool IsSecure() const { return m_secure; }
 
     // Issuer unit of a client certificate to present; kept for callers, no store is searched on this system.
     std::u16string certIssuerUnit;

@@ -86,7 +86,6 @@ public:
     static void SyncFolderOf(const std::string& hostPath);
 
     const std::u16string& GetPath() const { return m_path; }
-    const std::u16string& GetTempPath() const { return m_tempPath; }
 
 private:
     bool CommitWrite();

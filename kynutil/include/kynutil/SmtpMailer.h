@@ -38,7 +38,6 @@ public:
 
     // The message text as it goes after DATA (before the transport escapes leading dots).
     std::string BuildMessage() const;
-    const std::vector<std::string>& GetTo() const { return mTo; }
     const std::string& GetBody() const { return mBody; }
 
 private:

@@ -43,7 +43,6 @@ public:
     uint32_t Resume();
     // Forgets the thread; it goes on running.
     void Close();
-    uint32_t GetThreadId() const { return m_threadId; }
 
 private:
     // What the thread and its owner share; the thread keeps it alive after the owner has let it go.

@@ -41,8 +41,6 @@ public:
     httpMonitor(const httpMonitor&) = delete;
     httpMonitor& operator=(const httpMonitor&) = delete;
 
-    // Loopback unless set before the start.
-    void SetBindAddress(const std::string& address) { mBindAddress = address; }
     // Starts the socket thread; 0 keeps the port given at construction (or the default).
     void Start(uint16_t port);
     bool AddPage(const std::string& name, MonitorPage::Builder builder, int32_t charset, uint32_t intervalMs);

@@ -47,8 +47,6 @@ public:
     httpServer(const httpServer&) = delete;
     httpServer& operator=(const httpServer&) = delete;
 
-    // Loopback unless set before the start.
-    void SetBindAddress(const std::string& address) { mBindAddress = address; }
     // Port 0 takes any free port (see GetPort).
     bool Start(uint16_t port, uint32_t threadCount, uint32_t connectionCount, uint32_t timeoutMs);
     // Drops connections whose read or send has been outstanding longer than the time-out.

@@ -49,7 +49,6 @@ public:
     const std::vector<Surface>& GetMesh(uint32_t design) const;
 
     const std::string& GetArchivePath() const { return mArchivePath; }
-    const std::string& GetMeshFolder() const { return mMeshFolder; }
 
 private:
     std::string mArchivePath;

@@ -161,12 +161,6 @@ void KynTestServer::SetWorldAddress(const std::u16string& host, uint16_t port)
     mWorldPort = port;
 }
 
-void KynTestServer::SetZone(const KynZoneID& zone, uint32_t revision)
-{
-    mZone = zone;
-    mRevision = revision;
-}
-
 void KynTestServer::OnConnected(int32_t, int32_t) {}
 
 void KynTestServer::OnDisconnected(int32_t role, int32_t connection)

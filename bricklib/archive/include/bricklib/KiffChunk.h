@@ -52,7 +52,6 @@ public:
     uint64_t GetOffset() const { return m_offset; }
     KiffChunk* GetParent() const { return m_parent.Get(); }
     KiffFile* GetRoot() const { return m_root; }
-    bool HasChildObject(uint64_t offset) const { return m_childObjects.count(offset) != 0; }
 
 protected:
     // A live chunk as an edit found it, held so that a failed edit can put it back.

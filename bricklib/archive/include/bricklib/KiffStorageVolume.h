@@ -41,7 +41,6 @@ public:
     bool IsWritable() const;
     // The attributes as callers see them: without write access nothing is writable or deletable.
     DirectoryElement::Attributes Mask(DirectoryElement::Attributes attributes) const;
-    MonolithTree* GetTree() const { return m_tree.get(); }
     bool Edit(const std::function<bool()>& change) { return m_archive->Edit(change); }
     uint16_t GetVersion() const { return m_version; }
     uint32_t GetFlags() const { return m_flags; }

@@ -28,7 +28,6 @@ public:
     const MonolithTreeEntry* GetLeaving() const { return m_leaving; }
 
     MonolithTreeDirectory* GetRoot() const { return m_root.get(); }
-    bool IsLittleEndian() const { return m_littleEndian; }
 
 private:
     std::unique_ptr<MonolithTreeDirectory> m_root;

@@ -38,7 +38,6 @@ public:
                                       float& outAngle) const override;
 
     float GetStep() const { return m_step; }
-    bool IsGrapping() const { return m_grapping; }
     int32_t GetConnectionCount() const { return m_connectionCount; }
     bool IsFlipped() const { return m_flipped; }
 

@@ -32,9 +32,7 @@ public:
     bool IsRigid(const ConnectionField& other, const PointPairList& pairs) const override;
     uint32_t EvaluatePointRules(uint32_t mode, uint32_t count, const PointRule* rules) const override;
 
-    int32_t GetPairId() const { return m_pairId; }
     int32_t GetAxes() const { return m_axes; }
-    bool IsOccupied() const { return m_occupied; }
     float GetSnapDistanceLimit() const { return m_snapDistanceLimit; }
     float GetSnapAngleLimit() const { return m_snapAngleLimit; }
 

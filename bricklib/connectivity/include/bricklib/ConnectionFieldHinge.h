@@ -31,8 +31,6 @@ public:
     bool IsRigid(const ConnectionField& other, const PointPairList& pairs) const override;
     uint32_t EvaluatePointRules(uint32_t mode, uint32_t count, const PointRule* rules) const override;
 
-    int32_t GetPairId() const { return m_pairId; }
-    bool IsOccupied() const { return m_occupied; }
     bool IsOriented() const { return m_oriented; }
     bool IsFlipped() const { return m_flipped; }
 

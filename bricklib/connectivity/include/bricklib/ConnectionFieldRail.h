@@ -33,7 +33,6 @@ public:
     uint32_t EvaluatePointRules(uint32_t mode, uint32_t count, const PointRule* rules) const override;
 
     float GetLength() const { return m_length; }
-    bool IsOccupied() const { return m_occupied; }
 
 private:
     // Whether the runner (origin of the other) lies on the track (the even-type rail).

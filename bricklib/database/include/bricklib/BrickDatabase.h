@@ -57,12 +57,10 @@ public:
     bool MatchBrick(StorageScene2::Brick& brick);
     bool GetMaterial(uint32_t materialID, MaterialDescription& out) const;
 
-    const RefPointer<MaterialManual>& GetMaterialManual() const { return materialManual; }
     const BasicMap<uint32_t, String>& GetDecorations() const { return decorations; }
     const Version& GetVersion() const { return version; }
     const BasicArray<uint32_t>& GetPrimitiveIds() const { return primitiveIds; }
     const BasicMap<uint32_t, Brick>& GetBricks() const { return bricks; }
-    const BasicMap<uint32_t, RefPointer<Primitive>>& GetPrimitives() const { return primitives; }
     const RefPointer<Directory>& GetDirectory() const { return directory; }
 
 protected:

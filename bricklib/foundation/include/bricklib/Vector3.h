@@ -49,7 +49,6 @@ struct Vector3
     bool operator!=(const Vector3& v) const { return !(*this == v); }
 
     void Scale(float s) { *this *= s; }
-    void Negate() { *this = -*this; }
 
     float Dot(const Vector3& v) const
     {

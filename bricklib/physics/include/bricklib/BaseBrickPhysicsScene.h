@@ -111,8 +111,6 @@ public:
     // Sets up a simulated rotation of one side of the joint that the caller runs with RunMove.
     void PrepareSimulatedRotation(BaseBrickPhysicsConnectionHelper* joint, bool side);
 
-    BrickPhysics* GetFactory() const { return m_factory; }
-    int32_t GetUpdateDepth() const { return m_updateDepth; }
     bool IsDynamicsOn() const { return m_dynamicsOn; }
     const BasicArray<BaseBrickPhysicsRigidElement*>& GetRigidElements() const { return m_rigidElements; }
     const BasicArray<BaseBrickPhysicsRigidElement*>& GetDirtyRigidElements() const

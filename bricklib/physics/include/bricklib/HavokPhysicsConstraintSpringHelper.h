@@ -29,7 +29,6 @@ public:
     virtual void ResetStrength() = 0;
     virtual void AdaptToDeviation() = 0;
 
-    bool HasMotor() const { return m_withMotor; }
     // The motor while built with one, else null.
     hkpPositionConstraintMotor* GetMotor() const { return m_built ? m_motor : nullptr; }
 

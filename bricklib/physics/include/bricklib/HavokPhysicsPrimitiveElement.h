@@ -33,7 +33,6 @@ public:
     void SetTransform(const Matrix3D& placement) override { m_transform = placement; }
 
     const Matrix3D& GetTransform() const { return m_transform; }
-    uint32_t GetGeometryCount() const { return static_cast<uint32_t>(m_geometries.size()); }
     HavokPhysicsPlacedGeometry& GetGeometry(uint32_t index) { return m_geometries[index]; }
     // The switch the collision filter reads, changed at once: one solid, or all of them for
     // PhysicsGeometryIdentifier::kAllGeometries.

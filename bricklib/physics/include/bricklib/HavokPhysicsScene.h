@@ -170,11 +170,8 @@ public:
     float GetLastDynamicsStep() const { return m_lastDynamicsStep; }
     hkpSimpleShapePhantom* GetProbe() const { return m_probe; }
     const hkpShape* GetFenderSphere() const;
-    const BasicArray<Fender*>& GetActiveFenders() const { return m_activeFenders; }
-    const BasicArray<Fender*>& GetNewFenders() const { return m_newFenders; }
     const BasicArray<BaseBrickPhysicsRigidElement*>& GetDynamicsList() const { return m_dynamicsList; }
     MyCollisionFilter* GetCollisionFilter() const { return m_collisionFilter; }
-    TerrainCollisionFilter* GetTerrainFilter() const { return m_terrainFilter; }
 
     // One kit list of every included solid of every primitive element of every rigid element, each placed
     // by its placement, its element's and its rigid element's transforms; null when there is none.

@@ -60,11 +60,8 @@ public:
     void Hold(Object* object);
     void ReleaseHeld();
 
-    ErrorRoot& GetErrorRoot() { return m_errorRoot; }
-    uint32_t GetThreadId() const { return m_threadId.load(); }
     bool IsRunning() const { return m_running.load(); }
     bool IsAttached() const { return m_attached; }
-    bool GetResult() const { return m_result.load(); }
     // The calling thread's library thread, or null.
     static Thread* Current();
 

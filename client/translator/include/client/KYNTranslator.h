@@ -60,7 +60,6 @@ public:
 
     void SetLocalizeDbStrings(bool value) { localizeDbStrings = value; }
     bool GetLocalizeDbStrings() const { return localizeDbStrings; }
-    void SetInterfaceTable(KYNInterfaceTable* value) { table = value; }
 
 private:
     using PlaceholderLookup = std::function<bool(const std::u16string& name, std::u16string& value)>;

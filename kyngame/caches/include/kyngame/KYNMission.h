@@ -118,7 +118,6 @@ public:
     bool IsRepeatable() const { return mRepeatable; }
     int32_t GetOffererTemplate() const { return mOffererTemplate; }
     int32_t GetTargetTemplate() const { return mTargetTemplate; }
-    uint32_t GetLastUpdate() const { return mLastUpdate; }
     const MissionTexts& GetTexts() const { return mTexts; }
     const std::u16string& GetIconPath() const { return mTexts.iconPath; }
     const std::u16string& GetName() const { return mTexts.name; }

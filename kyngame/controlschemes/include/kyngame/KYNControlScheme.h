@@ -189,14 +189,11 @@ public:
     bool IsRollInProgress() const { return mRollInProgress; }
     bool IsRollFinished() const { return mRollFinished; }
     bool IsAutoRun() const { return mAutoRun; }
-    bool IsJetPackEnabled() const { return mJetPackEnabled; }
-    bool IsOrtMode() const { return mOrtMode; }
     bool HasFreeCameraPlayerControl() const { return mFreecamPlayerControl; }
     KYNOBJID GetFreeCameraLockedObject() const { return mFreecamLockedObject; }
     float GetJetPackTime() const { return mJetPackTime; }
     float GetFovBeforeFreeCamera() const { return mFovBeforeFreecam; }
     const NiPoint3& GetFreeCameraVelocity() const { return mFreecamVelocity; }
-    const NiPoint3& GetFreeCameraAngularVelocity() const { return mFreecamAngularVelocity; }
     InputPollHandler& GetPollHandler() { return *mPollHandler; }
     // The timer of the recent actions and of the first-person use throttle; null: the process's frame timer.
     void SetFrameTimer(const KynFrameTimer* timer)

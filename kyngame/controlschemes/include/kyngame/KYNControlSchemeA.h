@@ -35,10 +35,7 @@ public:
 
     bool IsMoving() const { return mMoving; }
     bool IsRotating() const { return mRotating; }
-    bool IsMouseRotating() const { return mMouseRotating; }
     bool IsReadyStance() const { return mReadyStance; }
-    bool IsClimbing() const { return mClimbing; }
-    float GetCameraAngle() const { return mCameraAngle; }
 
 protected:
     // Scheme D is this scheme with the differences its constructor asks for.

@@ -83,7 +83,6 @@ public:
     bool internalSendMessage(GameMsgWrapperBase& wrapper);
 
     KYNTimer* GetTimer() const { return mTimer.get(); }
-    KYNOBJID GetLocalCharacterID() const { return mLocalCharacterID; }
     KYNOBJID GetZoneControlID() const { return mZoneControlID; }
     int32_t GetRenderComponentLOD() const { return mRenderComponentLOD; }
     const std::map<std::u16string, std::set<KYNOBJID>>& GetGroups() const { return mGroups; }

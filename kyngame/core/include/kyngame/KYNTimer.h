@@ -47,7 +47,6 @@ public:
     void PushToLua(lua_State* L, bool owned) override;
 
     size_t GetPendingCount() const { return mQueue.size(); }
-    int64_t GetNow() const { return mNow; }
 
 private:
     struct Entry

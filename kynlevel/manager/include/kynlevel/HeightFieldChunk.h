@@ -88,7 +88,6 @@ public:
     int32_t GetWindowAcross() const { return m_windowAcross; }
     int32_t GetWindowDown() const { return m_windowDown; }
     int32_t GetLODDistance(int level) const;
-    bool IsLODMode() const { return m_lodMode; }
 
 protected:
     // For stand-ins that replace every operation.

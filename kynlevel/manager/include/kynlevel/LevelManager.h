@@ -78,7 +78,6 @@ public:
 
     // Reads one answer: any thread may ask it.
     bool IsEditorActive() const { return m_editorActive.load(std::memory_order_acquire); }
-    QMManager* GetEditor() const { return m_editor.get(); }
     Zone* GetCurrentZone() const { return m_zone.get(); }
     TerrainManager& GetTerrain() { return m_terrain; }
 

@@ -78,7 +78,6 @@ public:
                         GFxValue* result = nullptr);
     // A stopped movie keeps its picture: its advances give it no time, while calls still change it.
     virtual void SetPlayState(PlayState state) { m_playState = state; }
-    PlayState GetPlayState() const { return m_playState; }
     // A texture stream draws again after a device reset.
     bool OnDeviceEvent(bool lost);
     // The mouse as the movie gets it on its next advance.

@@ -170,17 +170,13 @@ public:
     int32_t GetCheckoutPassesLeft() const { return mCheckoutPassesLeft; }
     uint32_t GetIdleDeadline() const { return mIdleDeadline; }
     int32_t GetPendingAction() const { return mPendingAction; }
-    bool IsMovieButtonPressed() const { return mMovieButton; }
     bool IsCreatePending() const { return mCreatePending; }
     bool IsCustomised() const { return mCustomised; }
-    bool IsHairHiding() const { return mHairHiding; }
     bool IsNamingRulesBubbleOpen() const { return mNamingRulesBubble; }
     bool IsPieceHidingPending() const { return mPieceHidingPending; }
     bool IsLeaving() const { return mLeaving; }
     static int32_t GetPressedPiece();
-    KynCreateWheel* GetHairWheel() const { return mHairWheel.get(); }
     KynCreateWheel* GetTorsoWheel() const { return mTorsoWheel.get(); }
-    KynCreateWheel* GetLegsWheel() const { return mLegsWheel.get(); }
     // The wheel of the current mode, null in the overview.
     KynCreateWheel* OpenWheel() const;
     const NiPoint3& GetAnchorPosition(int32_t part, int32_t slot) const { return mPositions[part][slot]; }

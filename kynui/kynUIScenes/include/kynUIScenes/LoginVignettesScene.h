@@ -49,7 +49,6 @@ public:
     void Update(float time);
 
     KYNOBJID GetHelperID() const { return mHelperID; }
-    const std::array<KYNOBJID, kActorCount>& GetActorIDs() const { return mActorIDs; }
     const std::u16string& GetMood() const { return mMood; }
     static bool IsHelperHovered();
     static void SetHelperHovered(bool hovered);

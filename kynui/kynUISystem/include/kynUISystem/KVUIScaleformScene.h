@@ -188,8 +188,6 @@ public:
     FxPlayStream* GetHoverMovie() const { return hoverMovie; }
     const std::map<std::string, MovieSlot>& GetMovies() const { return movies; }
     void GetViewportRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
-    int32_t GetMouseX() const { return mouseX; }
-    int32_t GetMouseY() const { return mouseY; }
     bool IsFrontEnd() const { return frontEnd; }
     bool IsKeyboardToMovie() const { return keyboardToMovie; }
     bool IsLoading3DScene() const { return loading3DScene; }

@@ -141,12 +141,9 @@ public:
     const std::string& GetGameStateName() const { return gameStateName; }
     bool HasKeyboardFocus() const { return keyboardFocus; }
     bool IsDragging() const { return dragging; }
-    bool IsWorldDragActive() const { return worldDragActive; }
     bool ArePicoClicksEnabled() const { return picoClicksEnabled; }
     bool IsMouseOver3DUI() const { return mouseOver3DUI; }
     KYNOBJID GetLocalCharacterId() const { return localCharacterId; }
-    int32_t GetMouseX() const { return mouseX; }
-    int32_t GetMouseY() const { return mouseY; }
     const std::map<std::string, std::list<UIDelegate>>& GetMessageListeners() const
     {
         return UIMessageListeners;
@@ -154,10 +151,6 @@ public:
     const std::map<std::string, UIDelegate>& GetServiceHandlers() const { return UIServiceHandlers; }
     const std::multimap<KYNOBJID, FxPlayStreamPtr>& GetMoviesByObject() const { return moviesByObject; }
     const std::map<const NiGeometry*, FxPlayStreamPtr>& GetMovieByGeometry() const { return movieByGeometry; }
-    const std::map<const FxPlayStream*, UI3DMovieSettings>& GetMovieSettings3D() const
-    {
-        return movieSettings3D;
-    }
 
 protected:
     FxPlaybackManager* Player() const;

@@ -36,7 +36,6 @@ public:
 
     const std::string& GetName() const { return name; }
     int32_t GetSceneId() const { return sceneId; }
-    const UISceneCallbacks& GetCallbacks() const { return callbacks; }
 
 protected:
     std::string name;

@@ -55,8 +55,6 @@ public:
     bool GetMenuEmote(int32_t menuId, EmoteEntry& emote, SpeedChatMenuItem& item);
     bool GetItemEmote(EmoteEntry& emote, const SpeedChatMenuItem& item);
 
-    const std::multimap<int32_t, SpeedChatMenuItem>& GetTree() const { return mTree; }
-
 private:
     // A submenu already on the way down is not entered again, so that rows naming their own ancestor as
     // their parent end the search instead of recursing for ever.

@@ -219,9 +219,6 @@ public:
     int32_t GetThrowWritePosition() const { return mThrowWrite; }
     float GetThrowMovement(int32_t sample) const;
     bool IsButtonHeld() const { return mButtonHeld; }
-    bool IsSlowSpin() const { return mSlowSpin; }
-    NiNode* GetTargetNode() const { return mTargetNode; }
-    float GetSettleTarget() const { return mSettleTarget; }
 
     // The layout's terms: the front slot, the piece nearest to an angle, the front and back pieces and the
     // piece standing at a position counted from the back piece.
@@ -241,7 +238,6 @@ protected:
     };
 
     KYNInterfaceTable& Table() const;
-    KVUIScaleformScene* OwnerScene() const { return mOwnerScene; }
     bool ValidPiece(int32_t piece) const { return piece >= 0 && piece < mSlotCount; }
     int32_t SlotOfPiece(int32_t piece) const;
     int32_t FrontSlotOf(float rotation) const;

@@ -54,7 +54,6 @@ public:
     KYNOBJID GetObjectID() const { return mObjectID; }
     void SetGlass(bool glass) { mGlass = glass; }
     bool IsGlass() const { return mGlass; }
-    bool IsGameObjectOnly() const { return mGameObjectOnly; }
     void AddCharacterToScene();
     void AskResourceManagerToLoadObject();
 
@@ -82,7 +81,6 @@ public:
     void SetClickBubbleState(int32_t state) { mClickBubbleState = state; }
 
     // The looks as stored.
-    int32_t GetHeadIndex() const { return mHeadIndex; }
     int32_t GetTorsoIndex() const { return mTorsoIndex; }
     int32_t GetHairColorIndex() const { return mHairColorIndex; }
     int32_t GetHairStyle() const { return mHairStyle; }
@@ -108,7 +106,6 @@ public:
     void RotateStep(bool negative);
     void ResetRotation();
     bool IsAtBaseRotation() const;
-    const NiQuaternion& GetBaseRotation() const { return mBaseRotation; }
     const NiQuaternion& GetCurrentRotation() const { return mCurrentRotation; }
     void ToggleMannikVisibility(bool showAvatar);
     void AddBodyPieceToSceneGraph(NiNode* node, float x, float y, float z, float degrees, float scale);

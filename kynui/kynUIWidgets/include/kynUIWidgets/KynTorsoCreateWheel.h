@@ -44,7 +44,6 @@ public:
     std::u16string GetDecalPathFromID(int32_t id);
     const std::vector<FxPlayStreamPtr>& GetPlayStreams() const { return mPlayStreams; }
     const std::string& GetPieceRestSequence(int32_t piece) const { return mRestSequences.at(piece); }
-    int32_t GetSecondaryChoice() const { return mSecondaryChoice; }
 
 private:
     const KYNMannikColors& Colours() const;

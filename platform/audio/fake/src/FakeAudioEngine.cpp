@@ -113,18 +113,13 @@ Result FakeAudioEngine::Call(const std::string& text, const std::string& operati
         script.queued.pop_front();
         return result;
     }
-    return script.standing;
+    return FMOD::kOk;
 }
 
 void FakeAudioEngine::QueueResult(const std::string& operation, Result result, int times)
 {
     for (int i = 0; i < times; ++i)
         m_scripts[operation].queued.push_back(result);
-}
-
-void FakeAudioEngine::SetStandingResult(const std::string& operation, Result result)
-{
-    m_scripts[operation].standing = result;
 }
 
 FakeAudioEngine::FakeProject& FakeAudioEngine::AddProject(const std::string& fileName,
@@ -367,16 +362,6 @@ Result FakeAudioEngine::FakeChannelGroup::setMute(bool mute)
     if (result == FMOD::kOk)
         this->mute = mute;
     return result;
-}
-
-FakeAudioEngine::FakeChannel& FakeAudioEngine::FakeChannelGroup::AddChannel(bool playing, bool isVirtual)
-{
-    auto channel =
-        std::make_unique<FakeChannel>(m_engine, m_label + " channel " + std::to_string(m_channels.size()));
-    channel->playing = playing;
-    channel->isVirtualChannel = isVirtual;
-    m_channels.push_back(std::move(channel));
-    return *m_channels.back();
 }
 
 // ---- parameters ----

@@ -60,7 +60,6 @@ public:
     void SetAccount(const std::u16string& name, const std::u16string& password);
     // Where the login answer sends the client.
     void SetWorldAddress(const std::u16string& host, uint16_t port);
-    void SetZone(const KynZoneID& zone, uint32_t revision);
     const std::vector<KynCharacterRecord>& GetCharacters() const { return mCharacters; }
 
     void OnConnected(int32_t role, int32_t connection);
@@ -77,8 +76,6 @@ public:
     // The words the server's moderation accepts (lower-cased as the word lists keep them), in place of its
     // own few.
     WordList& GetAcceptedWords() { return mAcceptedWords; }
-    // The chat mode the chat server answers for every channel and recipient.
-    void SetMinimumChatMode(uint8_t mode) { mMinimumChatMode = mode; }
 
     // Blueprints: the models build mode stored for a character, its autosave (present once one was saved) and
     // its blueprints by id, as the save requests carried them (".sd0").

@@ -148,7 +148,6 @@ public:
 
     MissionStage GetMissionStage() const { return mStage; }
     bool IsTaskDone(int32_t task) const { return (mTasksDone & (1u << task)) != 0; }
-    bool IsCrateSmashed() const { return mCrateSmashed; }
     int64_t GetCurrency() const { return mCurrency; }
     // The items the player holds by id: template and count.
     struct Held

@@ -210,7 +210,6 @@ public:
     void ReadCustomConfigData(const KynNameValue& config);
     std::u16string GetCustomConfigNames() const;
     void SetCustomConfigData(const KynNameValue& config) { m_customConfig = config; }
-    const KynNameValue& GetCustomConfigData() const { return m_customConfig; }
     void PushCustomConfigDataUI() const;
 
     // Triggers: "scene:trigger".

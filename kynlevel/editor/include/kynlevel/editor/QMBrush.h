@@ -129,7 +129,6 @@ public:
     float GetRadius() const { return m_radius; }
     float GetPlateauHeight() const { return m_plateauHeight; }
     bool IsPainting() const { return (m_paintFlags & kPainting) != 0; }
-    uint32_t GetPaintFlags() const { return m_paintFlags; }
     // The terrain hit under the mouse, as the pick gives it; a miss keeps the last point.
     void TakePick(bool hit, float x, float y, float z);
     float GetCentreX() const { return m_centreX; }

@@ -20,7 +20,6 @@ public:
     // empty path loads the current zone again by its id); the loaded zone starts unmodified. False, with a box
     // and nothing thrown away, for a recovery copy whose files are not all of one auto-save.
     bool LoadFile(const std::u16string& zoneFile);
-    const std::u16string& GetLastLoadedFile() const { return m_lastLoaded; }
 
 private:
     QMLoadDialogRunner m_runner;

@@ -140,7 +140,6 @@ public:
     bool HasObject(int32_t id) const { return m_objects.count(id) != 0; }
     const std::vector<const QMGridEntry*>& GetTaskTypeList(int32_t type) const { return m_taskTypes.at(type); }
     const std::vector<QMGridEntry>& GetSkills() const { return m_skills; }
-    const std::vector<QMGridEntry>& GetEmotes() const { return m_emotes; }
     const std::vector<QMGridEntry>& GetMissions() const { return m_missions; }
     int32_t GetPendingDataType() const { return m_pendingType; }
 

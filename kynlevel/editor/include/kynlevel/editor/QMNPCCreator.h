@@ -73,14 +73,11 @@ public:
     bool IsValid() const { return m_valid; }
     bool IsEditing() const { return m_editing; }
     int32_t GetObjectID() const { return m_objectID; }
-    int32_t GetRenderID() const { return m_renderID; }
-    int32_t GetMannikComponent() const { return m_mannikComponent; }
     int32_t GetEditedTemplate() const { return m_editedTemplate; }
     int32_t GetEditedMannikComponent() const { return m_editedMannik; }
     KYNOBJID GetSelectedObject() const { return m_selectedObject; }
     const std::u16string& GetNPCType() const { return m_npcType; }
     KYNOBJID GetPreviewID(int32_t slot) const { return m_previewIDs.at(static_cast<size_t>(slot)); }
-    const std::map<std::u16string, int32_t>& GetSlotIndexMap() const { return m_slotIndex; }
     const std::map<std::u16string, int32_t>& GetAccessoryMap(int32_t slot) const
     {
         return m_accessories.at(static_cast<size_t>(slot));

@@ -26,7 +26,6 @@ public:
 
     const ResMgrLoadObjectMsg& GetLoadObjectMessage() const { return m_message; }
     const LevelPath& GetPathCopy() const { return m_path; }
-    const QMTriggerCopy& GetTriggerCopy() const { return m_trigger; }
 
 private:
     ResMgrLoadObjectMsg m_message;

@@ -124,13 +124,9 @@ public:
     int32_t GetLastTransformFunction() const { return m_lastTransformFunction; }
     float GetPlacementInterval() const { return m_placementInterval; }
     const QMSetActiveObjectMsg& GetActivePaletteEntry() const { return m_activeObject; }
-    const LevelMsg7176& GetPlacementOptions() const { return m_placementOptions; }
-    const std::u16string& GetVignetteFolder() const { return m_vignetteFolder; }
     void SetButtonHeld(bool held) { m_buttonHeld = held; }
     bool IsButtonHeld() const { return m_buttonHeld; }
-    bool IsInputFieldFocused() const { return m_inputFieldFocused; }
     bool IsNPCEditing() const { return m_npcEditing; }
-    bool NPCHasUnsavedChanges() const { return m_npcUnsaved; }
     void UpdateGUIMode();
 
     // Selection. A click: without Ctrl the selection empties first; the renderer answers with 7011.
@@ -310,7 +306,6 @@ public:
     void SetPlayerStart();
     // Vignettes: the sorted names, one per line, to the front.
     void PushVignetteList();
-    QMVignetteManager& GetVignetteManager() { return m_vignettes; }
 
 private:
     struct Handler;

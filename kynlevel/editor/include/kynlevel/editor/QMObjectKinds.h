@@ -152,7 +152,6 @@ public:
     // The text of an error type; empty outside 0 to 5.
     static std::u16string ErrorText(int32_t errorType);
     const std::u16string& GetDisplayText() const { return m_displayText; }
-    int32_t GetErrorType() const { return m_errorType; }
 
 private:
     std::u16string m_displayText;
@@ -189,7 +188,6 @@ public:
     void SetEffect(const std::u16string& name);
     void UpdateEffectPositions();
     void UpdateEffectRotations();
-    const std::vector<std::u16string>& GetEffectNames() const { return m_effectNames; }
     const std::vector<KYNOBJID>& GetEffectInstances() const { return m_effects; }
     // Appends the particle record of the message; false when it did not reach the file whole.
     static bool SaveParticle(FILE* file, const ResMgrLoadObjectMsg& message);

@@ -30,7 +30,6 @@ public:
     void ContinueDrag();
     void EndDrag();
     bool IsDragging() const { return m_dragging; }
-    bool IsRemoving() const { return m_removing; }
     size_t GetCandidateCount() const { return m_inside.size() + m_outside.size(); }
 
 private:

@@ -75,7 +75,6 @@ public:
     void SetShowAllPaths(bool show);
     void ShowPaths(bool show);
     const std::vector<LevelPath*>& GetPathList() const { return m_paths; }
-    int32_t GetPathType() const { return m_pathType; }
     uint8_t GetRotationAxis() const { return m_rotationAxis; }
 
     // Asks the level for the paths of the current type; the old list stays when nobody answers.

@@ -41,7 +41,6 @@ public:
                        const std::u16string& terrainFile, bool autosave, bool newName);
 
     void SetLevelSaverFileName(const std::u16string& path) { m_levelFileName = path; }
-    const std::u16string& GetLevelSaverFileName() const { return m_levelFileName; }
     void ClearSceneSaverFileName() { m_sceneFileName.clear(); }
 
     // Tests: the file questions of the writable check, and the terrain and scene writers.

@@ -16,8 +16,6 @@ class NiAlphaAccumulator : public NiAccumulator
 public:
     void FinishAccumulating(NiRenderer& kRenderer) override;
     void RegisterObjectArray(const NiVisibleArray& kArray, NiRenderer& kRenderer) override;
-    // Blended geometry whose alpha property asks for no sorting keeps its scene order when this is on.
-    void SetObserveNoSortHint(bool b) { m_bObserveNoSort = b; }
 
 private:
     struct Item

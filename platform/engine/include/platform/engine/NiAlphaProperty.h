@@ -51,7 +51,6 @@ public:
     void SetTestRef(unsigned char uc) { Edit(m_ucTestRef, uc); }
     // Set when blended geometry is to be drawn in scene order rather than sorted back to front.
     bool GetNoSorter() const { return m_bNoSorter; }
-    void SetNoSorter(bool b) { Edit(m_bNoSorter, b); }
 
 protected:
     NiObject* CreateClone() const override { return new NiAlphaProperty(*this); }

@@ -12,7 +12,6 @@ public:
 
     const NiPoint3& GetCenter() const { return m_kCenter; }
     float GetRadius() const { return m_fRadius; }
-    void SetCenter(const NiPoint3& k) { m_kCenter = k; }
     void SetRadius(float f) { m_fRadius = f; }
     void SetCenterAndRadius(const NiPoint3& k, float f)
     {

@@ -55,8 +55,6 @@ public:
     const std::string& GetName() const { return m_kName; }
     void SetName(const std::string& k) { m_kName = k; }
     void AddTrack(Track kTrack) { m_kTracks.push_back(std::move(kTrack)); }
-    const std::vector<Track>& GetTracks() const { return m_kTracks; }
-    NiTextKeyExtraData* GetTextKeys() const { return m_spTextKeys; }
     void SetTextKeys(NiTextKeyExtraData* pk) { m_spTextKeys = pk; }
 
     CycleType GetCycleType() const { return m_eCycle; }
@@ -92,8 +90,6 @@ public:
     float GetLastTime() const { return m_fLastTime; }
     // Seconds of sequence time since it started, scaled by the frequency.
     float GetLastScaledTime() const { return m_fLastScaledTime; }
-    // The key time the sequence was last posed at.
-    float GetLastKeyTime() const { return m_fLastKeyTime; }
     bool HasReachedEnd() const { return m_bReachedEnd; }
 
     // Poses the bound nodes for the time and collects the text keys passed since the last update.

@@ -81,8 +81,6 @@ public:
 
     const NiCamera* GetCamera() const { return m_pkCamera; }
     NiVisibleArray* GetVisibleSet() const { return m_pkVisibleSet; }
-    void SetVisibleSet(NiVisibleArray* pk) { m_pkVisibleSet = pk; }
-    const NiFrustumPlanes& GetFrustumPlanes() const { return m_kPlanes; }
     // Bound-against-plane tests made since the counter was last reset; shows how much a cull cost.
     unsigned int GetPlaneTestCount() const { return m_uiPlaneTests; }
     void ResetPlaneTestCount() { m_uiPlaneTests = 0; }

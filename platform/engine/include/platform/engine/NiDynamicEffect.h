@@ -11,7 +11,6 @@ class NiDynamicEffect : public NiAVObject
 
 public:
     bool GetSwitch() const { return m_bOn; }
-    void SetSwitch(bool b) { m_bOn = b; }
     void OnVisible(NiCullingProcess&) override {}
 
 private:

@@ -22,7 +22,6 @@ public:
     uint8_t* Lock(int& iPitch);
     // Ends the write; the backend uploads the pixels before the next draw that uses them.
     bool UnLock();
-    bool IsLocked() const { return m_bLocked; }
     const uint8_t* GetPixels() const { return m_kPixels.data(); }
 
 private:

@@ -61,7 +61,6 @@ public:
 
     // Resizes every present array; new entries are zero (colours white).
     void Resize(unsigned short usVertices);
-    void CreateNormals(bool b) { m_kNormals.assign(b ? m_kVertices.size() : 0, NiPoint3::ZERO); }
     void CreateColors(bool b) { m_kColors.assign(b ? m_kVertices.size() : 0, NiColorA::WHITE); }
     void AppendTextureSet() { m_kTextures.emplace_back(m_kVertices.size()); }
 

@@ -20,8 +20,6 @@ public:
     void SetSpecularColor(const NiColor& k) { Edit(m_kSpecular, k); }
     const NiColor& GetEmittance() const { return m_kEmit; }
     void SetEmittance(const NiColor& k) { Edit(m_kEmit, k); }
-    float GetShineness() const { return m_fShine; }
-    void SetShineness(float f) { Edit(m_fShine, f); }
     float GetAlpha() const { return m_fAlpha; }
     void SetAlpha(float f) { Edit(m_fAlpha, f); }
 

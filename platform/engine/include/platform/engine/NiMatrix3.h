@@ -23,7 +23,6 @@ public:
     NiPoint3 GetCol(int col) const;
     void SetCol(int col, const NiPoint3& value);
 
-    void MakeZero() { *this = ZERO; }
     void MakeIdentity() { *this = IDENTITY; }
     void MakeXRotation(float angle);
     void MakeYRotation(float angle);

@@ -74,7 +74,6 @@ public:
     void SetObserveAppCullFlag(bool b) { m_bObserveAppCull = b; }
     void SetReturnTexture(bool b) { m_bReturnTexture = b; }
     void SetReturnNormal(bool b) { m_bReturnNormal = b; }
-    void SetReturnColor(bool b) { m_bReturnColor = b; }
 
     // Casts the ray (direction need not be unit); true when anything was hit. Distances are world distances
     // in either coordinate type. FIND_FIRST keeps only the

@@ -11,12 +11,6 @@ class NiPointLight : public NiLight
 
 public:
     LightType GetLightType() const override { return POINT; }
-    float GetConstantAttenuation() const { return m_fConstant; }
-    void SetConstantAttenuation(float f) { m_fConstant = f; }
-    float GetLinearAttenuation() const { return m_fLinear; }
-    void SetLinearAttenuation(float f) { m_fLinear = f; }
-    float GetQuadraticAttenuation() const { return m_fQuadratic; }
-    void SetQuadraticAttenuation(float f) { m_fQuadratic = f; }
 
 protected:
     NiObject* CreateClone() const override { return new NiPointLight(*this); }

@@ -21,10 +21,6 @@ public:
     float GetX() const { return m_fX; }
     float GetY() const { return m_fY; }
     float GetZ() const { return m_fZ; }
-    void SetW(float w) { m_fW = w; }
-    void SetX(float x) { m_fX = x; }
-    void SetY(float y) { m_fY = y; }
-    void SetZ(float z) { m_fZ = z; }
 
     bool operator==(const NiQuaternion& o) const;
     bool operator!=(const NiQuaternion& o) const { return !(*this == o); }

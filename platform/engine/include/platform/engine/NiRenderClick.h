@@ -22,7 +22,6 @@ public:
     void SetRenderTargetGroup(NiRenderTargetGroup* pk) { m_spTarget = pk; }
     NiRenderTargetGroup* GetRenderTargetGroup() const { return m_spTarget; }
     void SetClearMode(unsigned int ui) { m_uiClearMode = ui; }
-    unsigned int GetClearMode() const { return m_uiClearMode; }
     // A click whose group is already in use only clears it, instead of ending and beginning it again.
     void SetClearOnlyWhenInUse(bool b) { m_bClearOnlyWhenInUse = b; }
     // A click that leaves its group in use after drawing, for the stage that follows (by default the group

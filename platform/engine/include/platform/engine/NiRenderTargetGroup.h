@@ -31,7 +31,6 @@ public:
     bool IsBackBuffer() const { return !m_spTexture; }
     unsigned int GetWidth(unsigned int = 0) const { return m_uiWidth; }
     unsigned int GetHeight(unsigned int = 0) const { return m_uiHeight; }
-    bool HasDepthStencil() const { return m_bDepthStencil; }
     // Set when the group draws with the default group's depth/stencil buffer.
     bool SharesDefaultDepthStencil() const { return m_bSharesDefault; }
     void SetBackBufferSize(unsigned int uiWidth, unsigned int uiHeight)

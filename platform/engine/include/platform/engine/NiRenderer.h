@@ -58,7 +58,6 @@ public:
     bool BeginOffScreenFrame();
     bool EndOffScreenFrame();
     FrameState GetFrameState() const { return m_eFrameState; }
-    unsigned int GetFrameID() const { return m_uiFrameID; }
 
     NiRenderTargetGroup* GetDefaultRenderTargetGroup() const { return m_spDefaultTarget; }
     // Only inside a frame and only one group at a time.
@@ -73,8 +72,6 @@ public:
 
     void SetBackgroundColor(const NiColorA& k) { m_kBackground = k; }
     const NiColorA& GetBackgroundColor() const { return m_kBackground; }
-    void SetDepthClear(float f) { m_fDepthClear = f; }
-    void SetStencilClear(unsigned int ui) { m_uiStencilClear = ui; }
     // Clears part (a 0..1 rectangle) or all of the active group.
     bool ClearBuffer(const NiRect<float>* pkRect, unsigned int uiClearMode);
 
@@ -170,7 +167,6 @@ public:
     // Draws that follow touch only this rectangle of the current target (pixels, origin top left, right
     // and bottom exclusive); null lets them cover the whole target again.
     void SetScissorRect(const NiScissorRect* pkRect);
-    const NiScissorRect* GetScissorRect() const { return m_bScissor ? &m_kScissor : nullptr; }
 
     // Serialises use of the renderer from other threads; the lock is recursive.
     void LockRenderer() { m_kLock.lock(); }

@@ -12,7 +12,6 @@ class NiSingleShaderMaterial : public NiMaterial
 public:
     // The one material for that technique name, made on first request; null for an empty name.
     static NiSingleShaderMaterial* Create(const std::string& kTechniqueName);
-    const std::string& GetTechniqueName() const { return GetName(); }
 
 private:
     explicit NiSingleShaderMaterial(std::string kName) : NiMaterial(std::move(kName)) {}

@@ -46,7 +46,6 @@ public:
     unsigned int GetStencilReference() const { return m_uiRef; }
     void SetStencilReference(unsigned int ui) { Edit(m_uiRef, ui); }
     unsigned int GetStencilMask() const { return m_uiMask; }
-    void SetStencilMask(unsigned int ui) { Edit(m_uiMask, ui); }
     Action GetStencilFailAction() const { return m_eFail; }
     void SetStencilFailAction(Action e) { Edit(m_eFail, e); }
     Action GetStencilPassZFailAction() const { return m_eZFail; }

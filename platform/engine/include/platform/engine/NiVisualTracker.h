@@ -40,14 +40,9 @@ public:
     void SetFont(NiFont* pkFont) { m_spFont = pkFont; }
 
     const std::string& GetName() const { return m_kName; }
-    float GetMaxValue() const { return m_fMaxValue; }
-    unsigned int GetNumDecimalPlaces() const { return m_uiNumDecimalPlaces; }
-    const NiRect<float>& GetWindowRect() const { return m_kWindowRect; }
-    bool GetShow() const { return m_bShow; }
     void SetShow(bool bShow) { m_bShow = bShow; }
     unsigned int GetGraphCount() const { return static_cast<unsigned int>(m_kGraphs.size()); }
     const std::string& GetGraphName(unsigned int ui) const { return m_kGraphs[ui].m_kName; }
-    const NiColor& GetGraphColor(unsigned int ui) const { return m_kGraphs[ui].m_kColor; }
     float GetGraphSamplingTime(unsigned int ui) const { return m_kGraphs[ui].m_fSamplingTime; }
     unsigned int GetGraphSamplesToKeep(unsigned int ui) const { return m_kGraphs[ui].m_uiSamplesToKeep; }
     // Oldest first.

@@ -24,7 +24,6 @@ public:
     GFxLoader();
 
     void SetFileOpener(GFxFileOpenerPtr opener) { m_opener = std::move(opener); }
-    const GFxFileOpenerPtr& GetFileOpener() const { return m_opener; }
     void SetTranslator(GFxTranslatorPtr translator) { m_translator = std::move(translator); }
     void SetImageLoader(GFxImageLoaderPtr loader) { m_imageLoader = std::move(loader); }
     const GFxImageLoaderPtr& GetImageLoader() const { return m_imageLoader; }
@@ -48,7 +47,6 @@ public:
     const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
     void SetFSCommandHandler(GFxFSCommandHandlerPtr handler) { m_fsCommand = std::move(handler); }
     void SetExternalInterface(GFxExternalInterfacePtr handler) { m_external = std::move(handler); }
-    void SetViewHeapLimit(size_t bytes) { m_heapLimit = bytes; }
 
     // The size and speed of the movie at the path; false when it cannot be loaded.
     bool GetMovieInfo(const char* path, GFxMovieInfo* info);

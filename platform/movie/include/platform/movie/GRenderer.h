@@ -47,9 +47,6 @@ public:
     void SetImageLoader(GFxImageLoaderPtr loader) { m_imageLoader = std::move(loader); }
 
     void Draw(const GFxMovieView& view);
-    // The geometries of the last view drawn, kept until the next one draws or the device goes, so a
-    // renderer's draw records of it stay readable.
-    const std::vector<NiPointer<NiScreenElements>>& GetLastDrawn() const { return m_lastDrawn; }
     // Forgets the device and what was uploaded to it (a device loss); nothing draws until it is tied again.
     void ResetVideoMode();
     // Releases what the renderer holds of the device at shutdown.

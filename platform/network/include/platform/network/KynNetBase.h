@@ -75,7 +75,6 @@ public:
 
     PlatformNetwork::NetPeer& GetPeer() { return mPeer; }
     PlatformNetwork::NetworkIDManager& GetNetworkIDManager() { return mNetworkIDs; }
-    KynNetObjectMap& GetObjectMap() { return mObjects; }
 
 private:
     int32_t TakeConnectionId(const PlatformNetwork::NetAddress& address);

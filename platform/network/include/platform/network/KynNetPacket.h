@@ -23,7 +23,6 @@ public:
     int32_t GetConnectionId() const { return mConnectionId; }
     bool HasTimestamp() const { return mHasTimestamp; }
     uint32_t GetTimestamp() const { return mTimestamp; }
-    const PlatformNetwork::NetPacket* GetPacket() const { return mPacket.get(); }
 
 private:
     std::unique_ptr<PlatformNetwork::NetPacket> mPacket;

@@ -20,8 +20,6 @@ public:
 
     const NetAddress& GetAddress() const { return mAddress; }
     bool IsIncoming() const { return mIncoming; }
-    // True once the password was accepted; packets of a connection that is not accepted are dropped.
-    bool IsAccepted() const { return mAccepted; }
 
 private:
     friend class NetPeer;

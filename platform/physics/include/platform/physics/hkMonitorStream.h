@@ -19,8 +19,6 @@ public:
         ++m_resets;
         m_entries.clear();
     }
-    size_t getCapacity() const { return m_capacity; }
-    uint32_t getResetCount() const { return m_resets; }
 
     void addEntry(const char* marker)
     {

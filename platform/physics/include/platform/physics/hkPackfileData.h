@@ -13,7 +13,6 @@ public:
 
     // Takes over the caller's reference.
     void addObject(const hkReferencedObject* object) { m_objects.push_back(object); }
-    size_t getNumObjects() const { return m_objects.size(); }
 
 protected:
     ~hkPackfileData() override;

@@ -20,7 +20,6 @@ public:
 
     void addPhantomOverlapListener(hkpPhantomOverlapListener* listener);
     void removePhantomOverlapListener(hkpPhantomOverlapListener* listener);
-    const std::vector<hkpPhantomOverlapListener*>& getPhantomOverlapListeners() const { return m_listeners; }
 
     void addOverlappingCollidable(const hkpCollidable* collidable) override;
     void removeOverlappingCollidable(const hkpCollidable* collidable) override;

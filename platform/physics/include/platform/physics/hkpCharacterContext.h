@@ -19,7 +19,6 @@ public:
     hkpCharacterContext(hkpCharacterStateManager* manager, int32_t initialState);
 
     int32_t getState() const { return m_currentState; }
-    int32_t getPreviousState() const { return m_previousState; }
     hkpCharacterStateManager* getStateManager() const { return m_stateManager; }
     // Leave of the old state, the switch, enter of the new one; the output records the switch. Only ids
     // with a registered state may be given.
@@ -27,11 +26,7 @@ public:
     void update(const hkpCharacterInput& input, hkpCharacterOutput& output);
 
     void setFilterEnable(bool enabled) { m_filterEnabled = enabled; }
-    bool isFilterEnabled() const { return m_filterEnabled; }
     void setFilterParameters(float gain, float maxVelocity, float maxAcceleration);
-    float getGain() const { return m_gain; }
-    float getMaxVelocity() const { return m_maxVelocity; }
-    float getMaxAcceleration() const { return m_maxAcceleration; }
     // A state whose output the acceleration bound leaves alone (the speed bound still holds).
     void setFilterExempt(int32_t state, bool exempt);
 

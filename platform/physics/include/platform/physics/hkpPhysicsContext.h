@@ -11,10 +11,8 @@ class hkpPhysicsContext : public hkReferencedObject
 {
 public:
     void addWorld(hkpWorld* world);
-    const std::vector<hkpWorld*>& getWorlds() const { return m_worlds; }
 
     void registerAllPhysicsViewers() { m_viewersRegistered = true; }
-    bool areViewersRegistered() const { return m_viewersRegistered; }
 
 protected:
     ~hkpPhysicsContext() override;

@@ -52,12 +52,10 @@ public:
     float getAngularDamping() const;
     float getGravityFactor() const { return m_gravityFactor; }
     void setGravityFactor(float factor);
-    hkpRigidBodyCinfo::ResponseType getCollisionResponse() const { return m_collisionResponse; }
     float getAllowedPenetrationDepth() const { return m_allowedPenetrationDepth; }
     float getMaxLinearVelocity() const { return m_maxLinearVelocity; }
     float getMaxAngularVelocity() const { return m_maxAngularVelocity; }
     void setMaxLinearVelocity(float limit) { m_maxLinearVelocity = limit; }
-    void setMaxAngularVelocity(float limit) { m_maxAngularVelocity = limit; }
 
     hkVector4 getPosition() const;
     hkQuaternion getRotation() const;

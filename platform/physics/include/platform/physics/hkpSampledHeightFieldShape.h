@@ -37,7 +37,6 @@ public:
 
     // Built at the first use, when the subclass can be asked for its samples.
     btCollisionShape* getBulletShape() const override;
-    int32_t getHeightFieldType() const { return m_heightFieldType; }
 
     int32_t m_xRes;
     int32_t m_zRes;

@@ -16,8 +16,6 @@ public:
     explicit hkpTriggerVolume(hkpRigidBody* triggerBody);
 
     hkpRigidBody* getTriggerBody() const { return m_triggerBody; }
-    // The bodies overlapping the trigger now; the world updates it before each event.
-    const std::vector<hkpRigidBody*>& getOverlappingBodies() const { return m_overlappingBodies; }
     bool isOverlapping(const hkpRigidBody* body) const;
 
     virtual void enterEvent(hkpRigidBody* body) = 0;

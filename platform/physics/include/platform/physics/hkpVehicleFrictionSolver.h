@@ -50,7 +50,6 @@ struct hkpVehicleFrictionSolverAxleParams
     float m_slipVelocityFactor = 0.0f;
     bool m_wheelFixed = false;
 
-    void setZero() { *this = hkpVehicleFrictionSolverAxleParams(); }
 };
 
 // The whole input and output of one friction solve.

@@ -38,7 +38,6 @@ public:
     bool hasProperty(uint32_t key) const { return m_properties.count(key) != 0; }
     // 0 when the object has no such property.
     uint64_t getProperty(uint32_t key) const;
-    void removeProperty(uint32_t key) { m_properties.erase(key); }
     const std::map<uint32_t, uint64_t>& getProperties() const { return m_properties; }
 
     hkpWorld* getWorld() const { return m_world; }

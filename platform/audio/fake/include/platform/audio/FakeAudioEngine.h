@@ -68,8 +68,6 @@ public:
         FMOD::Result setVolume(float volume) override;
         FMOD::Result setMute(bool mute) override;
 
-        FakeChannel& AddChannel(bool playing, bool isVirtual);
-
         float volume = 1.0f;
         bool mute = false;
 
@@ -358,9 +356,8 @@ public:
     FMOD::Result EventSystemCreate(FMOD::EventSystem** eventSystem) override;
 
     // Results: the next calls of an operation ("System::setSpeakerMode") answer the queued results in order,
-    // then the standing result (kOk unless set).
+    // then kOk.
     void QueueResult(const std::string& operation, FMOD::Result result, int times = 1);
-    void SetStandingResult(const std::string& operation, FMOD::Result result);
 
     // Content.
     FakeProject& AddProject(const std::string& fileName, const std::string& projectName);
@@ -400,7 +397,6 @@ private:
     struct Script
     {
         std::deque<FMOD::Result> queued;
-        FMOD::Result standing = FMOD::kOk;
     };
 
     std::map<std::string, Script> m_scripts;

@@ -78,12 +78,9 @@ public:
     void HandleMissionCinematic(const std::u16string& pathName);
 
     const std::vector<int32_t>& GetMissions() const { return mMissions; }
-    int32_t GetLastOfferFlags() const { return mLastOfferFlags; }
-    bool IsMinimapRegistered() const { return mMinimapRegistered; }
     bool IsConversationActive() const { return mConversationActive; }
     bool UsesConductRadius() const { return mUsesConductRadius; }
     float GetConductRadius() const { return mConductRadius; }
-    const std::u16string& GetPrereqText() const { return mPrereqText; }
     const std::u16string& GetCinematicPath() const { return mCinematicPath; }
     const PePhantomBase* GetConductPhantom() const;
     const std::set<KYNOBJID>& GetHiddenObjects() const;

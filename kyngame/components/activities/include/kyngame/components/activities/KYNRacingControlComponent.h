@@ -85,7 +85,6 @@ public:
     const RacingPlayerInfo* FindPlayer(KYNOBJID id) const;
     float GetTotalTrackPathWeight() const { return mTotalTrackPathWeight; }
     float GetUpdateClock() const { return mUpdateClock; }
-    const std::u16string& GetTrackPathName() const { return mTrackPathName; }
     const LevelPath* GetTrackPath() const { return mTrackPath; }
 
 private:

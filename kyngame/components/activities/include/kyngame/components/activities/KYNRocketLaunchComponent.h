@@ -44,22 +44,15 @@ public:
 
     void Cleanup();
 
-    int32_t GetTargetZone() const { return mTargetZone; }
     int32_t GetGMLevel() const { return mGMLevel; }
-    bool GetPlaySummary() const { return mPlaySummary; }
-    const std::u16string& GetTargetScene() const { return mTargetScene; }
-    const std::u16string& GetSummaryCamera() const { return mSummaryCamera; }
-    const std::u16string& GetLaunchCamera() const { return mLaunchCamera; }
     const std::u16string& GetRocketAnim() const { return mRocketAnim; }
     const std::u16string& GetRocketEndAnim() const { return mRocketEndAnim; }
     const std::u16string& GetPlayerAnim() const { return mPlayerAnim; }
     KYNOBJID GetActiveUserID() const { return mActiveUserID; }
     KYNOBJID GetPlayerID() const { return mPlayerID; }
-    KYNOBJID GetRocketID() const { return mRocketID; }
     int32_t GetPreloadCount() const { return mPreloadCount; }
     int32_t GetZoneParam() const { return mZoneParam; }
     bool IsAttached() const { return mIsAttached; }
-    bool IsGameStatePushed() const { return mGameStatePushed; }
     const std::set<std::string>& GetPendingTimers() const { return mPendingTimers; }
 
     // The key a timer of this pad goes by: the name, "|" and the id as an unsigned decimal.

@@ -86,7 +86,6 @@ public:
     const NiPoint3& GetFacing() const { return mFacing; }
     float GetAngle() const { return mAngle; }
     float GetTimeLimit() const { return mTimeLimit; }
-    int32_t GetProjectileSkill() const { return mProjectileSkill; }
     bool IsPaused() const { return mPaused; }
     bool IsInActivity() const { return mInActivity; }
     bool IsAimValid() const { return mAimValid; }
@@ -96,7 +95,6 @@ public:
     int32_t GetAppliedReticuleState() const { return mAppliedReticuleState; }
     const std::array<KYNOBJID, 3>& GetReticules() const { return mReticules; }
     const std::u16string& GetInRangeEffectType() const { return mInRangeEffectType; }
-    const std::u16string& GetCooldownEffectType() const { return mCooldownEffectType; }
 
 private:
     bool msgMessageBoxRespond(GameMessageBase& message);

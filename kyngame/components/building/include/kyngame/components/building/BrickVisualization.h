@@ -61,7 +61,6 @@ public:
     void SetKeptCount(int32_t count) { mKeptCount = count; }
     void SetLandingCollisionGroup(int32_t group) { mLandingCollisionGroup = group; }
     int32_t GetState() const { return mState; }
-    KynQBXMLHelper* GetHelper() const { return mHelper; }
     KYNOBJID GetBuildFocusObject() const { return mBuildFocusObject; }
     const NiPoint3& GetFocusPosition() const { return mFocusPosition; }
     float GetStartStamp() const { return mStartStamp; }

@@ -42,9 +42,7 @@ public:
     bool onQMAttributesPull(GameMessageBase& message);
     bool onQMControlsPull(GameMessageBase& message);
 
-    uint64_t GetModelID() const { return mModelID; }
     int32_t GetRequestID() const { return mRequestID; }
-    bool GetNoDynamicBehaviors() const { return mNoDynamic; }
     int32_t GetBehaviorCount() const { return mBehaviorCount; }
 
 private:

@@ -47,10 +47,6 @@ public:
     static bool ReadReplica(BitStream& stream, BlueprintMetadata& record);
     static void WriteReplica(BitStream& stream, const BlueprintMetadata& record);
 
-    const BlueprintMetadata& GetMetadata() const { return mMetadata; }
-    bool IsMetadataLoaded() const { return mMetadataLoaded; }
-    KYNOBJID GetBlueprintOwner() const { return mBlueprintOwner; }
-
 private:
     KYNInterfaceTable& Table() const;
     void RefreshOwnerInventory();

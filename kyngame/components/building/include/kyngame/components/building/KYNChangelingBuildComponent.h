@@ -51,9 +51,7 @@ public:
     int32_t GetState() const { return mState; }
     const BrickInfoList& GetMatchedBricks() const { return mMatchedBricks; }
     const BrickInfoList& GetAddedBricks() const { return mAddedBricks; }
-    KynQBXMLHelper& GetCurrentModel() const { return *mCurrentModel; }
     KynQBXMLHelper& GetNewModel() const { return *mNewModel; }
-    float GetBreakOffTime() const { return mBreakOffTime; }
     float GetAssembleTime() const { return mAssembleTime; }
 
     // Splits the new model's bricks into those with a counterpart in the old model (same design and first

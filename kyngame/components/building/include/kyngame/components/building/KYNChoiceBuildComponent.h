@@ -59,12 +59,10 @@ public:
 
     int32_t GetState() const { return mState; }
     const std::vector<int32_t>& GetSelections() const { return mSelections; }
-    KYNOBJID GetBuiltObject() const { return mBuiltObject; }
     KYNOBJID GetUser() const { return mUser; }
     int32_t GetSelectedIndex() const { return mSelectedIndex; }
     int32_t GetImaginationOverride() const { return mImaginationOverride; }
     bool IsWindowShown() const { return mWindowShown; }
-    bool IsPlayerHeld() const { return mPlayerHeld; }
     KYNOBJID GetPreviewObject() const { return mPreviewObject; }
     KYNQuickBuildSettingsManager& GetSettings() { return mSettings; }
 

@@ -38,8 +38,6 @@ public:
     static std::u16string ChainNodeName(int32_t expected, int32_t position);
 
     const std::vector<KYNOBJID>& GetPieces() const { return mPieces; }
-    int32_t GetExpectedPieces() const { return mExpected; }
-    int32_t GetReadyPieces() const { return mReady; }
 
 private:
     KYNInterfaceTable& Table() const;

@@ -31,7 +31,6 @@ public:
     bool onGetModelZIM(GameMessageBase& message);
 
     float GetProgress() const { return mProgress; }
-    ZIM GetModelTemplate() const { return mModelTemplate; }
     KynQBXMLHelper& GetLoader() { return mLoader; }
 
 private:

@@ -249,19 +249,11 @@ public:
     KYNOBJID GetPickUpCandidate() const { return mPickUpCandidate; }
     KYNOBJID GetBuildAreaID() const { return mBuildAreaID; }
     const std::vector<DroppedModule>& GetDroppedModules() const { return mDroppedModules; }
-    const std::vector<NiPoint3>& GetOutlinePoints() const { return mOutlinePoints; }
     const Flight& GetModelFlight() const { return mModelFlight; }
-    const Flight& GetDropFlight() const { return mDropFlight; }
-    const Flight& GetSnapFlight() const { return mSnapFlight; }
     const std::vector<Flight>& GetModelPartFlights() const { return mModelPartFlights; }
     const GrayBubbleTimeline& GetGrayBubble() const { return mGrayBubble; }
     FadeoutVolumeGen* GetBuildAreaVolume() const { return mVolume; }
     bool IsPlayerMarkerShown() const { return mPlayerMarkerShown; }
-    bool IsDropMarkerShown() const { return mDropMarkerShown; }
-    SpinningDropEffect* GetPlayerMarker() const { return mPlayerMarker; }
-    SpinningDropEffect* GetDropMarker() const { return mDropMarker; }
-    const NiPoint3& GetStuckReference() const { return mStuckReference; }
-    const InputEvent& GetInputListener() const { return mListener; }
 
     // Shows or hides the object at once (SetVisible with no fade), as the build and the property editor do
     // with ghosts and carried models; an empty id sends nothing. Null table: the process's.

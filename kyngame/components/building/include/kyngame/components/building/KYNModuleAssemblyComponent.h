@@ -104,7 +104,6 @@ public:
 
     int32_t GetLoadedPartCount() const { return mLoadedParts; }
     size_t GetPartSlotCount() const { return mPartModels.size(); }
-    bool IsMainAssetPending() const { return mMainPending; }
 
 protected:
     void BeginBlob() override;

@@ -32,7 +32,6 @@ public:
 
     int32_t GetPartCode() const { return mPartCode; }
     int32_t GetBuildType() const { return mBuildType; }
-    const NiQuaternion& GetPlacementRotation() const { return mPlacementRotation; }
 
 protected:
     KYNInterfaceTable& Table() const;

@@ -81,7 +81,6 @@ public:
     const TextureOnTriStrip* GetStrip() const { return mStrip; }
     const FadeoutVolumeGen* GetVolume() const { return mVolume; }
     const GrayBubbleTimeline& GetTimeline() const { return mTimeline; }
-    int32_t GetLastWarningStep() const { return mLastWarningStep; }
 
 private:
     void QueryData();

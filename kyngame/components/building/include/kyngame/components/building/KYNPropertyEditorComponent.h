@@ -134,7 +134,6 @@ public:
     bool IsPlacementPending() const { return mPlacementPending; }
     int32_t GetFootprintState() const { return mFootprintState; }
     const std::set<KYNOBJID>& GetPropertyModels() const { return mPropertyModels; }
-    const NiPoint3& GetTargetCarryPosition() const { return mTargetCarryPosition; }
     const NiQuaternion& GetTargetCarryRotation() const { return mTargetCarryRotation; }
     const NiQuaternion& GetCurrentCarryRotation() const { return mCurrentCarryRotation; }
     const AxisAlignedBox& GetCarriedModelBox() const { return mCarriedModelBox; }
@@ -142,9 +141,7 @@ public:
     bool IsPlayerMarkerShown() const { return mPlayerMarkerShown; }
     bool IsModelMarkerShown() const { return mModelMarkerShown; }
     KYNOBJID GetNearestModel() const { return mNearestModel; }
-    NiNode* GetFootprintNode() const { return mFootprintNode; }
     ModelFootprint* GetFootprint() const { return mFootprint; }
-    SpinningDropEffect* GetPlayerMarker() const { return mPlayerMarker; }
     SpinningDropEffect* GetModelMarker() const { return mModelMarker; }
     // How deep the carried model's phantom sits in its nearest contact (negative: inside it); the phantom's
     // closest contact distance unless a source is given in its place.

@@ -61,7 +61,6 @@ public:
     static const char16_t* ModerationResultKey(int32_t result);
 
     bool IsRetryPending() const { return mRetryPending; }
-    bool IsPlaqueVisible() const { return mPlaqueVisible; }
 
 private:
     void OpenUI();

@@ -115,16 +115,10 @@ public:
     bool IsChoiceBuild() const { return mChoiceBuild; }
     float GetEffectDelay() const { return mEffectDelay; }
     KYNOBJID GetActivator() const { return mActivator; }
-    bool GetWarning() const { return mWarning; }
-    float GetElapsedBuildTime() const { return mElapsedBuildTime; }
     float GetIncompleteTime() const { return mIncompleteTime; }
-    bool IsPilePending() const { return mPilePending; }
     bool IsRebuildEnabled() const { return mRebuildEnabled; }
     bool IsSingleBuildComplete() const { return mSingleBuildComplete; }
-    bool AreBricksActive() const { return mBricksActive; }
     bool IsBrickWarningOn() const { return mBrickWarningOn; }
-    bool IsIconShown() const { return mIconShown; }
-    const std::u16string& GetModelFileName() const { return mModelFileName; }
     KynQBXMLHelper* GetBrickHelper() const { return mBrickHelper.get(); }
     KYNQuickBuildSettingsManager& GetSettings() { return mSettings; }
 

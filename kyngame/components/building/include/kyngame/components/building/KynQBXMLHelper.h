@@ -47,7 +47,6 @@ public:
 
     void SetOwnerObject(KYNOBJID owner, ZIM ownerTemplate);
     KYNOBJID GetOwnerObject() const { return mOwner; }
-    ZIM GetOwnerTemplate() const { return mOwnerTemplate; }
     void SetSpawnOrigin(const NiPoint3& origin) { mSpawnOrigin = origin; }
     const NiPoint3& GetSpawnOrigin() const { return mSpawnOrigin; }
     void SetModelRotation(const NiQuaternion& rotation);

@@ -22,7 +22,6 @@ public:
     void LoadPoints(const TiXmlElement* border);
 
     const std::vector<NiPoint3>& GetPoints() const { return m_points; }
-    void SetPoints(std::vector<NiPoint3> points) { m_points = std::move(points); }
 
     // The mean of the points; the station's position when there are none.
     NiPoint3 Centroid(const NiPoint3& stationPosition) const;

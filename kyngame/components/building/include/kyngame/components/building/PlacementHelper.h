@@ -103,7 +103,6 @@ public:
     bool IsFilled() const { return mState == kFilled || mState == kFilledCarried; }
     bool IsMarkerActive() const { return mMarkerActive; }
     int32_t GetPartCode() const { return mPartCode; }
-    ZIM GetExamplePartTemplate() const { return mExamplePartTemplate; }
     KYNOBJID GetInitialGhost() const { return mInitial.id; }
     KYNOBJID GetEquipGhost() const { return mEquip.id; }
     KYNOBJID GetPlacedModule() const { return mPlacedModule; }

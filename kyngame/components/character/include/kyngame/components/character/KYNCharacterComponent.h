@@ -132,10 +132,8 @@ public:
     uint64_t GetTooltipFlags() const { return mTooltipFlags; }
     int32_t GetVotesLeft() const { return mVotesLeft; }
     uint32_t GetTimePlayed() const { return mTimePlayed; }
-    float GetSessionSeconds() const { return mSessionSeconds; }
     bool IsGM() const { return mIsGM; }
     uint8_t GetGMLevel() const { return mGMLevel; }
-    bool IsEditorEnabled() const { return mEditorEnabled; }
     uint8_t GetEditorLevel() const { return mEditorLevel; }
     bool IsPVPEnabled() const { return mPVPEnabled; }
     bool RequiresRename() const { return mRequiresRename; }
@@ -149,7 +147,6 @@ public:
     int64_t GetLastLogout() const { return mLastLogout; }
     int64_t GetLastPropModDisplayTime() const { return mLastPropModDisplayTime; }
     int64_t GetReputation() const { return mReputation; }
-    int64_t GetVoteDate() const { return mVoteDate; }
     bool NeedsTransition() const { return mNeedsTransition; }
     bool IsCheckingResurrection() const { return mCheckResurrection; }
     bool IsDeadFlagSet() const { return mIsDead; }
@@ -157,12 +154,7 @@ public:
     const std::set<uint16_t>& GetVisitedMaps() const { return mVisitedMaps; }
     const std::set<int32_t>& GetUnlockedEmotes() const { return mUnlockedEmotes; }
     const std::list<uint16_t>& GetZoneStatMaps() const { return mZoneStatMaps; }
-    const KynNameValue& GetZoneStats() const { return mZoneStats; }
     const KynZoneID& GetPreviousZone() const { return mPreviousZone; }
-    const NiPoint3& GetPreviousPosition() const { return mPreviousPosition; }
-    const float* GetPreviousRotation() const { return mPreviousRotation; }
-    const NiPoint3& GetRespawnPosition() const { return mRespawnPosition; }
-    const float* GetRespawnRotation() const { return mRespawnRotation; }
     const KYNMsg5002* GetProximityQuery() const { return mProximityQuery.get(); }
     KYNOBJID GetCurrentInteraction() const { return mCurrentInteraction; }
     KYNOBJID GetSelectedPotentialInteraction() const { return mSelectedPotentialInteraction; }
@@ -171,8 +163,6 @@ public:
     // The objects told they are near the player.
     const std::map<KYNOBJID, bool>& GetProximitySet() const { return mProximitySet; }
     const SmashableChainRecord* GetActiveChain() const { return mActiveChain; }
-    int32_t GetChainLevel() const { return mChainLevel; }
-    float GetChainProgress() const { return mChainProgress; }
 
     // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
     // never called.

@@ -67,7 +67,6 @@ public:
     bool IsCounted() const { return mCounted; }
     bool IsGMInvisible() const { return mGMInvisible; }
     bool IsInStandby() const { return mStandby; }
-    float GetExtentsLength() const { return mExtentsLength; }
 
 private:
     void OnGhostArrived(NetGhostObject* ghost);

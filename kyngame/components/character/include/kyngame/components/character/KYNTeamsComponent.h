@@ -34,7 +34,6 @@ public:
     // A system line of the chat box: the phrase of the key, localised.
     void SendNetChatDialog(const char16_t* key) const;
 
-    const TeamVector& GetMembers() const { return mMembers; }
     uint8_t GetLootFlag() const { return mLootFlag; }
 
 private:

@@ -36,10 +36,7 @@ public:
     void SetTradeConfirm(const GFxValue& arguments);
 
     bool IsInTrade() const { return mInTrade; }
-    bool IsLocalAccepted() const { return mLocalAccepted; }
-    bool IsPartnerAccepted() const { return mPartnerAccepted; }
     KYNOBJID GetRequestor() const { return mRequestor; }
-    const TMapItem& GetOfferedItems() const { return mOfferedItems; }
 
     // A signed decimal as the window gives item ids: leading white space and one sign, up to the first
     // character that is no digit; no digits give 0, and a value past the range stops at its end.

@@ -129,7 +129,6 @@ public:
     bool IsFreeCameraTogglePending() const { return mFreeCameraTogglePending; }
     bool HasHoverTarget() const { return mHasHoverTarget; }
     KYNOBJID GetHoverTarget() const { return mHoverTarget; }
-    const std::vector<std::u16string>& GetSchemeNames() const { return mSchemeNames; }
 
     // The process-wide choice, kept across components (a new zone, a reloaded character).
     static int32_t GetCurrentSchemeIndex();

@@ -40,13 +40,10 @@ public:
     static const char* BehaviorTypeName(int32_t behavior);
     static const char* CombatRoleName(int32_t role);
 
-    KYNOBJID GetCurrentTargetID() const { return mCurrentTargetID; }
     float GetCombatRoundLength() const { return mCombatRoundLength; }
     float GetMinRoundLength() const { return mMinRoundLength; }
     float GetMaxRoundLength() const { return mMaxRoundLength; }
-    float GetSelectedRoundTime() const { return mSelectedRoundTime; }
     float GetCombatStartDelay() const { return mCombatStartDelay; }
-    int32_t GetCombatState() const { return mCombatState; }
     int32_t GetBehaviorType() const { return mBehaviorType; }
     int32_t GetCombatRole() const { return mCombatRole; }
     const NiPoint3& GetTetherPoint() const { return mTetherPoint; }

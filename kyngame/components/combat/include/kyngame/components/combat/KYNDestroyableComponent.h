@@ -157,12 +157,10 @@ public:
     bool IsSmashable() const { return mSmashable; }
     bool IsNoTemplate() const { return mNoTemplate; }
     bool IsNPC() const { return mIsNPC; }
-    bool IsOnTeam() const { return mOnTeam; }
     bool IsLocallySmashed() const { return mLocallySmashed; }
     bool IsClientDeath() const { return mClientDeath; }
     bool IsClientDeathConfirmed() const { return mClientDeathConfirmed; }
     bool IsVisualizationRunning() const { return mVisualizationRunning; }
-    bool LosesCoinsOnDeath() const { return mLoseCoinsOnDeath; }
     bool StartsQBActivator() const { return mStartsQBActivator; }
     bool IsTacArcEnabled() const { return mTacArcEnabled; }
     int32_t GetDeathBehavior() const { return mDeathBehavior; }
@@ -178,8 +176,6 @@ public:
     uint32_t GetLocalSmashTime() const { return mLocalSmashTime; }
     const std::u16string& GetEnemyPreconditions() const { return mEnemyPreconditions; }
     const std::u16string& GetQBShowBricksGroup() const { return mQBShowBricksGroup; }
-    const std::u16string& GetRespawnGroup() const { return mRespawnGroup; }
-    bool GetRespawnFindClosest() const { return mRespawnFindClosest; }
     const std::list<uint32_t>& GetRecentHitTimes() const { return mRecentHitTimes; }
     const std::map<KYNOBJID, TacArcTarget>& GetTacArcTargets() const { return mTacArcTargets; }
     KynQBXMLHelper* GetModelHelper() const { return mModelHelper.get(); }

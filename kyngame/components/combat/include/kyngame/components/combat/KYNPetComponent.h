@@ -69,7 +69,6 @@ public:
     KYNOBJID GetOwnerID() const { return mOwnerID; }
     bool IsInTamingMode() const { return mInTamingMode; }
     uint32_t GetCurrentIcon() const { return mCurrentIcon; }
-    ZIM GetTamingModel() const { return mTamingModel; }
     float GetTameness() const { return mTameness; }
     PetFormHandler* GetFormHandler() const { return mFormHandler.get(); }
 

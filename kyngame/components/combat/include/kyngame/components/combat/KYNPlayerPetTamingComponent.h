@@ -129,21 +129,17 @@ public:
     int32_t GetState() const { return mState; }
     KYNOBJID GetPetID() const { return mPetID; }
     float GetBuildTime() const { return mBuildTime; }
-    const std::vector<TamingPuzzleRecord>& GetPuzzles() const { return mPuzzles; }
-    const TamingPuzzleRecord& GetPuzzle() const { return mPuzzle; }
     const std::vector<Piece>& GetPieces() const { return mPieces; }
     const std::vector<KYNOBJID>& GetSelectedPieces() const { return mSelected; }
     const std::set<KYNOBJID>& GetHiddenObjects() const { return mHidden; }
     const NiPoint3& GetBuildCentre() const { return mBuildCentre; }
     const NiPoint3& GetBuildFocus() const { return mBuildFocus; }
     KYNOBJID GetBuildAreaID() const { return mBuildAreaID; }
-    const PePhantomBase* GetAreaPhantom() const { return mPhantom.get(); }
     const FadeoutVolumeGen* GetFadeVolume() const { return mFadeVolume.data(); }
     const std::array<float, 4>& GetBubbleColour() const { return mBubble.GetColour(); }
     bool IsBuildPending() const { return mBuildPending; }
     int32_t GetCorrectCount() const { return mCorrectCount; }
     bool IsUIShown() const { return mUIShown; }
-    KynQBXMLHelper& GetBrickModel() { return mBrickModel; }
 
 private:
     KYNInterfaceTable& Table() const;

@@ -141,11 +141,9 @@ public:
     const std::map<int32_t, SkillEntry>& GetSkillList() const { return mSkills; }
     const std::map<CooldownKey, float>& GetCooldowns() const { return mCooldowns; }
     const std::map<uint32_t, SkillInstance>& GetSkillInstances() const { return mInstances; }
-    const std::set<int32_t>& GetActiveSkills() const { return mActiveSkills; }
     const std::vector<int32_t>& GetClientDisabledSkills() const { return mClientDisabled; }
     const BlockData& GetBlockData() const { return mBlock; }
     int32_t GetCurrentSkill() const { return mCurrentSkill; }
-    int32_t GetAttackSpeed() const { return mAttackSpeed; }
     float GetGlobalCooldown() const { return mGlobalCooldown; }
     float GetGlobalCooldownRemaining() const { return mGlobalCooldownRemaining; }
     uint32_t GetHandleCounter() const { return mHandleCounter; }

@@ -56,7 +56,6 @@ public:
     bool msgGetObjectReportInfo(GameMessageBase& message);
 
     ZIM GetLootTemplate() const { return GetComponentID(); }
-    KYNOBJID GetLootOwnerID() const { return mOwnerID; }
     int32_t GetCurrency() const { return mCurrency; }
     float GetLifetime() const { return mLifetime; }
     const NiPoint3& GetStartPosition() const { return mStart; }
@@ -66,7 +65,6 @@ public:
     bool IsAttracting() const { return mAttracting; }
     bool IsAtRest() const { return mAtRest; }
     bool WasRefused() const { return mRefused; }
-    float GetAttractionTime() const { return mAttractionTime; }
     float GetBlinkInterval() const { return mBlinkInterval; }
     const PePhantomBase* GetPhantom() const { return mPhantom.get(); }
     int32_t GetTextureRequest() const { return mTextureRequest; }

@@ -184,7 +184,6 @@ public:
     void HasZIMInInventory(const GFxValue& arguments, GFxValue& reply);
     void GetItemDetailsService(const GFxValue& arguments, GFxValue& reply);
 
-    const std::map<int32_t, Bag>& GetBags() const { return mBags; }
     const Bag* FindBag(int32_t bag) const;
     uint16_t GetCapacity(int32_t bag) const { return IsValidBag(bag) ? mCapacities[bag] : 0; }
     int32_t GetSynchState(int32_t bag) const { return IsValidBag(bag) ? mSynchState[bag] : kNeverRequested; }

@@ -97,19 +97,14 @@ public:
     const std::u16string& GetEquipLocation() const { return mEquipLocation; }
     int32_t GetItemType() const { return mItemType; }
     int32_t GetColour() const { return mColour; }
-    int32_t GetDecal() const { return mDecal; }
     int32_t GetItemInfo() const { return mItemInfo; }
-    int32_t GetBuildTypes() const { return mBuildTypes; }
-    int32_t GetEquipEffect() const { return mEquipEffect; }
     const NiPoint3& GetOffsetPosition() const { return mOffsetPosition; }
     const NiQuaternion& GetOffsetRotation() const { return mOffsetRotation; }
     KYNOBJID GetOwnerID() const { return mOwnerID; }
     bool IsEquipped() const { return mEquipped; }
     bool IsHidden() const { return mHidden; }
     bool IsTwoHanded() const { return mTwoHanded; }
-    bool IsExhibitPickable() const { return mExhibitPickable; }
     bool HasBuildInteraction() const { return mBuildInteraction; }
-    bool IsInteractionRegistered() const { return mInteractionRegistered; }
     bool EquipsOnLoad() const { return mEquipOnLoad; }
     bool EquipsImmediately() const { return mEquipImmediately; }
 

@@ -121,12 +121,6 @@ public:
     const NiPoint3& GetLinearVelocity() const { return mLinearVelocity; }
     const NiPoint3& GetAngularVelocity() const { return mAngularVelocity; }
     bool IsSupported() const { return mSupported; }
-    bool IsInLocalSpace() const { return mInLocalSpace; }
-    KYNOBJID GetLocalSpaceObjectID() const { return mLocalSpaceObjectID; }
-    const NiPoint3& GetLocalPosition() const { return mLocalPosition; }
-    const NiPoint3& GetLocalLinearVelocity() const { return mLocalLinearVelocity; }
-    bool IsOutOfScope() const { return mOutOfScope; }
-    bool IsKeptOutOfWorld() const { return mKeptOutOfWorld; }
     bool IsMovePacketPending() const { return mMovePacketPending; }
     bool HasServerState() const { return mServerStateReceived; }
     void ClearServerStateReceived() { mServerStateReceived = false; }
@@ -140,13 +134,9 @@ public:
     float GetSnapDistance() const { return mSnapDistance; }
     const PhysFrameStats& GetSentStats() const { return mSentStats; }
     const PhysFrameStats& GetServerStats() const { return mServerStats; }
-    uint32_t GetServerStatsTime() const { return mServerStatsTime; }
     uint32_t GetSentStatsTime() const { return mSentStatsTime; }
     bool IsMinimapPositionUpdatePending() const { return mMinimapPositionUpdatePending; }
-    bool IsMinimapRotationUpdatePending() const { return mMinimapRotationUpdatePending; }
     const hkpCollidable* GetCollidable() const { return mCollidable; }
-    bool IsDebuggerTextEnabled() const { return mDebuggerTextEnabled; }
-    const std::string& GetDebuggerText() const { return mDebuggerText; }
     void GetDebuggerColor(int32_t& red, int32_t& green, int32_t& blue, int32_t& alpha) const;
     // The current state as one record.
     PhysFrameStats GetCurrentStats() const;
@@ -180,8 +170,6 @@ protected:
     void SetLinearVelocityValue(const NiPoint3& velocity) { mLinearVelocity = velocity; }
     void SetAngularVelocityValue(const NiPoint3& velocity) { mAngularVelocity = velocity; }
     void SetSupportedValue(bool supported) { mSupported = supported; }
-    void SetLocalPositionValue(const NiPoint3& position) { mLocalPosition = position; }
-    void SetLocalLinearVelocityValue(const NiPoint3& velocity) { mLocalLinearVelocity = velocity; }
     void SetPhysicsActiveValue(bool active) { mPhysicsActive = active; }
     void SetSnapDistanceValue(float distance) { mSnapDistance = distance; }
     void SetMinMovePacketIntervalMs(uint32_t interval) { mMinMovePacketIntervalMs = interval; }

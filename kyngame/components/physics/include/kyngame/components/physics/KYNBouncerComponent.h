@@ -62,7 +62,6 @@ public:
 
     const NiPoint3& GetDestination() const { return mDestination; }
     float GetSpeed() const { return mSpeed; }
-    bool IsBouncerActive() const { return mActive; }
     const std::set<int32_t>& GetFactions() const { return mFactions; }
     bool CanHit() const { return mCanHit; }
     const LevelPath* GetPreviewPath() const { return mPreviewPath.get(); }

@@ -159,20 +159,14 @@ public:
     int32_t GetStoredCollisionGroup() const { return mCollisionGroup; }
     int32_t GetRunSpeedModifier() const { return mRunSpeedModifier; }
     int32_t GetStunCounter(Stun stun) const { return mStuns[stun]; }
-    int32_t GetImmunityCounter(Immunity immunity) const { return mImmunities[immunity]; }
     bool IsLaunched() const { return mLaunched; }
-    bool IsPossessing() const { return mPossessing; }
     bool IsFixedStepOn() const { return mFixedStepOn; }
-    float GetFixedTimeStep() const { return mFixedTimeStep; }
     float GetFixedStepAccumulator() const { return mFixedStepAccumulator; }
     // Steps made since the component was made (each call of the character's step).
     uint32_t GetStepCount() const { return mStepCount; }
-    const NiPoint3& GetExternalForce() const { return mExternalForce; }
     const NiPoint3& GetLastSetPosition() const { return mLastSetPosition; }
     uint32_t GetLastSetPositionTime() const { return mLastSetPositionTime; }
     int32_t GetAnimationState() const { return mAnimationState; }
-    const std::u16string& GetLastAnimationName() const { return mLastAnimationName; }
-    float GetLastAnimationPriority() const { return mLastAnimationPriority; }
     const std::vector<std::u16string>& GetAnimationSetStack() const { return mAnimationSets; }
     bool HasAnimation(int32_t index) const
     {

@@ -144,51 +144,31 @@ public:
     const Guid& GetStartEvent() const { return mStartEvent; }
     const Guid& GetEngineEvent() const { return mEngineEvent; }
     const Guid& GetTreadEvent(int32_t surface) const { return mTreadEvents[static_cast<size_t>(surface)]; }
-    const Guid& GetSkidEvent() const { return mSkidEvent; }
-    const Guid& GetLightHitEvent() const { return mLightHitEvent; }
-    const Guid& GetHeavyHitEvent() const { return mHeavyHitEvent; }
-    const Guid& GetLightLandEvent() const { return mLightLandEvent; }
-    const Guid& GetHeavyLandEvent() const { return mHeavyLandEvent; }
-    float GetLightHitSpeed() const { return mLightHitSpeed; }
     float GetHeavyHitSpeed() const { return mHeavyHitSpeed; }
-    const AudioTimer& GetLightHitTimer() const { return mLightHitTimer; }
     const AudioTimer& GetHeavyHitTimer() const { return mHeavyHitTimer; }
     const AudioTimer& GetLightLandTimer() const { return mLightLandTimer; }
-    const AudioTimer& GetHeavyLandTimer() const { return mHeavyLandTimer; }
-    KYNOBJID GetDriverID() const { return mDriverID; }
     int32_t GetSavedControlScheme() const { return mSavedControlScheme; }
     int32_t GetChassisCollisionGroup() const { return mChassisCollisionGroup; }
-    bool IsPhysicsActive() const { return mPhysicsActive; }
     bool IsUnoccupied() const { return mUnoccupied; }
     bool IsInputLocked() const { return mInputLocked; }
     float GetSpawnHeight() const { return mSpawnHeight; }
     float GetSpeed() const { return mSpeed; }
-    float GetGameSpeed() const { return mGameSpeed; }
     float GetMaxGameSpeed() const { return mMaxGameSpeed; }
     float GetMaxGameSpeedWithBoost() const { return mMaxGameSpeedWithBoost; }
     int32_t GetLastGaugeSpeed() const { return mLastGaugeSpeed; }
-    int32_t GetLastGaugeImagination() const { return mLastGaugeImagination; }
     uint32_t GetUpsideDownSinceMs() const { return mUpsideDownSinceMs; }
     uint32_t GetLastWreckMs() const { return mLastWreckMs; }
     uint32_t GetLastInputMs() const { return mLastInputMs; }
-    KYNOBJID GetRacingObjectID() const { return mRacingObjectID; }
     KYNOBJID GetCollideObjectID() const { return mCollideObjectID; }
     float GetRemoteInputX() const { return mRemoteInputX; }
     float GetRemoteInputY() const { return mRemoteInputY; }
     bool GetRemotePowerslide() const { return mRemotePowerslide; }
     bool GetRemoteBoost() const { return mRemoteBoost; }
-    float GetRotationTolerance() const { return mRotationTolerance; }
     float GetPositionTolerance() const { return mPositionTolerance; }
     float GetWreckSpeed() const { return mWreckSpeed; }
     float GetWreckCosMinAngle() const { return mWreckCosMinAngle; }
     bool IsCollideEffectOn() const { return mCollideEffectOn; }
-    bool IsPowerslideEffectOn() const { return mPowerslideEffectOn; }
     bool IsBoostEffectOn() const { return mBoostEffectOn; }
-    bool IsDrivingDustOn() const { return mDrivingDustOn; }
-    int32_t GetDustSurfaceType() const { return mDustSurfaceType; }
-    int32_t GetTreadSurfaceType() const { return mTreadSurfaceType; }
-    bool GetWasSupported() const { return mWasSupported; }
-    bool IsDebugCollisions() const { return mDebugCollisions; }
     size_t GetSpeedHistorySize() const { return mSpeedHistory.size(); }
     // The contact points kept for an object (0 for an untracked object) and the object a point is mapped to.
     size_t GetContactCount(KYNOBJID objectID) const;

@@ -19,7 +19,6 @@ public:
     void Run(uint32_t timeMs, float frameTime) override;
 
     const std::u16string& GetAttachedPath() const { return mAttachedPath; }
-    uint32_t GetAttachedPathStart() const { return mAttachedPathStart; }
     uint32_t GetCurrentWaypoint() const { return mCurrentWaypoint; }
 
 private:

@@ -83,10 +83,6 @@ public:
     const std::u16string& GetPhysicsPath() const { return mPhysicsPath; }
     const std::set<KYNOBJID>& GetOccupants() const { return mOccupants; }
     bool IsEffectActive() const { return mEffectActive; }
-    int32_t GetEffectType() const { return mEffectType; }
-    float GetEffectAmount() const { return mEffectAmount; }
-    const NiPoint3& GetEffectDirection() const { return mEffectDirection; }
-    bool IsDistanceBased() const { return mDistanceBased; }
     float GetMinDistance() const { return mMinDistance; }
     float GetMaxDistance() const { return mMaxDistance; }
     float GetHeight() const { return mHeight; }
@@ -95,9 +91,6 @@ public:
     bool IsStatic() const { return mStatic; }
     bool IsCameraBehaviorActive() const { return mCameraBehaviorActive; }
     const RespawnVolumeInfo& GetRespawnInfo() const { return mRespawn; }
-    QMPlaceHolderObjectHandle* GetRespawnPlaceholder() const { return mRespawnPlaceholder; }
-    const NiPoint3& GetPositionOffset() const { return mPositionOffset; }
-    const NiQuaternion& GetRotationOffset() const { return mRotationOffset; }
     bool IsPrimary() const { return AnswersTransformMessages(); }
 
 private:

@@ -85,12 +85,10 @@ public:
     bool RotatesAtIdle() const { return mRotateAtIdle; }
     const WaitTimer& GetWaitTimer() const { return mWaitTimer; }
     const NiPoint3& GetDesiredPosition() const { return mDesiredPosition; }
-    const NiPoint3& GetSmoothedPosition() const { return mSmoothedPosition; }
     const NiPoint3& GetDirection() const { return mDirection; }
     float GetSpeed() const { return mSpeed; }
     const NiPoint3& GetIdleAngularVelocity() const { return mIdleAngularVelocity; }
     float GetMaxLerpDistSq() const { return mMaxLerpDistSq; }
-    bool HasDesiredWaypoint() const { return mHasDesiredWaypoint; }
     uint32_t GetDesiredWaypoint() const { return mDesiredWaypoint; }
 
 private:

@@ -94,9 +94,6 @@ public:
     bool IsImpacted() const { return mImpacted; }
     bool IsLaunchReady() const { return mLaunchReady; }
     bool IsShapeFromFile() const { return mShapeFromFile; }
-    bool IsSkillCast() const { return mSkillCast; }
-    bool IsCaster() const { return mIsCaster; }
-    bool IsOutOfScope() const { return mOutOfScope; }
 
 private:
     KYNInterfaceTable& Table() const;

@@ -66,7 +66,6 @@ public:
 
     const std::map<std::u16string, RadiusName>& GetRadiusNames() const { return mRadiusNames; }
     const std::map<uint32_t, RadiusEntry>& GetRadii() const { return mRadii; }
-    const std::map<std::u16string, std::set<KYNOBJID>>& GetObjectsInside() const { return mObjectsInside; }
     float GetUpdateInterval() const { return mUpdateInterval; }
 
 private:

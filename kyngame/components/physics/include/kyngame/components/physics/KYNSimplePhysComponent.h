@@ -68,9 +68,6 @@ public:
     int64_t GetClimbType() const { return mClimbType; }
     bool IsStatic() const { return mStatic; }
     bool IsClimbable() const { return mClimbable; }
-    bool IsUserGenerated() const { return mUserGenerated; }
-    bool HasLocalGravity() const { return mHasLocalGravity; }
-    float GetLocalGravity() const { return mLocalGravity; }
     bool IsLaunched() const { return mLaunched; }
     bool IsNoPathGiven() const { return mNoPathGiven; }
     bool AreBoundsCached() const { return mBoundsCached; }

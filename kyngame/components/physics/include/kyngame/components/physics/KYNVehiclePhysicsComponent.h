@@ -75,8 +75,6 @@ public:
     const CameraGhostUpdater& GetCameraGhost() const { return *mCameraGhost; }
     KYNOBJID GetPossessor() const { return mPossessor; }
     bool IsUnpossessed() const { return mUnpossessed; }
-    bool IsSpecialTemplate() const { return mSpecialTemplate; }
-    bool IsGhostOverride() const { return mGhostOverride; }
 
 private:
     struct Registrations;

@@ -37,7 +37,6 @@ public:
     // id 0 or a target that cannot tell its position.
     bool Add(const EvadeTarget& target);
     const std::map<KYNOBJID, EvadeRecord>& GetTargets() const { return mTargets; }
-    const PathGoToLocation& GetGoTo() const { return mGoTo; }
 
 private:
     void FleeTo(const NiPoint3& point, uint32_t timeMs, float frameTime);

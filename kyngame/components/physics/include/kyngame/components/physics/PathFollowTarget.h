@@ -52,7 +52,6 @@ public:
     bool IsBackingOff() const { return mBackingOff; }
     bool IsFacing() const { return mFacing; }
     const BreadCrumbs& GetCrumbs() const { return mCrumbs; }
-    const PathGoToLocation& GetGoTo() const { return mGoTo; }
 
 private:
     friend class BreadCrumbs;

@@ -168,7 +168,6 @@ public:
     NiNode* GetBillboardNode() const { return mBillboardNode; }
     bool IsBillboardInPipe() const { return mBillboardInPipe; }
     FxPlayStream* GetBillboardMovie() const { return mBillboardMovie; }
-    bool IsBillboardDirty() const { return mBillboardDirty; }
 
     // The chat bubble over the object: timed each frame, placed on each Update2DPosit.
     void UpdateChatBubbleTime(uint32_t timeMs);
@@ -252,7 +251,6 @@ public:
     // projected one.
     void SetShadow(bool casts, bool cheap, float distance, bool terrainOnly);
     bool CastsShadow() const { return mCastsShadow; }
-    bool IsCheapShadow() const { return mCheapShadow; }
     float GetShadowDistance() const { return mShadowDistance; }
     float GetUpdateAccumulator() const { return mUpdateAccumulator; }
     float GetFadeInTime() const { return mFadeInTime; }
@@ -266,8 +264,6 @@ public:
     bool FollowsPhysics() const { return mFollowsPhysics; }
     bool IsAttached() const { return mAttached; }
     bool IsRenderOnStart() const { return mRenderOnStart; }
-    bool IsOffscreen() const { return mOffscreen; }
-    bool IsAppCulled() const { return mAppCulled; }
     KYNOBJID GetCurrentIconObject() const { return mOverheadIconID; }
     std::map<int32_t, IconRecord>& GetIconRecords() { return mIconRecords; }
     bool HasFlashTextures() const { return mHasFlashTextures; }
@@ -495,7 +491,6 @@ private:
     void AttachRenderRecord(NiNode* node);
     NiColorA AskBrickColor(int32_t brickColorID) const;
     void RecentreGeometry();
-    void PostShadow(bool remove);
 
     KYNInterfaceTable* mTable = nullptr;
     bool mEditorPaletteObject = false;

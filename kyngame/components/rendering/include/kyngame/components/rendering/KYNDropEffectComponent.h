@@ -62,7 +62,6 @@ public:
 
     const PeRigidBodyBase* GetBody() const { return mBody.get(); }
     float GetLifetime() const { return mLifetime; }
-    bool IsFadeRequested() const { return mFadeRequested; }
     int32_t GetCollisionGroup() const;
 
 private:

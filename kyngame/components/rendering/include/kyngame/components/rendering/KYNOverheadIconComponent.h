@@ -42,11 +42,7 @@ public:
 
     int32_t GetPickType() const { return mPickType; }
     float GetVerticalOffset() const { return mVerticalOffset; }
-    float GetHorizontalOffset() const { return mHorizontalOffset; }
-    bool IsClickable() const { return mIsClickable; }
     bool RotatesToFace() const { return mRotateToFace; }
-    bool AlwaysRotates() const { return mAlwaysRotates; }
-    bool IsForceClickable() const { return mForceClickable; }
     bool IsScaling() const { return mScalingTimeLeft > 0.0f; }
 
 private:

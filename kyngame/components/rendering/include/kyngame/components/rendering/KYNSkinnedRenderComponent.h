@@ -141,28 +141,23 @@ public:
     KYNActorManager* GetActorManager() const { return mActorManager; }
     const AnimationRequest& GetPrimarySlot() const { return mPrimary; }
     const AnimationRequest& GetSecondarySlot() const { return mSecondary; }
-    AnimationRequest& PrimarySlot() { return mPrimary; }
-    AnimationRequest& SecondarySlot() { return mSecondary; }
     int32_t GetAnimationGroupID() const { return mAnimationGroupID; }
     bool IsFacialAnimationOn() const { return mFacialAnimation; }
     int32_t GetTextureDivisor() const { return mTextureDivisor; }
     float GetAnimationLODSkew() const { return mAnimationLODSkew; }
     bool AnimatesOffscreen() const { return mAnimateOffscreen; }
-    float GetOpacity() const { return mOpacity; }
     FxPlayStream* GetFaceMovie() const { return mFaceMovie; }
     FxPlayStream* GetTorsoMovie() const { return mTorsoMovie; }
     bool IsFaceDirty() const { return mFaceDirty; }
     bool IsTorsoDirty() const { return mTorsoDirty; }
     NiNode* GetHairNode() const { return mHairNode; }
     int32_t GetHairState() const { return mHairState; }
-    int32_t GetHairIndex() const { return mHairIndex; }
     size_t GetPendingAttachmentCount() const { return mPendingAttachments.size(); }
     size_t GetFollowerCount() const { return mFollowers.size(); }
     size_t GetPendingPreloadCount() const { return mPendingPreloads.size(); }
     size_t GetCompletionWatchCount() const { return mCompletionWatches.size(); }
     const std::map<std::string, uint32_t>& GetEmittersByNode() const { return mEmittersByNode; }
     int32_t GetUnderfootSurface() const { return mUnderfootSurface; }
-    uint8_t GetAnimationSkipCounter() const { return mAnimationSkipCounter; }
 
 private:
     struct PendingAttachment

@@ -125,7 +125,6 @@ public:
     uint32_t GetResetTime() const { return mResetTime; }
     const NiPoint3& GetLargestModelSize() const { return mLargestModelSize; }
     const NiPoint3& GetModelOffset() const { return mModelOffset; }
-    bool IsVotingAllowed() const { return mVotingAllowed; }
     KYNOBJID GetModelObject() const { return mModelObject; }
     // Null when none is chosen.
     const BlueprintMetadata* GetChosenModel() const;

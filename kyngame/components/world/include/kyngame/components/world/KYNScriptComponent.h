@@ -57,8 +57,6 @@ public:
     KYNScriptStateMachine* GetStateMachine() const { return mStateMachine.get(); }
     bool IsReloadPending() const { return mReloadPending; }
     const KynNameValue& GetNetworkVars() const { return mNetworkVars; }
-    // The Lua functions called for the object this frame, newest first.
-    const std::deque<std::string>& GetCallHistory() const { return mCallHistory; }
     uint32_t GetFrameInstructionCount() const { return mFrameInstructions; }
 
     KYNOBJID GetOwnerID() const override;

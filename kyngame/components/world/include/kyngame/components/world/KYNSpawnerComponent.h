@@ -42,7 +42,6 @@ public:
     const std::vector<KynNameValue>& GetNodeConfigs() const { return mNodeConfigs; }
     int32_t GetSpawnTemplate() const { return mSpawnTemplate; }
     bool UsesSpawnTimer() const { return mUsesSpawnTimer; }
-    bool IsActiveOnLoad() const { return mActiveOnLoad; }
     bool SpawnsOnMapLoad() const { return mSpawnOnMapLoad; }
     int32_t GetNumberToMaintain() const { return mNumberToMaintain; }
     int32_t GetMaxToSpawn() const { return mMaxToSpawn; }

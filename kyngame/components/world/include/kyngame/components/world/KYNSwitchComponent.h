@@ -34,17 +34,11 @@ public:
     bool msgQMAttributesPull(GameMessageBase& message);
     bool msgQMControlsPull(GameMessageBase& message);
 
-    bool ActivatesByClick() const { return mActivatesByClick; }
-    bool UsesGroupName() const { return mUsesGroupName; }
-    const std::u16string& GetGroupName() const { return mGroupName; }
     float GetResetTime() const { return mResetTime; }
     bool ActivatesOnCollision() const { return mActivatesOnCollision; }
-    bool ActivatesOnHit() const { return mActivatesOnHit; }
     const std::set<int32_t>& GetFactions() const { return mFactions; }
     int32_t GetUsersRequired() const { return mUsersRequired; }
     int32_t GetUsersMaximum() const { return mUsersMaximum; }
-    bool ActivatesByPressure() const { return mActivatesByPressure; }
-    bool DeactivatesWithTimer() const { return mDeactivatesWithTimer; }
 
 private:
     void ReadUsers(const KynNameValue& values);
