@@ -227,23 +227,17 @@ def crop_bottom(image):
     return xwdimage.Image(right - left, image.height - top, rows)
 
 
-def hud_point(image, x, y):
-    """A point of the HUD movie (1280 x 720, res/ui/ingame/hud.lua), which is fitted into the window and
-    centred, as a point of the window's picture."""
-    scale = min(image.width / 1280.0, image.height / 720.0)
-    return (int((image.width - 1280 * scale) / 2 + x * scale), int((image.height - 720 * scale) / 2 + y * scale))
-
-
 def coins_line(window, output, name):
     """The profile opened by its button at the HUD's top right, its picture with the box of the panel's line
     that holds the player's coins ("Reputation 0   Coins 25"), and the profile closed again."""
-    button = hud_point(grab(os.path.join(output, name)), 1232, 12)
+    x0, y0, x1, y1 = road_test.hud_box(grab(os.path.join(output, name)), 1190, 2, 1274, 22)
+    button = (int((x0 + x1) / 2), int((y0 + y1) / 2))
     road_test.click_at(window, button)
     time.sleep(1.5)
     image = grab(os.path.join(output, name))
     road_test.click_at(window, button)
     time.sleep(1.0)
-    return image, hud_point(image, 1036, 301) + hud_point(image, 1270, 321)
+    return image, road_test.hud_box(image, 1036, 301, 1270, 321)
 
 
 def case_smash(road, output):

@@ -164,6 +164,16 @@ def case_pettaming(road, output):
         fail("the avatar is not drawn in pet-tamed.png once the pet is tamed")
 
 
+def voting_opens(output, seconds):
+    """Whether the voting screen's backing covers most of its place within the seconds."""
+    end = time.time() + seconds
+    while time.time() < end:
+        time.sleep(1.0)
+        if share(grab(os.path.join(output, "exhibit-voting.png")), *VOTING_SCREEN, is_taming_panel) >= 0.3:
+            return True
+    return False
+
+
 def case_exhibit(road, output):
     into_world(road, output)
     window = road_test.find_client_window()
@@ -185,18 +195,11 @@ def case_exhibit(road, output):
     # player clicks again on the pedestal where the screen did not open.
     for attempt in range(3):
         click_at(window, centre(top))
-        end = time.time() + 6.0
-        while time.time() < end:
-            time.sleep(1.0)
-            shown = grab(os.path.join(output, "exhibit-voting.png"))
-            if share(shown, *VOTING_SCREEN, is_taming_panel) >= 0.3:
-                break
-        else:
-            print("no voting screen after click %d" % (attempt + 1))
-            again = road_test.bounds(shown, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
-            top = again or top
-            continue
-        break
+        if voting_opens(output, 6.0):
+            break
+        print("no voting screen after click %d" % (attempt + 1))
+        top = road_test.bounds(grab(os.path.join(output, "exhibit-missed.png")), is_pedestal_top,
+                               0.0, 0.15, 0.82, 0.95) or top
     shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
     box = road_test.bounds(shown, is_taming_panel, *VOTING_SCREEN)
     x0, y0, x1, y1 = box
