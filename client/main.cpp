@@ -1,4 +1,5 @@
 #include "client/ClientOptions.h"
+#include "client/FrameBurstMeter.h"
 #include "client/FramePacer.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/HeadlessMessagePump.h"
@@ -149,8 +150,12 @@ int main(int argc, char** argv)
             GetKynLogger().LogF(2, u"Main window: frames are paced by sleeping, at %d Hz",
                                 pacer->GetRefreshHz());
         }
-        SDLClientMessagePump pump(window, windowProc, options.frameLimit, pacer.get());
+        // The run's fastest burst of frames, for the log: what the pacing (or the display) allowed at most.
+        FrameBurstMeter burst(SystemClock::Default(), 500);
+        SDLClientMessagePump pump(window, windowProc, options.frameLimit, pacer.get(), &burst);
         result = client.Run(pump);
+        GetKynLogger().LogF(2, u"Main window: at most %u frames presented in any %u ms", burst.GetMostInStretch(),
+                            burst.GetStretchMs());
     }
     else
     {

@@ -2,13 +2,14 @@
 
 #include "client/KYNQuitRequest.h"
 
+#include "client/FrameBurstMeter.h"
 #include "client/FramePacer.h"
 #include "client/KYNClientWindowProc.h"
 #include "platform/window/SDLWindow.h"
 
 SDLClientMessagePump::SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc,
-                                           uint32_t frameLimit, FramePacer* pacer)
-    : m_window(window), m_windowProc(windowProc), m_frameLimit(frameLimit), m_pacer(pacer)
+                                           uint32_t frameLimit, FramePacer* pacer, FrameBurstMeter* meter)
+    : m_window(window), m_windowProc(windowProc), m_frameLimit(frameLimit), m_pacer(pacer), m_meter(meter)
 {
 }
 
@@ -46,5 +47,9 @@ void SDLClientMessagePump::PresentFrame()
     if (m_pacer != nullptr)
     {
         m_pacer->EndFrame();
+    }
+    if (m_meter != nullptr)
+    {
+        m_meter->FramePresented();
     }
 }

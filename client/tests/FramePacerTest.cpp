@@ -1,3 +1,4 @@
+#include "client/FrameBurstMeter.h"
 #include "client/FramePacer.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/SystemSleeper.h"
@@ -93,5 +94,58 @@ TEST(FramePacerTest, SlowFramesAreNotHeldAndAStallIsNotMadeUpByABurst)
     {
         EXPECT_GE(ends[i] - ends[i - 1], 1000000 / 60 - 1000) << i;
     }
+}
+
+TEST(FramePacerTest, TheBurstMeterSeesWhetherQuickFramesWereHeldToTheRefresh)
+{
+    // Quick frames (2 ms of work) for four seconds, with and without the pacer, then slow ones: the most frames
+    // presented in any half second is the refresh's count for it (give or take the frame at either end) only
+    // where they were paced.
+    const struct
+    {
+        const char* what;
+        bool paced;
+        int64_t lateMicros;
+        uint32_t least;
+        uint32_t most;
+    } cases[] = {
+        {"paced", true, 0, 30, 32},
+        {"paced, late wake-ups", true, 900, 29, 32},
+        {"unpaced", false, 0, 250, 250},
+    };
+    for (const auto& c : cases)
+    {
+        ManualClock clock;
+        LateSleeper sleeper(clock, c.lateMicros);
+        FramePacer pacer(clock, sleeper, 60);
+        FrameBurstMeter meter(clock, 500);
+        for (int64_t work : {2000, 30000})
+        {
+            for (int i = 0; i < (work == 2000 ? 2000 : 100); ++i)
+            {
+                clock.Advance(work);
+                if (c.paced)
+                {
+                    pacer.EndFrame();
+                }
+                meter.FramePresented();
+            }
+        }
+        EXPECT_GE(meter.GetMostInStretch(), c.least) << c.what;
+        EXPECT_LE(meter.GetMostInStretch(), c.most) << c.what;
+    }
+}
+
+TEST(FramePacerTest, TheBurstMeterCountsAPresentOneStretchBackAsOutside)
+{
+    ManualClock clock;
+    FrameBurstMeter meter(clock, 100);
+    // Presents 50 ms apart: any 100 ms holds two of them, not three.
+    for (int i = 0; i < 10; ++i)
+    {
+        meter.FramePresented();
+        clock.Advance(50000);
+    }
+    EXPECT_EQ(2u, meter.GetMostInStretch());
 }
 } // namespace

@@ -6,7 +6,8 @@ usage: road_editor.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
 The test server serves the character at GM level 9 (`--gm-level 9`), so that `/qmedit on` typed into the chat
 switches the editor on. Cases:
 
-  editor  the editor switched on from the chat: its top bar and right panel over the zone; each top-bar button
+  editor  the editor switched on from the chat: its top bar and right panel over the zone; a slash command typed
+          into the chat then answered in the chat's lines; each top-bar button
           and each panel tab clicked once and looked at (the part of the window it changes measured against the
           picture before); an NPC and a mission created through its panels into the editor's own database
           (checked in the file); an object of the palette placed and moved, the terrain raised with a brush, the
@@ -326,6 +327,11 @@ def case_editor(road, output):
     print("editor on: %.2f of the top bar's strip and %.2f of the panel's column in their colours" % (bar, panel))
     if bar < 0.5 or panel < 0.5:
         fail("the editor's top bar and right panel are not over the zone")
+    # The editor's zone load takes every game object away, the player's with its chat box; the chat still
+    # takes slash commands, whose answers show in its lines.
+    chat_line("/fpscam on")
+    movie.look_changed("chat-fpscam", on, window_box(on, *CHAT_LINES), LEAST_CHAT_LINE,
+                       "/fpscam typed into the chat with the editor on (the editor's answer in the chat)")
 
     # The top bar's buttons, each once (Save, Save As, Load and Exit later, in their places). Each mode button
     # in an order where each switches the mode the one before chose, so that the editor's chat notes the change:

@@ -30,7 +30,8 @@ OUTPUT_DIR for a person to look at. Cases:
           out of the avatar)
   pacing  in a window whose driver refuses a swap interval (Xvfb's) the loop sleeps out each refresh: with ten
           seconds on the login screen before the login is typed, the log's frame counts give at most 60 frames
-          a second up to the first world frame and over ten seconds in the world
+          a second up to the first world frame and over ten seconds in the world, and the run's fastest half
+          second (the client's own count at its end) held no more frames than the refresh allows
   names   each name billboard shows its own object's name whole: "Alpha" (the character played, five
           letters) over the avatar and "Echo" (the other player, four) over the other
   minimap  the minimap shows the player's dot with its heading marks: W moves the dot as far and the way the
@@ -724,10 +725,11 @@ def cpu_seconds(pid):
 
 
 def case_pacing(road, output):
-    """The login screen waits ten seconds before the login is typed: its frames cost so little that a loop
-    without the pacer makes hundreds a second, loaded machine or not, so the frames up to the first world frame
-    are counted against the refresh over a stretch that only the pacer keeps below it; then ten seconds in the
-    world."""
+    """The login screen waits ten seconds before the login is typed; the frames up to the first world frame and
+    over ten seconds in the world are counted against the refresh. Frames that cost more than a refresh (a 3D
+    screen in software GL on a loaded machine) keep those averages below it without the pacer too, so the run's
+    fastest half second counts as well: its quick frames (the screens between, a frame that showed nothing new)
+    come as fast as the loop can go unless each waits out its slot."""
     paced = road.wait_for(r"Main window: frames are paced by sleeping, at (\d+) Hz", 240)
     refresh = int(paced.group(1))
     road.wait_for(r"Login feedback 0", 240)
@@ -751,10 +753,18 @@ def case_pacing(road, output):
     world_rate = (int(ran.group(1)) - frames) / (stopped - seen)
     print("paced at %d Hz: %d frames in the first %d ms (%.1f a second), %.1f a second in the world, %.0f %% of "
           "a processor" % (refresh, frames, ms, start_rate, world_rate, 100.0 * cpu / (stopped - seen)))
-    # A frame at either end of the stretch may fall inside it.
-    limit = min(refresh, 60) + 1
+    # A frame at either end of the stretch may fall inside it, and the world's stretch is timed from the log's
+    # line that starts it to the signal that ends it, both seen a little late: a few frames more.
+    limit = min(refresh, 60) + 3
     if start_rate > limit or world_rate > limit:
         fail("more than %d frames a second in a window whose driver refuses a swap interval" % min(refresh, 60))
+    burst = road.wait_for(r"Main window: at most (\d+) frames presented in any (\d+) ms", 60)
+    most, stretch = int(burst.group(1)), int(burst.group(2))
+    # The pacer lets a frame make up for a late wake-up before it: one more at either end.
+    allowed = refresh * stretch // 1000 + 2
+    print("at most %d frames in any %d ms (the refresh allows %d)" % (most, stretch, allowed))
+    if most > allowed:
+        fail("%d frames within %d ms, more than the %d Hz refresh allows" % (most, stretch, refresh))
 
 
 # Each case: what it checks, the client's frame count, the test server's options, the client's options.

@@ -1,6 +1,7 @@
 #include "kynUIScenes/InGameHUD.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 
+#include "kynUIWidgets/KynChatBox.h"
 #include "kynUIWidgets/KynNameChecker.h"
 
 #include "client/KYNTranslator.h"
@@ -148,6 +149,10 @@ InGameHUD::InGameHUD(KVUISupervisor& supervisor) : KVUIHeadUpDisplay(supervisor,
 
 InGameHUD::~InGameHUD()
 {
+    if (editorChat != nullptr)
+    {
+        editorChat->Shutdown();
+    }
     RegisterEntries(false);
     minimapRegistry.clear();
 }
@@ -242,6 +247,29 @@ bool InGameHUD::EditorOn() const
 {
     LevelIsQMActiveMsg editor;
     return GetTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE);
+}
+
+int InGameHUD::Run(float time, float frameTime)
+{
+    KeepEditorChat();
+    return KVUIHeadUpDisplay::Run(time, frameTime);
+}
+
+void InGameHUD::KeepEditorChat()
+{
+    const bool wanted = EditorOn() && LocalPlayer() == 0;
+    if (wanted == (editorChat != nullptr))
+    {
+        return;
+    }
+    if (wanted)
+    {
+        editorChat = std::make_unique<KynChatBox>(&GetTable());
+        editorChat->Startup(nullptr);
+        return;
+    }
+    editorChat->Shutdown();
+    editorChat.reset();
 }
 
 bool InGameHUD::TakesPointer() const

@@ -25,8 +25,10 @@
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
+#include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIImageCreate.h"
 #include "kynui/UIMsg14097.h"
 #include "kynui/UIMsg14123.h"
@@ -370,6 +372,48 @@ TEST_F(InGameHUDTest, WithTheEditorOnTheChatKeysAloneAreTheHuds)
     editorOn = false;
     EXPECT_TRUE(HUD().TakesPointer());
     EXPECT_FALSE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "no player and no editor";
+}
+
+// The editor's zone load takes the character away with its chat box: the HUD keeps one of its own meanwhile,
+// whose lines (typed without a character) reach the slash commands, and ends it once the editor is off, before
+// the character's own comes back.
+TEST_F(InGameHUDTest, WhileTheEditorHasTheZoneTheHudsOwnChatBoxTakesTheChatsLines)
+{
+    bool editorOn = true;
+    level.Answer<LevelIsQMActiveMsg>([&editorOn](LevelIsQMActiveMsg&) { return editorOn; });
+    std::vector<SlashChatLine> submitted;
+    SlashCommandDoor::Install([&submitted](const SlashChatLine& line) { submitted.push_back(line); });
+    // The chat box's registrations reach the HUD through the UI interface, as in the client.
+    ui.scripted[UIAddMessageHandlerMsg::kID] = [this](BaseMessage& message)
+    { return supervisor->iSendMessage(&message); };
+    const auto typed = [this](const char* text)
+    {
+        GFxValue line;
+        line.GetOrCreateMember("chatField").SetString(text);
+        HUD().DispatchToListeners("ChatString_FlashToCPP", line);
+    };
+    const auto listeners = [this]
+    {
+        const auto found = HUD().GetMessageListeners().find("ChatString_FlashToCPP");
+        return found == HUD().GetMessageListeners().end() ? size_t{0} : found->second.size();
+    };
+    SetState(3);
+    localPlayer = kPlayer;
+    HUD().Run(0.0f, 0.016f);
+    EXPECT_EQ(0u, listeners()) << "the character's own chat box takes the lines while it is there";
+    localPlayer = 0;
+    HUD().Run(0.016f, 0.016f);
+    HUD().Run(0.032f, 0.016f);
+    ASSERT_EQ(1u, listeners());
+    typed("/qmedit off");
+    ASSERT_EQ(1u, submitted.size());
+    EXPECT_EQ(u"/qmedit off", submitted[0].text);
+    EXPECT_FALSE(submitted[0].fromNetwork);
+    editorOn = false;
+    HUD().Run(0.048f, 0.016f);
+    typed("hello");
+    EXPECT_EQ(1u, submitted.size()) << "a line after the editor went off reached the HUD's chat box";
+    SlashCommandDoor::Install(nullptr);
 }
 
 // The build-mode key asks the local character to toggle build mode where it stands, as a brick launched from

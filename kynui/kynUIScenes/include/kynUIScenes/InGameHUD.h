@@ -7,13 +7,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
+class KynChatBox;
 class UIMsg14123;
 
 // The game's head-up display: the HUD movie with the program's side of its trail editing, audio mix, pet
 // naming, profile, map and minimap, mission states, animation names, avatar images and help entries; it
 // turns Escape, Enter and Delete into the movie's services, reports the first use of the movement keys and
-// keeps the last minimap information of every object that reports to the minimap.
+// keeps the last minimap information of every object that reports to the minimap. While the world editor
+// has taken the zone's objects away, the character's chat box with them, the HUD keeps a chat box of its own
+// for the chat window, so that lines (and "/qmedit off") typed there still reach the slash commands.
 class InGameHUD : public KVUIHeadUpDisplay
 {
 public:
@@ -26,6 +30,7 @@ public:
     ~InGameHUD() override;
 
     bool iSendMessage(BaseMessage* message) override;
+    int Run(float time, float frameTime) override;
     bool HandleInput(const KVUIInputRecord& record, bool fromMouse) override;
     // Not while the world editor is on: its bar and panel lie over the HUD's.
     bool TakesPointer() const override;
@@ -62,8 +67,12 @@ private:
     bool CallKeyService(const char* service);
     // Whether the world editor is on (the level interface's answer).
     bool EditorOn() const;
+    // Starts the editor's chat box once the editor is on and the character gone, and ends it before the
+    // character's own can come back.
+    void KeepEditorChat();
     void SendToMovie(const char* name, const GFxValue* arguments = nullptr);
     KYNOBJID LocalPlayer() const;
 
     std::map<KYNOBJID, GFxValue> minimapRegistry;
+    std::unique_ptr<KynChatBox> editorChat;
 };
