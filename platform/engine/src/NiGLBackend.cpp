@@ -4,6 +4,7 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiDrawOrder.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiFloatExtraData.h"
@@ -1383,14 +1384,6 @@ struct DrawnMesh
     const NiPoint2* m_pkUVs;
 };
 
-// Drawn in any order among themselves, these draws show the same picture: opaque, depth tested nearer or
-// level and written, no stencil, every channel written.
-bool OrderFree(const NiRenderState& k)
-{
-    return !k.m_bAlphaBlend && k.m_bZTest && k.m_bZWrite && (k.m_ucZFunc == 1 || k.m_ucZFunc == 3) &&
-           !k.m_bStencil && k.m_ucColorWrite == NiRenderState::COLOR_WRITE_ALL;
-}
-
 unsigned int RevisionOf(const NiTexture* pkTexture)
 {
     return pkTexture ? pkTexture->GetRevisionID() : 0u;
@@ -2098,7 +2091,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
                           pkData->GetVertexCount() <= MAX_BATCH_VERTICES;
     if (bBatched)
     {
-        const bool bOrderFree = OrderFree(kPacket.m_kState);
+        const bool bOrderFree = NiIsOrderFree(kPacket.m_kState);
         if (Impl::Batch* pkBatch = k.FindBatch(kPacket, p, kLights, bOrderFree))
         {
             pkBatch->m_kWorlds.insert(pkBatch->m_kWorlds.end(), afWorld, afWorld + 16);
