@@ -273,6 +273,7 @@ public:
     unsigned int GetMaxTextureSize() const override { return m_device->GetMaxTextureSize(); }
     unsigned int GetMaxRenderTargetSize() const override { return m_device->GetMaxRenderTargetSize(); }
     DeviceCounts GetDeviceCounts() const override { return m_device->GetDeviceCounts(); }
+    uint64_t GetStateChanges() const { return m_device->GetStateChanges(); }
 
 private:
     enum class Kind
@@ -350,6 +351,9 @@ struct RunResult
     double bareDrawCallsPerFrame = 0.0;
     double bareVerticesPerFrame = 0.0;
     double stateChangesPerFrame = 0.0;
+    // The GL state calls the device made in a timed frame, and in one of the bare renderer's.
+    double glStateCallsPerFrame = 0.0;
+    double bareGLStateCallsPerFrame = 0.0;
     // The start-up's stages, each one's end in seconds from the start (StartUpStage), and the selection's
     // own work within its stage.
     std::array<double, 7> stageEnds = {};
@@ -370,7 +374,7 @@ enum StartUpStage
 constexpr const char* kStageNames[] = {"window",    "interfaces", "data_cache", "login",
                                        "selection", "zone_load",  "first_frame"};
 
-constexpr size_t kHeaderValues = 19;
+constexpr size_t kHeaderValues = 21;
 
 // The times at which the client logged the lines that close the login and the selection, from the start.
 class StageReporter : public KynLogger::Reporter
@@ -582,6 +586,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         {
             first = renderer->GetDeviceCounts();
         }
+        const uint64_t firstStateCalls = bare != nullptr ? bare->GetStateChanges() : 0;
         for (int i = 0; i < timedFrames; ++i)
         {
             host.Poll();
@@ -607,6 +612,11 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         }
         if (bare != nullptr)
         {
+            result.glStateCallsPerFrame = static_cast<double>(bare->GetStateChanges() - firstStateCalls) /
+                                          static_cast<double>(timedFrames);
+        }
+        if (bare != nullptr)
+        {
             bare->KeepNextFrame();
             frame();
         }
@@ -614,6 +624,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         {
             result.stateChangesPerFrame = bare->StateChanges();
             const NiRenderBackend::DeviceCounts before = bare->GetDeviceCounts();
+            const uint64_t stateCallsBefore = bare->GetStateChanges();
             for (int i = 0; i < timedFrames; ++i)
             {
                 const Clock::time_point replayed = Clock::now();
@@ -625,6 +636,9 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
                                            static_cast<double>(timedFrames);
             result.bareVerticesPerFrame = static_cast<double>(after.m_uiVertices - before.m_uiVertices) /
                                           static_cast<double>(timedFrames);
+            result.bareGLStateCallsPerFrame =
+                static_cast<double>(bare->GetStateChanges() - stateCallsBefore) /
+                static_cast<double>(timedFrames);
             bare->Forget();
         }
     }
@@ -659,6 +673,8 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
                                       result.bareVerticesPerFrame, result.stateChangesPerFrame,
                                       result.selectionOwnSeconds};
         values.insert(values.end(), result.stageEnds.begin(), result.stageEnds.end());
+        values.push_back(result.glStateCallsPerFrame);
+        values.push_back(result.bareGLStateCallsPerFrame);
         values.push_back(static_cast<double>(result.bareTimes.size()));
         values.insert(values.end(), result.times.begin(), result.times.end());
         values.insert(values.end(), result.bareTimes.begin(), result.bareTimes.end());
@@ -694,7 +710,9 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         result.stateChangesPerFrame = values[9];
         result.selectionOwnSeconds = values[10];
         std::copy(values.begin() + 11, values.begin() + 18, result.stageEnds.begin());
-        const size_t bareCount = static_cast<size_t>(values[18]);
+        result.glStateCallsPerFrame = values[18];
+        result.bareGLStateCallsPerFrame = values[19];
+        const size_t bareCount = static_cast<size_t>(values[20]);
         if (values.size() >= kHeaderValues + bareCount)
         {
             result.times.assign(values.begin() + kHeaderValues, values.end() - static_cast<long>(bareCount));
@@ -763,6 +781,7 @@ void BM_SampleZoneFrameWithObjects(benchmark::State& state)
     const RunResult& run = OpenGLRun(objects);
     Report(state, run, objects);
     state.counters["state_changes"] = run.stateChangesPerFrame;
+    state.counters["gl_state_calls"] = run.glStateCallsPerFrame;
 }
 BENCHMARK(BM_SampleZoneFrameWithObjects)
     ->Arg(1000)
@@ -791,6 +810,7 @@ void BM_BareRendererFrame(benchmark::State& state)
     state.counters["draw_calls"] = run.bareDrawCallsPerFrame;
     state.counters["vertices"] = run.bareVerticesPerFrame;
     state.counters["state_changes"] = run.stateChangesPerFrame;
+    state.counters["gl_state_calls"] = run.bareGLStateCallsPerFrame;
 }
 BENCHMARK(BM_BareRendererFrame)
     ->Arg(1000)

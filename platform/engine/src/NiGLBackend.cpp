@@ -4,6 +4,7 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiDrawOrder.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiFloatExtraData.h"
@@ -23,9 +24,11 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -137,6 +140,10 @@ constexpr int INSTANCE_BUFFER = 5;
 // Presented frames that may still be drawing when the next one starts, as a swap chain of two back buffers
 // allows; a frame that takes longer than the limit to draw is not waited for any further.
 constexpr size_t MAX_FRAMES_IN_FLIGHT = 2;
+// The texture units and vertex inputs the backend uses: units 0 to 8 (base, shader maps, dark and detail
+// maps), inputs 0 to 3 and the four columns of the instanced world matrix.
+constexpr size_t TEXTURE_UNITS = 9;
+constexpr size_t ATTRIBUTES = 8;
 constexpr GLuint64 FRAME_WAIT_LIMIT_NS = 2000000000u;
 
 // The uniforms by which a program follows a draw's fixed state: an effect pass's program is built for the
@@ -419,6 +426,16 @@ struct NiGLBackend::Impl
             float m_afDefault[4] = {};
         };
         std::vector<DeclaredAttribute> m_kAttributes;
+        // The values last given to its uniforms, by location (a uniform keeps its value in the program
+        // whatever program is in use since): where its 32-bit words start in m_kUniformWords and how many
+        // there are, none while it was never given one.
+        struct HeldUniform
+        {
+            uint32_t m_uiAt = 0;
+            uint32_t m_uiWords = 0;
+        };
+        mutable std::vector<HeldUniform> m_kHeldUniforms;
+        mutable std::vector<uint32_t> m_kUniformWords;
     };
     ProgramInfo m_kDefault;
     // Programs of effect passes; null programs mark passes that failed to build, so they are not retried.
@@ -533,6 +550,8 @@ struct NiGLBackend::Impl
         GLuint m_uiDepthStencil = 0;
         GLuint m_uiAttachedDepth = 0;
         GLint m_iMinFilter = GL_LINEAR;
+        // Its wrapping in s and t and its magnifying and minifying filters as last set (0: not set).
+        std::array<GLint, 4> m_aiParameters = {};
         unsigned int m_uiRevision = 0;
         // Colour levels and, for a rendered texture, its depth and stencil.
         size_t m_uiBytes = 0;
@@ -542,6 +561,119 @@ struct NiGLBackend::Impl
     // window's own buffer to a texture's framebuffer, so they share one of the back buffer's size.
     GLuint m_uiSharedDepth = 0;
     size_t m_uiSharedDepthBytes = 0;
+
+    // The context's state as this backend last set it: a call that would set what is set already is left out
+    // (unless m_bStateSkipping is off). Each value is a few 32-bit words; UNKNOWN_STATE in the first marks
+    // one that must be set again (at the start of a frame, since the window's presenter shares the context,
+    // and after device objects were deleted, which GL unbinds).
+    enum HeldState : size_t
+    {
+        STATE_PROGRAM,
+        STATE_BLEND,
+        STATE_DEPTH_TEST,
+        STATE_STENCIL_TEST,
+        STATE_CULL_FACE,
+        STATE_SCISSOR_TEST,
+        STATE_BLEND_FUNC,
+        STATE_DEPTH_FUNC,
+        STATE_DEPTH_MASK,
+        STATE_STENCIL_FUNC_FRONT,
+        STATE_STENCIL_FUNC_BACK,
+        STATE_STENCIL_OP_FRONT,
+        STATE_STENCIL_OP_BACK,
+        STATE_STENCIL_MASK,
+        STATE_CULL_MODE,
+        STATE_FRONT_FACE,
+        STATE_POLYGON_MODE,
+        STATE_COLOR_MASK,
+        STATE_SCISSOR,
+        STATE_VIEWPORT,
+        STATE_FRAMEBUFFER,
+        STATE_VERTEX_ARRAY,
+        STATE_ARRAY_BUFFER,
+        STATE_ELEMENT_BUFFER,
+        STATE_ACTIVE_UNIT,
+        STATE_CLEAR_COLOR,
+        STATE_CLEAR_DEPTH,
+        STATE_CLEAR_STENCIL,
+        STATE_UNPACK_ALIGNMENT,
+        // Then the texture of each unit, and for each vertex input its switch, its array's layout, its
+        // instance divisor and its value while its array is off.
+        STATE_UNIT_TEXTURE,
+        STATE_ATTRIBUTE_ARRAY = STATE_UNIT_TEXTURE + TEXTURE_UNITS,
+        STATE_ATTRIBUTE_LAYOUT = STATE_ATTRIBUTE_ARRAY + ATTRIBUTES,
+        STATE_ATTRIBUTE_DIVISOR = STATE_ATTRIBUTE_LAYOUT + ATTRIBUTES,
+        STATE_ATTRIBUTE_VALUE = STATE_ATTRIBUTE_DIVISOR + ATTRIBUTES,
+        STATE_COUNT = STATE_ATTRIBUTE_VALUE + ATTRIBUTES,
+    };
+    static constexpr uint32_t UNKNOWN_STATE = 0xdeadbeefu;
+    using StateWords = std::array<uint32_t, 4>;
+    std::array<StateWords, STATE_COUNT> m_akHeldState;
+    bool m_bStateSkipping = true;
+    uint64_t m_uiStateChanges = 0;
+
+    // Whether the state (up to four words) is to be set to the given words: true, noting them as held, unless
+    // they are held already.
+    bool StateChanges(size_t uiState, std::initializer_list<uint32_t> kWords)
+    {
+        StateWords kWanted = {};
+        std::copy(kWords.begin(), kWords.end(), kWanted.begin());
+        StateWords& kHeld = m_akHeldState[uiState];
+        if (m_bStateSkipping && kHeld == kWanted)
+        {
+            return false;
+        }
+        kHeld = kWanted;
+        ++m_uiStateChanges;
+        return true;
+    }
+    void ForgetHeldState()
+    {
+        for (StateWords& kHeld : m_akHeldState)
+        {
+            kHeld.fill(UNKNOWN_STATE);
+        }
+    }
+    // Whether the uniform of the program in use is to be set to the given words (as StateChanges).
+    bool UniformChanges(const ProgramInfo& p, GLint iLoc, const void* pvWords, size_t uiWords);
+    // The state calls, each made only when it changes what is held.
+    void UseProgramOnce(GLuint uiProgram);
+    void SetSwitch(size_t uiState, GLenum eCap, bool bOn);
+    void SetBlendFunc(GLenum eSource, GLenum eDest, GLenum eSourceAlpha, GLenum eDestAlpha);
+    void SetDepthFunc(GLenum eFunc);
+    void SetDepthMask(bool bOn);
+    // Of the faces asked for, those whose held stencil state (the front's, the back's just after it) the
+    // words change, as GL names them (GL_NONE: neither); both faces count as one change.
+    GLenum StencilFacesChanging(size_t uiFrontState, GLenum eFaces, std::initializer_list<uint32_t> kWords);
+    void SetStencilFunc(GLenum eFaces, GLenum eFunc, GLint iRef, GLuint uiMask);
+    void SetStencilOp(GLenum eFaces, GLenum eFail, GLenum eZFail, GLenum ePass);
+    void SetStencilMask(GLuint uiMask);
+    void SetCullMode(GLenum eMode);
+    void SetFrontFace(GLenum eMode);
+    void SetPolygonMode(GLenum eMode);
+    void SetColorMask(bool bRed, bool bGreen, bool bBlue, bool bAlpha);
+    void SetScissor(GLint iX, GLint iY, GLsizei iW, GLsizei iH);
+    void BindFramebufferOnce(GLuint uiFramebuffer);
+    void BindVertexArrayOnce(GLuint uiArray);
+    void BindBufferOnce(GLenum eTarget, GLuint uiBuffer);
+    void SetActiveUnit(GLuint uiUnit);
+    // Binds the texture to the active unit.
+    void BindTextureOnce(GLuint uiTexture);
+    void SetClearValues(const NiColorA& kColor, float fDepth, GLint iStencil);
+    void SetUnpackAlignment(GLint iAlignment);
+    void SetAttributeArray(GLuint uiAttribute, bool bOn);
+    // The layout of the attribute's array in the array buffer bound now.
+    void SetAttributeLayout(GLuint uiAttribute, GLint iSize, GLsizei iStride, size_t uiOffset);
+    void SetAttributeDivisor(GLuint uiAttribute, GLuint uiDivisor);
+    void SetAttributeValue(GLuint uiAttribute, const float afValue[4]);
+    // A texture parameter of the texture bound to the active unit (index into DeviceTexture::m_aiParameters).
+    void SetTextureParameter(DeviceTexture& kTexture, size_t uiIndex, GLenum eName, GLint iValue);
+    void SetUniform1i(const ProgramInfo& p, GLint iLoc, GLint iValue);
+    void SetUniform1f(const ProgramInfo& p, GLint iLoc, float fValue);
+    // A float, vector, 4x4 matrix or array of 16 two- or four-float vectors by its number of floats, or
+    // uiArray vectors of three; other sizes are left unset.
+    void SetUniformFloats(const ProgramInfo& p, GLint iLoc, const float* pf, unsigned int uiCount);
+    void SetUniform3fv(const ProgramInfo& p, GLint iLoc, GLsizei iArray, const float* pf);
 
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiTargetWidth = 0;
@@ -578,7 +710,7 @@ struct NiGLBackend::Impl
     const ProgramInfo& ProgramFor(const NiDrawPacket& kPacket, int iLightCount);
     void GatherUniforms(const NiDrawPacket& kPacket, const ProgramInfo& p, DrawUniforms& kOut) const;
     DrawLights GatherLights(const NiGeometry& kGeom) const;
-    void SetUniforms(const DrawUniforms& kUniforms);
+    void SetUniforms(const ProgramInfo& p, const DrawUniforms& kUniforms);
     void SetLights(const ProgramInfo& p, const DrawLights& kLights);
     // The geometry's triangles as indices into its vertices, in m_kIndices.
     void GatherTriangles(const NiTriBasedGeomData& kTris);
@@ -604,7 +736,12 @@ struct NiGLBackend::Impl
     void SetViewport(const std::array<GLint, 4>& aiViewport)
     {
         m_aiViewport = aiViewport;
-        Viewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+        if (StateChanges(STATE_VIEWPORT,
+                         {static_cast<uint32_t>(aiViewport[0]), static_cast<uint32_t>(aiViewport[1]),
+                          static_cast<uint32_t>(aiViewport[2]), static_cast<uint32_t>(aiViewport[3])}))
+        {
+            Viewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+        }
     }
     // Holds the caller back while more than MAX_FRAMES_IN_FLIGHT presented frames are still being drawn.
     void PaceFrames();
@@ -615,7 +752,7 @@ struct NiGLBackend::Impl
                   std::vector<uint8_t>& kOut);
     void ApplyState(const NiRenderState& k, const ProgramInfo& p);
     // Wrapping and filtering of the texture bound to the active unit, by the texturing property's modes.
-    void SetAddressing(const DeviceTexture& kTexture, unsigned char ucClamp, unsigned char ucFilter);
+    void SetAddressing(DeviceTexture& kTexture, unsigned char ucClamp, unsigned char ucFilter);
     void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
                        const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
                        const unsigned short* pusIndices, unsigned int uiIndices);
@@ -644,6 +781,7 @@ bool NiGLBackend::Impl::Load()
     // A rendered texture is drawn with a depth and stencil renderbuffer of its size, through a viewport.
     m_uiMaxRenderTarget = static_cast<unsigned int>(
         std::max(1, std::min({iTexture, iRenderbuffer, aiViewport[0], aiViewport[1]})));
+    ForgetHeldState();
     return BuildProgram();
 }
 
@@ -788,6 +926,7 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
         m_kEffectPrograms.clear();
         m_kPassVariantMasks.clear();
         m_uiEffectGeneration = pkLibrary->GetGeneration();
+        ForgetHeldState();
     }
     const NiEffect::Program* pkVertex = nullptr;
     const NiEffect::Program* pkFragment = nullptr;
@@ -920,6 +1059,7 @@ void NiGLBackend::Impl::DestroyDeviceObjects()
     DeleteRenderbuffers(1, &m_uiSharedDepth);
     m_uiSharedDepth = 0;
     m_uiSharedDepthBytes = 0;
+    ForgetHeldState();
 }
 
 NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pkTexture)
@@ -937,8 +1077,8 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     {
         GenTextures(1, &k.m_uiTexture);
     }
-    BindTexture(GL_TEXTURE_2D, k.m_uiTexture);
-    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    BindTextureOnce(k.m_uiTexture);
+    SetUnpackAlignment(1);
     k.m_uiRevision = pkTexture->GetRevisionID();
     GLint iMinFilter = GL_LINEAR;
     if (auto* pkSource = NiDynamicCast<NiSourceTexture>(pkTexture))
@@ -999,14 +1139,14 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
         if (k.m_uiFramebuffer == 0)
         {
             GenFramebuffers(1, &k.m_uiFramebuffer);
-            BindFramebuffer(GL_FRAMEBUFFER, k.m_uiFramebuffer);
+            BindFramebufferOnce(k.m_uiFramebuffer);
             FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.m_uiTexture, 0);
             BindTarget(m_pkTarget);
         }
     }
     k.m_iMinFilter = iMinFilter;
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iMinFilter);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    SetTextureParameter(k, 3, GL_TEXTURE_MIN_FILTER, iMinFilter);
+    SetTextureParameter(k, 2, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return &k;
 }
 
@@ -1014,7 +1154,7 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
 {
     if (pkTarget == nullptr || pkTarget->IsBackBuffer())
     {
-        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        BindFramebufferOnce(0);
         m_uiTargetWidth = m_uiWidth;
         m_uiTargetHeight = m_uiHeight;
         m_bTargetTopFirst = false;
@@ -1025,7 +1165,7 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
     {
         return false;
     }
-    BindFramebuffer(GL_FRAMEBUFFER, pk->m_uiFramebuffer);
+    BindFramebufferOnce(pk->m_uiFramebuffer);
     GLuint uiDepth = 0;
     if (pkTarget->SharesDefaultDepthStencil())
     {
@@ -1070,25 +1210,404 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
     return true;
 }
 
-void NiGLBackend::Impl::SetAddressing(const DeviceTexture& kTexture, unsigned char ucClamp,
-                                      unsigned char ucFilter)
+bool NiGLBackend::Impl::UniformChanges(const ProgramInfo& p, GLint iLoc, const void* pvWords, size_t uiWords)
+{
+    if (!m_bStateSkipping)
+    {
+        ++m_uiStateChanges;
+        return true;
+    }
+    // Locations are small numbers counted from 0; one far beyond is set each time rather than held.
+    constexpr GLint MAX_HELD_LOCATION = 4096;
+    if (iLoc < 0)
+    {
+        return false;
+    }
+    if (iLoc >= MAX_HELD_LOCATION)
+    {
+        ++m_uiStateChanges;
+        return true;
+    }
+    if (static_cast<size_t>(iLoc) >= p.m_kHeldUniforms.size())
+    {
+        p.m_kHeldUniforms.resize(static_cast<size_t>(iLoc) + 1);
+    }
+    ProgramInfo::HeldUniform& kHeld = p.m_kHeldUniforms[static_cast<size_t>(iLoc)];
+    if (kHeld.m_uiWords == uiWords &&
+        std::memcmp(p.m_kUniformWords.data() + kHeld.m_uiAt, pvWords, uiWords * sizeof(uint32_t)) == 0)
+    {
+        return false;
+    }
+    if (kHeld.m_uiWords != uiWords)
+    {
+        kHeld.m_uiAt = static_cast<uint32_t>(p.m_kUniformWords.size());
+        kHeld.m_uiWords = static_cast<uint32_t>(uiWords);
+        p.m_kUniformWords.resize(p.m_kUniformWords.size() + uiWords);
+    }
+    std::memcpy(p.m_kUniformWords.data() + kHeld.m_uiAt, pvWords, uiWords * sizeof(uint32_t));
+    ++m_uiStateChanges;
+    return true;
+}
+
+namespace
+{
+uint32_t Word(float f)
+{
+    uint32_t ui = 0;
+    std::memcpy(&ui, &f, sizeof(ui));
+    return ui;
+}
+} // namespace
+
+void NiGLBackend::Impl::UseProgramOnce(GLuint uiProgram)
+{
+    if (StateChanges(STATE_PROGRAM, {uiProgram}))
+    {
+        UseProgram(uiProgram);
+    }
+}
+
+void NiGLBackend::Impl::SetSwitch(size_t uiState, GLenum eCap, bool bOn)
+{
+    if (StateChanges(uiState, {bOn ? 1u : 0u}))
+    {
+        if (bOn)
+        {
+            Enable(eCap);
+        }
+        else
+        {
+            Disable(eCap);
+        }
+    }
+}
+
+void NiGLBackend::Impl::SetBlendFunc(GLenum eSource, GLenum eDest, GLenum eSourceAlpha, GLenum eDestAlpha)
+{
+    if (!StateChanges(STATE_BLEND_FUNC, {eSource, eDest, eSourceAlpha, eDestAlpha}))
+    {
+        return;
+    }
+    if (eSource == eSourceAlpha && eDest == eDestAlpha)
+    {
+        BlendFunc(eSource, eDest);
+    }
+    else
+    {
+        BlendFuncSeparate(eSource, eDest, eSourceAlpha, eDestAlpha);
+    }
+}
+
+void NiGLBackend::Impl::SetDepthFunc(GLenum eFunc)
+{
+    if (StateChanges(STATE_DEPTH_FUNC, {eFunc}))
+    {
+        DepthFunc(eFunc);
+    }
+}
+
+void NiGLBackend::Impl::SetDepthMask(bool bOn)
+{
+    if (StateChanges(STATE_DEPTH_MASK, {bOn ? 1u : 0u}))
+    {
+        DepthMask(bOn ? GL_TRUE : GL_FALSE);
+    }
+}
+
+GLenum NiGLBackend::Impl::StencilFacesChanging(size_t uiFrontState, GLenum eFaces,
+                                               std::initializer_list<uint32_t> kWords)
+{
+    const bool bFront = eFaces != GL_BACK && StateChanges(uiFrontState, kWords);
+    const bool bBack = eFaces != GL_FRONT && StateChanges(uiFrontState + 1, kWords);
+    if (bFront && bBack)
+    {
+        // Both faces go in one call, one change.
+        --m_uiStateChanges;
+        return GL_FRONT_AND_BACK;
+    }
+    return bFront ? GL_FRONT : bBack ? GL_BACK : GL_NONE;
+}
+
+void NiGLBackend::Impl::SetStencilFunc(GLenum eFaces, GLenum eFunc, GLint iRef, GLuint uiMask)
+{
+    const GLenum eChanging =
+        StencilFacesChanging(STATE_STENCIL_FUNC_FRONT, eFaces, {eFunc, static_cast<uint32_t>(iRef), uiMask});
+    if (eChanging != GL_NONE)
+    {
+        StencilFuncSeparate(eChanging, eFunc, iRef, uiMask);
+    }
+}
+
+void NiGLBackend::Impl::SetStencilOp(GLenum eFaces, GLenum eFail, GLenum eZFail, GLenum ePass)
+{
+    const GLenum eChanging = StencilFacesChanging(STATE_STENCIL_OP_FRONT, eFaces, {eFail, eZFail, ePass});
+    if (eChanging != GL_NONE)
+    {
+        StencilOpSeparate(eChanging, eFail, eZFail, ePass);
+    }
+}
+
+void NiGLBackend::Impl::SetStencilMask(GLuint uiMask)
+{
+    if (StateChanges(STATE_STENCIL_MASK, {uiMask}))
+    {
+        StencilMask(uiMask);
+    }
+}
+
+void NiGLBackend::Impl::SetCullMode(GLenum eMode)
+{
+    if (StateChanges(STATE_CULL_MODE, {eMode}))
+    {
+        CullFace(eMode);
+    }
+}
+
+void NiGLBackend::Impl::SetFrontFace(GLenum eMode)
+{
+    if (StateChanges(STATE_FRONT_FACE, {eMode}))
+    {
+        FrontFace(eMode);
+    }
+}
+
+void NiGLBackend::Impl::SetPolygonMode(GLenum eMode)
+{
+    if (StateChanges(STATE_POLYGON_MODE, {eMode}))
+    {
+        PolygonMode(GL_FRONT_AND_BACK, eMode);
+    }
+}
+
+void NiGLBackend::Impl::SetColorMask(bool bRed, bool bGreen, bool bBlue, bool bAlpha)
+{
+    if (StateChanges(STATE_COLOR_MASK, {bRed ? 1u : 0u, bGreen ? 1u : 0u, bBlue ? 1u : 0u, bAlpha ? 1u : 0u}))
+    {
+        ColorMask(bRed ? GL_TRUE : GL_FALSE, bGreen ? GL_TRUE : GL_FALSE, bBlue ? GL_TRUE : GL_FALSE,
+                  bAlpha ? GL_TRUE : GL_FALSE);
+    }
+}
+
+void NiGLBackend::Impl::SetScissor(GLint iX, GLint iY, GLsizei iW, GLsizei iH)
+{
+    if (StateChanges(STATE_SCISSOR, {static_cast<uint32_t>(iX), static_cast<uint32_t>(iY),
+                                     static_cast<uint32_t>(iW), static_cast<uint32_t>(iH)}))
+    {
+        Scissor(iX, iY, iW, iH);
+    }
+}
+
+void NiGLBackend::Impl::BindFramebufferOnce(GLuint uiFramebuffer)
+{
+    if (StateChanges(STATE_FRAMEBUFFER, {uiFramebuffer}))
+    {
+        BindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer);
+    }
+}
+
+void NiGLBackend::Impl::BindVertexArrayOnce(GLuint uiArray)
+{
+    if (StateChanges(STATE_VERTEX_ARRAY, {uiArray}))
+    {
+        BindVertexArray(uiArray);
+    }
+}
+
+void NiGLBackend::Impl::BindBufferOnce(GLenum eTarget, GLuint uiBuffer)
+{
+    if (StateChanges(eTarget == GL_ELEMENT_ARRAY_BUFFER ? STATE_ELEMENT_BUFFER : STATE_ARRAY_BUFFER,
+                     {uiBuffer}))
+    {
+        BindBuffer(eTarget, uiBuffer);
+    }
+}
+
+void NiGLBackend::Impl::SetActiveUnit(GLuint uiUnit)
+{
+    if (StateChanges(STATE_ACTIVE_UNIT, {uiUnit}))
+    {
+        ActiveTexture(GL_TEXTURE0 + uiUnit);
+    }
+}
+
+void NiGLBackend::Impl::BindTextureOnce(GLuint uiTexture)
+{
+    // Before the first unit is chosen in a frame, the texture goes to unit 0, as the frames leave it.
+    if (m_akHeldState[STATE_ACTIVE_UNIT][0] == UNKNOWN_STATE)
+    {
+        SetActiveUnit(0);
+    }
+    const uint32_t uiUnit = m_akHeldState[STATE_ACTIVE_UNIT][0];
+    if (uiUnit >= TEXTURE_UNITS)
+    {
+        ++m_uiStateChanges;
+        BindTexture(GL_TEXTURE_2D, uiTexture);
+        return;
+    }
+    if (StateChanges(STATE_UNIT_TEXTURE + uiUnit, {uiTexture}))
+    {
+        BindTexture(GL_TEXTURE_2D, uiTexture);
+    }
+}
+
+void NiGLBackend::Impl::SetClearValues(const NiColorA& kColor, float fDepth, GLint iStencil)
+{
+    if (StateChanges(STATE_CLEAR_COLOR, {Word(kColor.r), Word(kColor.g), Word(kColor.b), Word(kColor.a)}))
+    {
+        ClearColor(kColor.r, kColor.g, kColor.b, kColor.a);
+    }
+    if (StateChanges(STATE_CLEAR_DEPTH, {Word(fDepth)}))
+    {
+        ClearDepth(fDepth);
+    }
+    if (StateChanges(STATE_CLEAR_STENCIL, {static_cast<uint32_t>(iStencil)}))
+    {
+        ClearStencil(iStencil);
+    }
+}
+
+void NiGLBackend::Impl::SetUnpackAlignment(GLint iAlignment)
+{
+    if (StateChanges(STATE_UNPACK_ALIGNMENT, {static_cast<uint32_t>(iAlignment)}))
+    {
+        PixelStorei(GL_UNPACK_ALIGNMENT, iAlignment);
+    }
+}
+
+void NiGLBackend::Impl::SetAttributeArray(GLuint uiAttribute, bool bOn)
+{
+    if (StateChanges(STATE_ATTRIBUTE_ARRAY + uiAttribute, {bOn ? 1u : 0u}))
+    {
+        if (bOn)
+        {
+            EnableVertexAttribArray(uiAttribute);
+        }
+        else
+        {
+            DisableVertexAttribArray(uiAttribute);
+        }
+    }
+}
+
+void NiGLBackend::Impl::SetAttributeLayout(GLuint uiAttribute, GLint iSize, GLsizei iStride, size_t uiOffset)
+{
+    // The array buffer is part of the layout: the attribute reads the buffer bound when it was set.
+    if (StateChanges(STATE_ATTRIBUTE_LAYOUT + uiAttribute,
+                     {m_akHeldState[STATE_ARRAY_BUFFER][0], static_cast<uint32_t>(iSize),
+                      static_cast<uint32_t>(iStride), static_cast<uint32_t>(uiOffset)}))
+    {
+        VertexAttribPointer(uiAttribute, iSize, GL_FLOAT, GL_FALSE, iStride,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(uiOffset)));
+    }
+}
+
+void NiGLBackend::Impl::SetAttributeDivisor(GLuint uiAttribute, GLuint uiDivisor)
+{
+    if (StateChanges(STATE_ATTRIBUTE_DIVISOR + uiAttribute, {uiDivisor}))
+    {
+        VertexAttribDivisor(uiAttribute, uiDivisor);
+    }
+}
+
+void NiGLBackend::Impl::SetAttributeValue(GLuint uiAttribute, const float afValue[4])
+{
+    if (StateChanges(STATE_ATTRIBUTE_VALUE + uiAttribute,
+                     {Word(afValue[0]), Word(afValue[1]), Word(afValue[2]), Word(afValue[3])}))
+    {
+        VertexAttrib4fv(uiAttribute, afValue);
+    }
+}
+
+void NiGLBackend::Impl::SetTextureParameter(DeviceTexture& kTexture, size_t uiIndex, GLenum eName,
+                                            GLint iValue)
+{
+    if (m_bStateSkipping && kTexture.m_aiParameters[uiIndex] == iValue)
+    {
+        return;
+    }
+    kTexture.m_aiParameters[uiIndex] = iValue;
+    ++m_uiStateChanges;
+    TexParameteri(GL_TEXTURE_2D, eName, iValue);
+}
+
+void NiGLBackend::Impl::SetUniform1i(const ProgramInfo& p, GLint iLoc, GLint iValue)
+{
+    if (UniformChanges(p, iLoc, &iValue, 1))
+    {
+        Uniform1i(iLoc, iValue);
+    }
+}
+
+void NiGLBackend::Impl::SetUniform1f(const ProgramInfo& p, GLint iLoc, float fValue)
+{
+    if (UniformChanges(p, iLoc, &fValue, 1))
+    {
+        Uniform1f(iLoc, fValue);
+    }
+}
+
+void NiGLBackend::Impl::SetUniform3fv(const ProgramInfo& p, GLint iLoc, GLsizei iArray, const float* pf)
+{
+    if (UniformChanges(p, iLoc, pf, static_cast<size_t>(iArray) * 3))
+    {
+        Uniform3fv(iLoc, iArray, pf);
+    }
+}
+
+void NiGLBackend::Impl::SetUniformFloats(const ProgramInfo& p, GLint iLoc, const float* pf,
+                                         unsigned int uiCount)
+{
+    constexpr unsigned int SIZES[] = {1, 2, 3, 4, 16, 32, 64};
+    if (iLoc < 0 || pf == nullptr ||
+        std::find(std::begin(SIZES), std::end(SIZES), uiCount) == std::end(SIZES) ||
+        !UniformChanges(p, iLoc, pf, uiCount))
+    {
+        return;
+    }
+    switch (uiCount)
+    {
+    case 1:
+        Uniform1fv(iLoc, 1, pf);
+        break;
+    case 2:
+        Uniform2fv(iLoc, 1, pf);
+        break;
+    case 3:
+        Uniform3fv(iLoc, 1, pf);
+        break;
+    case 4:
+        Uniform4fv(iLoc, 1, pf);
+        break;
+    case 16:
+        UniformMatrix4fv(iLoc, 1, GL_FALSE, pf);
+        break;
+    case 32:
+        Uniform2fv(iLoc, 16, pf);
+        break;
+    default:
+        Uniform4fv(iLoc, 16, pf);
+        break;
+    }
+}
+
+void NiGLBackend::Impl::SetAddressing(DeviceTexture& kTexture, unsigned char ucClamp, unsigned char ucFilter)
 {
     const bool bWrapS =
         ucClamp == NiTexturingProperty::WRAP_S_CLAMP_T || ucClamp == NiTexturingProperty::WRAP_S_WRAP_T;
     const bool bWrapT =
         ucClamp == NiTexturingProperty::CLAMP_S_WRAP_T || ucClamp == NiTexturingProperty::WRAP_S_WRAP_T;
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, bWrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, bWrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    SetTextureParameter(kTexture, 0, GL_TEXTURE_WRAP_S, bWrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    SetTextureParameter(kTexture, 1, GL_TEXTURE_WRAP_T, bWrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     const bool bNearest = ucFilter == NiTexturingProperty::FILTER_NEAREST;
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bNearest ? GL_NEAREST : GL_LINEAR);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bNearest ? GL_NEAREST : kTexture.m_iMinFilter);
+    SetTextureParameter(kTexture, 2, GL_TEXTURE_MAG_FILTER, bNearest ? GL_NEAREST : GL_LINEAR);
+    SetTextureParameter(kTexture, 3, GL_TEXTURE_MIN_FILTER, bNearest ? GL_NEAREST : kTexture.m_iMinFilter);
 }
 
 void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
 {
+    SetSwitch(STATE_BLEND, GL_BLEND, k.m_bAlphaBlend);
     if (k.m_bAlphaBlend)
     {
-        Enable(GL_BLEND);
         const GLenum eSource =
             Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucSrcBlend, static_cast<GLenum>(GL_SRC_ALPHA));
         const GLenum eDest = Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucDestBlend,
@@ -1098,81 +1617,66 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
         // alpha of its texels; the colour factors would square it.
         if (eSource == GL_SRC_ALPHA && eDest == GL_ONE_MINUS_SRC_ALPHA)
         {
-            BlendFuncSeparate(eSource, eDest, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            SetBlendFunc(eSource, eDest, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         else
         {
-            BlendFunc(eSource, eDest);
+            SetBlendFunc(eSource, eDest, eSource, eDest);
         }
     }
-    else
-    {
-        Disable(GL_BLEND);
-    }
+    SetSwitch(STATE_DEPTH_TEST, GL_DEPTH_TEST, k.m_bZTest || k.m_bZWrite);
     if (k.m_bZTest || k.m_bZWrite)
     {
-        Enable(GL_DEPTH_TEST);
-        DepthFunc(k.m_bZTest
-                      ? Pick(DEPTH_FUNCS, std::size(DEPTH_FUNCS), k.m_ucZFunc, static_cast<GLenum>(GL_LEQUAL))
-                      : static_cast<GLenum>(GL_ALWAYS));
+        SetDepthFunc(k.m_bZTest ? Pick(DEPTH_FUNCS, std::size(DEPTH_FUNCS), k.m_ucZFunc,
+                                       static_cast<GLenum>(GL_LEQUAL))
+                                : static_cast<GLenum>(GL_ALWAYS));
     }
-    else
-    {
-        Disable(GL_DEPTH_TEST);
-    }
-    DepthMask(k.m_bZWrite ? GL_TRUE : GL_FALSE);
+    SetDepthMask(k.m_bZWrite);
+    SetSwitch(STATE_STENCIL_TEST, GL_STENCIL_TEST, k.m_bStencil);
     if (k.m_bStencil)
     {
-        Enable(GL_STENCIL_TEST);
         GLenum eFaces = GL_FRONT_AND_BACK;
         if (k.m_ucStencilFaces != NiRenderState::STENCIL_FACES_BOTH)
         {
             // The side left out passes and keeps its value.
             bool bFront = k.m_ucStencilFaces == NiRenderState::STENCIL_FACES_FRONT;
             eFaces = bFront ? GL_FRONT : GL_BACK;
-            StencilFuncSeparate(bFront ? GL_BACK : GL_FRONT, GL_ALWAYS, 0, 0xffu);
-            StencilOpSeparate(bFront ? GL_BACK : GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+            SetStencilFunc(bFront ? GL_BACK : GL_FRONT, GL_ALWAYS, 0, 0xffu);
+            SetStencilOp(bFront ? GL_BACK : GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
         }
-        StencilFuncSeparate(
+        SetStencilFunc(
             eFaces,
             Pick(STENCIL_FUNCS, std::size(STENCIL_FUNCS), k.m_ucStencilFunc, static_cast<GLenum>(GL_ALWAYS)),
             static_cast<GLint>(k.m_uiStencilRef), k.m_uiStencilMask);
-        StencilOpSeparate(
+        SetStencilOp(
             eFaces,
             Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilFail, static_cast<GLenum>(GL_KEEP)),
             Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilZFail, static_cast<GLenum>(GL_KEEP)),
             Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilPass, static_cast<GLenum>(GL_KEEP)));
-        StencilMask(0xffu);
-    }
-    else
-    {
-        Disable(GL_STENCIL_TEST);
+        SetStencilMask(0xffu);
     }
     // Counter-clockwise faces on screen are the front (mirrored in a rendered texture, which is drawn upside
     // down); the stencil property's draw mode says which faces are drawn.
-    FrontFace(m_bTargetTopFirst ? GL_CW : GL_CCW);
-    if (k.m_ucDrawMode == NiStencilProperty::DRAW_BOTH)
+    SetFrontFace(m_bTargetTopFirst ? GL_CW : GL_CCW);
+    SetSwitch(STATE_CULL_FACE, GL_CULL_FACE, k.m_ucDrawMode != NiStencilProperty::DRAW_BOTH);
+    if (k.m_ucDrawMode != NiStencilProperty::DRAW_BOTH)
     {
-        Disable(GL_CULL_FACE);
+        SetCullMode(k.m_ucDrawMode == NiStencilProperty::DRAW_CW ? GL_FRONT : GL_BACK);
     }
-    else
-    {
-        Enable(GL_CULL_FACE);
-        CullFace(k.m_ucDrawMode == NiStencilProperty::DRAW_CW ? GL_FRONT : GL_BACK);
-    }
-    PolygonMode(GL_FRONT_AND_BACK, k.m_bWireframe ? GL_LINE : GL_FILL);
-    ColorMask((k.m_ucColorWrite & NiRenderState::COLOR_WRITE_RED) ? GL_TRUE : GL_FALSE,
-              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_GREEN) ? GL_TRUE : GL_FALSE,
-              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_BLUE) ? GL_TRUE : GL_FALSE,
-              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_ALPHA) ? GL_TRUE : GL_FALSE);
-    Uniform4f(p.m_iMaterial, k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
-              k.m_kMaterialColor.a);
-    Uniform1i(p.m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);
-    Uniform1i(p.m_iAlphaFunc, k.m_ucAlphaTestFunc);
-    Uniform1f(p.m_iAlphaRef, static_cast<float>(k.m_ucAlphaTestRef));
-    Uniform1i(p.m_iFog, k.m_bFog ? 1 : 0);
+    SetPolygonMode(k.m_bWireframe ? GL_LINE : GL_FILL);
+    SetColorMask((k.m_ucColorWrite & NiRenderState::COLOR_WRITE_RED) != 0,
+                 (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_GREEN) != 0,
+                 (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_BLUE) != 0,
+                 (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_ALPHA) != 0);
+    const float afMaterial[4] = {k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
+                                 k.m_kMaterialColor.a};
+    SetUniformFloats(p, p.m_iMaterial, afMaterial, 4);
+    SetUniform1i(p, p.m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);
+    SetUniform1i(p, p.m_iAlphaFunc, k.m_ucAlphaTestFunc);
+    SetUniform1f(p, p.m_iAlphaRef, static_cast<float>(k.m_ucAlphaTestRef));
+    SetUniform1i(p, p.m_iFog, k.m_bFog ? 1 : 0);
     const float afFog[3] = {k.m_kFogColor.r, k.m_kFogColor.g, k.m_kFogColor.b};
-    Uniform3fv(p.m_iFogColor, 1, afFog);
+    SetUniform3fv(p, p.m_iFogColor, 1, afFog);
     float fStart = k.m_fFogStart;
     float fEnd = k.m_fFogEnd;
     if (!k.m_bDeviceFog)
@@ -1181,19 +1685,19 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
         fEnd = (m_pkCamera ? m_pkCamera->GetViewFrustum().m_fFar : 1.0f) * k.m_fFogDepth;
     }
     // An empty range fogs everything past its start at once rather than dividing by zero.
-    Uniform1f(p.m_iFogStart, fStart);
-    Uniform1f(p.m_iFogEnd, std::max(fEnd, fStart + 1e-3f));
-    Uniform1i(p.m_iRangeFog, k.m_bRangeFog ? 1 : 0);
+    SetUniform1f(p, p.m_iFogStart, fStart);
+    SetUniform1f(p, p.m_iFogEnd, std::max(fEnd, fStart + 1e-3f));
+    SetUniform1i(p, p.m_iRangeFog, k.m_bRangeFog ? 1 : 0);
 
     DeviceTexture* pkTexture = Prepare(k.m_pkBaseTexture);
-    ActiveTexture(GL_TEXTURE0);
+    SetActiveUnit(0);
     if (pkTexture)
     {
-        BindTexture(GL_TEXTURE_2D, pkTexture->m_uiTexture);
+        BindTextureOnce(pkTexture->m_uiTexture);
         SetAddressing(*pkTexture, k.m_ucClampMode, k.m_ucFilterMode);
     }
-    Uniform1i(p.m_iTexture, 0);
-    Uniform1i(p.m_iHasTexture, pkTexture ? 1 : 0);
+    SetUniform1i(p, p.m_iTexture, 0);
+    SetUniform1i(p, p.m_iHasTexture, pkTexture ? 1 : 0);
 
     // Shader maps 0 and 1 on units 1 and 4, maps 2 to 5 on units 5 to 8, for the programs that read them,
     // each with its map's addressing and filtering.
@@ -1205,26 +1709,23 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
             continue;
         }
         const GLint iUnit = aiShaderMapUnits[ui];
-        ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + iUnit));
+        SetActiveUnit(static_cast<GLuint>(iUnit));
         DeviceTexture* pkShaderMap = Prepare(k.m_apkShaderMaps[ui]);
-        BindTexture(GL_TEXTURE_2D, pkShaderMap ? pkShaderMap->m_uiTexture : 0);
+        BindTextureOnce(pkShaderMap ? pkShaderMap->m_uiTexture : 0);
         if (pkShaderMap)
         {
             SetAddressing(*pkShaderMap, k.m_aucShaderMapClamp[ui], k.m_aucShaderMapFilter[ui]);
         }
-        Uniform1i(p.m_aiShaderMap[ui], iUnit);
-        Uniform1i(p.m_aiHasShaderMap[ui], pkShaderMap ? 1 : 0);
+        SetUniform1i(p, p.m_aiShaderMap[ui], iUnit);
+        SetUniform1i(p, p.m_aiHasShaderMap[ui], pkShaderMap ? 1 : 0);
     }
-    ActiveTexture(GL_TEXTURE0);
     // The dark and detail maps on units 2 and 3, for the programs that read them.
     const struct
     {
         const NiTexture* m_pkTexture;
         GLint m_iUniform;
-        GLenum m_eUnit;
         GLint m_iUnit;
-    } akExtra[2] = {{k.m_pkDarkTexture, p.m_iDarkMap, GL_TEXTURE2, 2},
-                    {k.m_pkDetailTexture, p.m_iDetailMap, GL_TEXTURE3, 3}};
+    } akExtra[2] = {{k.m_pkDarkTexture, p.m_iDarkMap, 2}, {k.m_pkDetailTexture, p.m_iDetailMap, 3}};
     for (const auto& kExtra : akExtra)
     {
         if (kExtra.m_iUniform < 0)
@@ -1232,16 +1733,16 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
             continue;
         }
         // A texture made here is bound to the active unit: its own unit comes first.
-        ActiveTexture(kExtra.m_eUnit);
+        SetActiveUnit(static_cast<GLuint>(kExtra.m_iUnit));
         DeviceTexture* pkExtra = Prepare(kExtra.m_pkTexture);
-        BindTexture(GL_TEXTURE_2D, pkExtra ? pkExtra->m_uiTexture : 0);
+        BindTextureOnce(pkExtra ? pkExtra->m_uiTexture : 0);
         if (pkExtra)
         {
             SetAddressing(*pkExtra, NiTexturingProperty::WRAP_S_WRAP_T, NiTexturingProperty::FILTER_BILERP);
         }
-        Uniform1i(kExtra.m_iUniform, kExtra.m_iUnit);
+        SetUniform1i(p, kExtra.m_iUniform, kExtra.m_iUnit);
     }
-    ActiveTexture(GL_TEXTURE0);
+    SetActiveUnit(0);
 }
 
 void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
@@ -1258,15 +1759,19 @@ void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals,
                                const NiPoint2* pkUV, unsigned int uiVertices, const unsigned short* pusIndices,
                                unsigned int uiIndices)
 {
-    BindVertexArray(m_uiVAO);
+    BindVertexArrayOnce(m_uiVAO);
     auto Stream = [this](GLuint uiAttrib, GLuint uiBuffer, const void* pvData, size_t uiBytes, GLint iSize)
     {
         m_auiBufferBytes[uiAttrib] = uiBytes;
-        BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        BindBufferOnce(GL_ARRAY_BUFFER, uiBuffer);
         BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), pvData, GL_STREAM_DRAW);
-        VertexAttribPointer(uiAttrib, iSize, GL_FLOAT, GL_FALSE, 0, nullptr);
-        EnableVertexAttribArray(uiAttrib);
+        SetAttributeLayout(uiAttrib, iSize, 0, 0);
+        SetAttributeArray(uiAttrib, true);
     };
+    // What a vertex input without an array reads.
+    const float afNoNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const float afNoColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float afNoUV[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     Stream(0, m_auiBuffers[0], pkPos, uiVertices * sizeof(NiPoint3), 3);
     if (pkNormals)
     {
@@ -1274,8 +1779,8 @@ void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals,
     }
     else
     {
-        DisableVertexAttribArray(1);
-        VertexAttrib4f(1, 0.0f, 0.0f, 1.0f, 0.0f);
+        SetAttributeArray(1, false);
+        SetAttributeValue(1, afNoNormal);
     }
     if (pkColors)
     {
@@ -1283,8 +1788,8 @@ void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals,
     }
     else
     {
-        DisableVertexAttribArray(2);
-        VertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetAttributeArray(2, false);
+        SetAttributeValue(2, afNoColor);
     }
     if (pkUV)
     {
@@ -1292,10 +1797,10 @@ void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals,
     }
     else
     {
-        DisableVertexAttribArray(3);
-        VertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
+        SetAttributeArray(3, false);
+        SetAttributeValue(3, afNoUV);
     }
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_auiBuffers[4]);
+    BindBufferOnce(GL_ELEMENT_ARRAY_BUFFER, m_auiBuffers[4]);
     m_auiBufferBytes[4] = uiIndices * sizeof(unsigned short);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices * sizeof(unsigned short)),
                pusIndices, GL_STREAM_DRAW);
@@ -1303,42 +1808,6 @@ void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals,
 
 namespace
 {
-// A float, vector, 4x4 matrix or array of 16 two- or four-float vectors by its number of floats; other sizes
-// are left unset.
-void SetUniform(NiGLBackend::Impl& k, GLint iLoc, const float* pf, unsigned int uiCount)
-{
-    if (iLoc < 0 || pf == nullptr)
-    {
-        return;
-    }
-    switch (uiCount)
-    {
-    case 1:
-        k.Uniform1fv(iLoc, 1, pf);
-        break;
-    case 2:
-        k.Uniform2fv(iLoc, 1, pf);
-        break;
-    case 3:
-        k.Uniform3fv(iLoc, 1, pf);
-        break;
-    case 4:
-        k.Uniform4fv(iLoc, 1, pf);
-        break;
-    case 16:
-        k.UniformMatrix4fv(iLoc, 1, GL_FALSE, pf);
-        break;
-    case 32:
-        k.Uniform2fv(iLoc, 16, pf);
-        break;
-    case 64:
-        k.Uniform4fv(iLoc, 16, pf);
-        break;
-    default:
-        break;
-    }
-}
-
 // Bit for bit, so that a NaN never makes two draws look alike and the same values always do.
 template <class T> static bool SameArray(const std::vector<T>& kBatch, const T* pkDraw, size_t uiCount)
 {
@@ -1382,14 +1851,6 @@ struct DrawnMesh
     const NiColorA* m_pkColors;
     const NiPoint2* m_pkUVs;
 };
-
-// Drawn in any order among themselves, these draws show the same picture: opaque, depth tested nearer or
-// level and written, no stencil, every channel written.
-bool OrderFree(const NiRenderState& k)
-{
-    return !k.m_bAlphaBlend && k.m_bZTest && k.m_bZWrite && (k.m_ucZFunc == 1 || k.m_ucZFunc == 3) &&
-           !k.m_bStencil && k.m_ucColorWrite == NiRenderState::COLOR_WRITE_ALL;
-}
 
 unsigned int RevisionOf(const NiTexture* pkTexture)
 {
@@ -1506,22 +1967,22 @@ NiGLBackend::Impl::DrawLights NiGLBackend::Impl::GatherLights(const NiGeometry& 
     return kLights;
 }
 
-void NiGLBackend::Impl::SetUniforms(const DrawUniforms& kUniforms)
+void NiGLBackend::Impl::SetUniforms(const ProgramInfo& p, const DrawUniforms& kUniforms)
 {
     const float* pf = kUniforms.m_kValues.data();
     for (size_t ui = 0; ui < kUniforms.m_kLocations.size(); ++ui)
     {
-        SetUniform(*this, kUniforms.m_kLocations[ui], pf, kUniforms.m_kCounts[ui]);
+        SetUniformFloats(p, kUniforms.m_kLocations[ui], pf, kUniforms.m_kCounts[ui]);
         pf += kUniforms.m_kCounts[ui];
     }
 }
 
 void NiGLBackend::Impl::SetLights(const ProgramInfo& p, const DrawLights& kLights)
 {
-    Uniform1i(p.m_iLightCount, kLights.m_iCount);
-    Uniform3fv(p.m_iAmbient, 1, kLights.m_afAmbient);
-    Uniform3fv(p.m_iLightDir, MAX_LIGHTS, kLights.m_afDirs);
-    Uniform3fv(p.m_iLightColor, MAX_LIGHTS, kLights.m_afColors);
+    SetUniform1i(p, p.m_iLightCount, kLights.m_iCount);
+    SetUniform3fv(p, p.m_iAmbient, 1, kLights.m_afAmbient);
+    SetUniform3fv(p, p.m_iLightDir, MAX_LIGHTS, kLights.m_afDirs);
+    SetUniform3fv(p, p.m_iLightColor, MAX_LIGHTS, kLights.m_afColors);
 }
 
 void NiGLBackend::Impl::GatherTriangles(const NiTriBasedGeomData& kTris)
@@ -1548,7 +2009,7 @@ void NiGLBackend::Impl::ApplyDraw(const ProgramInfo& p, const NiRenderState& kSt
                                   const NiScissorRect& kScissor, const DrawUniforms& kUniforms,
                                   const DrawLights& kLights)
 {
-    UseProgram(p.m_uiProgram);
+    UseProgramOnce(p.m_uiProgram);
     ApplyState(kState, p);
     if (bScissor)
     {
@@ -1558,15 +2019,15 @@ void NiGLBackend::Impl::ApplyDraw(const ProgramInfo& p, const NiRenderState& kSt
         const unsigned int uiRight = std::min(kScissor.m_uiRight, m_uiTargetWidth);
         const unsigned int uiLeft = std::min(kScissor.m_uiLeft, uiRight);
         const GLint iY = static_cast<GLint>(m_bTargetTopFirst ? uiTop : m_uiTargetHeight - uiBottom);
-        Enable(GL_SCISSOR_TEST);
-        Scissor(static_cast<GLint>(uiLeft), iY, static_cast<GLsizei>(uiRight - uiLeft),
-                static_cast<GLsizei>(uiBottom - uiTop));
+        SetSwitch(STATE_SCISSOR_TEST, GL_SCISSOR_TEST, true);
+        SetScissor(static_cast<GLint>(uiLeft), iY, static_cast<GLsizei>(uiRight - uiLeft),
+                   static_cast<GLsizei>(uiBottom - uiTop));
     }
     else
     {
-        Disable(GL_SCISSOR_TEST);
+        SetSwitch(STATE_SCISSOR_TEST, GL_SCISSOR_TEST, false);
     }
-    UniformMatrix4fv(p.m_iView, 1, GL_FALSE, m_afView);
+    SetUniformFloats(p, p.m_iView, m_afView, 16);
     float afProj[16];
     std::memcpy(afProj, m_afProj, sizeof(afProj));
     if (m_bTargetTopFirst)
@@ -1577,8 +2038,8 @@ void NiGLBackend::Impl::ApplyDraw(const ProgramInfo& p, const NiRenderState& kSt
         afProj[9] = -afProj[9];
         afProj[13] = -afProj[13];
     }
-    UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, afProj);
-    SetUniforms(kUniforms);
+    SetUniformFloats(p, p.m_iProj, afProj, 16);
+    SetUniforms(p, kUniforms);
     SetLights(p, kLights);
 }
 
@@ -1713,17 +2174,10 @@ void NiGLBackend::Impl::SetInstanceArrays(bool bOn)
     {
         return;
     }
-    BindVertexArray(m_uiVAO);
+    BindVertexArrayOnce(m_uiVAO);
     for (GLuint ui = 0; ui < 4; ++ui)
     {
-        if (bOn)
-        {
-            EnableVertexAttribArray(WORLD_ATTRIBUTE + ui);
-        }
-        else
-        {
-            DisableVertexAttribArray(WORLD_ATTRIBUTE + ui);
-        }
+        SetAttributeArray(WORLD_ATTRIBUTE + ui, bOn);
     }
     m_bInstanceArrays = bOn;
 }
@@ -1732,13 +2186,13 @@ void NiGLBackend::Impl::SetWorld(const ProgramInfo& p, const float afWorld[16])
 {
     if (!p.m_bWorldAttribute)
     {
-        UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
+        SetUniformFloats(p, p.m_iWorld, afWorld, 16);
         return;
     }
     SetInstanceArrays(false);
     for (GLuint ui = 0; ui < 4; ++ui)
     {
-        VertexAttrib4fv(WORLD_ATTRIBUTE + ui, afWorld + ui * 4);
+        SetAttributeValue(WORLD_ATTRIBUTE + ui, afWorld + ui * 4);
     }
 }
 
@@ -1774,13 +2228,12 @@ void NiGLBackend::Impl::FlushBatch()
         }
         const size_t uiBytes = b.m_kWorlds.size() * sizeof(float);
         m_auiBufferBytes[INSTANCE_BUFFER] = std::max(m_auiBufferBytes[INSTANCE_BUFFER], uiBytes);
-        BindBuffer(GL_ARRAY_BUFFER, m_auiBuffers[INSTANCE_BUFFER]);
+        BindBufferOnce(GL_ARRAY_BUFFER, m_auiBuffers[INSTANCE_BUFFER]);
         BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), b.m_kWorlds.data(), GL_STREAM_DRAW);
         for (GLuint ui = 0; ui < 4; ++ui)
         {
-            VertexAttribPointer(WORLD_ATTRIBUTE + ui, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                                reinterpret_cast<const void*>(static_cast<uintptr_t>(ui * 4 * sizeof(float))));
-            VertexAttribDivisor(WORLD_ATTRIBUTE + ui, 1);
+            SetAttributeLayout(WORLD_ATTRIBUTE + ui, 4, 16 * sizeof(float), ui * 4 * sizeof(float));
+            SetAttributeDivisor(WORLD_ATTRIBUTE + ui, 1);
         }
         SetInstanceArrays(true);
         DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr,
@@ -1956,7 +2409,9 @@ bool NiGLBackend::BeginFrame()
         NiEngineLog("GL context lost: %s", SDL_GetError());
         return false;
     }
-    k.UseProgram(k.m_kDefault.m_uiProgram);
+    // The window's presenter draws in the same context between frames.
+    k.ForgetHeldState();
+    k.UseProgramOnce(k.m_kDefault.m_uiProgram);
     return true;
 }
 
@@ -2020,24 +2475,22 @@ void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float 
     if (pkRect)
     {
         float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
-        k.Enable(GL_SCISSOR_TEST);
-        k.Scissor(static_cast<GLint>(pkRect->m_left * fW + 0.5f), k.RectY(*pkRect),
-                  static_cast<GLsizei>((pkRect->m_right - pkRect->m_left) * fW + 0.5f),
-                  static_cast<GLsizei>((pkRect->m_top - pkRect->m_bottom) * fH + 0.5f));
+        k.SetSwitch(Impl::STATE_SCISSOR_TEST, GL_SCISSOR_TEST, true);
+        k.SetScissor(static_cast<GLint>(pkRect->m_left * fW + 0.5f), k.RectY(*pkRect),
+                     static_cast<GLsizei>((pkRect->m_right - pkRect->m_left) * fW + 0.5f),
+                     static_cast<GLsizei>((pkRect->m_top - pkRect->m_bottom) * fH + 0.5f));
     }
     else
     {
         // A draw's scissor rectangle does not limit a clear.
-        k.Disable(GL_SCISSOR_TEST);
+        k.SetSwitch(Impl::STATE_SCISSOR_TEST, GL_SCISSOR_TEST, false);
     }
-    k.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    k.DepthMask(GL_TRUE);
-    k.StencilMask(0xffu);
-    k.ClearColor(kColor.r, kColor.g, kColor.b, kColor.a);
-    k.ClearDepth(fDepth);
-    k.ClearStencil(static_cast<GLint>(uiStencil));
+    k.SetColorMask(true, true, true, true);
+    k.SetDepthMask(true);
+    k.SetStencilMask(0xffu);
+    k.SetClearValues(kColor, fDepth, static_cast<GLint>(uiStencil));
     k.Clear(uiBits);
-    k.Disable(GL_SCISSOR_TEST);
+    k.SetSwitch(Impl::STATE_SCISSOR_TEST, GL_SCISSOR_TEST, false);
 }
 
 void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport)
@@ -2098,7 +2551,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
                           pkData->GetVertexCount() <= MAX_BATCH_VERTICES;
     if (bBatched)
     {
-        const bool bOrderFree = OrderFree(kPacket.m_kState);
+        const bool bOrderFree = NiIsOrderFree(kPacket.m_kState);
         if (Impl::Batch* pkBatch = k.FindBatch(kPacket, p, kLights, bOrderFree))
         {
             pkBatch->m_kWorlds.insert(pkBatch->m_kWorlds.end(), afWorld, afWorld + 16);
@@ -2225,7 +2678,7 @@ bool NiGLBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
 {
     m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
-    k.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    k.BindFramebufferOnce(0);
     k.ReadBuffer(GL_FRONT);
     bool bOk = k.ReadRows(k.m_uiWidth, k.m_uiHeight, GL_RGBA, 4, false, kRGBA);
     k.ReadBuffer(GL_BACK);
@@ -2314,6 +2767,7 @@ void NiGLBackend::ReleaseAllResources()
     }
     // The target's framebuffer may have gone with the textures: the next SetRenderTarget binds one again.
     k.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    k.ForgetHeldState();
     k.m_pkTarget = nullptr;
 }
 
@@ -2321,6 +2775,17 @@ void NiGLBackend::SetDrawBatching(bool bOn)
 {
     m_pkImpl->FlushBatch();
     m_pkImpl->m_bDrawBatching = bOn;
+}
+
+void NiGLBackend::SetStateSkipping(bool bOn)
+{
+    m_pkImpl->FlushBatch();
+    m_pkImpl->m_bStateSkipping = bOn;
+}
+
+uint64_t NiGLBackend::GetStateChanges() const
+{
+    return m_pkImpl->m_uiStateChanges;
 }
 
 void NiGLBackend::SetPresentationInterval(unsigned int uiInterval)
@@ -2371,4 +2836,6 @@ void NiGLBackend::ReleaseTexture(const NiTexture* pkTexture)
     }
     k.DeleteTextures(1, &it->second.m_uiTexture);
     k.m_kTextures.erase(it);
+    // GL unbinds what it deletes, and may give its names out again.
+    k.ForgetHeldState();
 }

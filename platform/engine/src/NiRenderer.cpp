@@ -2,12 +2,14 @@
 
 #include "platform/engine/NiAccumulator.h"
 #include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDrawOrder.h"
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiTriBasedGeom.h"
 #include "platform/engine/NiVisibleArray.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -360,6 +362,136 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     return true;
 }
 
+namespace
+{
+// The order in which a visible array's geometry is drawn: the array's own, except that each run of draws that
+// may go in any order among themselves (NiIsOrderFree, in every pass of the technique) goes grouped by
+// technique and drawn state, the groups in the order their first draws came, each group's draws in their
+// order. Equal drawn states are one (NiPropertyState shares them), so the state's address tells it. Draws of
+// other states keep their places and close the run before them.
+class DrawOrder
+{
+public:
+    const std::vector<unsigned int>& Order(const NiVisibleArray& kArray, const NiDeviceRenderStates& kDevice,
+                                           bool bWireframe, const NiShaderLibrary* pkLibrary)
+    {
+        const unsigned int uiCount = kArray.GetCount();
+        m_kOrder.resize(uiCount);
+        m_kGroupOf.resize(uiCount);
+        m_kGroups.clear();
+        m_uiRunStart = 0;
+        size_t uiLastGroup = 0;
+        for (unsigned int ui = 0; ui < uiCount; ++ui)
+        {
+            if (ui + 8 < uiCount)
+            {
+                kArray.GetAt(ui + 8).PrefetchForDraw();
+            }
+            if (ui + 4 < uiCount)
+            {
+                if (const NiPropertyState* pkNear = kArray.GetAt(ui + 4).GetPropertyState())
+                {
+                    pkNear->PrefetchRenderState();
+                }
+            }
+            const NiGeometry& kGeom = kArray.GetAt(ui);
+            const NiPropertyState* pkState = kGeom.GetPropertyState();
+            const NiRenderState* pkDrawn = pkState ? &pkState->GetRenderState(kDevice, bWireframe) : nullptr;
+            const NiMaterial* pkMaterial = kGeom.GetActiveMaterial();
+            size_t uiGroup = m_kGroups.size();
+            for (size_t uiTried = 0; uiTried < m_kGroups.size(); ++uiTried)
+            {
+                // From the last draw's group on: a run of one state finds it at once.
+                const size_t uiAt = (uiLastGroup + uiTried) % m_kGroups.size();
+                if (m_kGroups[uiAt].m_pkState == pkDrawn && m_kGroups[uiAt].m_pkMaterial == pkMaterial)
+                {
+                    uiGroup = uiAt;
+                    break;
+                }
+            }
+            if (uiGroup == m_kGroups.size())
+            {
+                if (pkDrawn == nullptr || !OrderFree(*pkDrawn, pkMaterial, pkLibrary))
+                {
+                    CloseRun(ui);
+                    m_kOrder[ui] = ui;
+                    m_uiRunStart = ui + 1;
+                    continue;
+                }
+                if (m_kGroups.size() == MAX_GROUPS)
+                {
+                    CloseRun(ui);
+                    m_uiRunStart = ui;
+                    uiGroup = 0;
+                }
+                m_kGroups.push_back(Group{pkMaterial, pkDrawn, 0});
+            }
+            m_kGroupOf[ui] = static_cast<unsigned int>(uiGroup);
+            ++m_kGroups[uiGroup].m_uiCount;
+            uiLastGroup = uiGroup;
+        }
+        CloseRun(uiCount);
+        return m_kOrder;
+    }
+
+private:
+    // A run of draws of more states than this is grouped in parts of this many states each.
+    static constexpr size_t MAX_GROUPS = 64;
+    struct Group
+    {
+        const NiMaterial* m_pkMaterial;
+        const NiRenderState* m_pkState;
+        unsigned int m_uiCount;
+    };
+
+    static bool OrderFree(const NiRenderState& kDrawn, const NiMaterial* pkMaterial,
+                          const NiShaderLibrary* pkLibrary)
+    {
+        const NiEffect::Technique* pkTechnique =
+            pkLibrary && pkMaterial ? pkLibrary->GetTechnique(*pkMaterial) : nullptr;
+        if (pkTechnique == nullptr)
+        {
+            return NiIsOrderFree(kDrawn);
+        }
+        for (const NiEffect::Pass& kPass : pkTechnique->m_kPasses)
+        {
+            NiRenderState kState = kDrawn;
+            NiEffect::ApplyPassState(kPass, kState);
+            if (!NiIsOrderFree(kState))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Places the draws of the run up to uiEnd group by group.
+    void CloseRun(unsigned int uiEnd)
+    {
+        unsigned int uiAt = m_uiRunStart;
+        for (Group& kGroup : m_kGroups)
+        {
+            const unsigned int uiCount = kGroup.m_uiCount;
+            kGroup.m_uiCount = uiAt;
+            uiAt += uiCount;
+        }
+        for (unsigned int ui = m_uiRunStart; ui < uiEnd; ++ui)
+        {
+            m_kOrder[m_kGroups[m_kGroupOf[ui]].m_uiCount++] = ui;
+        }
+        m_kGroups.clear();
+    }
+
+    std::vector<unsigned int> m_kOrder;
+    std::vector<unsigned int> m_kGroupOf;
+    std::vector<Group> m_kGroups;
+    unsigned int m_uiRunStart = 0;
+};
+
+// Scratch of the drawing of visible arrays, kept from frame to frame so that ordering them allocates nothing.
+thread_local DrawOrder t_kDrawOrder;
+} // namespace
+
 bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator* pkAccumulator)
 {
     if (m_pkCurrentTarget == nullptr)
@@ -371,6 +503,8 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         pkAccumulator->RegisterObjectArray(kArray, *this);
         return true;
     }
+    const std::vector<unsigned int>& kOrder =
+        t_kDrawOrder.Order(kArray, m_kRenderStates, m_eFillMode == FILL_WIREFRAME, m_pkLibrary);
     // Each draw reads its geometry, then the drawn state its property state keeps and the data it points to
     // (its counts): the geometry's lines are asked for eight draws ahead and those two four ahead, so that
     // their misses of the cache overlap.
@@ -379,11 +513,11 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
     {
         if (ui + 8 < uiCount)
         {
-            kArray.GetAt(ui + 8).PrefetchForDraw();
+            kArray.GetAt(kOrder[ui + 8]).PrefetchForDraw();
         }
         if (ui + 4 < uiCount)
         {
-            const NiGeometry& kNear = kArray.GetAt(ui + 4);
+            const NiGeometry& kNear = kArray.GetAt(kOrder[ui + 4]);
             if (const NiPropertyState* pkState = kNear.GetPropertyState())
             {
                 pkState->PrefetchRenderState();
@@ -396,7 +530,7 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
                 __builtin_prefetch(pcData + 191);
             }
         }
-        RenderImmediate(&kArray.GetAt(ui));
+        RenderImmediate(&kArray.GetAt(kOrder[ui]));
     }
     return true;
 }

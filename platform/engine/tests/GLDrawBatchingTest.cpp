@@ -1,5 +1,6 @@
-// Draws of one mesh that GL gets together as instanced draws show the picture the single draws show, and an
-// effect pass's program follows each draw's state.
+// Draws of one mesh that GL gets together as instanced draws, and draws that leave out the state calls that
+// would set what is set already, show the picture the single draws with their whole state show, and an effect
+// pass's program follows each draw's state.
 #include "TestShapes.h"
 
 #include "platform/engine/NiAlphaProperty.h"
@@ -111,12 +112,15 @@ protected:
         std::filesystem::remove_all(m_kFolder);
     }
 
-    // One frame drawn by the scene with batching on or off: the frame's pixels, read before the frame ends
-    // (so the read itself must draw what waits) and again from the presented frame.
-    std::vector<uint8_t> Frame(bool bBatching, const std::function<void(NiRenderer&)>& kScene)
+    // One frame drawn by the scene with batching on or off (and the state calls that change nothing left out
+    // or made): the frame's pixels, read before the frame ends (so the read itself must draw what waits) and
+    // again from the presented frame.
+    std::vector<uint8_t> Frame(bool bBatching, const std::function<void(NiRenderer&)>& kScene,
+                               bool bStateSkipping = true)
     {
         NiRenderer& r = *m_pkRenderer;
         m_pkGL->SetDrawBatching(bBatching);
+        m_pkGL->SetStateSkipping(bStateSkipping);
         std::vector<uint8_t> kPixels, kPresented;
         if (!r.BeginFrame())
         {
@@ -135,10 +139,12 @@ protected:
 
     void ExpectSamePictures(const std::function<void(NiRenderer&)>& kScene)
     {
+        const std::vector<uint8_t> kWhole = Frame(false, kScene, false);
         const std::vector<uint8_t> kSingle = Frame(false, kScene);
         const std::vector<uint8_t> kBatched = Frame(true, kScene);
-        ASSERT_EQ(kSingle.size(), static_cast<size_t>(WIDTH) * HEIGHT * 4);
-        EXPECT_TRUE(kSingle == kBatched) << "the batched picture differs from the single draws'";
+        ASSERT_EQ(kWhole.size(), static_cast<size_t>(WIDTH) * HEIGHT * 4);
+        EXPECT_TRUE(kWhole == kSingle) << "the picture without the state calls that change nothing differs";
+        EXPECT_TRUE(kWhole == kBatched) << "the batched picture differs from the single draws'";
     }
 
     std::filesystem::path m_kFolder;
@@ -192,6 +198,45 @@ TEST_F(GLDrawBatchingTest, OpaqueMeshesOfTwoColoursInterleavedShowAsDrawnOneByOn
                                                 });
     EXPECT_GT(CountColour(kPicture, 255, 0, 0), 0u);
     EXPECT_GT(CountColour(kPicture, 0, 0, 255), 0u);
+}
+
+// Draws of one state, one by one, set their program, switches, textures and uniforms once: only what changes
+// from draw to draw (the world placement) goes to GL again, in the built-in program and an effect's.
+TEST_F(GLDrawBatchingTest, DrawsOfOneStateSetWhatTheyShareOnce)
+{
+    NiDynamicTexturePtr spTexture = SolidTexture(0, 255, 0);
+    NiTexturingPropertyPtr spTexturing = new NiTexturingProperty;
+    spTexturing->SetBaseTexture(spTexture);
+    for (const char* pcTechnique : {static_cast<const char*>(nullptr), "Technique_Basic_Lighting_VertColor"})
+    {
+        std::vector<NiTriShapePtr> kSquares;
+        for (int i = 0; i < 16; ++i)
+        {
+            const NiPoint3 kAt(3.0f, -1.0f + 0.13f * static_cast<float>(i),
+                               -0.8f + 0.1f * static_cast<float>(i));
+            NiTriShapePtr sp = MakeSquareAt(0.5f, kAt, NiColor(1.0f, 1.0f, 1.0f), 1.0f, pcTechnique);
+            sp->AttachProperty(spTexturing);
+            sp->UpdateProperties();
+            kSquares.push_back(sp);
+        }
+        const auto Scene = [&](NiRenderer& r)
+        {
+            for (const NiTriShapePtr& sp : kSquares)
+            {
+                r.RenderImmediate(sp);
+            }
+        };
+        uint64_t auiCalls[2] = {};
+        for (const bool bSkipping : {false, true})
+        {
+            const uint64_t uiBefore = m_pkGL->GetStateChanges();
+            EXPECT_GT(CountColour(Frame(false, Scene, bSkipping), 0, 255, 0), 0u) << "the squares show";
+            auiCalls[bSkipping ? 1 : 0] = m_pkGL->GetStateChanges() - uiBefore;
+        }
+        const char* pcWhat = pcTechnique ? pcTechnique : "the built-in program";
+        EXPECT_GT(auiCalls[0], 16u * 20u) << pcWhat << ": each draw sets its whole state";
+        EXPECT_LT(auiCalls[1] * 4, auiCalls[0]) << pcWhat << ": what the draws share is set once";
+    }
 }
 
 // The camera set again as it was leaves the waiting draws waiting; set again after it moved, what waits is

@@ -1,7 +1,9 @@
 #include "TestShapes.h"
 
 #include "platform/engine/NiAlphaAccumulator.h"
+#include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiRecordingBackend.h"
@@ -13,12 +15,14 @@
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiString2D.h"
 #include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiZBufferProperty.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 using TestShapes::MakeCamera;
@@ -37,6 +41,35 @@ struct RecordingRenderer
     NiRecordingBackend* pkRecorder;
     std::unique_ptr<NiRenderer> pkRenderer;
 };
+
+// A square at a distance in front of the camera, with its properties.
+struct PlacedSquare
+{
+    const char* m_pcName;
+    float m_fX;
+    std::vector<NiProperty*> m_kProperties;
+};
+
+// The squares under one root, culled with the camera into the array in their order; the root keeps them.
+NiNodePtr CullSquares(const std::vector<PlacedSquare>& kSquares, NiCamera* pkCamera, NiVisibleArray& kVisible)
+{
+    NiNodePtr spRoot = new NiNode;
+    for (const PlacedSquare& kSquare : kSquares)
+    {
+        NiTriShapePtr sp = MakeSquare(kSquare.m_pcName);
+        sp->SetTranslate(kSquare.m_fX, 0, 0);
+        for (NiProperty* pkProperty : kSquare.m_kProperties)
+        {
+            sp->AttachProperty(pkProperty);
+        }
+        spRoot->AttachChild(sp);
+    }
+    spRoot->Update(0.0f);
+    spRoot->UpdateProperties();
+    NiCullingProcess kCuller(&kVisible);
+    kCuller.Process(pkCamera, spRoot, nullptr);
+    return spRoot;
+}
 } // namespace
 
 TEST(RecordingRenderer, FrameStepsOutOfOrderAreRefused)
@@ -223,26 +256,12 @@ TEST(RecordingRenderer, AlphaAccumulatorDrawsBlendedLastFarthestFirst)
 {
     RecordingRenderer k;
     NiRenderer& r = *k.pkRenderer;
-    NiNodePtr spRoot = new NiNode;
     NiAlphaPropertyPtr spBlend = new NiAlphaProperty;
     spBlend->SetAlphaBlending(true);
-    const std::pair<const char*, float> akSquares[] = {{"glassNear", 5}, {"wall", 30}, {"glassFar", 20}};
-    for (const auto& [pcName, fX] : akSquares)
-    {
-        NiTriShapePtr sp = MakeSquare(pcName);
-        sp->SetTranslate(fX, 0, 0);
-        if (std::string(pcName).rfind("glass", 0) == 0)
-        {
-            sp->AttachProperty(spBlend);
-        }
-        spRoot->AttachChild(sp);
-    }
-    spRoot->Update(0.0f);
-    spRoot->UpdateProperties();
     NiCameraPtr spCamera = MakeCamera();
     NiVisibleArray kVisible;
-    NiCullingProcess kCuller(&kVisible);
-    kCuller.Process(spCamera, spRoot, nullptr);
+    const NiNodePtr spRoot = CullSquares(
+        {{"glassNear", 5, {spBlend}}, {"wall", 30, {}}, {"glassFar", 20, {spBlend}}}, spCamera, kVisible);
     ASSERT_EQ(kVisible.GetCount(), 3u);
 
     NiAlphaAccumulatorPtr spSorter = new NiAlphaAccumulator;
@@ -257,6 +276,44 @@ TEST(RecordingRenderer, AlphaAccumulatorDrawsBlendedLastFarthestFirst)
     EXPECT_EQ(kDraws[0]->m_pkGeometry->GetName(), "wall");
     EXPECT_EQ(kDraws[1]->m_pkGeometry->GetName(), "glassFar");
     EXPECT_EQ(kDraws[2]->m_pkGeometry->GetName(), "glassNear");
+}
+
+// Opaque draws of an array go grouped by their drawn state, the groups in the order their first draws came;
+// a blended draw, or one that does not test depth, keeps its place and the draws on either side of it stay
+// on their side.
+TEST(RecordingRenderer, OpaqueDrawsOfAnArrayGoGroupedByStateAndOthersKeepTheirPlaces)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiMaterialPropertyPtr spRed = new NiMaterialProperty;
+    spRed->SetDiffuseColor(NiColor(1, 0, 0));
+    NiMaterialPropertyPtr spBlue = new NiMaterialProperty;
+    spBlue->SetDiffuseColor(NiColor(0, 0, 1));
+    NiAlphaPropertyPtr spBlend = new NiAlphaProperty;
+    spBlend->SetAlphaBlending(true);
+    NiZBufferPropertyPtr spNoDepth = new NiZBufferProperty;
+    spNoDepth->SetZBufferTest(false);
+    const std::vector<PlacedSquare> kSquares = {
+        {"red1", 5, {spRed}},    {"blue1", 6, {spBlue}},           {"red2", 7, {spRed}},
+        {"glass", 8, {spBlend}}, {"blue2", 9, {spBlue}},           {"red3", 10, {spRed}},
+        {"blue3", 11, {spBlue}}, {"flat", 12, {spRed, spNoDepth}}, {"red4", 13, {spRed}}};
+    NiCameraPtr spCamera = MakeCamera();
+    NiVisibleArray kVisible;
+    const NiNodePtr spRoot = CullSquares(kSquares, spCamera, kVisible);
+    ASSERT_EQ(kVisible.GetCount(), kSquares.size());
+
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    ASSERT_TRUE(NiDrawVisibleArray(spCamera, kVisible));
+    r.EndFrame();
+    r.DisplayFrame();
+    std::vector<std::string> kOrder;
+    for (const NiRecordingBackend::Call* pkDraw : k.pkRecorder->GetDraws())
+    {
+        kOrder.push_back(pkDraw->m_pkGeometry->GetName());
+    }
+    EXPECT_EQ(kOrder, (std::vector<std::string>{"red1", "red2", "blue1", "glass", "blue2", "blue3", "red3",
+                                                "flat", "red4"}));
 }
 
 TEST(RecordingRenderer, DeviceResetNotifiesAndResizes)

@@ -22,6 +22,13 @@ public:
     // Whether draws of one small mesh go to GL together as instanced draws (on by default; see Draw). Off,
     // every draw goes to GL when it comes, which checks compare the batched pictures with.
     void SetDrawBatching(bool bOn);
+    // Whether a GL state call that would set what is set already is left out (on by default: the backend
+    // keeps the program, bindings, switches, functions, uniforms and texture parameters it set last). Off,
+    // every draw sets its whole state, which checks compare the pictures with.
+    void SetStateSkipping(bool bOn);
+    // The GL state calls made since the backend was made (programs, bindings, switches and functions,
+    // uniforms and texture parameters); a frame's share is the difference over the frame.
+    uint64_t GetStateChanges() const;
     // Presented frames whose drawing is not known to be done. DisplayFrame keeps it at two at most, waiting for
     // the oldest, so that a caller drawing faster than the device never gets further ahead than that.
     size_t GetFramesInFlight() const;
