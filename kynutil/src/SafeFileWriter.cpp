@@ -82,7 +82,7 @@ struct Member
         : path(member), target(KynHostPath::Resolve(member)), temp(KynHostPath::Resolve(member + u"~")),
           mark(KynHostPath::Resolve(CommitMarkPath(member))),
           markTemp(KynHostPath::Resolve(CommitMarkPath(member) + u"~")),
-          kept(KynHostPath::Resolve(KeptPath(member)))
+          kept(KynHostPath::Resolve(KeptPath(member))), keptCopy(KynHostPath::Resolve(KeptPath(member) + u"~"))
     {
     }
     std::u16string path;
@@ -91,6 +91,9 @@ struct Member
     std::string mark;
     std::string markTemp;
     std::string kept;
+    // A second name of the kept old file, which takes the target's place when a commit is undone: the kept
+    // name itself stays until the undoing is over.
+    std::string keptCopy;
 };
 
 std::vector<Member> MembersOf(const std::vector<std::u16string>& paths)
@@ -151,7 +154,8 @@ bool RenameNewFiles(const std::vector<Member>& members)
 
 // Puts every renamed member back as it stood before the renames: its new file under the temporary name again
 // and its old one (or none) under the target's. The deciding mark stays until all are back, so that a kill
-// on the way leaves a commit the next reader still completes.
+// on the way leaves a commit the next reader still completes; the old file keeps its kept name until then
+// too, since that reader renames the new files over their targets once more before it puts them back.
 bool RestoreOldFiles(const std::vector<Member>& members)
 {
     for (const Member& member : members)
@@ -169,7 +173,9 @@ bool RestoreOldFiles(const std::vector<Member>& members)
         }
         if (restored && hadOld && !SameFile(member.kept, member.target))
         {
-            restored = std::rename(member.kept.c_str(), member.target.c_str()) == 0;
+            RemoveHostFile(member.keptCopy);
+            restored = ::link(member.kept.c_str(), member.keptCopy.c_str()) == 0 &&
+                       std::rename(member.keptCopy.c_str(), member.target.c_str()) == 0;
         }
         if (!restored)
         {
@@ -187,6 +193,7 @@ void RemoveUndecidedCommit(const std::vector<Member>& members)
     {
         RemoveHostFile(member.temp);
         RemoveHostFile(member.kept);
+        RemoveHostFile(member.keptCopy);
         RemoveHostFile(member.markTemp);
     }
     for (const Member& member : members)
@@ -207,6 +214,7 @@ bool FinishDecidedCommit(const std::vector<Member>& members)
         for (const Member& member : members)
         {
             RemoveHostFile(member.kept);
+            RemoveHostFile(member.keptCopy);
         }
         for (size_t i = members.size(); i-- > 0;)
         {
@@ -593,6 +601,7 @@ void SafeFileWriter::FinishInterruptedCommit(const std::u16string& path)
             RemoveHostFile(member.mark);
         }
         RemoveHostFile(member.kept);
+        RemoveHostFile(member.keptCopy);
         RemoveHostFile(member.markTemp);
     }
     RemoveHostFile(markHost);

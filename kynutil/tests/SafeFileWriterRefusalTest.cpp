@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -21,6 +24,8 @@ namespace
 // refused (empty: none).
 std::atomic<int> g_renamesBeforeRefusal{-1};
 std::string g_refusedTarget;
+// How many renames are made before the process ends right after the next one (negative: it does not).
+std::atomic<int> g_renamesBeforeStop{-1};
 } // namespace
 
 extern "C" int rename(const char* from, const char* to)
@@ -35,7 +40,10 @@ extern "C" int rename(const char* from, const char* to)
         errno = EACCES;
         return -1;
     }
-    return real(from, to);
+    const int renamed = real(from, to);
+    if (g_renamesBeforeStop >= 0 && g_renamesBeforeStop-- == 0)
+        ::_exit(0);
+    return renamed;
 }
 
 namespace
@@ -156,4 +164,47 @@ TEST(SafeFileWriterRefusalTest, ACommitUndoneAfterItsDecisionIsOldAfterAnyKill)
             return pair == "old a+old b" ? std::string() : "the pair holds " + pair;
         });
     EXPECT_EQ(problem, "");
+}
+
+// The same commit ended right after each of its renames in turn, where a kill at a random moment may miss the
+// few between the decision and the undoing: whichever rename was the last, and however often the reader's own
+// undoing of it is ended the same way, the reader finds the old pair, and no mark stays. (Once the
+// old first file was back in place, a reader redid the rename of its new file over it and then took that for a
+// member without an old file: the first file was lost.)
+TEST(SafeFileWriterRefusalTest, ACommitUndoneAfterItsDecisionIsOldWhicheverRenameItStoppedAfter)
+{
+    const auto stoppedAfter = [](int renames, const std::function<void()>& step)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            g_renamesBeforeStop = renames;
+            step();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    };
+    for (int stop = 0; stop < 10; ++stop)
+    {
+        for (int readerStop = -1; readerStop < 4; ++readerStop)
+        {
+            SCOPED_TRACE("the commit stopped after rename " + std::to_string(stop) + ", the reader after " +
+                         std::to_string(readerStop));
+            TempFolder temp;
+            const std::string a = temp.Write("a", "old a");
+            const std::string b = temp.Write("b", "old b");
+            RefusalScope scope;
+            g_refusedTarget = b;
+            stoppedAfter(stop, [&] { CommitPair(a, b, "new a", "new b"); });
+            if (readerStop >= 0)
+                stoppedAfter(readerStop, [&] { ReadPair(temp); });
+            EXPECT_EQ(ReadPair(temp), "old a+old b");
+            // The first file's temporary file may stay where the commit had not marked it yet: it may as well
+            // be a later write's. No mark and no kept old file stays.
+            const std::string left = KynKillHarness::Leftovers(temp.Prefix());
+            EXPECT_EQ(left.find("commit"), std::string::npos) << left;
+            EXPECT_EQ(left.find("kept"), std::string::npos) << left;
+        }
+    }
 }
