@@ -12,8 +12,9 @@ files that send or listen and the movies (res/ui) that handle or send it.
 
 Both are read from the sources as they stand; with --check nothing is written, and the run fails when a page
 differs from what the tree gives now (a table, handler or sender moved: run the script without --check).
-Handlers and senders are found by the forms the code writes them in (below); a file is named once per message,
-with its functions, so an edit that moves no handler leaves the pages as they are.
+Handlers and senders are found by the forms the code writes them in (below; the UI names' forms are those of
+ui-name-forms.txt, which the movie names test reads too); a file is named once per message, with its functions,
+so an edit that moves no handler leaves the pages as they are.
 """
 import os
 import re
@@ -203,24 +204,32 @@ def message_page(root):
     return "\n".join(out)
 
 
-# The forms a UI message to the movies is made or sent in, its name the first text; the forms a listener for a
-# movie's message is registered in (the same forms the movie names test reads; the first listener form also reads
-# a list of handlers, {"Name", UIDelegate(...)}, that a component registers through the social screens' helper).
-UI_SENT = [
-    r'UISendMessage\s+\w+\s*\(\s*"(\w+)"',
-    r'make_unique<UISendMessage>\(\s*"(\w+)"',
-    r'MovieMessage\(\s*"(\w+)"',
-    r'\b(?:SendUI|SendUIMessage|SendComponentUIMessage|SendService)\(\s*(?:[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*)?"(\w+)"',
-    r'(?:\.|->)name\.SetString\("(\w+)"\)',
-    r'\bSocialUI::Send\(\s*&?[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*"(\w+)"',
-    r'FromServiceName\("(\w+)"\)',
-]
-UI_LISTENED = [
-    r'"(\w+)"\s*,\s*(?:false\s*,\s*)?UIDelegate\(',
-    r'\bAddHandler\(\s*"(\w+)"',
-    r'UIAddMessageHandlerMsg\s+\w+\s*\(\s*"(\w+)"',
-    r'\{\s*"(\w+)"\s*,\s*&\w+::\w+\s*,\s*nullptr\s*\}',
-]
+def read_ui_forms(path=os.path.join(os.path.dirname(os.path.abspath(__file__)), "ui-name-forms.txt")):
+    """{section: [pattern]} of ui-name-forms.txt, the forms the movie names test reads too."""
+    forms, section = {}, None
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f.read().split("\n"), 1):
+            header = re.match(r"^\[([a-z ]+)\]$", line)
+            if header:
+                section = forms.setdefault(header.group(1), [])
+            elif line and not line.startswith("#"):
+                if section is None:
+                    sys.exit("%s:%d: a form before the first [section]" % (path, number))
+                section.append(line)
+    for name in ("sent", "listened", "listened by constant", "constant", "movie sends"):
+        if not forms.get(name):
+            sys.exit("%s: no forms in [%s]" % (path, name))
+    return forms
+
+
+# The forms a UI message to the movies is made or sent in and a listener for a movie's message is registered in,
+# and the forms a movie sends a name in.
+UI_FORMS = read_ui_forms()
+UI_SENT = UI_FORMS["sent"]
+UI_LISTENED = UI_FORMS["listened"]
+UI_LISTENED_BY_CONSTANT = UI_FORMS["listened by constant"]
+UI_CONSTANT = UI_FORMS["constant"]
+MOVIE_SENDS = UI_FORMS["movie sends"]
 
 
 # A movie that answers a family of names by a pattern: string.match(name, "^Update%a+Items?$").
@@ -252,17 +261,20 @@ def ui_page(root):
         for pattern in UI_LISTENED:
             for match in re.finditer(pattern, text):
                 listened.setdefault(match.group(1), set()).add(path)
-        for match in re.finditer(r"UIAddMessageHandlerMsg\s+\w+\s*\(\s*(k\w+)", text):
-            constant = re.search(r"\b" + match.group(1) + r'\s*=\s*"(\w+)"', text)
-            if constant:
-                listened.setdefault(constant.group(1), set()).add(path)
-    movies = {}
+        for pattern in UI_LISTENED_BY_CONSTANT:
+            for match in re.finditer(pattern, text):
+                for definition in UI_CONSTANT:
+                    constant = re.search(definition.replace("CONSTANT", match.group(1)), text)
+                    if constant:
+                        listened.setdefault(constant.group(1), set()).add(path)
+    movies, movie_sends = {}, {}
     for folder, dirs, files in os.walk(os.path.join(root, "res", "ui")):
         dirs.sort()
         for name in sorted(files):
             if name.endswith(".lua"):
                 path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
                 movies[path] = strip_lua_comments(read(root, path))
+                movie_sends[path] = {m.group(1) for p in MOVIE_SENDS for m in re.finditer(p, movies[path])}
 
     def movies_naming(name, sending):
         found = []
@@ -270,11 +282,10 @@ def ui_page(root):
         # A movie sends a name by passing it to the program's "sendMessage", directly or through a sending function
         # of its own; one that only mentions the name does not send it.
         compared = re.compile(r'\bname\s*==\s*["\']%s["\']' % re.escape(name))
-        send = re.compile(r'\bsend\w*\s*\(\s*["\']%s["\']|\bcall\s*\(\s*["\']sendMessage["\']\s*,\s*["\']%s["\']'
-                          % ((re.escape(name),) * 2))
         for path, text in movies.items():
-            handles = compared.search(text) or quoted.search(text) and not send.search(text)
-            if sending and send.search(text) or not sending and handles:
+            sends = name in movie_sends[path]
+            handles = compared.search(text) or quoted.search(text) and not sends
+            if sending and sends or not sending and handles:
                 found.append("`%s`" % path)
             elif not sending and any(re.search(lua_pattern(p), name) for p in LUA_MATCH.findall(text)):
                 found.append("`%s` (by pattern)" % path)

@@ -293,7 +293,6 @@ void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_
 
 void KynNetClient::Drop(const char16_t* what, uint32_t connectionType, uint32_t packetID)
 {
-    ++mDroppedPackets;
     GetKynLogger().LogF(3, u"Dropped a packet %s (connection type %u, packet %u)", what, connectionType,
                         packetID);
 }
@@ -701,14 +700,12 @@ void KynNetClient::Process_World_GameMsg(const uint8_t* body, uint32_t length)
     if (GameMessageRegistry::Instance().FindCreatorByID(messageID) == nullptr)
     {
         GetKynLogger().LogF(3, u"Received Bad message %d", messageID);
-        ++mDroppedPackets;
         return;
     }
     if (!GameMessageRegistry::Instance().HasWireForm(messageID))
     {
         GetKynLogger().LogF(3, u"Game message %d for object %I64d has no wire form; dropped", messageID,
                             static_cast<int64_t>(target));
-        ++mDroppedPackets;
         return;
     }
     BitStream payload(body + kGameMsgPrefix, payloadBytes, false);
@@ -718,7 +715,6 @@ void KynNetClient::Process_World_GameMsg(const uint8_t* body, uint32_t length)
     {
         GetKynLogger().LogF(3, u"Game message %d for object %I64d does not read from its payload", messageID,
                             static_cast<int64_t>(target));
-        ++mDroppedPackets;
         return;
     }
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, wrapper.get(), KYN_MSG_SITE);

@@ -39,8 +39,7 @@ void SetClass(NiNode* pkRoot, PVS::Class eClass)
 }
 } // namespace
 
-PVS::PVS(float fRootHalfSize, int32_t iCount, int32_t iMaxDepth)
-    : m_fRootHalfSize(fRootHalfSize), m_iCount(iCount), m_iMaxDepth(iMaxDepth)
+PVS::PVS(float fRootHalfSize, int32_t iCount, int32_t iMaxDepth) : m_iCount(iCount), m_iMaxDepth(iMaxDepth)
 {
     m_kRootCell.center = NiPoint3(0.0f, 0.0f, 0.0f);
     m_kRootCell.halfSize = fRootHalfSize;

@@ -115,7 +115,7 @@ void DumpNodeXML(const PerfNode& node, int depth, FILE* file)
 PerfProfiler::PerfProfiler() : PerfProfiler(SystemClock::Default()) {}
 
 PerfProfiler::PerfProfiler(const SystemClock& clock)
-    : m_clock(&clock), m_root(std::make_unique<PerfNode>(kRootLabel, nullptr, clock)), m_current(m_root.get())
+    : m_root(std::make_unique<PerfNode>(kRootLabel, nullptr, clock)), m_current(m_root.get())
 {
     m_root->expanded = true;
 }

@@ -20,7 +20,7 @@ bool HasWideSnap(int32_t type)
 } // namespace
 
 ConnectionFieldFixed::ConnectionFieldFixed(const Matrix3D& transformation, int32_t type, int32_t axes)
-    : ConnectionField(transformation, ConnectionFieldFamily::Fixed, type), m_pairId(type >> 1), m_axes(axes),
+    : ConnectionField(transformation, ConnectionFieldFamily::Fixed, type), m_axes(axes),
       m_snapDistanceLimit(HasWideSnap(type) ? 16.0f : 0.4f),
       m_snapAngleLimit(Pi / 180.0f * (HasWideSnap(type) ? 78.75f : 45.0f))
 {

@@ -11,8 +11,7 @@ namespace BRIK
 using namespace FieldGeometry;
 
 ConnectionFieldHinge::ConnectionFieldHinge(const Matrix3D& transformation, int32_t type, bool oriented)
-    : ConnectionField(transformation, ConnectionFieldFamily::Hinge, type), m_pairId(type >> 1),
-      m_oriented(oriented)
+    : ConnectionField(transformation, ConnectionFieldFamily::Hinge, type), m_oriented(oriented)
 {
 }
 

@@ -220,7 +220,6 @@ private:
     std::unique_ptr<KynClientGhostManager> mGhostManager;
     std::unique_ptr<KynClientMailManager> mMailManager;
     std::unique_ptr<KynReplicaConstructionHandler> mConstructionHandler;
-    uint32_t mDroppedPackets = 0;
     const SystemClock* mClock = &SystemClock::Default();
     // Until when a monitor answer may open the monitor page: set when a request asking for it is sent, so
     // that an answer nobody asked to open opens nothing. 0: none waits.

@@ -97,7 +97,6 @@ private:
     // Where the root's entry is or would go among the entries.
     std::vector<PVSEntry>::const_iterator LowerBound(const NiAVObject* pkRoot) const;
 
-    float m_fRootHalfSize;
     int32_t m_iCount;
     int32_t m_iMaxDepth;
     PVSCell m_kRootCell;

@@ -1,10 +1,11 @@
 // Every UI message the client's code sends to the movies has a movie that handles it, and every message the
 // game's components listen for from the movies has a movie that sends it. Both lists are read from the
-// sources as they stand (the forms the code sends and registers them in), the handlers by playing each
-// movie under res/ui: a movie answers true from "sendMessage" for a name it handles. A movie sends a name
-// when it passes it to the program's "sendMessage" call, directly or through a sending function of its own
-// (send("Name", ...)); a name the movie only mentions sends nothing. The answers the code hands a
-// confirmation box to send are sent by the movie that shows the box.
+// sources as they stand (the forms the code sends and registers them in, those of scripts/ui-name-forms.txt,
+// which the index of UI names reads too), the handlers by playing each movie under res/ui: a movie answers
+// true from "sendMessage" for a name it handles. A movie sends a name when it passes it to the program's
+// "sendMessage" call, directly or through a sending function of its own (send("Name", ...)); a name the movie
+// only mentions sends nothing. The answers the code hands a confirmation box to send are sent by the movie
+// that shows the box.
 #include "MovieTestKit.h"
 
 #include <unistd.h>
@@ -66,6 +67,50 @@ void Collect(const std::string& text, const std::regex& pattern, std::map<std::s
         into.emplace((*it)[1].str(), where);
 }
 
+// The forms the code sends and registers UI names in and a movie sends them in, by section of
+// scripts/ui-name-forms.txt (the index of UI names reads the same file), as written there.
+using Forms = std::map<std::string, std::vector<std::string>>;
+
+Forms ReadForms(const fs::path& file)
+{
+    static const std::regex kHeader(R"re(^\[([a-z ]+)\]$)re");
+    Forms forms;
+    std::vector<std::string>* section = nullptr;
+    std::istringstream lines(ReadFile(file));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::smatch header;
+        if (std::regex_match(line, header, kHeader))
+            section = &forms[header[1].str()];
+        else if (line.empty() || line[0] == '#')
+            continue;
+        else if (section == nullptr)
+            ADD_FAILURE() << file << ": a form before the first [section]: " << line;
+        else
+            section->push_back(line);
+    }
+    for (const char* name : {"sent", "listened", "listened by constant", "constant", "movie sends"})
+        EXPECT_FALSE(forms[name].empty()) << file << " has no forms in [" << name << "]";
+    for (const std::string& form : forms["constant"])
+        EXPECT_NE(form.find("CONSTANT"), std::string::npos) << file << ": a [constant] form without CONSTANT";
+    return forms;
+}
+
+// The section's forms of the tree as regular expressions; in the [constant] forms CONSTANT stands for the
+// constant's name.
+std::vector<std::regex> TreeForms(const std::string& section, const std::string& constant = "")
+{
+    static const Forms forms = ReadForms(fs::path(KYN_SOURCE_DIR) / "scripts" / "ui-name-forms.txt");
+    std::vector<std::regex> compiled;
+    for (std::string form : forms.at(section))
+    {
+        if (const size_t at = form.find("CONSTANT"); at != std::string::npos && !constant.empty())
+            form.replace(at, std::string("CONSTANT").size(), constant);
+        compiled.emplace_back(form);
+    }
+    return compiled;
+}
+
 struct Names
 {
     std::map<std::string, std::string> sent;     // name -> a file that sends it
@@ -76,34 +121,18 @@ struct Names
 
 Names ReadNames(const fs::path& root)
 {
-    // The forms a UI message to the movies is made or sent in, its name the first text.
-    static const std::regex kSent[] = {
-        std::regex(R"re(UISendMessage\s+\w+\s*\(\s*"(\w+)")re"),
-        std::regex(R"re(make_unique<UISendMessage>\(\s*"(\w+)")re"),
-        std::regex(R"re(MovieMessage\(\s*"(\w+)")re"),
-        std::regex(
-            R"re(\b(?:SendUI|SendUIMessage|SendComponentUIMessage|SendService)\(\s*(?:[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*)?"(\w+)")re"),
-        std::regex(R"re((?:\.|->)name\.SetString\("(\w+)"\))re"),
-        std::regex(R"re(\bSocialUI::Send\(\s*&?[A-Za-z_][\w:.>\-]*(?:\(\))?\s*,\s*"(\w+)")re"),
-        std::regex(R"re(FromServiceName\("(\w+)"\))re"),
-    };
-    // The forms a listener for a movie's message is registered in (services, which answer the movies'
-    // questions, are not listeners); a list of handlers ({"Name", UIDelegate(...)}) a component registers
-    // through the social screens' helper is read by the first.
-    static const std::regex kListened[] = {
-        std::regex(R"re("(\w+)"\s*,\s*(?:false\s*,\s*)?UIDelegate\()re"),
-        std::regex(R"re(\bAddHandler\(\s*"(\w+)")re"),
-        std::regex(R"re(UIAddMessageHandlerMsg\s+\w+\s*\(\s*"(\w+)")re"),
-        std::regex(R"re(\{\s*"(\w+)"\s*,\s*&\w+::\w+\s*,\s*nullptr\s*\})re"),
-    };
+    // The forms of ui-name-forms.txt: a UI message to the movies made or sent, a listener for a movie's
+    // message registered (by its name or by a named constant).
+    const std::vector<std::regex> sentForms = TreeForms("sent");
+    const std::vector<std::regex> listenedForms = TreeForms("listened");
+    const std::vector<std::regex> namedListenerForms = TreeForms("listened by constant");
     static const std::regex kBoxAnswer(R"re("(?:confirmCB|cancelCB)"\)\s*\.SetString\(\s*"(\w+)")re");
-    static const std::regex kNamedListener(R"re(UIAddMessageHandlerMsg\s+\w+\s*\(\s*(k\w+))re");
     Names names;
     for (const fs::path& path : Sources(root))
     {
         const std::string text = ReadFile(path);
         const std::string where = fs::relative(path, root).generic_string();
-        for (const std::regex& pattern : kSent)
+        for (const std::regex& pattern : sentForms)
             Collect(text, pattern, names.sent, where);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), kBoxAnswer);
              it != std::sregex_iterator(); ++it)
@@ -116,16 +145,17 @@ Names ReadNames(const fs::path& root)
                       text.find("AddHandler(") == std::string::npos &&
                       text.find("SocialUI::AddHandlers(") == std::string::npos))
             continue;
-        for (const std::regex& pattern : kListened)
+        for (const std::regex& pattern : listenedForms)
             Collect(text, pattern, names.listened, where);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), kNamedListener);
-             it != std::sregex_iterator(); ++it)
-        {
-            std::smatch constant;
-            const std::regex definition("\\b" + (*it)[1].str() + R"re(\s*=\s*"(\w+)")re");
-            if (std::regex_search(text, constant, definition))
-                names.listened.emplace(constant[1].str(), where);
-        }
+        for (const std::regex& pattern : namedListenerForms)
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+                 it != std::sregex_iterator(); ++it)
+                for (const std::regex& definition : TreeForms("constant", (*it)[1].str()))
+                {
+                    std::smatch constant;
+                    if (std::regex_search(text, constant, definition))
+                        names.listened.emplace(constant[1].str(), where);
+                }
     }
     return names;
 }
@@ -177,17 +207,14 @@ protected:
     void LoadMovies(const fs::path& folder)
     {
         // The name as the first value of a sending function's call, or as the name of "sendMessage".
-        static const std::regex kSends[] = {
-            std::regex(R"re(\bsend\w*\s*\(\s*["'](\w+)["'])re"),
-            std::regex(R"re(\bcall\s*\(\s*["']sendMessage["']\s*,\s*["'](\w+)["'])re"),
-        };
+        const std::vector<std::regex> sendForms = TreeForms("movie sends");
         for (const auto& entry : fs::recursive_directory_iterator(folder))
         {
             if (entry.path().extension() != ".lua")
                 continue;
             const std::string source = ReadFile(entry.path());
             const std::string code = WithoutComments(source);
-            for (const std::regex& pattern : kSends)
+            for (const std::regex& pattern : sendForms)
                 for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern);
                      it != std::sregex_iterator(); ++it)
                     sends.insert((*it)[1].str());

@@ -45,7 +45,6 @@ public:
 private:
     void ResetPeriod();
 
-    const SystemClock* m_clock;
     std::unique_ptr<PerfNode> m_root;
     PerfNode* m_current;
     bool m_enabled = false;

@@ -2,7 +2,7 @@
 
 NiScreenElementsData::NiScreenElementsData(bool bWantNormals, bool bWantColors,
                                            unsigned short usNumTextureSets)
-    : m_bNormals(bWantNormals), m_bColors(bWantColors), m_usTextureSets(usNumTextureSets)
+    : m_bNormals(bWantNormals), m_bColors(bWantColors)
 {
     for (unsigned short us = 0; us < usNumTextureSets; ++us)
     {

@@ -55,12 +55,11 @@ void HeightRange(const hkpSampledHeightFieldShape& shape, float& minHeight, floa
 } // namespace
 
 hkpSampledHeightFieldShape::hkpSampledHeightFieldShape(const hkpSampledHeightFieldBaseCinfo& info,
-                                                       int32_t heightFieldType)
+                                                       int32_t /*heightFieldType*/)
     : hkpShape(hkpShapeType::SAMPLED_HEIGHT_FIELD), m_xRes(std::max(info.m_xRes, 2)),
       m_zRes(std::max(info.m_zRes, 2)), m_intToFloatScale(info.m_scale),
       m_floatToIntScale(1.0f / info.m_scale.x, 1.0f / info.m_scale.y, 1.0f / info.m_scale.z),
-      m_extents(static_cast<float>(m_xRes - 1), -1.0f, static_cast<float>(m_zRes - 1)),
-      m_heightFieldType(heightFieldType)
+      m_extents(static_cast<float>(m_xRes - 1), -1.0f, static_cast<float>(m_zRes - 1))
 {
 }
 

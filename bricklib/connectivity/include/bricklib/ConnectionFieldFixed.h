@@ -37,7 +37,6 @@ public:
     float GetSnapAngleLimit() const { return m_snapAngleLimit; }
 
 private:
-    int32_t m_pairId;
     // 1: only the normals must agree; otherwise the x axes as well.
     int32_t m_axes;
     bool m_occupied = false;

@@ -35,7 +35,6 @@ public:
     bool IsFlipped() const { return m_flipped; }
 
 private:
-    int32_t m_pairId;
     bool m_occupied = false;
     // An oriented hinge joins only with its normal along the other's.
     bool m_oriented;

@@ -54,7 +54,6 @@ private:
     String m_description;
     bool m_handled = false;
     bool m_grouping = true;
-    uint32_t m_reserved = 0;
 };
 
 } // namespace BRIK

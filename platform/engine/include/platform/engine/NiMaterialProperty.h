@@ -31,6 +31,5 @@ private:
     NiColor m_kDiffuse{0.5f, 0.5f, 0.5f};
     NiColor m_kSpecular{0.0f, 0.0f, 0.0f};
     NiColor m_kEmit{0.0f, 0.0f, 0.0f};
-    float m_fShine = 4.0f;
     float m_fAlpha = 1.0f;
 };

@@ -4,7 +4,8 @@
 
 NiSmartPointer(NiPointLight);
 
-// Light at the light's world position, attenuated by 1 / (c + l d + q d^2).
+// Light at the light's world position; the stand-in's drawing takes only its ambient colour (no diffuse term,
+// so no attenuation either).
 class NiPointLight : public NiLight
 {
     NiDeclareRTTI(NiPointLight, NiLight);
@@ -14,9 +15,4 @@ public:
 
 protected:
     NiObject* CreateClone() const override { return new NiPointLight(*this); }
-
-private:
-    float m_fConstant = 1.0f;
-    float m_fLinear = 0.0f;
-    float m_fQuadratic = 0.0f;
 };

@@ -9,12 +9,10 @@ class NiRenderTargetGroup : public NiRefObject
 {
 public:
     // A group drawing into the texture's buffer; null without a texture or when it has no buffer.
-    static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* /*pkRenderer*/ = nullptr,
-                                       bool bDepthStencil = true)
+    static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* /*pkRenderer*/ = nullptr)
     {
         return pkTexture && pkTexture->GetBuffer()
-                   ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight(),
-                                             bDepthStencil)
+                   ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight())
                    : nullptr;
     }
     // A group drawing into the texture's buffer with the default group's depth/stencil buffer instead of one
@@ -24,7 +22,7 @@ public:
                                                           NiRenderer& kRenderer);
     static NiRenderTargetGroup* CreateBackBuffer(unsigned int uiWidth, unsigned int uiHeight)
     {
-        return new NiRenderTargetGroup(nullptr, uiWidth, uiHeight, true);
+        return new NiRenderTargetGroup(nullptr, uiWidth, uiHeight);
     }
 
     NiRenderedTexture* GetTexture() const { return m_spTexture; }
@@ -40,14 +38,13 @@ public:
     }
 
 private:
-    NiRenderTargetGroup(NiRenderedTexture* pk, unsigned int uiWidth, unsigned int uiHeight, bool bDepth)
-        : m_spTexture(pk), m_uiWidth(uiWidth), m_uiHeight(uiHeight), m_bDepthStencil(bDepth)
+    NiRenderTargetGroup(NiRenderedTexture* pk, unsigned int uiWidth, unsigned int uiHeight)
+        : m_spTexture(pk), m_uiWidth(uiWidth), m_uiHeight(uiHeight)
     {
     }
 
     NiRenderedTexturePtr m_spTexture;
     unsigned int m_uiWidth;
     unsigned int m_uiHeight;
-    bool m_bDepthStencil;
     bool m_bSharesDefault = false;
 };

@@ -42,5 +42,4 @@ private:
     std::vector<Polygon> m_kPolygons;
     bool m_bNormals;
     bool m_bColors;
-    unsigned short m_usTextureSets;
 };

@@ -27,7 +27,8 @@ public:
 class hkpSampledHeightFieldShape : public hkpShape
 {
 public:
-    // Samples supplied by the subclass; the only kind the stand-in has.
+    // Samples supplied by the subclass; the only kind the stand-in has, so the type given at construction is
+    // not kept.
     static constexpr int32_t HEIGHTFIELD_USER = 2;
 
     hkpSampledHeightFieldShape(const hkpSampledHeightFieldBaseCinfo& info, int32_t heightFieldType);
@@ -54,7 +55,6 @@ private:
 
     void refreshHeightRange() const;
 
-    int32_t m_heightFieldType;
     mutable std::unique_ptr<Terrain> m_terrain;
     mutable std::unique_ptr<btCompoundShape> m_placed;
 };
