@@ -113,20 +113,36 @@ def is_module(r, g, b):
 CHAT = (0.0, 0.58, 0.4, 0.9)
 
 
+# The fewest samples (every second pixel each way) of one patch of red that are taken for the station's slot:
+# the station stands by the player, and a red roof far off in the zone makes a patch of some ninety.
+LEAST_SLOT_SAMPLES = 150
+
+
 def slot_point(image):
-    """The middle of the slots' red seen clear of the chat window, the bag and the confirm panel below, as a
-    point of the picture."""
-    xs, ys = [], []
+    """The middle of the largest patch of the slots' red seen clear of the chat window, the bag and the confirm
+    panel below, as a point of the picture; None where no patch is as large as the near station's."""
+    red = set()
     for y in range(int(0.12 * image.height), int(0.82 * image.height), 2):
         for x in range(0, int(0.78 * image.width), 2):
             inside_chat = CHAT[0] * image.width <= x < CHAT[2] * image.width and \
                 CHAT[1] * image.height <= y < CHAT[3] * image.height
             if not inside_chat and is_module(*image.pixel(x, y)):
-                xs.append(x)
-                ys.append(y)
-    if len(xs) < 20:
+                red.add((x, y))
+    largest = []
+    while red:
+        patch, frontier = [], [red.pop()]
+        while frontier:
+            x, y = frontier.pop()
+            patch.append((x, y))
+            for near in ((x + 2, y), (x - 2, y), (x, y + 2), (x, y - 2)):
+                if near in red:
+                    red.remove(near)
+                    frontier.append(near)
+        if len(patch) > len(largest):
+            largest = patch
+    if len(largest) < LEAST_SLOT_SAMPLES:
         return None
-    return sum(xs) // len(xs), sum(ys) // len(ys)
+    return sum(x for x, _ in largest) // len(largest), sum(y for _, y in largest) // len(largest)
 
 
 def case_modbuild(road, output):
@@ -138,15 +154,18 @@ def case_modbuild(road, output):
         fail("the confirm panel shows no advice (%d lines)" % panel)
     if bag < 3:
         fail("the brick bag does not list the three modules (%d lines)" % bag)
-    # The build mode puts the player in front of the station as he faces: he turns until its slot shows clear
-    # of the chat window in the middle half of the picture (at its edge it may be out of his reach or under
-    # the bag).
-    for turn in range(24):
-        seen = slot_point(grab(os.path.join(output, "turned.png")))
-        if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width:
-            break
-        hold("Left", 0.1)
-        time.sleep(0.8)
+    # The build mode puts the player in front of the station as he faces (a walk that went a step too far, on
+    # slow frames, leaves the station behind him, by the camera): he turns until its slot shows clear of the
+    # chat window in the middle half of the picture (at its edge it may be out of his reach or under the bag),
+    # above the panels at the bottom.
+    def face_slot(turns):
+        for turn in range(turns):
+            seen = slot_point(grab(os.path.join(output, "turned.png")))
+            if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width and seen[1] <= 0.7 * height:
+                return
+            hold("Left", 0.1)
+            time.sleep(0.8)
+    face_slot(24)
     # Each module taken from the bag and used on the station's slot fills it; the bag lists one fewer. The
     # click on the slot waits for the frame that takes the module up (slow frames, under the sanitizers on a
     # crowded machine, may come a second apart), and the next module for the bag to list one fewer.
@@ -170,6 +189,10 @@ def case_modbuild(road, output):
             if road.count(ZONE + r"module \d+ placed") > placed:
                 break
             print("module %d was not placed by click %d" % (module + 1, attempt + 1))
+            # Seen from a little further round, the slot may stand clear of what took the click.
+            hold("Left", 0.1)
+            time.sleep(0.8)
+            face_slot(24)
         deadline = time.time() + 10.0
         while time.time() < deadline:
             time.sleep(0.5)
