@@ -257,7 +257,8 @@ int InGameHUD::Run(float time, float frameTime)
 
 void InGameHUD::KeepEditorChat()
 {
-    const bool wanted = EditorOn() && LocalPlayer() == 0;
+    // The player asked first: in play that one answer settles it, and the level interface is not asked.
+    const bool wanted = LocalPlayer() == 0 && EditorOn();
     if (wanted == (editorChat != nullptr))
     {
         return;
