@@ -140,13 +140,13 @@ int main(int argc, char** argv)
     {
         KYNClientWindowProc windowProc(table, client,
                                        [&window](int32_t& w, int32_t& h) { window.GetClientSize(w, h); });
-        // A window whose presents do not wait for the display (the driver refused a swap interval) would run
-        // the loop as fast as the processors allow: the loop sleeps out each refresh itself instead.
-        std::unique_ptr<FramePacer> pacer;
+        // A frame whose present does not wait for the display (the driver refused a swap interval, or the
+        // renderer left out a frame that showed nothing new) would run the loop as fast as the processors
+        // allow: the loop sleeps out such a refresh itself instead.
+        auto pacer = std::make_unique<FramePacer>(SystemClock::Default(), SystemSleeper::Default(),
+                                                  window.GetRefreshRate());
         if (window.GetSwapInterval() == 0)
         {
-            pacer = std::make_unique<FramePacer>(SystemClock::Default(), SystemSleeper::Default(),
-                                                 window.GetRefreshRate());
             GetKynLogger().LogF(2, u"Main window: frames are paced by sleeping, at %d Hz",
                                 pacer->GetRefreshHz());
         }

@@ -11,6 +11,12 @@ FramePacer::FramePacer(const SystemClock& clock, SystemSleeper& sleeper, int32_t
 {
 }
 
+void FramePacer::FramePresentedOnRefresh()
+{
+    m_started = true;
+    m_deadline = m_clock.ReadCounter() + m_period;
+}
+
 void FramePacer::EndFrame()
 {
     const int64_t now = m_clock.ReadCounter();

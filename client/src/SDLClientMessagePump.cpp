@@ -43,10 +43,18 @@ bool SDLClientMessagePump::DrainMessages(int& result)
 
 void SDLClientMessagePump::PresentFrame()
 {
-    m_window.Present();
+    const bool splashPresented = m_window.Present();
+    const bool presented = m_window.TakeRendererPresented() || splashPresented;
     if (m_pacer != nullptr)
     {
-        m_pacer->EndFrame();
+        if (presented && m_window.GetSwapInterval() != 0)
+        {
+            m_pacer->FramePresentedOnRefresh();
+        }
+        else
+        {
+            m_pacer->EndFrame();
+        }
     }
     if (m_meter != nullptr)
     {

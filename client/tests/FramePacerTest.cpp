@@ -96,6 +96,37 @@ TEST(FramePacerTest, SlowFramesAreNotHeldAndAStallIsNotMadeUpByABurst)
     }
 }
 
+// Where presents wait for the display, a frame the renderer left out (it showed nothing new) does not: the
+// pacer holds it to the refresh, counted from the last present, so the loop never runs faster than the
+// display whichever frames are presented.
+TEST(FramePacerTest, FramesNotPresentedKeepToTheRefreshOfThePresentsAroundThem)
+{
+    ManualClock clock;
+    LateSleeper sleeper(clock, 0);
+    FramePacer pacer(clock, sleeper, 60);
+    const int64_t period = 1000000 / 60;
+    std::vector<int64_t> ends;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        clock.Advance(1000);
+        if (frame % 3 == 0)
+        {
+            // A present that waits for the display's next refresh.
+            clock.Advance(period - 1000);
+            pacer.FramePresentedOnRefresh();
+        }
+        else
+        {
+            pacer.EndFrame();
+        }
+        ends.push_back(clock.ReadCounter());
+    }
+    for (size_t i = 1; i < ends.size(); ++i)
+    {
+        EXPECT_GE(ends[i] - ends[i - 1], period - 1000) << "frame " << i;
+    }
+}
+
 TEST(FramePacerTest, TheBurstMeterSeesWhetherQuickFramesWereHeldToTheRefresh)
 {
     // Quick frames (2 ms of work) for four seconds, with and without the pacer, then slow ones: the most frames

@@ -827,6 +827,10 @@ bool KYNRenderInterface::FrameNeedsDrawing(const UIPreRender& ui)
     frame.changing = ui.changing || sceneShown || m_debugShowFlags != 0 || IsShowingAudioGraphics() ||
                      m_screenshotRequested || !m_screenStrings.empty() || !m_targetedStrings.empty();
     frame.exposed = m_setup.window->TakeExposed();
+    if (frame.exposed)
+    {
+        m_renderer->GetBackend().ForgetShownFrame();
+    }
     return m_redraw.ShouldDraw(frame);
 }
 
@@ -917,7 +921,13 @@ void KYNRenderInterface::RenderFrame(float frameTime)
     {
         RenderProfileScope scope("DisplayFrame / Wait for GPU");
         m_renderer->EndFrame();
+        const uint64_t kept = m_renderer->GetBackend().GetFramesKept();
         m_renderer->DisplayFrame();
+        // A frame that would show what the window shows already is not presented.
+        if (m_setup.window != nullptr && m_renderer->GetBackend().GetFramesKept() == kept)
+        {
+            m_setup.window->NoteRendererPresented();
+        }
     }
     if (m_screenshotRequested)
     {
@@ -1397,6 +1407,9 @@ void KYNRenderInterface::Shutdown()
     if (m_renderer)
     {
         m_renderer->RemoveResetNotificationFunc(&KYNRenderInterface::D3DDeviceResetCallback, this);
+        GetKynLogger().LogF(
+            2, u"Renderer: %llu frames showed what the window showed already and were not presented",
+            static_cast<unsigned long long>(m_renderer->GetBackend().GetFramesKept()));
         m_renderer.reset();
         if (m_setup.window != nullptr)
         {

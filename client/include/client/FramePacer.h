@@ -5,8 +5,9 @@
 class SystemClock;
 class SystemSleeper;
 
-// Paces a windowed loop whose presents do not wait for the display (the driver refused a swap interval): each
-// frame ends no sooner than its slot of the display's refresh, by sleeping out the rest of the slot.
+// Paces a windowed loop at the display's refresh where its presents do not: each frame ends no sooner than
+// its slot of the refresh, by sleeping out the rest of the slot. That is every frame where the driver refused
+// a swap interval, and elsewhere each frame the renderer did not present (it showed nothing new).
 class FramePacer
 {
 public:
@@ -19,6 +20,9 @@ public:
     // Called once a frame has been presented; sleeps until the frame's slot is over. A loop that fell more
     // than a slot behind starts afresh from now rather than running fast to catch up.
     void EndFrame();
+    // Called once a frame has been presented by a present that waited for the display: the next slot starts
+    // now.
+    void FramePresentedOnRefresh();
 
     int32_t GetRefreshHz() const { return m_refreshHz; }
 

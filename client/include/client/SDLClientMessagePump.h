@@ -12,9 +12,9 @@ class KYNClientWindowProc;
 class SDLWindow;
 
 // The message pump of the windowed client: hands every waiting window message to the window procedure, and
-// reports the quit once the window was closed (or after a set number of frames). Where the window's presents
-// do not wait for the display, the pacer given ends each frame at the display's refresh; a meter given counts
-// each frame once it has ended.
+// reports the quit once the window was closed (or after a set number of frames). The pacer given ends each
+// frame at the display's refresh that no present waiting for the display ended (every frame where presents do
+// not wait, and the frames not presented); a meter given counts each frame once it has ended.
 class SDLClientMessagePump : public ClientMessagePump
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
@@ -127,3 +128,77 @@ static void BM_UpdateProperties1000Objects(benchmark::State& kState)
     }
 }
 BENCHMARK(BM_UpdateProperties1000Objects)->Unit(benchmark::kMicrosecond);
+
+// A window frame of 1,000 quads of 1,024 vertices each (too large to go to GL together) over OpenGL, each
+// frame moving one quad (range 1: 1) or none (0), with frames that show nothing new left out (range 0: 1) or
+// all drawn (0): what holding a frame's calls costs a frame that changed, and what it saves one that did not.
+static void BM_GLFrameOf1000LargeQuads(benchmark::State& kState)
+{
+    const bool bKeeping = kState.range(0) != 0;
+    const bool bChanging = kState.range(1) != 0;
+    std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(640, 480);
+    if (!pkBackend)
+    {
+        kState.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    NiGLBackend* pkGL = pkBackend.get();
+    pkGL->SetUnchangedFrameKeeping(bKeeping);
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    constexpr unsigned int SIDE = 32;
+    std::vector<NiPoint3> kVerts;
+    std::vector<unsigned short> kTris;
+    for (unsigned int y = 0; y < SIDE; ++y)
+    {
+        for (unsigned int x = 0; x < SIDE; ++x)
+        {
+            kVerts.emplace_back(0.0f, static_cast<float>(x) / SIDE - 0.5f,
+                                static_cast<float>(y) / SIDE - 0.5f);
+            if (x + 1 < SIDE && y + 1 < SIDE)
+            {
+                const auto us = static_cast<unsigned short>(y * SIDE + x);
+                kTris.insert(kTris.end(),
+                             {us, static_cast<unsigned short>(us + SIDE + 1),
+                              static_cast<unsigned short>(us + 1), us, static_cast<unsigned short>(us + SIDE),
+                              static_cast<unsigned short>(us + SIDE + 1)});
+            }
+        }
+    }
+    NiTriShapeDataPtr spData =
+        new NiTriShapeData(static_cast<unsigned short>(kVerts.size()), kVerts.data(), nullptr, nullptr,
+                           nullptr, 0, static_cast<unsigned short>(kTris.size() / 3), kTris.data());
+    std::vector<NiTriShapePtr> kQuads;
+    for (unsigned int i = 0; i < 1000; ++i)
+    {
+        NiTriShapePtr sp = new NiTriShape(spData);
+        sp->SetTranslate(20.0f, static_cast<float>(i % 40) - 20.0f, static_cast<float>(i / 40) - 12.0f);
+        sp->Update(0.0f);
+        kQuads.push_back(sp);
+    }
+    NiCameraPtr spCamera = new NiCamera;
+    spCamera->Update(0.0f);
+    unsigned int uiFrame = 0;
+    for (auto _ : kState)
+    {
+        if (bChanging)
+        {
+            NiTriShape& kMoved = *kQuads[uiFrame++ % kQuads.size()];
+            kMoved.SetTranslate(kMoved.GetTranslate() + NiPoint3(0.0f, 0.0f, uiFrame % 2 ? 0.01f : -0.01f));
+            kMoved.Update(0.0f);
+        }
+        pkRenderer->BeginFrame();
+        pkRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        pkRenderer->SetCameraData(spCamera);
+        for (const NiTriShapePtr& sp : kQuads)
+        {
+            pkRenderer->RenderImmediate(sp);
+        }
+        pkRenderer->EndFrame();
+        pkRenderer->DisplayFrame();
+    }
+    kState.counters["frames_kept"] = static_cast<double>(pkGL->GetFramesKept());
+}
+BENCHMARK(BM_GLFrameOf1000LargeQuads)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"keeping", "changing"})
+    ->Unit(benchmark::kMillisecond);

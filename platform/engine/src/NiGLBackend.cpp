@@ -19,6 +19,8 @@
 #include "platform/engine/NiTriShape.h"
 #include "platform/window/SDLGLPresenter.h"
 
+#include "NiGLFrameRecord.h"
+
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
@@ -31,96 +33,6 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
-
-// The GL entry points the backend calls, loaded through SDL once a context is current.
-#define NI_GL_FUNCTIONS(X)                                                                                   \
-    X(PFNGLGETSTRINGPROC, GetString)                                                                         \
-    X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                     \
-    X(PFNGLGETERRORPROC, GetError)                                                                           \
-    X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
-    X(PFNGLSCISSORPROC, Scissor)                                                                             \
-    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
-    X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                       \
-    X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                   \
-    X(PFNGLCLEARPROC, Clear)                                                                                 \
-    X(PFNGLENABLEPROC, Enable)                                                                               \
-    X(PFNGLDISABLEPROC, Disable)                                                                             \
-    X(PFNGLCOLORMASKPROC, ColorMask)                                                                         \
-    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                         \
-    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
-    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
-    X(PFNGLSTENCILMASKPROC, StencilMask)                                                                     \
-    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                                                     \
-    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                                                         \
-    X(PFNGLCULLFACEPROC, CullFace)                                                                           \
-    X(PFNGLFRONTFACEPROC, FrontFace)                                                                         \
-    X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                     \
-    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
-    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
-    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
-    X(PFNGLFINISHPROC, Finish)                                                                               \
-    X(PFNGLFLUSHPROC, Flush)                                                                                 \
-    X(PFNGLFENCESYNCPROC, FenceSync)                                                                         \
-    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                               \
-    X(PFNGLDELETESYNCPROC, DeleteSync)                                                                       \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
-    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
-    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                           \
-    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                                               \
-    X(PFNGLVERTEXATTRIB4FVPROC, VertexAttrib4fv)                                                             \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                     \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                 \
-    X(PFNGLGETATTRIBLOCATIONPROC, GetAttribLocation)                                                         \
-    X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                     \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                           \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                   \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                       \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                   \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                         \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                 \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
-    X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                                                           \
-    X(PFNGLGETUNIFORMFVPROC, GetUniformfv)                                                                   \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                           \
-    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
-    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                       \
-    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
-    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                         \
-    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                       \
-    X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                                                       \
-    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                       \
-    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
-    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
-    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                             \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                   \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                               \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                       \
-    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                           \
-    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                           \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                     \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                             \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
 
 namespace
 {
@@ -384,11 +296,8 @@ void Identity(float m[16])
 }
 } // namespace
 
-struct NiGLBackend::Impl
+struct NiGLBackend::Impl : NiGLFunctions
 {
-#define NI_GL_MEMBER(type, name) type name = nullptr;
-    NI_GL_FUNCTIONS(NI_GL_MEMBER)
-#undef NI_GL_MEMBER
 
     SDL_Window* m_pkWindow = nullptr;
     SDL_GLContext m_pkContext = nullptr;
@@ -553,6 +462,8 @@ struct NiGLBackend::Impl
         // Its wrapping in s and t and its magnifying and minifying filters as last set (0: not set).
         std::array<GLint, 4> m_aiParameters = {};
         unsigned int m_uiRevision = 0;
+        // The last frame (m_uiFrame) with a draw that read it.
+        uint64_t m_uiSampledInFrame = 0;
         // Colour levels and, for a rendered texture, its depth and stencil.
         size_t m_uiBytes = 0;
     };
@@ -611,6 +522,11 @@ struct NiGLBackend::Impl
     std::array<StateWords, STATE_COUNT> m_akHeldState;
     bool m_bStateSkipping = true;
     uint64_t m_uiStateChanges = 0;
+    // The window frame's calls, held until its end so that a frame like the last one drawn is not drawn.
+    NiGLFrameRecord m_kFrameRecord;
+    bool m_bKeepUnchangedFrames = true;
+    // Counts the frames begun, from 1.
+    uint64_t m_uiFrame = 1;
 
     // Whether the state (up to four words) is to be set to the given words: true, noting them as held, unless
     // they are held already.
@@ -632,6 +548,26 @@ struct NiGLBackend::Impl
         for (StateWords& kHeld : m_akHeldState)
         {
             kHeld.fill(UNKNOWN_STATE);
+        }
+    }
+    // Forgets as well what the programs' uniforms and the textures' parameters were given, which GL keeps
+    // from frame to frame: a frame then sets everything it draws with, and two frames that send the same
+    // calls draw the same picture.
+    void ForgetHeldValues()
+    {
+        auto Forget = [](const ProgramInfo& p)
+        {
+            p.m_kHeldUniforms.clear();
+            p.m_kUniformWords.clear();
+        };
+        Forget(m_kDefault);
+        for (const auto& [kKey, kInfo] : m_kEffectPrograms)
+        {
+            Forget(kInfo);
+        }
+        for (auto& [pkTexture, kTexture] : m_kTextures)
+        {
+            kTexture.m_aiParameters.fill(0);
         }
     }
     // Whether the uniform of the program in use is to be set to the given words (as StateChanges).
@@ -745,7 +681,9 @@ struct NiGLBackend::Impl
     }
     // Holds the caller back while more than MAX_FRAMES_IN_FLIGHT presented frames are still being drawn.
     void PaceFrames();
-    DeviceTexture* Prepare(const NiTexture* pkTexture);
+    // The texture uploaded as it is now, if it changed since it was uploaded; bSampled for a draw that reads
+    // it (not one that draws into it).
+    DeviceTexture* Prepare(const NiTexture* pkTexture, bool bSampled = true);
     bool BindTarget(const NiRenderTargetGroup* pkTarget);
     // Reads the bound framebuffer's pixels, handing them over top first.
     bool ReadRows(unsigned int uiW, unsigned int uiH, GLenum eFormat, size_t uiPixelBytes, bool bTopFirst,
@@ -1062,16 +1000,26 @@ void NiGLBackend::Impl::DestroyDeviceObjects()
     ForgetHeldState();
 }
 
-NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pkTexture)
+NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pkTexture, bool bSampled)
 {
     if (pkTexture == nullptr)
     {
         return nullptr;
     }
     DeviceTexture& k = m_kTextures[pkTexture];
+    const bool bSampledBefore = k.m_uiSampledInFrame == m_uiFrame;
+    if (bSampled)
+    {
+        k.m_uiSampledInFrame = m_uiFrame;
+    }
     if (k.m_uiTexture != 0 && (m_bTexturesAsUploaded || k.m_uiRevision == pkTexture->GetRevisionID()))
     {
         return &k;
+    }
+    if (bSampledBefore)
+    {
+        // A draw of this frame saw what it held before.
+        m_kFrameRecord.Spoil();
     }
     if (k.m_uiTexture == 0)
     {
@@ -1160,10 +1108,15 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
         m_bTargetTopFirst = false;
         return true;
     }
-    DeviceTexture* pk = Prepare(pkTarget->GetTexture());
+    DeviceTexture* pk = Prepare(pkTarget->GetTexture(), false);
     if (pk == nullptr || pk->m_uiFramebuffer == 0)
     {
         return false;
+    }
+    if (pk->m_uiSampledInFrame == m_uiFrame)
+    {
+        // Drawn into after a draw of this frame read it: that draw saw an earlier frame's picture.
+        m_kFrameRecord.Spoil();
     }
     BindFramebufferOnce(pk->m_uiFramebuffer);
     GLuint uiDepth = 0;
@@ -2248,6 +2201,7 @@ NiGLBackend::NiGLBackend(std::unique_ptr<Impl> pkImpl) : m_pkImpl(std::move(pkIm
 NiGLBackend::~NiGLBackend()
 {
     Impl& k = *m_pkImpl;
+    k.m_kFrameRecord.Finish();
     if (k.m_pkContext)
     {
         SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext);
@@ -2409,6 +2363,12 @@ bool NiGLBackend::BeginFrame()
         NiEngineLog("GL context lost: %s", SDL_GetError());
         return false;
     }
+    ++k.m_uiFrame;
+    if (k.m_bKeepUnchangedFrames)
+    {
+        k.ForgetHeldValues();
+        k.m_kFrameRecord.Begin(k);
+    }
     // The window's presenter draws in the same context between frames.
     k.ForgetHeldState();
     k.UseProgramOnce(k.m_kDefault.m_uiProgram);
@@ -2426,6 +2386,11 @@ bool NiGLBackend::EndFrame()
 bool NiGLBackend::DisplayFrame()
 {
     m_pkImpl->FlushBatch();
+    if (!m_pkImpl->m_kFrameRecord.End())
+    {
+        // The window shows this frame's picture already.
+        return true;
+    }
     SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
     m_pkImpl->PaceFrames();
     return true;
@@ -2714,6 +2679,7 @@ bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
         return false;
     }
     k.DestroyDeviceObjects();
+    k.m_kFrameRecord.Forget();
     if (k.m_bOwnsWindow)
     {
         SDL_SetWindowSize(k.m_pkWindow, static_cast<int>(uiWidth), static_cast<int>(uiHeight));
@@ -2775,6 +2741,23 @@ void NiGLBackend::SetDrawBatching(bool bOn)
 {
     m_pkImpl->FlushBatch();
     m_pkImpl->m_bDrawBatching = bOn;
+}
+
+void NiGLBackend::SetUnchangedFrameKeeping(bool bOn)
+{
+    m_pkImpl->m_kFrameRecord.Finish();
+    m_pkImpl->m_kFrameRecord.Forget();
+    m_pkImpl->m_bKeepUnchangedFrames = bOn;
+}
+
+uint64_t NiGLBackend::GetFramesKept() const
+{
+    return m_pkImpl->m_kFrameRecord.GetFramesKept();
+}
+
+void NiGLBackend::ForgetShownFrame()
+{
+    m_pkImpl->m_kFrameRecord.Forget();
 }
 
 void NiGLBackend::SetStateSkipping(bool bOn)

@@ -26,6 +26,12 @@ public:
     // keeps the program, bindings, switches, functions, uniforms and texture parameters it set last). Off,
     // every draw sets its whole state, which checks compare the pictures with.
     void SetStateSkipping(bool bOn);
+    // Whether a window frame that would send GL exactly what the last frame drawn sent is neither drawn nor
+    // presented (on by default): its calls are held until DisplayFrame, which then finds the window showing
+    // its picture already. Off, every frame is drawn and presented.
+    void SetUnchangedFrameKeeping(bool bOn);
+    uint64_t GetFramesKept() const override;
+    void ForgetShownFrame() override;
     // The GL state calls made since the backend was made (programs, bindings, switches and functions,
     // uniforms and texture parameters); a frame's share is the difference over the frame.
     uint64_t GetStateChanges() const;

@@ -94,4 +94,11 @@ public:
         uint64_t m_uiVertices = 0;
     };
     virtual DeviceCounts GetDeviceCounts() const { return {}; }
+
+    // Frames DisplayFrame did not present since the backend was made, as the window showed their picture
+    // already; a caller knows by the count whether a frame reached the screen.
+    virtual uint64_t GetFramesKept() const { return 0; }
+    // The window no longer shows the last frame presented (it was exposed, resized or restored): the next
+    // frame is presented whatever it shows.
+    virtual void ForgetShownFrame() {}
 };

@@ -63,6 +63,15 @@ public:
     bool Present();
     // Once set, the renderer presents the window's frames and Present leaves them alone.
     void SetRendererPresents(bool presents) { m_rendererPresents = presents; }
+    // The renderer presented a frame (it may leave one out that would show what the window shows already).
+    void NoteRendererPresented() { m_rendererPresented = true; }
+    // Whether the renderer presented a frame since the last call.
+    bool TakeRendererPresented()
+    {
+        const bool presented = m_rendererPresented;
+        m_rendererPresented = false;
+        return presented;
+    }
     // Whether the window was shown, exposed, resized or restored since the last call (and at first): what it
     // shows then is no longer sure to be the last frame presented, which must be drawn again.
     bool TakeExposed()
@@ -95,5 +104,6 @@ private:
     std::unique_ptr<SDLGLPresenter> m_presenter;
     SDLEventTranslator m_translator;
     bool m_rendererPresents = false;
+    bool m_rendererPresented = false;
     bool m_exposed = true;
 };
