@@ -72,6 +72,15 @@ const void* TakeData(const uint8_t* pucRecord, size_t& uiAt, size_t uiBytes)
     return pv;
 }
 
+template <auto M, auto N> constexpr bool Is()
+{
+    if constexpr (std::is_same_v<decltype(M), decltype(N)>)
+    {
+        return M == N;
+    }
+    return false;
+}
+
 template <auto M> struct Entry;
 template <class R, class... A, R (*NiGLFunctions::*M)(A...)> struct Entry<M>
 {
@@ -90,6 +99,11 @@ template <class R, class... A, R (*NiGLFunctions::*M)(A...)> struct Entry<M>
         NiGLFrameRecord* pk = NiGLFrameRecord::Holding();
         pk->Put<Replayer>(&Replay);
         (pk->Put(a), ...);
+        if constexpr (Is<M, &NiGLFunctions::Clear>() || Is<M, &NiGLFunctions::DrawElements>() ||
+                      Is<M, &NiGLFunctions::DrawElementsInstanced>())
+        {
+            pk->NoteDrawing();
+        }
         if (pk->IsPassing())
         {
             (pk->Direct().*M)(a...);
@@ -270,6 +284,7 @@ void NiGLFrameRecord::Begin(NiGLFunctions& kTable)
     m_kFrame.clear();
     m_bPassing = false;
     m_bSpoilt = false;
+    m_bDrawing = false;
 }
 
 void NiGLFrameRecord::Stop()
@@ -296,10 +311,15 @@ void NiGLFrameRecord::PassOn()
 
 void NiGLFrameRecord::Finish()
 {
+    // A frame that neither drew, cleared nor let a call through changed no picture and no texture: the
+    // window still shows the last frame presented, and the next frame may be compared with it.
+    const bool bChangedNothing = !m_bPassing && !m_bDrawing;
     PassOn();
     Stop();
-    // The window will show a frame not compared.
-    m_bLastShown = false;
+    if (!bChangedNothing)
+    {
+        m_bLastShown = false;
+    }
 }
 
 bool NiGLFrameRecord::End()

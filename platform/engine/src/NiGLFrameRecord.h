@@ -43,8 +43,9 @@ public:
     // frame was held and its record equals that of the last frame presented, whose picture the window still
     // shows: nothing went to GL.
     bool End();
-    // Ends the frame without comparing it: what was held goes to GL, and the window will show a frame that is
-    // no frame to compare with.
+    // Ends the frame without comparing it (a frame never presented, such as one drawing into textures only):
+    // what was held goes to GL. Unless the frame drew or cleared nothing and let no call through, the next
+    // frame is presented whatever it records, as the frame may have changed what it shows.
     void Finish();
     // The window no longer shows the last frame presented (it was exposed or resized, the device was reset):
     // the next frame is presented whatever it records.
@@ -52,6 +53,8 @@ public:
 
     bool IsRecording() const { return m_pkTable != nullptr; }
     bool IsPassing() const { return m_bPassing; }
+    // A held call drew or cleared.
+    void NoteDrawing() { m_bDrawing = true; }
     // Frames that were not drawn since the record was made.
     uint64_t GetFramesKept() const { return m_uiFramesKept; }
 
@@ -74,6 +77,7 @@ private:
     std::vector<uint8_t> m_kLast;
     bool m_bPassing = false;
     bool m_bSpoilt = false;
+    bool m_bDrawing = false;
     bool m_bLastShown = false;
     uint64_t m_uiFramesKept = 0;
 };

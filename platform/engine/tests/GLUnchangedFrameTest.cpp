@@ -232,4 +232,39 @@ TEST_F(GLUnchangedFrameTest, AFrameThatDrawsIntoATextureItShowedIsDrawnEveryTime
         EXPECT_FALSE(PresentBoth("frame " + std::to_string(iFrame)));
     }
 }
+// Frames between window frames that are never presented (drawing into textures only): one that drew nothing
+// leaves the window's last frame to compare with, one that drew into a texture the window shows does not.
+TEST_F(GLUnchangedFrameTest, AFrameAfterAnOffscreenFrameIsKeptOnlyWhenThatFrameDrewNothing)
+{
+    NiRenderedTexturePtr spDrawnInto = NiRenderedTexture::Create(8, 8, m_pkKeepingRenderer.get());
+    ASSERT_NE(spDrawnInto, nullptr);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spDrawnInto);
+    ASSERT_NE(spGroup, nullptr);
+    m_kScene.spTexturing->SetBaseTexture(spDrawnInto);
+    m_kScene.spTextured->UpdateProperties();
+    auto Offscreen = [&](const NiColorA* pkInto)
+    {
+        for (NiRenderer* pk : {m_pkDrawingRenderer.get(), m_pkKeepingRenderer.get()})
+        {
+            ASSERT_TRUE(pk->BeginOffScreenFrame());
+            if (pkInto)
+            {
+                pk->SetBackgroundColor(*pkInto);
+                pk->BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL);
+                pk->EndUsingRenderTargetGroup();
+            }
+            ASSERT_TRUE(pk->EndOffScreenFrame());
+        }
+    };
+    const NiColorA kRed(1.0f, 0.0f, 0.0f, 1.0f), kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+    // The texture was made by the offscreen frame: the window frames upload nothing.
+    Offscreen(&kRed);
+    EXPECT_FALSE(PresentBoth("the first frame"));
+    EXPECT_TRUE(PresentBoth("the same frame"));
+    Offscreen(nullptr);
+    EXPECT_TRUE(PresentBoth("the same frame after an offscreen frame that drew nothing"));
+    Offscreen(&kGreen);
+    EXPECT_FALSE(PresentBoth("the same frame after the texture it shows was drawn into"));
+    EXPECT_TRUE(PresentBoth("the same frame once more"));
+}
 } // namespace
