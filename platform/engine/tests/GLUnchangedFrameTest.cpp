@@ -131,6 +131,20 @@ protected:
         return m_pkKeeping->GetFramesKept() != uiKeptBefore;
     }
 
+    // The textured square shows a rendered texture instead: the group that draws into it (null when none can
+    // be had).
+    NiRenderTargetGroupPtr ShowTextureDrawnInto()
+    {
+        NiRenderedTexturePtr spDrawnInto = NiRenderedTexture::Create(8, 8, m_pkKeepingRenderer.get());
+        if (spDrawnInto == nullptr)
+        {
+            return nullptr;
+        }
+        m_kScene.spTexturing->SetBaseTexture(spDrawnInto);
+        m_kScene.spTextured->UpdateProperties();
+        return NiRenderTargetGroup::Create(spDrawnInto);
+    }
+
     Scene m_kScene;
     NiGLBackend* m_pkKeeping = nullptr;
     NiGLBackend* m_pkDrawing = nullptr;
@@ -209,12 +223,8 @@ TEST_F(GLUnchangedFrameTest, AFrameReadWhileDrawnOrAfterTheWindowLostItsPictureI
 // picture follows from more than what it sends GL, and it is drawn every time.
 TEST_F(GLUnchangedFrameTest, AFrameThatDrawsIntoATextureItShowedIsDrawnEveryTime)
 {
-    NiRenderedTexturePtr spDrawnInto = NiRenderedTexture::Create(8, 8, m_pkKeepingRenderer.get());
-    ASSERT_NE(spDrawnInto, nullptr);
-    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spDrawnInto);
+    NiRenderTargetGroupPtr spGroup = ShowTextureDrawnInto();
     ASSERT_NE(spGroup, nullptr);
-    m_kScene.spTexturing->SetBaseTexture(spDrawnInto);
-    m_kScene.spTextured->UpdateProperties();
     NiColorA kInto(1.0f, 0.0f, 0.0f, 1.0f);
     m_kScene.kAfter = [&](NiRenderer& r)
     {
@@ -232,16 +242,13 @@ TEST_F(GLUnchangedFrameTest, AFrameThatDrawsIntoATextureItShowedIsDrawnEveryTime
         EXPECT_FALSE(PresentBoth("frame " + std::to_string(iFrame)));
     }
 }
+
 // Frames between window frames that are never presented (drawing into textures only): one that drew nothing
 // leaves the window's last frame to compare with, one that drew into a texture the window shows does not.
 TEST_F(GLUnchangedFrameTest, AFrameAfterAnOffscreenFrameIsKeptOnlyWhenThatFrameDrewNothing)
 {
-    NiRenderedTexturePtr spDrawnInto = NiRenderedTexture::Create(8, 8, m_pkKeepingRenderer.get());
-    ASSERT_NE(spDrawnInto, nullptr);
-    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spDrawnInto);
+    NiRenderTargetGroupPtr spGroup = ShowTextureDrawnInto();
     ASSERT_NE(spGroup, nullptr);
-    m_kScene.spTexturing->SetBaseTexture(spDrawnInto);
-    m_kScene.spTextured->UpdateProperties();
     auto Offscreen = [&](const NiColorA* pkInto)
     {
         for (NiRenderer* pk : {m_pkDrawingRenderer.get(), m_pkKeepingRenderer.get()})
