@@ -3,11 +3,12 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 // The calls a frame is held through: they draw, or set state that only the drawing reads. Each argument is a
 // value; the pointers among them (VertexAttribPointer's, DrawElements' and DrawElementsInstanced's) are
-// offsets into the bound buffers, as the backend uses them. The calls that point at data to be read are held
-// by entry points of their own below (BufferData, VertexAttrib4fv and the Uniform*fv).
+// offsets into the bound buffers, as the backend uses them. The calls that point at data to be read
+// (BufferData, VertexAttrib4fv and the Uniform*fv) are held with their data (MakeHoldingTable).
 #define NI_GL_HELD(X)                                                                                        \
     X(Viewport)                                                                                              \
     X(Scissor)                                                                                               \
@@ -81,6 +82,24 @@ template <auto M, auto N> constexpr bool Is()
     return false;
 }
 
+// Calls f with each element of the tuple but its P-th, in their order.
+template <size_t P, class Tuple, class F> void EachBut(Tuple& kTuple, F&& f)
+{
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        (
+            [&]
+            {
+                if constexpr (I != P)
+                {
+                    f(std::get<I>(kTuple));
+                }
+            }(),
+            ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<std::remove_const_t<Tuple>>>{});
+}
+
 template <auto M> struct Entry;
 template <class R, class... A, R (*NiGLFunctions::*M)(A...)> struct Entry<M>
 {
@@ -115,108 +134,60 @@ template <class R, class... A, R (*NiGLFunctions::*M)(A...)> struct Entry<M>
         std::tuple<A...> kArguments{Take<A>(pucRecord, uiAt)...};
         std::apply(kGL.*M, kArguments);
     }
-};
-
-void HoldBufferData(GLenum eTarget, GLsizeiptr iSize, const void* pvData, GLenum eUsage)
-{
-    struct Call
+    // Holds a call whose argument P points at data to be read, BYTES(arguments) of it: the data is recorded
+    // after the other arguments, and the call made again points at the record's copy.
+    template <size_t P, size_t (*BYTES)(A...)> static void HoldWithData(A... a)
     {
-        static void Replay(const NiGLFunctions& kGL, const uint8_t* pucRecord, size_t& uiAt)
-        {
-            const auto eTarget = Take<GLenum>(pucRecord, uiAt);
-            const auto iSize = Take<GLsizeiptr>(pucRecord, uiAt);
-            const auto eUsage = Take<GLenum>(pucRecord, uiAt);
-            const bool bData = Take<uint8_t>(pucRecord, uiAt) != 0;
-            const void* pvData = bData ? TakeData(pucRecord, uiAt, static_cast<size_t>(iSize)) : nullptr;
-            kGL.BufferData(eTarget, iSize, pvData, eUsage);
-        }
-    };
-    NiGLFrameRecord* pk = NiGLFrameRecord::Holding();
-    pk->Put<Replayer>(&Call::Replay);
-    pk->Put(eTarget);
-    pk->Put(iSize);
-    pk->Put(eUsage);
-    pk->Put<uint8_t>(pvData != nullptr && iSize > 0 ? 1 : 0);
-    if (pvData != nullptr && iSize > 0)
-    {
-        pk->PutBytes(pvData, static_cast<size_t>(iSize));
-    }
-    if (pk->IsPassing())
-    {
-        pk->Direct().BufferData(eTarget, iSize, pvData, eUsage);
-    }
-}
-
-// glUniform{1,2,3,4}fv: count values of N floats.
-template <auto M, unsigned int N> struct UniformVector
-{
-    static void Hold(GLint iLocation, GLsizei iCount, const GLfloat* pfValues)
-    {
+        static_assert(std::is_void_v<R>, "a held call answers nothing");
         NiGLFrameRecord* pk = NiGLFrameRecord::Holding();
-        pk->Put<Replayer>(&Replay);
-        pk->Put(iLocation);
-        pk->Put(iCount);
-        pk->PutBytes(pfValues, iCount > 0 ? static_cast<size_t>(iCount) * N * sizeof(GLfloat) : 0);
+        pk->Put<Replayer>(&ReplayWithData<P>);
+        const std::tuple<A...> kArguments{a...};
+        EachBut<P>(kArguments, [pk](const auto& k) { pk->Put(k); });
+        const void* pvData = std::get<P>(kArguments);
+        const size_t uiBytes = pvData != nullptr ? BYTES(a...) : 0;
+        pk->Put(uiBytes);
+        if (uiBytes != 0)
+        {
+            pk->PutBytes(pvData, uiBytes);
+        }
         if (pk->IsPassing())
         {
-            (pk->Direct().*M)(iLocation, iCount, pfValues);
+            (pk->Direct().*M)(a...);
         }
     }
-    static void Replay(const NiGLFunctions& kGL, const uint8_t* pucRecord, size_t& uiAt)
+    template <size_t P>
+    static void ReplayWithData(const NiGLFunctions& kGL, const uint8_t* pucRecord, size_t& uiAt)
     {
-        const auto iLocation = Take<GLint>(pucRecord, uiAt);
-        const auto iCount = Take<GLsizei>(pucRecord, uiAt);
-        const void* pv =
-            TakeData(pucRecord, uiAt, iCount > 0 ? static_cast<size_t>(iCount) * N * sizeof(GLfloat) : 0);
-        (kGL.*M)(iLocation, iCount, static_cast<const GLfloat*>(pv));
+        std::tuple<A...> kArguments{};
+        EachBut<P>(kArguments,
+                   [&](auto& k) { k = Take<std::remove_reference_t<decltype(k)>>(pucRecord, uiAt); });
+        const auto uiBytes = Take<size_t>(pucRecord, uiAt);
+        // No data (none was given, or none was to be read) is none again.
+        std::get<P>(kArguments) = static_cast<std::tuple_element_t<P, std::tuple<A...>>>(
+            uiBytes != 0 ? TakeData(pucRecord, uiAt, uiBytes) : nullptr);
+        std::apply(kGL.*M, kArguments);
     }
 };
 
-void HoldUniformMatrix4fv(GLint iLocation, GLsizei iCount, GLboolean bTranspose, const GLfloat* pfValues)
+// The bytes of data the pointer arguments of these calls point at.
+size_t BufferBytes(GLenum, GLsizeiptr iSize, const void*, GLenum)
 {
-    struct Call
-    {
-        static void Replay(const NiGLFunctions& kGL, const uint8_t* pucRecord, size_t& uiAt)
-        {
-            const auto iLocation = Take<GLint>(pucRecord, uiAt);
-            const auto iCount = Take<GLsizei>(pucRecord, uiAt);
-            const auto bTranspose = Take<GLboolean>(pucRecord, uiAt);
-            const void* pv = TakeData(pucRecord, uiAt,
-                                      iCount > 0 ? static_cast<size_t>(iCount) * 16 * sizeof(GLfloat) : 0);
-            kGL.UniformMatrix4fv(iLocation, iCount, bTranspose, static_cast<const GLfloat*>(pv));
-        }
-    };
-    NiGLFrameRecord* pk = NiGLFrameRecord::Holding();
-    pk->Put<Replayer>(&Call::Replay);
-    pk->Put(iLocation);
-    pk->Put(iCount);
-    pk->Put(bTranspose);
-    pk->PutBytes(pfValues, iCount > 0 ? static_cast<size_t>(iCount) * 16 * sizeof(GLfloat) : 0);
-    if (pk->IsPassing())
-    {
-        pk->Direct().UniformMatrix4fv(iLocation, iCount, bTranspose, pfValues);
-    }
+    return iSize > 0 ? static_cast<size_t>(iSize) : 0;
 }
 
-void HoldVertexAttrib4fv(GLuint uiIndex, const GLfloat* pfValue)
+template <size_t FLOATS> size_t UniformBytes(GLint, GLsizei iCount, const GLfloat*)
 {
-    struct Call
-    {
-        static void Replay(const NiGLFunctions& kGL, const uint8_t* pucRecord, size_t& uiAt)
-        {
-            const auto uiIndex = Take<GLuint>(pucRecord, uiAt);
-            const void* pv = TakeData(pucRecord, uiAt, 4 * sizeof(GLfloat));
-            kGL.VertexAttrib4fv(uiIndex, static_cast<const GLfloat*>(pv));
-        }
-    };
-    NiGLFrameRecord* pk = NiGLFrameRecord::Holding();
-    pk->Put<Replayer>(&Call::Replay);
-    pk->Put(uiIndex);
-    pk->PutBytes(pfValue, 4 * sizeof(GLfloat));
-    if (pk->IsPassing())
-    {
-        pk->Direct().VertexAttrib4fv(uiIndex, pfValue);
-    }
+    return iCount > 0 ? static_cast<size_t>(iCount) * FLOATS * sizeof(GLfloat) : 0;
+}
+
+size_t MatrixBytes(GLint, GLsizei iCount, GLboolean, const GLfloat*)
+{
+    return iCount > 0 ? static_cast<size_t>(iCount) * 16 * sizeof(GLfloat) : 0;
+}
+
+size_t AttributeBytes(GLuint, const GLfloat*)
+{
+    return 4 * sizeof(GLfloat);
 }
 
 NiGLFunctions MakeHoldingTable()
@@ -231,13 +202,13 @@ NiGLFunctions MakeHoldingTable()
     // Where a linked program keeps its inputs (looked up as draws come).
     k.GetUniformLocation = &Entry<&NiGLFunctions::GetUniformLocation>::Ask;
     k.GetAttribLocation = &Entry<&NiGLFunctions::GetAttribLocation>::Ask;
-    k.BufferData = &HoldBufferData;
-    k.UniformMatrix4fv = &HoldUniformMatrix4fv;
-    k.VertexAttrib4fv = &HoldVertexAttrib4fv;
-    k.Uniform1fv = &UniformVector<&NiGLFunctions::Uniform1fv, 1>::Hold;
-    k.Uniform2fv = &UniformVector<&NiGLFunctions::Uniform2fv, 2>::Hold;
-    k.Uniform3fv = &UniformVector<&NiGLFunctions::Uniform3fv, 3>::Hold;
-    k.Uniform4fv = &UniformVector<&NiGLFunctions::Uniform4fv, 4>::Hold;
+    k.BufferData = &Entry<&NiGLFunctions::BufferData>::HoldWithData<2, &BufferBytes>;
+    k.UniformMatrix4fv = &Entry<&NiGLFunctions::UniformMatrix4fv>::HoldWithData<3, &MatrixBytes>;
+    k.VertexAttrib4fv = &Entry<&NiGLFunctions::VertexAttrib4fv>::HoldWithData<1, &AttributeBytes>;
+    k.Uniform1fv = &Entry<&NiGLFunctions::Uniform1fv>::HoldWithData<2, &UniformBytes<1>>;
+    k.Uniform2fv = &Entry<&NiGLFunctions::Uniform2fv>::HoldWithData<2, &UniformBytes<2>>;
+    k.Uniform3fv = &Entry<&NiGLFunctions::Uniform3fv>::HoldWithData<2, &UniformBytes<3>>;
+    k.Uniform4fv = &Entry<&NiGLFunctions::Uniform4fv>::HoldWithData<2, &UniformBytes<4>>;
     return k;
 }
 
