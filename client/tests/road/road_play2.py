@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""A player's session in the window, the things it met looked at on screen and in the test server's log.
+
+usage: road_play2.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
+
+The run and its pictures as in road_test.py. Cases:
+
+  speedchathello  the speed chat's "Hello!" (Tab, 1, 1) reaches the server as its emote, which the server plays
+          back: the chat window lists the line
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_chat  # noqa: E402
+import road_test as road_kit  # noqa: E402
+from road_test import fail, grab, hold  # noqa: E402
+
+
+def key(name):
+    """A key pressed and let go, held long enough for a frame to see it down; the caller waits for its
+    effect."""
+    hold(name, 0.2)
+
+
+def until(output, name, measure, wanted, what, seconds=20.0):
+    """The window grabbed until the measure of its picture passes the wanted test, or the seconds passed: a
+    loaded machine draws a change a frame or more later. The last picture and its measure."""
+    path = os.path.join(output, name)
+    end = time.time() + seconds
+    while True:
+        image = grab(path)
+        value = measure(image)
+        if wanted(value) or time.time() > end:
+            break
+        time.sleep(0.3)
+    print("%s: %s" % (what, value))
+    if not wanted(value):
+        fail("%s: %s in %s" % (what, value, name))
+    return image, value
+
+
+def case_speedchathello(road, output):
+    road_chat.in_world(road)
+    _, lines = until(output, "hello-before.png", road_chat.chat_lines, lambda n: True, "lines before")
+    # Tab opens the menu, 1 its Greetings column, 1 its "Hello!".
+    for name, rows in (("Tab", 2), ("1", 3)):
+        key(name)
+        until(output, "hello-menu-%s.png" % name, road_kit.menu_rows, lambda n, rows=rows: n == rows,
+              "menu rows after %s" % name)
+    key("1")
+    road.wait_for(r"kyntestserver: emote 3 played", 30)
+    until(output, "hello-said.png", road_chat.chat_lines, lambda n: n >= min(lines + 1, 9),
+          "lines in the chat window once Hello! was said (%d before)" % lines)
+
+
+CASES = {
+    "speedchathello": (case_speedchathello, 100000, ("--log-movement",), ()),
+}
+
+if __name__ == "__main__":
+    road_kit.CASES.update(CASES)
+    sys.exit(road_kit.main(sys.argv[1:]))
