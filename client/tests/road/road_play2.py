@@ -7,8 +7,12 @@ The run and its pictures as in road_test.py. Cases:
 
   speedchathello  the speed chat's "Hello!" (Tab, 1, 1) reaches the server as its emote, which the server plays
           back: the chat window lists the line
+  logthrough  the client killed the moment it tells of its first world frame: the log file in the user's
+          "Log Files" already holds that line
 """
+import glob
 import os
+import signal
 import sys
 import time
 
@@ -55,7 +59,31 @@ def case_speedchathello(road, output):
           "lines in the chat window once Hello! was said (%d before)" % lines)
 
 
+def log_files(road):
+    return glob.glob(os.path.join(road.home, "Korvane", "Tessar", "Log Files", "log_*.log"))
+
+
+def case_logthrough(road, output):
+    road.wait_for(r"First world frame", 240)
+    client = road_kit.child_named(road, "kynclient")
+    if client is None:
+        fail("no client process to end")
+    os.kill(client, signal.SIGKILL)
+    road_kit.wait_for_exit(client, 30)
+    files = log_files(road)
+    if not files:
+        fail("the run wrote no log file into the user's Log Files")
+    for path in files:
+        with open(path, errors="replace") as log:
+            lines = log.read().splitlines()
+        print("%s ends with %r" % (os.path.basename(path), lines[-1:] if lines else None))
+        if any("First world frame" in line for line in lines):
+            return
+    fail("the log file lacks the client's last line, \"First world frame\", once the client was killed")
+
+
 CASES = {
+    "logthrough": (case_logthrough, 100000, (), ()),
     "speedchathello": (case_speedchathello, 100000, ("--log-movement",), ()),
 }
 
