@@ -7,6 +7,9 @@ The run and its pictures as in road_test.py. Cases:
 
   speedchathello  the speed chat's "Hello!" (Tab, 1, 1) reaches the server as its emote, which the server plays
           back: the chat window lists the line
+  refusedcommands  commands above the player's level ("/victory", "/teleporttocamera", "/logoutaccount") each
+          answer with a line in the chat window; "/teleport 0 0 0" answers with one, and the word check shows
+          no refusal of its words
   logthrough  the client killed the moment it tells of its first world frame: the log file in the user's
           "Log Files" already holds that line
 """
@@ -17,9 +20,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import re
+
 import road_chat  # noqa: E402
 import road_test as road_kit  # noqa: E402
-from road_test import fail, grab, hold  # noqa: E402
+from road_test import fail, grab, hold, type_text, xdotool  # noqa: E402
 
 
 def key(name):
@@ -59,6 +64,29 @@ def case_speedchathello(road, output):
           "lines in the chat window once Hello! was said (%d before)" % lines)
 
 
+def notice_pixels(image):
+    return len(road_kit.pixels_where(image, road_kit.hud_box(image, *road_chat.MODERATION), road_chat.is_notice))
+
+
+def case_refusedcommands(road, output):
+    road_chat.in_world(road)
+    _, lines = until(output, "commands-start.png", road_chat.chat_lines, lambda n: True, "lines before")
+    for number, command in enumerate(("/victory", "/teleporttocamera", "/logoutaccount", "/teleport 0 0 0")):
+        xdotool("key", "Return")
+        type_text(command)
+        xdotool("key", "Return")
+        road.wait_for(r"kyntestserver: typed line \"%s\"" % re.escape(command), 30)
+        image, lines = until(output, "commands-%d.png" % number, road_chat.chat_lines,
+                             lambda n, before=lines: n >= min(before + 1, 9),
+                             "lines in the chat window once %s was answered (%d before)" % (command, lines))
+        notice = notice_pixels(image)
+        print("%d pixels of a word check's notice" % notice)
+        if notice >= 40:
+            fail("the word check refused words of the command line %s" % command)
+    if road.count(r"kyntestserver: typed line \"/teleport 0 0 0\"") != 1:
+        fail("the command line went out more than once")
+
+
 def log_files(road):
     return glob.glob(os.path.join(road.home, "Korvane", "Tessar", "Log Files", "log_*.log"))
 
@@ -83,6 +111,7 @@ def case_logthrough(road, output):
 
 
 CASES = {
+    "refusedcommands": (case_refusedcommands, 100000, ("--log-movement",), ()),
     "logthrough": (case_logthrough, 100000, (), ()),
     "speedchathello": (case_speedchathello, 100000, ("--log-movement",), ()),
 }
