@@ -10,6 +10,8 @@ The run and its pictures as in road_test.py. Cases:
   refusedcommands  commands above the player's level ("/victory", "/teleporttocamera", "/logoutaccount") each
           answer with a line in the chat window; "/teleport 0 0 0" answers with one, and the word check shows
           no refusal of its words
+  chatlog  a chat with no chat log asked for leaves none in "Log Files"; "/logchat road-chat.txt" (GM level 6)
+          opens the one it names there
   logthrough  the client killed the moment it tells of its first world frame: the log file in the user's
           "Log Files" already holds that line
 """
@@ -91,6 +93,33 @@ def log_files(road):
     return glob.glob(os.path.join(road.home, "Korvane", "Tessar", "Log Files", "log_*.log"))
 
 
+def log_folder(road):
+    return os.path.join(road.home, "Korvane", "Tessar", "Log Files")
+
+
+def case_chatlog(road, output):
+    road_chat.in_world(road)
+    xdotool("key", "Return")
+    type_text("hello world")
+    xdotool("key", "Return")
+    road.wait_for(r"kyntestserver: chat \"hello world\"", 30)
+    others = [name for name in os.listdir(log_folder(road)) if not name.startswith("log_")]
+    print("files in Log Files besides the run's log after a chat: %s" % others)
+    if others:
+        fail("a chat log nobody asked for was written: %s" % others)
+    xdotool("key", "Return")
+    type_text("/logchat road-chat.txt")
+    xdotool("key", "Return")
+    road.wait_for(r"kyntestserver: typed line \"/logchat road-chat.txt\"", 30)
+    path = os.path.join(log_folder(road), "road-chat.txt")
+    end = time.time() + 20
+    while not os.path.isfile(path) and time.time() < end:
+        time.sleep(0.2)
+    if not os.path.isfile(path):
+        fail("/logchat opened no chat log in Log Files")
+    print("the chat log %s was opened" % path)
+
+
 def case_logthrough(road, output):
     road.wait_for(r"First world frame", 240)
     client = road_kit.child_named(road, "kynclient")
@@ -111,6 +140,7 @@ def case_logthrough(road, output):
 
 
 CASES = {
+    "chatlog": (case_chatlog, 100000, ("--gm-level", "6", "--log-movement"), ()),
     "refusedcommands": (case_refusedcommands, 100000, ("--log-movement",), ()),
     "logthrough": (case_logthrough, 100000, (), ()),
     "speedchathello": (case_speedchathello, 100000, ("--log-movement",), ()),
