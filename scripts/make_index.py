@@ -23,13 +23,15 @@ import sys
 SKIPPED_DIRS = {"tests", "fuzz", "bench", "testing", "third_party", "res", ".git"}
 
 # A message's handler: its id in a dispatch (a case, a comparison), an interface's table of answers, a
-# component's registration (the prototype in a registration table or call), a downcast to its class.
+# component's registration (the prototype in a registration table or call, the shared one or a component's own
+# Prototype<N>()), a downcast to its class.
 HANDLED = [
     r"case\s+(?:::)?{N}::kID\b",
     r"(?:==|!=)\s*(?:::)?{N}::kID\b",
     r"\bkID\s*(?:==|!=)\s*(?:::)?{N}\b",
     r"answers\s*\[\s*(?:::)?{N}::kID\s*\]",
     r"MessagePrototype<\s*(?:::)?{N}\s*>",
+    r"\bPrototype<\s*(?:::)?{N}\s*>\s*\(\s*\)",
     r"\bAs<\s*(?:const\s+)?(?:::)?{N}\s*>",
     r"(?:static|dynamic)_cast<\s*(?:const\s+)?(?:::)?{N}\s*[&*]\s*>",
 ]
