@@ -35,13 +35,15 @@ HANDLED = [
     r"\bAs<\s*(?:const\s+)?(?:::)?{N}\s*>",
     r"(?:static|dynamic)_cast<\s*(?:const\s+)?(?:::)?{N}\s*[&*]\s*>",
 ]
-# A message's sender: an object of its class made (a variable, a temporary, on the heap) or its creation
-# function called.
+# A message's sender: an object of its class made (a variable, a temporary, on the heap), bare or in its
+# addressed wrapper, or its creation function called.
 SENT = [
     r"(?<![\w:&*<])(?:::)?{N}\s+[A-Za-z_]\w*\s*(?:[;{{(=])",
     r"(?<![\w:&*<])(?:::)?{N}\s*\{{",
     r"(?:make_unique|make_shared|MakeMessage|Post|Send)<\s*(?:::)?{N}\s*>",
     r"\bnew\s+(?:::)?{N}\b",
+    r"\bGameMsgWrapper<\s*(?:::)?{N}\s*>\s+[A-Za-z_]\w*\s*[;{{(=]",
+    r"(?:make_unique<|\bnew\s+)GameMsgWrapper<\s*(?:::)?{N}\s*>",
 ]
 
 FUNCTION = re.compile(

@@ -29,6 +29,10 @@ FILES = {
         "std::span<const StopperComponent::MessageRow> StopperComponent::MessageTable()\n{\n"
         "    static const MessageRow kRows[] = {\n        {Prototype<StopThing>(), &K::msgStopThing},\n    };\n"
         "    return kRows;\n}\n"),
+    "kyngame/src/StopEffect.cpp": ("void StopEffect::End(KYNOBJID objectID)\n{\n"
+                                   "    GameMsgWrapper<StopThing> stop(objectID);\n    Deliver(stop);\n}\n"),
+    "kyngame/src/StopForwarder.cpp": ("bool Forward(const GameMsgWrapper<StopThing>& stop)\n{\n"
+                                      "    return Deliver(stop);\n}\n"),
     "kyngame/tests/ThingTest.cpp": "void Test()\n{\n    DropThing drop;\n}\n",
     "kynui/src/Answers.cpp": ("void ThingInterface::Install()\n{\n    answers[KYNThingAsk::kID] = &Answer;\n"
                               "    AddHandler(\"ThingChosen\", this);\n}\n"),
@@ -85,9 +89,12 @@ class MakeIndexTest(unittest.TestCase):
         self.assertIn("`kyngame/src/ThingSender.cpp`", pickup)
         # Named in a comment, kept as a prototype and made in a test: neither handled nor sent.
         self.assertTrue(self.row("MESSAGES.md", "4").endswith("| — | — |"))
-        # A component's table of its own prototypes registers a handler.
+        # A component's table of its own prototypes registers a handler; a message made in its wrapper is sent,
+        # one taken by reference is not.
         stop = self.row("MESSAGES.md", "6")
         self.assertIn("`kyngame/src/StopperComponent.cpp` `StopperComponent::MessageTable`", stop)
+        self.assertIn("`kyngame/src/StopEffect.cpp`", stop)
+        self.assertNotIn("StopForwarder", stop)
         ask = self.row("MESSAGES.md", "5000")
         self.assertIn("Asks for a thing.", ask)
         self.assertIn("`kynui/src/Answers.cpp` `ThingInterface::Install`", ask)
