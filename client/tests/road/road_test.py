@@ -209,14 +209,10 @@ def case_frame(road, output):
     road.wait_for(r"First world frame \(frame \d+\) (\d+) ms after start-up", 240)
     # The avatar's model and the terrain's layers load in the frames after the first, the avatar's from the
     # resource manager's thread after the front end's: a slow build (the sanitizers') may take a while longer.
-    time.sleep(3.0)
-    deadline = time.time() + 60
-    first = grab(os.path.join(output, "world-frame.png"))
-    while share(first, 0.35, 0.3, 0.65, 0.75, is_avatar) < 0.01 and time.time() < deadline:
-        time.sleep(1.0)
-        first = grab(os.path.join(output, "world-frame.png"))
-    time.sleep(1.0)
-    second = grab(os.path.join(output, "world-frame-1s-later.png"))
+    first = grab_until(os.path.join(output, "world-frame.png"),
+                       lambda image: share(image, 0.35, 0.3, 0.65, 0.75, is_avatar) >= 0.01)
+    # The other player walks its loop: a later frame differs where it went.
+    second = grab_changed(os.path.join(output, "world-frame-later.png"), first)
     sky = share(first, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
     terrain = share(first, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
     avatar = share(first, 0.35, 0.3, 0.65, 0.75, is_avatar)
@@ -229,9 +225,9 @@ def case_frame(road, output):
     if avatar < 0.01:
         fail("no avatar near the centre (%.3f)" % avatar)
     changed = changed_pixels(first, second)
-    print("%d sampled pixels changed in a second" % changed)
+    print("%d sampled pixels changed in a later frame" % changed)
     if changed < 20:
-        fail("the frame a second later is the same: nobody walks")
+        fail("the later frame is the same: nobody walks")
 
 
 def changed_pixels(first, second):
@@ -267,12 +263,56 @@ def avatar_centre(image):
     return sum(xs) / len(xs) / image.width, sum(ys) / len(ys) / image.height
 
 
+def grab_until(path, test, seconds=60.0, what=None):
+    """The window looked at until its picture passes the test: a loaded machine draws what a key or a message
+    asked for a frame or more later, and a slow build (the sanitizers') loads models over many frames. The
+    picture that passed; once the seconds are over, a failure saying what did not show (with `what`) or the
+    last picture taken, for the caller's own checks and messages."""
+    deadline = time.time() + seconds
+    while True:
+        image = grab(path)
+        if test(image):
+            return image
+        if time.time() > deadline:
+            if what is not None:
+                fail("%s within %d s (%s)" % (what, seconds, os.path.basename(path)))
+            return image
+        time.sleep(0.3)
+
+
+def grab_changed(path, before, box=None, least=20, seconds=60.0, what=None):
+    """The window looked at until at least `least` sampled pixels of the box (pixels; the whole picture
+    without one) differ from the picture before, as grab_until."""
+    box = box if box is not None else (0, 0, before.width, before.height)
+    return grab_until(path, lambda image: changed_in(before, image, box) >= least, seconds, what)
+
+
+def grab_steady(path, measure, near, seconds=60.0, calm=1.0):
+    """The window looked at until what `measure` makes of its picture has stayed near (`near(first, later)`)
+    what it was over `calm` seconds of pictures: a camera that glides to where it was sent has arrived, even
+    when a frame of a loaded machine takes most of that time. The last picture and its measure."""
+    deadline = time.time() + seconds
+    image = grab(path)
+    value, since = measure(image), time.time()
+    while time.time() < deadline:
+        time.sleep(0.3)
+        image = grab(path)
+        now = measure(image)
+        if not near(value, now):
+            value, since = now, time.time()
+        elif time.time() - since >= calm:
+            break
+    return image, now
+
+
 def xdotool(*arguments):
     subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
 
 
 def hold(key, seconds):
-    """The key pressed in the focused window and let go after the given time."""
+    """The key pressed in the focused window and let go after the given time. The time the key is down is what
+    a held key measures (a walk's distance, a turn's angle) and what a frame needs to see it down: it stays a
+    fixed time on purpose; what the key does is waited for by the caller."""
     xdotool("keydown", key)
     time.sleep(seconds)
     xdotool("keyup", key)
@@ -280,12 +320,7 @@ def hold(key, seconds):
 
 def avatar_shown(output, name):
     """A picture of the world once the avatar stands in it (its model may still be loading on a slow build)."""
-    deadline = time.time() + 60
-    picture = grab(os.path.join(output, name))
-    while avatar_centre(picture) is None and time.time() < deadline:
-        time.sleep(1.0)
-        picture = grab(os.path.join(output, name))
-    return picture
+    return grab_with_avatar(os.path.join(output, name))
 
 
 # What the avatar's speed (the sample game data's PhysicsComponent row 1: 10 m/s running) gives in the second
@@ -298,24 +333,41 @@ def movements(road):
     return [(int(n), float(x), float(y), float(z)) for n, x, y, z in re.findall(MOVEMENT, road.text())]
 
 
+def standing_still(road, after=0, seconds=60.0, rise=None):
+    """The avatar's last movement update once it stands: the client sends updates while it moves only, and its
+    place twice where it comes to rest, so the last two updates (newer than the first `after`) at one place
+    say it stopped. With `rise`, only once the updates after `after` climbed that far above the first of them
+    (a jump that went up and came down again). The updates after `after` and the last."""
+    deadline = time.time() + seconds
+    while True:
+        updates = [update for update in movements(road) if update[0] > after]
+        rested = len(updates) >= 2 and all(abs(updates[-1][c] - updates[-2][c]) < 0.01 for c in (1, 2, 3))
+        risen = rise is None or (updates and max(u[2] for u in updates) >= updates[0][2] + rise)
+        if rested and risen:
+            return updates, updates[-1]
+        if time.time() > deadline or road.process.poll() is not None:
+            fail("the avatar did not come to rest%s within %d s of movement updates (%d of them after update %d)"
+                 % ("" if rise is None else " after a rise of %.1f m" % rise, seconds, len(updates), after))
+        time.sleep(0.2)
+
+
 def case_walk(road, output):
     road.wait_for(r"First world frame", 240)
     # Its physics starts with its scene loaded, its controls once the server says it is ready; its first
     # movement update shows it standing.
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(2.0)
+    _, standing = standing_still(road)
     focus_client(300, 200)
     # The avatar's model comes from the resource manager's thread after the front end's; a slow build (the
     # sanitizers') may still be loading it, so the walk waits until it is drawn.
     before = avatar_shown(output, "before-walk.png")
-    standing = movements(road)[-1]
     hold("w", 1.0)
-    time.sleep(1.0)
-    walked = grab(os.path.join(output, "after-walk.png"))
-    stopped = movements(road)[-1]
+    _, stopped = standing_still(road, standing[0])
+    # The camera follows the avatar to where it stopped.
+    walked = grab_changed(os.path.join(output, "after-walk.png"), before, least=200)
     # Held a little: a press and release within one frame would be gone before the controls look.
     hold("space", 0.25)
-    time.sleep(2.0)
+    standing_still(road, stopped[0], rise=1.0)
+    # The shadows are looked at with the avatar landed.
     jumped = grab(os.path.join(output, "after-jump.png"))
     updates = movements(road)
     distance = math.hypot(stopped[1] - standing[1], stopped[3] - standing[3])
@@ -355,13 +407,11 @@ def case_ghost(road, output):
     road.wait_for(r"First world frame", 240)
     # The avatar's ghost and the other player's.
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
-    time.sleep(3.0)
-    walking = changed_pixels(grab(os.path.join(output, "walking.png")),
-                             grab_after(1.0, os.path.join(output, "walking-1s-later.png")))
+    # The models come over the frames after their ghosts: the walk is looked at until the other player shows
+    # walking, and once its ghost is removed, until its model has gone from the frames.
+    walking = changes_over_a_second(output, "walking", lambda changed: changed >= 200)
     road.wait_for(r"Ghost of object \d+ removed by the server", 60)
-    time.sleep(2.0)
-    gone = changed_pixels(grab(os.path.join(output, "gone.png")),
-                          grab_after(1.0, os.path.join(output, "gone-1s-later.png")))
+    gone = changes_over_a_second(output, "gone", lambda changed: changed * 5 <= walking)
     print("%d sampled pixels changed in a second while the other player walked, %d after it left"
           % (walking, gone))
     if walking < 200:
@@ -371,8 +421,21 @@ def case_ghost(road, output):
 
 
 def grab_after(seconds, path):
+    """The window's picture after the given time: for what changes over a time, which is measured on purpose
+    (not for waiting until something shows; grab_until waits for that)."""
     time.sleep(seconds)
     return grab(path)
+
+
+def changes_over_a_second(output, name, enough, seconds=60.0):
+    """How many sampled pixels of the window change over a second, measured again until the count is enough
+    or the seconds are over: the last count."""
+    deadline = time.time() + seconds
+    while True:
+        changed = changed_pixels(grab(os.path.join(output, name + ".png")),
+                                 grab_after(1.0, os.path.join(output, name + "-1s-later.png")))
+        if enough(changed) or time.time() > deadline:
+            return changed
 
 
 def case_logout(road, output):
@@ -391,12 +454,57 @@ def case_logout(road, output):
 FIRST_CHARACTER_ID = 0x1000000000000101
 
 
+# The selection movie's front name plate (res/ui/frontend/CharacterSelection.lua, 1280 x 720 over the whole
+# window): the dark plate and the white letters of the name of the character in front.
+SELECTION_NAME = (440 / 1280.0, 492 / 720.0, 840 / 1280.0, 530 / 720.0)
+
+
+def is_name_plate(r, g, b):
+    return (r, g, b) == (0x20, 0x28, 0x30)
+
+
+def front_name_letters(image):
+    """How many letters the selection's front name plate shows (the stretches of columns of its white
+    letters), or None when no plate shows there."""
+    if share(image, *SELECTION_NAME, is_name_plate) < 0.5:
+        return None
+    box = (SELECTION_NAME[0] * image.width, SELECTION_NAME[1] * image.height, SELECTION_NAME[2] * image.width,
+           SELECTION_NAME[3] * image.height)
+    return runs([x for x, _ in pixels_where(image, box, is_white_text)])
+
+
 def case_character(road, output):
+    road.wait_for(r"Received the character list \(4 characters\)", 240)
+    # The selection shows the account's first character, Alpha, in front; the turntable turns Charlie there
+    # once its intro is over, and plays it. Its plate is looked at from the list on until the world comes.
+    plates = []
+    while not re.search(r"Received Load Zone", road.text()) and road.process.poll() is None:
+        image = grab(os.path.join(output, "selection-%d.png" % len(plates)))
+        plates.append(front_name_letters(image))
+        if len(plates) > 2000:
+            break
     found = road.wait_for(r"Logging in character (\d+)", 240)
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
+    named = [letters for letters in plates if letters is not None]
+    print("the selection's front plate showed names of %s letters" % named)
+    if not named or named[0] != len("Alpha"):
+        fail("the selection did not show Alpha in front before it turned (%s)" % named)
+    if named[-1] != len("Charlie"):
+        fail("the turntable did not bring Charlie to the front before playing it (%s)" % named)
     road.wait_for(r"First world frame", 240)
-    grab(os.path.join(output, "character-world.png"))
+    # The world with the avatar in it, and Charlie's name over it.
+    world = grab_until(os.path.join(output, "character-world.png"),
+                       lambda image: avatar_centre(image) is not None and billboard_names(image))
+    sky = share(world, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
+    terrain = share(world, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
+    names = billboard_names(world)
+    print("the world: sky %.2f of the upper third, terrain %.2f of the lower, avatar at %s, names of %s letters"
+          % (sky, terrain, avatar_centre(world), [letters for _, _, letters in names]))
+    if sky < 0.6 or terrain < 0.6 or avatar_centre(world) is None:
+        fail("the world does not show with the avatar in it after Charlie was played")
+    if not names or names[0][2] != len("Charlie"):
+        fail("the name over the avatar is not Charlie's seven letters (%s)" % [n[2] for n in names])
 
 
 # ---- Lost and missing servers, the camera's zoom and the loop's pacing ----
@@ -690,23 +798,47 @@ def case_lostserver(road, output):
         server.close()
 
 
+def avatar_height(image):
+    """How tall the avatar's orange stands in the middle column of the picture, in pixels: the longest stretch
+    of rows with its orange there (the camera keeps the avatar in the middle; the nearer the camera, the taller
+    it stands)."""
+    xs = range(int(0.48 * image.width), int(0.52 * image.width), 2)
+    rows = [y for y in range(int(0.2 * image.height), image.height) if any(is_avatar(*image.pixel(x, y)) for x in xs)]
+    longest = run = 0
+    for previous, y in zip([None] + rows, rows):
+        run = run + 1 if previous is not None and y - previous <= 3 else 1
+        longest = max(longest, run)
+    return longest
+
+
+def swayed(height, other):
+    """Whether two of the avatar's heights differ by no more than its idle sway (a few pixels, a little more
+    when it stands tall)."""
+    return abs(height - other) <= 3 + 0.05 * max(height, other)
+
+
 def case_zoom(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-    time.sleep(3.0)
-    grab_with_avatar(os.path.join(output, "zoom-start.png"))
+    # The world fades in from white after its load, the avatar's model comes over the frames after it: the
+    # start is taken once the avatar stands drawn and its size holds still.
+    path = os.path.join(output, "zoom-start.png")
+    grab_until(path, lambda image: avatar_height(image) >= 10, what="no avatar drawn in the middle of the world")
+    start = grab_steady(path, avatar_height, swayed)[1]
     focus_window_at((512, 300))
-    # A wheel notch zooms by half the range: three of them reach the nearest distance from the start.
+    # A wheel notch zooms by half the range: three of them reach the nearest distance from the start. The
+    # camera glides to each distance; each step is looked at once the avatar's size holds still.
     steps = [("in", "4", n) for n in range(1, 4)] + [("out", "5", n) for n in range(1, 4)]
+    heights = {"start": start}
     for direction, button, n in steps:
         xdotool("click", button)
-        time.sleep(1.2)
-        image = grab(os.path.join(output, "zoom-%s-%d.png" % (direction, n)))
+        image, height = grab_steady(os.path.join(output, "zoom-%s-%d.png" % (direction, n)), avatar_height, swayed)
+        heights["%s %d" % (direction, n)] = height
         sky = share(image, 0.0, 0.05, 1.0, 0.25, is_sky)
         ground = share(image, 0.0, 0.75, 1.0, 0.95, is_terrain)
         avatar = share(image, 0.0, 0.0, 1.0, 1.0, is_avatar)
-        print("zoomed %s %d: sky %.2f at the top, ground %.2f at the bottom, avatar %.2f of the view"
-              % (direction, n, sky, ground, avatar))
+        print("zoomed %s %d: sky %.2f at the top, ground %.2f at the bottom, avatar %.2f of the view, %d pixels tall"
+              % (direction, n, sky, ground, avatar, height))
         # From under the ground the terrain is not drawn (its back faces): the bottom shows sky or nothing of
         # the world; from inside the avatar its colours fill the view.
         if ground < 0.5:
@@ -716,6 +848,23 @@ def case_zoom(road, output):
             fail("zoomed %s %d: the top of the view is not sky (%.2f)" % (direction, n, sky))
         if avatar > 0.35:
             fail("zoomed %s %d: the avatar fills %.2f of the view: the camera is inside it" % (direction, n, avatar))
+    # In, the camera comes nearer at each notch until the nearest distance, so the avatar grows or stays; out,
+    # it goes back and past the start. A step of a few pixels either way is the avatar's idle sway.
+    order = ["start"] + ["%s %d" % (direction, n) for direction, _, n in steps]
+    print("the avatar's height in pixels: %s" % ", ".join("%s %d" % (step, heights[step]) for step in order))
+    for earlier, later in zip(order, order[1:]):
+        if later.startswith("in") and heights[later] < heights[earlier] and not swayed(heights[earlier], heights[later]):
+            fail("zoomed %s the avatar shrank (%d pixels tall, %d before): the camera went away"
+                 % (later, heights[later], heights[earlier]))
+        if later.startswith("out") and heights[later] > heights[earlier] and not swayed(heights[earlier], heights[later]):
+            fail("zoomed %s the avatar grew (%d pixels tall, %d before): the camera came nearer"
+                 % (later, heights[later], heights[earlier]))
+    if heights["in 3"] < 1.5 * heights["start"]:
+        fail("zoomed in the avatar is %d pixels tall, %d at the start: the wheel did not bring the camera nearer"
+             % (heights["in 3"], heights["start"]))
+    if heights["out 3"] * 2 > heights["in 3"] or heights["out 3"] > heights["start"]:
+        fail("zoomed out the avatar is %d pixels tall, %d zoomed in and %d at the start: the wheel did not take "
+             "the camera back" % (heights["out 3"], heights["in 3"], heights["start"]))
 
 
 def cpu_seconds(pid):
