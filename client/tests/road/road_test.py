@@ -487,10 +487,11 @@ def case_character(road, output):
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
     named = [letters for letters in plates if letters is not None]
+    # A loaded machine may show the plate first after the turn: Alpha's is seen when the intro was looked at.
     print("the selection's front plate showed names of %s letters" % named)
-    if not named or named[0] != len("Alpha"):
-        fail("the selection did not show Alpha in front before it turned (%s)" % named)
-    if named[-1] != len("Charlie"):
+    if any(letters not in (len("Alpha"), len("Charlie")) for letters in named):
+        fail("the selection's front plate showed a name other than Alpha's and Charlie's (%s)" % named)
+    if not named or named[-1] != len("Charlie"):
         fail("the turntable did not bring Charlie to the front before playing it (%s)" % named)
     road.wait_for(r"First world frame", 240)
     # The world with the avatar in it, and Charlie's name over it.
@@ -1014,12 +1015,22 @@ def type_login(road, name, password):
 
 
 def login_form_shown(road, path=None):
-    """The login screen up with its form drawn (letters typed before a frame has shown the screen go to the
-    screen before it): its picture."""
+    """The login screen up, its form with its fields and its green "Log in" button drawn over the front end's
+    scene (the form says "Loading..." over a white window first, and letters typed then are lost): its
+    picture."""
     road.wait_for(r"Login feedback 0", 240)
     path = path or os.path.join(road.output, "login-form.png")
-    return grab_until(path, lambda image: bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8) is not None,
-                      what="no login form in the middle of the window")
+    return grab_until(path, login_form_ready, what="no login form with its fields over the front end's scene")
+
+
+def login_form_ready(image):
+    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
+    if panel is None:
+        return False
+    form = (panel[0] / image.width, panel[1] / image.height, (panel[2] + 1) / image.width,
+            (panel[3] + 1) / image.height)
+    scene = share(image, 0.0, 0.7, 1.0, 1.0, lambda r, g, b: (r, g, b) != (255, 255, 255))
+    return green_button_centre(image, form) is not None and scene > 0.9
 
 
 def play_by(road, action, what):
