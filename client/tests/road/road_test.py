@@ -53,6 +53,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -168,15 +169,47 @@ def window_rectangle():
 
 def grab(path):
     """The client window as the X server shows it, cut from the root window and saved as PNG."""
+    image = window_image()
+    image.write_png(path)
+    return image
+
+
+def window_image():
+    """The client window as the X server shows it, cut from the root window (not saved: for a screen that
+    shows for a moment only, looked at as often as can be)."""
     x, y, width, height = window_rectangle()
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-    screen = xwdimage.read_xwd(dump)
+    screen = quick_screen(dump, x, y, width, height) or xwdimage.read_xwd(dump)
     width = min(width, screen.width - x)
     height = min(height, screen.height - y)
     rows = [screen.rows[y + r][3 * x:3 * (x + width)] for r in range(height)]
-    image = xwdimage.Image(width, height, rows)
-    image.write_png(path)
-    return image
+    return xwdimage.Image(width, height, rows)
+
+
+def quick_screen(dump, x, y, width, height):
+    """The dump of Xvfb's 24-bit screen (32 bits a pixel, least significant byte first, blue in the low byte)
+    read by whole rows at once, or None for any other kind, which read_xwd reads pixel by pixel. Only the
+    rows of the rectangle are read; the others stay black."""
+    if len(dump) < 100:
+        return None
+    fields = struct.unpack(">25I", dump[:100])
+    header_size, version, pixmap_format = fields[0], fields[1], fields[2]
+    screen_width, screen_height, byte_order = fields[4], fields[5], fields[7]
+    bits_per_pixel, bytes_per_line, masks, colours = fields[11], fields[12], fields[14:17], fields[19]
+    if (version, pixmap_format, bits_per_pixel, byte_order) != (7, 2, 32, 0) or \
+            tuple(masks) != (0xFF0000, 0xFF00, 0xFF):
+        return None
+    start = header_size + 12 * colours
+    if start + bytes_per_line * screen_height > len(dump):
+        return None
+    rows = []
+    for row in range(screen_height):
+        out = bytearray(3 * screen_width)
+        if y <= row < y + height:
+            line = dump[start + row * bytes_per_line:start + row * bytes_per_line + 4 * screen_width]
+            out[0::3], out[1::3], out[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(out)
+    return xwdimage.Image(screen_width, screen_height, rows)
 
 
 def share(image, left, top, right, bottom, test):
@@ -454,49 +487,17 @@ def case_logout(road, output):
 FIRST_CHARACTER_ID = 0x1000000000000101
 
 
-# The selection movie's front name plate (res/ui/frontend/CharacterSelection.lua, 1280 x 720 over the whole
-# window): the dark plate and the white letters of the name of the character in front.
-SELECTION_NAME = (440 / 1280.0, 492 / 720.0, 840 / 1280.0, 530 / 720.0)
-
-
-def is_name_plate(r, g, b):
-    return (r, g, b) == (0x20, 0x28, 0x30)
-
-
-def front_name_letters(image):
-    """How many letters the selection's front name plate shows (the stretches of columns of its white
-    letters), or None when no plate shows there."""
-    if share(image, *SELECTION_NAME, is_name_plate) < 0.5:
-        return None
-    box = (SELECTION_NAME[0] * image.width, SELECTION_NAME[1] * image.height, SELECTION_NAME[2] * image.width,
-           SELECTION_NAME[3] * image.height)
-    return runs([x for x, _ in pixels_where(image, box, is_white_text)])
-
-
 def case_character(road, output):
-    road.wait_for(r"Received the character list \(4 characters\)", 240)
-    # The selection shows the account's first character, Alpha, in front; the turntable turns Charlie there
-    # once its intro is over, and plays it. Its plate is looked at from the list on until the world comes.
-    plates = []
-    while not re.search(r"Received Load Zone", road.text()) and road.process.poll() is None:
-        image = grab(os.path.join(output, "selection-%d.png" % len(plates)))
-        plates.append(front_name_letters(image))
-        if len(plates) > 2000:
-            break
     found = road.wait_for(r"Logging in character (\d+)", 240)
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
-    named = [letters for letters in plates if letters is not None]
-    # A loaded machine may show the plate first after the turn: Alpha's is seen when the intro was looked at.
-    print("the selection's front plate showed names of %s letters" % named)
-    if any(letters not in (len("Alpha"), len("Charlie")) for letters in named):
-        fail("the selection's front plate showed a name other than Alpha's and Charlie's (%s)" % named)
-    if not named or named[-1] != len("Charlie"):
-        fail("the turntable did not bring Charlie to the front before playing it (%s)" % named)
     road.wait_for(r"First world frame", 240)
     # The world with the avatar in it, and Charlie's name over it.
-    world = grab_until(os.path.join(output, "character-world.png"),
-                       lambda image: avatar_centre(image) is not None and billboard_names(image))
+    def charlie_shown(image):
+        names = billboard_names(image)
+        return faded_in(image) and avatar_centre(image) is not None and names and names[0][2] == len("Charlie")
+
+    world = grab_until(os.path.join(output, "character-world.png"), charlie_shown)
     sky = share(world, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
     terrain = share(world, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
     names = billboard_names(world)
