@@ -53,6 +53,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -168,15 +169,47 @@ def window_rectangle():
 
 def grab(path):
     """The client window as the X server shows it, cut from the root window and saved as PNG."""
+    image = window_image()
+    image.write_png(path)
+    return image
+
+
+def window_image():
+    """The client window as the X server shows it, cut from the root window (not saved: for a screen that
+    shows for a moment only, looked at as often as can be)."""
     x, y, width, height = window_rectangle()
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-    screen = xwdimage.read_xwd(dump)
+    screen = quick_screen(dump, x, y, width, height) or xwdimage.read_xwd(dump)
     width = min(width, screen.width - x)
     height = min(height, screen.height - y)
     rows = [screen.rows[y + r][3 * x:3 * (x + width)] for r in range(height)]
-    image = xwdimage.Image(width, height, rows)
-    image.write_png(path)
-    return image
+    return xwdimage.Image(width, height, rows)
+
+
+def quick_screen(dump, x, y, width, height):
+    """The dump of Xvfb's 24-bit screen (32 bits a pixel, least significant byte first, blue in the low byte)
+    read by whole rows at once, or None for any other kind, which read_xwd reads pixel by pixel. Only the
+    rows of the rectangle are read; the others stay black."""
+    if len(dump) < 100:
+        return None
+    fields = struct.unpack(">25I", dump[:100])
+    header_size, version, pixmap_format = fields[0], fields[1], fields[2]
+    screen_width, screen_height, byte_order = fields[4], fields[5], fields[7]
+    bits_per_pixel, bytes_per_line, masks, colours = fields[11], fields[12], fields[14:17], fields[19]
+    if (version, pixmap_format, bits_per_pixel, byte_order) != (7, 2, 32, 0) or \
+            tuple(masks) != (0xFF0000, 0xFF00, 0xFF):
+        return None
+    start = header_size + 12 * colours
+    if start + bytes_per_line * screen_height > len(dump):
+        return None
+    rows = []
+    for row in range(screen_height):
+        out = bytearray(3 * screen_width)
+        if y <= row < y + height:
+            line = dump[start + row * bytes_per_line:start + row * bytes_per_line + 4 * screen_width]
+            out[0::3], out[1::3], out[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(out)
+    return xwdimage.Image(screen_width, screen_height, rows)
 
 
 def share(image, left, top, right, bottom, test):
@@ -209,14 +242,10 @@ def case_frame(road, output):
     road.wait_for(r"First world frame \(frame \d+\) (\d+) ms after start-up", 240)
     # The avatar's model and the terrain's layers load in the frames after the first, the avatar's from the
     # resource manager's thread after the front end's: a slow build (the sanitizers') may take a while longer.
-    time.sleep(3.0)
-    deadline = time.time() + 60
-    first = grab(os.path.join(output, "world-frame.png"))
-    while share(first, 0.35, 0.3, 0.65, 0.75, is_avatar) < 0.01 and time.time() < deadline:
-        time.sleep(1.0)
-        first = grab(os.path.join(output, "world-frame.png"))
-    time.sleep(1.0)
-    second = grab(os.path.join(output, "world-frame-1s-later.png"))
+    first = grab_until(os.path.join(output, "world-frame.png"),
+                       lambda image: share(image, 0.35, 0.3, 0.65, 0.75, is_avatar) >= 0.01)
+    # The other player walks its loop: a later frame differs where it went.
+    second = grab_changed(os.path.join(output, "world-frame-later.png"), first)
     sky = share(first, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
     terrain = share(first, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
     avatar = share(first, 0.35, 0.3, 0.65, 0.75, is_avatar)
@@ -229,9 +258,9 @@ def case_frame(road, output):
     if avatar < 0.01:
         fail("no avatar near the centre (%.3f)" % avatar)
     changed = changed_pixels(first, second)
-    print("%d sampled pixels changed in a second" % changed)
+    print("%d sampled pixels changed in a later frame" % changed)
     if changed < 20:
-        fail("the frame a second later is the same: nobody walks")
+        fail("the later frame is the same: nobody walks")
 
 
 def changed_pixels(first, second):
@@ -267,12 +296,56 @@ def avatar_centre(image):
     return sum(xs) / len(xs) / image.width, sum(ys) / len(ys) / image.height
 
 
+def grab_until(path, test, seconds=60.0, what=None):
+    """The window looked at until its picture passes the test: a loaded machine draws what a key or a message
+    asked for a frame or more later, and a slow build (the sanitizers') loads models over many frames. The
+    picture that passed; once the seconds are over, a failure saying what did not show (with `what`) or the
+    last picture taken, for the caller's own checks and messages."""
+    deadline = time.time() + seconds
+    while True:
+        image = grab(path)
+        if test(image):
+            return image
+        if time.time() > deadline:
+            if what is not None:
+                fail("%s within %d s (%s)" % (what, seconds, os.path.basename(path)))
+            return image
+        time.sleep(0.3)
+
+
+def grab_changed(path, before, box=None, least=20, seconds=60.0, what=None):
+    """The window looked at until at least `least` sampled pixels of the box (pixels; the whole picture
+    without one) differ from the picture before, as grab_until."""
+    box = box if box is not None else (0, 0, before.width, before.height)
+    return grab_until(path, lambda image: changed_in(before, image, box) >= least, seconds, what)
+
+
+def grab_steady(path, measure, near, seconds=60.0, calm=1.0):
+    """The window looked at until what `measure` makes of its picture has stayed near (`near(first, later)`)
+    what it was over `calm` seconds of pictures: a camera that glides to where it was sent has arrived, even
+    when a frame of a loaded machine takes most of that time. The last picture and its measure."""
+    deadline = time.time() + seconds
+    image = grab(path)
+    value, since = measure(image), time.time()
+    while time.time() < deadline:
+        time.sleep(0.3)
+        image = grab(path)
+        now = measure(image)
+        if not near(value, now):
+            value, since = now, time.time()
+        elif time.time() - since >= calm:
+            break
+    return image, now
+
+
 def xdotool(*arguments):
     subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
 
 
 def hold(key, seconds):
-    """The key pressed in the focused window and let go after the given time."""
+    """The key pressed in the focused window and let go after the given time. The time the key is down is what
+    a held key measures (a walk's distance, a turn's angle) and what a frame needs to see it down: it stays a
+    fixed time on purpose; what the key does is waited for by the caller."""
     xdotool("keydown", key)
     time.sleep(seconds)
     xdotool("keyup", key)
@@ -280,12 +353,7 @@ def hold(key, seconds):
 
 def avatar_shown(output, name):
     """A picture of the world once the avatar stands in it (its model may still be loading on a slow build)."""
-    deadline = time.time() + 60
-    picture = grab(os.path.join(output, name))
-    while avatar_centre(picture) is None and time.time() < deadline:
-        time.sleep(1.0)
-        picture = grab(os.path.join(output, name))
-    return picture
+    return grab_with_avatar(os.path.join(output, name))
 
 
 # What the avatar's speed (the sample game data's PhysicsComponent row 1: 10 m/s running) gives in the second
@@ -298,24 +366,41 @@ def movements(road):
     return [(int(n), float(x), float(y), float(z)) for n, x, y, z in re.findall(MOVEMENT, road.text())]
 
 
+def standing_still(road, after=0, seconds=60.0, rise=None):
+    """The avatar's last movement update once it stands: the client sends updates while it moves only, and its
+    place twice where it comes to rest, so the last two updates (newer than the first `after`) at one place
+    say it stopped. With `rise`, only once the updates after `after` climbed that far above the first of them
+    (a jump that went up and came down again). The updates after `after` and the last."""
+    deadline = time.time() + seconds
+    while True:
+        updates = [update for update in movements(road) if update[0] > after]
+        rested = len(updates) >= 2 and all(abs(updates[-1][c] - updates[-2][c]) < 0.01 for c in (1, 2, 3))
+        risen = rise is None or (updates and max(u[2] for u in updates) >= updates[0][2] + rise)
+        if rested and risen:
+            return updates, updates[-1]
+        if time.time() > deadline or road.process.poll() is not None:
+            fail("the avatar did not come to rest%s within %d s of movement updates (%d of them after update %d)"
+                 % ("" if rise is None else " after a rise of %.1f m" % rise, seconds, len(updates), after))
+        time.sleep(0.2)
+
+
 def case_walk(road, output):
     road.wait_for(r"First world frame", 240)
     # Its physics starts with its scene loaded, its controls once the server says it is ready; its first
     # movement update shows it standing.
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(2.0)
+    _, standing = standing_still(road)
     focus_client(300, 200)
     # The avatar's model comes from the resource manager's thread after the front end's; a slow build (the
     # sanitizers') may still be loading it, so the walk waits until it is drawn.
     before = avatar_shown(output, "before-walk.png")
-    standing = movements(road)[-1]
     hold("w", 1.0)
-    time.sleep(1.0)
-    walked = grab(os.path.join(output, "after-walk.png"))
-    stopped = movements(road)[-1]
+    _, stopped = standing_still(road, standing[0])
+    # The camera follows the avatar to where it stopped.
+    walked = grab_changed(os.path.join(output, "after-walk.png"), before, least=200)
     # Held a little: a press and release within one frame would be gone before the controls look.
     hold("space", 0.25)
-    time.sleep(2.0)
+    standing_still(road, stopped[0], rise=1.0)
+    # The shadows are looked at with the avatar landed.
     jumped = grab(os.path.join(output, "after-jump.png"))
     updates = movements(road)
     distance = math.hypot(stopped[1] - standing[1], stopped[3] - standing[3])
@@ -355,13 +440,11 @@ def case_ghost(road, output):
     road.wait_for(r"First world frame", 240)
     # The avatar's ghost and the other player's.
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
-    time.sleep(3.0)
-    walking = changed_pixels(grab(os.path.join(output, "walking.png")),
-                             grab_after(1.0, os.path.join(output, "walking-1s-later.png")))
+    # The models come over the frames after their ghosts: the walk is looked at until the other player shows
+    # walking, and once its ghost is removed, until its model has gone from the frames.
+    walking = changes_over_a_second(output, "walking", lambda changed: changed >= 200)
     road.wait_for(r"Ghost of object \d+ removed by the server", 60)
-    time.sleep(2.0)
-    gone = changed_pixels(grab(os.path.join(output, "gone.png")),
-                          grab_after(1.0, os.path.join(output, "gone-1s-later.png")))
+    gone = changes_over_a_second(output, "gone", lambda changed: changed * 5 <= walking)
     print("%d sampled pixels changed in a second while the other player walked, %d after it left"
           % (walking, gone))
     if walking < 200:
@@ -371,8 +454,21 @@ def case_ghost(road, output):
 
 
 def grab_after(seconds, path):
+    """The window's picture after the given time: for what changes over a time, which is measured on purpose
+    (not for waiting until something shows; grab_until waits for that)."""
     time.sleep(seconds)
     return grab(path)
+
+
+def changes_over_a_second(output, name, enough, seconds=60.0):
+    """How many sampled pixels of the window change over a second, measured again until the count is enough
+    or the seconds are over: the last count."""
+    deadline = time.time() + seconds
+    while True:
+        changed = changed_pixels(grab(os.path.join(output, name + ".png")),
+                                 grab_after(1.0, os.path.join(output, name + "-1s-later.png")))
+        if enough(changed) or time.time() > deadline:
+            return changed
 
 
 def case_logout(road, output):
@@ -396,7 +492,21 @@ def case_character(road, output):
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
     road.wait_for(r"First world frame", 240)
-    grab(os.path.join(output, "character-world.png"))
+    # The world with the avatar in it, and Charlie's name over it.
+    def charlie_shown(image):
+        names = billboard_names(image)
+        return faded_in(image) and avatar_centre(image) is not None and names and names[0][2] == len("Charlie")
+
+    world = grab_until(os.path.join(output, "character-world.png"), charlie_shown)
+    sky = share(world, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
+    terrain = share(world, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
+    names = billboard_names(world)
+    print("the world: sky %.2f of the upper third, terrain %.2f of the lower, avatar at %s, names of %s letters"
+          % (sky, terrain, avatar_centre(world), [letters for _, _, letters in names]))
+    if sky < 0.6 or terrain < 0.6 or avatar_centre(world) is None:
+        fail("the world does not show with the avatar in it after Charlie was played")
+    if not names or names[0][2] != len("Charlie"):
+        fail("the name over the avatar is not Charlie's seven letters (%s)" % [n[2] for n in names])
 
 
 # ---- Lost and missing servers, the camera's zoom and the loop's pacing ----
@@ -490,8 +600,22 @@ def focus_window_at(point=(300, 200)):
     window = find_client_window()
     xdotool("windowfocus", window)
     xdotool("mousemove", "--window", window, *point)
-    time.sleep(0.5)
+    wait_for_focus(window)
     return window
+
+
+def wait_for_focus(window, seconds=30.0):
+    """Until the X server has the window focused and the pointer over it, as the xdotool calls before asked."""
+    deadline = time.time() + seconds
+    while True:
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        under = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                               text=True).stdout
+        if focused == str(window) and re.search(r"^WINDOW=%s$" % window, under, re.M):
+            return
+        if time.time() > deadline:
+            fail("the client window %s did not get the focus and the pointer within %d s" % (window, seconds))
+        time.sleep(0.1)
 
 
 class RestartableServer:
@@ -540,12 +664,17 @@ class RestartableServer:
 def grab_with_avatar(path, seconds=60):
     """The window's picture once the avatar shows near its middle (its model comes from the resource
     manager's thread, after the zone's), or the last picture taken when it does not within the time."""
-    deadline = time.time() + seconds
-    image = grab(path)
-    while avatar_centre(image) is None and time.time() < deadline:
-        time.sleep(1.0)
-        image = grab(path)
-    return image
+    return grab_until(path, lambda image: avatar_centre(image) is not None, seconds)
+
+
+def status_width(image):
+    """How wide the login form's status line is written, in pixels (0 without a form or a status)."""
+    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
+    if panel is None:
+        return 0
+    status = bounds(image, is_login_status, panel[0] / image.width, panel[1] / image.height,
+                    (panel[2] + 1) / image.width, (panel[3] + 1) / image.height)
+    return 0 if status is None else status[2] - status[0]
 
 
 def case_noserver(road, output):
@@ -555,16 +684,12 @@ def case_noserver(road, output):
     print("the login form says: %s" % failed.group(1))
     if failed.group(2) != asked.group(1):
         fail("the message names port %s, the client asked port %s" % (failed.group(2), asked.group(1)))
-    time.sleep(1.5)
-    image = grab(os.path.join(output, "no-server.png"))
     # The form stands in the middle of the window; its status line holds the message, many times wider than an
-    # error number ("Error 1") would be.
-    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
-    if panel is None:
+    # error number ("Error 1") would be. The form is looked at until a frame has drawn the message.
+    image = grab_until(os.path.join(output, "no-server.png"), lambda image: status_width(image) >= 150)
+    if bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8) is None:
         fail("no login form in the middle of the window")
-    status = bounds(image, is_login_status, panel[0] / image.width, panel[1] / image.height,
-                    (panel[2] + 1) / image.width, (panel[3] + 1) / image.height)
-    width = 0 if status is None else status[2] - status[0]
+    width = status_width(image)
     print("the status line is %d pixels wide" % width)
     if width < 150:
         fail("the status line is %d pixels wide: not the plain message" % width)
@@ -623,8 +748,12 @@ def lose_server(road, server, output, name):
     lost = road.count(r"World connection lost")
     server.stop()
     road.wait_for_count(r"World connection lost", lost + 1, 60)
-    time.sleep(1.5)
-    return check_dialog(grab(os.path.join(output, name)))
+    return check_dialog(grab_until(os.path.join(output, name), lambda image: dialog_drawn(popup_on(image))))
+
+
+def dialog_drawn(dialog):
+    """Whether the dialog shows with its text and its button (its box comes a frame before its contents)."""
+    return dialog is not None and dialog["text"] is not None and dialog["button"] is not None
 
 
 def back_at_login(road, output, logins, name):
@@ -633,8 +762,8 @@ def back_at_login(road, output, logins, name):
     road.wait_for_count(r"Zone 1000 unloaded", logins, 30)
     # The screen announces itself with its instructions once it has come up.
     road.wait_for_count(r"Login feedback 0", logins + 1, 60)
-    time.sleep(1.5)
-    image = grab(os.path.join(output, name))
+    image = grab_until(os.path.join(output, name), lambda image: popup_on(image) is None and bounds(
+        image, is_login_panel, 0.2, 0.2, 0.8, 0.8) is not None)
     if popup_on(image) is not None:
         fail("the dialog is still on the screen")
     if bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8) is None:
@@ -648,8 +777,7 @@ def case_lostserver(road, output):
     try:
         road.wait_for(r"First world frame", 240)
         road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-        time.sleep(3.0)
-        grab(os.path.join(output, "world.png"))
+        grab_with_avatar(os.path.join(output, "world.png"))
         window = focus_window_at()
         button = lose_server(road, server, output, "lost-dialog.png")
         click_at(window, button)
@@ -675,7 +803,6 @@ def case_lostserver(road, output):
         road.wait_for_count(r"Logging in character", logins + 1, 10)
         road.wait_for_count(r"Received Load Zone", 2, 60)
         road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", ghosts + 1, 60)
-        time.sleep(4.0)
         again = grab_with_avatar(os.path.join(output, "world-again.png"))
         print("the avatar stands at %s of the world again" % (avatar_centre(again),))
         if avatar_centre(again) is None:
@@ -690,23 +817,47 @@ def case_lostserver(road, output):
         server.close()
 
 
+def avatar_height(image):
+    """How tall the avatar's orange stands in the middle column of the picture, in pixels: the longest stretch
+    of rows with its orange there (the camera keeps the avatar in the middle; the nearer the camera, the taller
+    it stands)."""
+    xs = range(int(0.48 * image.width), int(0.52 * image.width), 2)
+    rows = [y for y in range(int(0.2 * image.height), image.height) if any(is_avatar(*image.pixel(x, y)) for x in xs)]
+    longest = run = 0
+    for previous, y in zip([None] + rows, rows):
+        run = run + 1 if previous is not None and y - previous <= 3 else 1
+        longest = max(longest, run)
+    return longest
+
+
+def swayed(height, other):
+    """Whether two of the avatar's heights differ by no more than its idle sway (a few pixels, a little more
+    when it stands tall)."""
+    return abs(height - other) <= 3 + 0.05 * max(height, other)
+
+
 def case_zoom(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-    time.sleep(3.0)
-    grab_with_avatar(os.path.join(output, "zoom-start.png"))
+    # The world fades in from white after its load, the avatar's model comes over the frames after it: the
+    # start is taken once the avatar stands drawn and its size holds still.
+    path = os.path.join(output, "zoom-start.png")
+    grab_until(path, lambda image: avatar_height(image) >= 10, what="no avatar drawn in the middle of the world")
+    start = grab_steady(path, avatar_height, swayed)[1]
     focus_window_at((512, 300))
-    # A wheel notch zooms by half the range: three of them reach the nearest distance from the start.
+    # A wheel notch zooms by half the range: three of them reach the nearest distance from the start. The
+    # camera glides to each distance; each step is looked at once the avatar's size holds still.
     steps = [("in", "4", n) for n in range(1, 4)] + [("out", "5", n) for n in range(1, 4)]
+    heights = {"start": start}
     for direction, button, n in steps:
         xdotool("click", button)
-        time.sleep(1.2)
-        image = grab(os.path.join(output, "zoom-%s-%d.png" % (direction, n)))
+        image, height = grab_steady(os.path.join(output, "zoom-%s-%d.png" % (direction, n)), avatar_height, swayed)
+        heights["%s %d" % (direction, n)] = height
         sky = share(image, 0.0, 0.05, 1.0, 0.25, is_sky)
         ground = share(image, 0.0, 0.75, 1.0, 0.95, is_terrain)
         avatar = share(image, 0.0, 0.0, 1.0, 1.0, is_avatar)
-        print("zoomed %s %d: sky %.2f at the top, ground %.2f at the bottom, avatar %.2f of the view"
-              % (direction, n, sky, ground, avatar))
+        print("zoomed %s %d: sky %.2f at the top, ground %.2f at the bottom, avatar %.2f of the view, %d pixels tall"
+              % (direction, n, sky, ground, avatar, height))
         # From under the ground the terrain is not drawn (its back faces): the bottom shows sky or nothing of
         # the world; from inside the avatar its colours fill the view.
         if ground < 0.5:
@@ -716,6 +867,23 @@ def case_zoom(road, output):
             fail("zoomed %s %d: the top of the view is not sky (%.2f)" % (direction, n, sky))
         if avatar > 0.35:
             fail("zoomed %s %d: the avatar fills %.2f of the view: the camera is inside it" % (direction, n, avatar))
+    # In, the camera comes nearer at each notch until the nearest distance, so the avatar grows or stays; out,
+    # it goes back and past the start. A step of a few pixels either way is the avatar's idle sway.
+    order = ["start"] + ["%s %d" % (direction, n) for direction, _, n in steps]
+    print("the avatar's height in pixels: %s" % ", ".join("%s %d" % (step, heights[step]) for step in order))
+    for earlier, later in zip(order, order[1:]):
+        if later.startswith("in") and heights[later] < heights[earlier] and not swayed(heights[earlier], heights[later]):
+            fail("zoomed %s the avatar shrank (%d pixels tall, %d before): the camera went away"
+                 % (later, heights[later], heights[earlier]))
+        if later.startswith("out") and heights[later] > heights[earlier] and not swayed(heights[earlier], heights[later]):
+            fail("zoomed %s the avatar grew (%d pixels tall, %d before): the camera came nearer"
+                 % (later, heights[later], heights[earlier]))
+    if heights["in 3"] < 1.5 * heights["start"]:
+        fail("zoomed in the avatar is %d pixels tall, %d at the start: the wheel did not bring the camera nearer"
+             % (heights["in 3"], heights["start"]))
+    if heights["out 3"] * 2 > heights["in 3"] or heights["out 3"] > heights["start"]:
+        fail("zoomed out the avatar is %d pixels tall, %d zoomed in and %d at the start: the wheel did not take "
+             "the camera back" % (heights["out 3"], heights["in 3"], heights["start"]))
 
 
 def cpu_seconds(pid):
@@ -733,6 +901,7 @@ def case_pacing(road, output):
     paced = road.wait_for(r"Main window: frames are paced by sleeping, at (\d+) Hz", 240)
     refresh = int(paced.group(1))
     road.wait_for(r"Login feedback 0", 240)
+    # The stretch on the login screen whose frames are counted: a time on purpose.
     time.sleep(10.0)
     type_login(road, "tester", HandRoad.PASSWORD)
     xdotool("key", "Return")
@@ -744,6 +913,7 @@ def case_pacing(road, output):
     if client is None:
         fail("no client among the run's processes")
     cpu_before = cpu_seconds(client)
+    # The stretch in the world whose frames are counted: a time on purpose.
     time.sleep(10.0)
     cpu = cpu_seconds(client) - cpu_before
     os.kill(client, signal.SIGTERM)
@@ -825,23 +995,43 @@ def focus_client(x=40, y=40):
         fail("no client window to type into")
     xdotool("windowfocus", window[0])
     xdotool("mousemove", "--window", window[0], x, y)
-    time.sleep(0.5)
+    wait_for_focus(window[0])
     return window[0]
 
 
-def type_text(text):
+def type_text(text, settle=0.5):
+    """The text typed into the focused window, then `settle` seconds left for it to show (0 for a caller that
+    waits for what it looks at)."""
     xdotool("type", "--delay", 120, text)
-    time.sleep(0.5)
+    time.sleep(settle)
 
 
 def type_login(road, name, password):
     """The login screen up (its first feedback), then the name, Tab and the password typed in by hand."""
-    road.wait_for(r"Login feedback 0", 240)
-    time.sleep(2.0)
+    login_form_shown(road)
     focus_client()
     type_text(name)
     xdotool("key", "Tab")
     type_text(password)
+
+
+def login_form_shown(road, path=None):
+    """The login screen up, its form with its fields and its green "Log in" button drawn over the front end's
+    scene (the form says "Loading..." over a white window first, and letters typed then are lost): its
+    picture."""
+    road.wait_for(r"Login feedback 0", 240)
+    path = path or os.path.join(road.output, "login-form.png")
+    return grab_until(path, login_form_ready, what="no login form with its fields over the front end's scene")
+
+
+def login_form_ready(image):
+    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
+    if panel is None:
+        return False
+    form = (panel[0] / image.width, panel[1] / image.height, (panel[2] + 1) / image.width,
+            (panel[3] + 1) / image.height)
+    scene = share(image, 0.0, 0.7, 1.0, 1.0, lambda r, g, b: (r, g, b) != (255, 255, 255))
+    return green_button_centre(image, form) is not None and scene > 0.9
 
 
 def play_by(road, action, what):
@@ -879,24 +1069,34 @@ RIGHT_ARROW = (0.84, 0.425, 0.88, 0.47)
 
 def walked_metres(road, seconds):
     """How far a held W walks the avatar, from the test server's movement updates."""
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(1.0)
-    before = movements(road)[-1]
+    _, before = standing_still(road)
     hold("w", seconds)
-    time.sleep(1.0)
-    after = movements(road)[-1]
+    # The client sends updates only while the avatar moves: none within the deadline is no step at all (the
+    # keys went elsewhere).
+    deadline = time.time() + 10.0
+    while not any(update[0] > before[0] for update in movements(road)):
+        if time.time() > deadline:
+            return 0.0
+        time.sleep(0.2)
+    _, after = standing_still(road, before[0])
     return math.hypot(after[1] - before[1], after[3] - before[3])
+
+
+def form_box(image):
+    """The login form's box in the picture (pixels), or the whole picture without a form."""
+    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
+    return panel if panel is not None else (0, 0, image.width, image.height)
 
 
 def case_typedlogin(road, output):
     """The login typed by hand with a "b" and a "p" in the password: no Backpack or Passport panel opens over
     the form or the selection; Enter logs in, Enter on the selection plays, and then W walks."""
-    road.wait_for(r"Login feedback 0", 240)
-    time.sleep(2.0)
+    before = login_form_shown(road, os.path.join(output, "login-before-typing.png"))
     focus_client()
-    before = grab(os.path.join(output, "login-before-typing.png"))
     type_login(road, "tester", HandRoad.PASSWORD)
-    typed = grab(os.path.join(output, "login-typed.png"))
+    # The password's dots show in its field once a frame has drawn them.
+    typed = grab_changed(os.path.join(output, "login-typed.png"), before,
+                         form_box(before), least=10)
     changed = changed_pixels(crop(before, BACKPACK), crop(typed, BACKPACK))
     print("%d sampled pixels of the Backpack's place changed while the password was typed" % changed)
     if changed > 20 or region_share(typed, BACKPACK, is_panel) > 0.5:
@@ -904,8 +1104,9 @@ def case_typedlogin(road, output):
     xdotool("key", "Return")
     road.wait_for(r"kyntestserver: login as \"tester\"", 60)
     road.wait_for(r"Received the character list", 60)
-    time.sleep(3.0)
-    selection = grab(os.path.join(output, "selection.png"))
+    # The selection comes over a few frames (its movie, then its intro): looked at until its arrow shows.
+    selection = grab_until(os.path.join(output, "selection.png"), lambda image: region_share(
+        image, RIGHT_ARROW, lambda r, g, b: (r, g, b) == SELECTION_GREEN) >= 0.5)
     arrow = region_share(selection, RIGHT_ARROW, lambda r, g, b: (r, g, b) == SELECTION_GREEN)
     print("the selection's \">\" arrow shows green on %.2f of its place" % arrow)
     if arrow < 0.5:
@@ -951,13 +1152,16 @@ def case_chattext(road, output):
     xdotool("key", "Return")
     play_by(road, lambda: xdotool("key", "Return"), "Enter on the selection")
     road.wait_for(r"First world frame", 240)
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(2.0)
+    standing_still(road)
     window = focus_client()
     bind_letters(TYPED_LINE)
+    # Return opens the chat field: its caret shows once a frame has drawn it, and only then do the letters go
+    # to it.
+    opened = grab(os.path.join(output, "chat-before.png"))
     xdotool("key", "Return")
-    time.sleep(0.5)
-    type_text(TYPED_LINE)
+    grab_changed(os.path.join(output, "chat-open.png"), opened, least=1,
+                 what="Return did not open the chat field")
+    type_text(TYPED_LINE, settle=0)
     grab(os.path.join(output, "chat-typed.png"))
     xdotool("key", "Return")
     found = road.wait_for(r"kyntestserver: typed line \"([^\n]*)\"", 30)
@@ -966,12 +1170,14 @@ def case_chattext(road, output):
         fail("the typed line reached the server as %r, not %r" % (found.group(1), TYPED_LINE))
     grab(os.path.join(output, "chat-sent.png"))
     # Focused again, then a click in the world: the keys are the game's.
+    sent = grab(os.path.join(output, "chat-sent.png"))
     xdotool("key", "Return")
-    time.sleep(0.5)
+    grab_changed(os.path.join(output, "chat-focused-again.png"), sent, least=1,
+                 what="Return did not focus the chat field again")
     xdotool("mousemove", "--window", window, 600, 300)
-    time.sleep(0.5)
+    wait_for_focus(window)
+    # The X server hands the click to the client before the walk's key, which the walk then looks at.
     xdotool("click", 1)
-    time.sleep(0.5)
     distance = walked_metres(road, 1.0)
     grab(os.path.join(output, "world-after-click.png"))
     print("after the click a second of W walked %.2f m" % distance)
@@ -1005,8 +1211,8 @@ def case_loginname(road, output):
     never sent; the right name then logs in, and a click on Play pressed and released at once plays."""
     type_login(road, 'ab:cd"ef', HandRoad.PASSWORD)
     xdotool("key", "Return")
-    time.sleep(2.0)
-    refused = grab(os.path.join(output, "login-name-refused.png"))
+    refused = grab_until(os.path.join(output, "login-name-refused.png"),
+                         lambda image: region_share(image, STATUS_LINE, is_status_text) >= 0.005)
     status = region_share(refused, STATUS_LINE, is_status_text)
     print("status text %.3f of the status line; server log: %s" % (
         status, re.findall(r"kyntestserver: login as [^\n]*", road.text())))
@@ -1022,7 +1228,6 @@ def case_loginname(road, output):
     xdotool("key", "Return")
     road.wait_for(r"kyntestserver: login as \"tester\"", 60)
     road.wait_for(r"Received the character list", 60)
-    time.sleep(3.0)
     window = focus_client()
 
     def instant_click():
@@ -1038,8 +1243,7 @@ def case_loginname(road, output):
 
     play_by(road, instant_click, "An instant click on Play")
     road.wait_for(r"First world frame", 240)
-    time.sleep(3.0)
-    grab(os.path.join(output, "world-after-click.png"))
+    grab_with_avatar(os.path.join(output, "world-after-click.png"))
 
 
 INPUT_CASES = {
@@ -1075,25 +1279,28 @@ def focused_window():
     x, y, width, height = window_rectangle()
     xdotool("windowfocus", window[0])
     xdotool("mousemove", "--window", window[0], width // 2, height * 2 // 3)
-    time.sleep(0.5)
+    wait_for_focus(window[0])
     return window[0], width, height
 
 
-def press(key):
-    """A key pressed and let go, held long enough for a frame to see it down."""
+def press(key, settle=0.8):
+    """A key pressed and let go, held long enough for a frame to see it down, then `settle` seconds left for
+    what it does. A caller that looks at what it does passes settle=0 and waits for that (grab_until,
+    grab_changed, Road.wait_for)."""
     hold(key, 0.2)
-    time.sleep(0.8)
+    time.sleep(settle)
 
 
-def click_hud(window, width, height, x, y):
-    """A left click at a point of the HUD's movie."""
+def click_hud(window, width, height, x, y, settle=0.8):
+    """A left click at a point of the HUD's movie, held for a frame to see it, then `settle` seconds left for
+    what it does (0 for a caller that waits for that)."""
     left, top, scale = hud_placement(width, height)
     xdotool("mousemove", "--window", window, int(left + x * scale), int(top + y * scale))
     time.sleep(0.5)
     xdotool("mousedown", 1)
     time.sleep(0.15)
     xdotool("mouseup", 1)
-    time.sleep(0.8)
+    time.sleep(settle)
 
 
 def pixels_where(image, box, test):
@@ -1178,9 +1385,9 @@ def billboard_names(image):
 def case_names(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
-    # The avatar's and the other player's models and billboards come over the next frames.
-    time.sleep(5.0)
-    deadline = time.time() + 60
+    # The avatar's and the other player's models and billboards come over the next frames: the world is
+    # looked at until both names showed whole.
+    deadline = time.time() + 90
     seen_own = seen_other = None
     attempt = 0
     while time.time() < deadline and (seen_own is None or seen_other is None):
@@ -1197,7 +1404,7 @@ def case_names(road, output):
             elif not own and letters == len("Echo"):
                 seen_other = attempt - 1
         # The other player walks its loop, now near, now far.
-        time.sleep(1.5)
+        time.sleep(0.5)
     if seen_own is None:
         fail("no name of five whole letters (Alpha, the character played) over the avatar")
     if seen_other is None:
@@ -1229,28 +1436,39 @@ def minimap_dot(image):
     return (bx, by), (mx / length, my / length) if length > 0 else None
 
 
+def dot_moved(dot, last):
+    """Whether the minimap shows the player's dot with its heading, moved or turned from the last one seen
+    (any dot when none was seen yet)."""
+    if dot is None or dot[1] is None:
+        return False
+    if last is None:
+        return True
+    return math.hypot(dot[0][0] - last[0][0], dot[0][1] - last[0][1]) > 2 or \
+        math.hypot(dot[1][0] - last[1][0], dot[1][1] - last[1][1]) > 0.2
+
+
 def case_minimap(road, output):
     road.wait_for(r"First world frame", 240)
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(3.0)
+    _, standing = standing_still(road)
     focused_window()
     # The dot shows once the avatar has entered the world and reported its place: the picture before the
-    # walk, then the key held, the picture a second after it and the avatar's last place the server heard.
+    # walk, then the key held, the avatar at rest again in the updates the server heard and the map once its
+    # dot shows it moved (or its marks turned).
     looks = []
+    last = None
     for key, seconds, name in ((None, 0, "minimap-before.png"), ("w", 1.0, "minimap-after-walk.png"),
                                ("Right", 0.6, "minimap-after-turn.png")):
         if key is not None:
             hold(key, seconds)
-            time.sleep(1.0)
-        deadline = time.time() + 60
-        image = grab(os.path.join(output, name))
-        while minimap_dot(image) is None and time.time() < deadline:
-            time.sleep(1.0)
-            image = grab(os.path.join(output, name))
+            if key == "w":
+                _, standing = standing_still(road, standing[0])
+        image = grab_until(os.path.join(output, name),
+                           lambda image: dot_moved(minimap_dot(image), last))
         dot = minimap_dot(image)
         if dot is None or dot[1] is None:
             fail("no player's dot with its heading on the minimap in %s" % name)
-        looks.append((image, dot, movements(road)[-1]))
+        looks.append((image, dot, standing))
+        last = dot
     (before, first, standing), (_, second, walked), (_, third, _) = looks
     (x0, y0), heading0 = first
     (x1, y1), heading1 = second
@@ -1290,25 +1508,47 @@ def text_lines(image, box):
 
 def case_panels(road, output):
     road.wait_for(r"First world frame", 240)
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(3.0)
+    standing_still(road)
     focused_window()
     # Each panel's key, its box on the HUD and the fewest lines it shows open below its title (lines whose
     # descenders touch the next line count as one; an empty panel shows its title alone): the backpack's
     # "Items (0 of 20)", "nothing yet", "Bricks (2 of 2000)" and the two bricks; the passport's player name,
     # tab and mission. Pressed again, the key closes the panel: no line is left in its box.
+    # Each is looked at in its own box against a picture of the same world without it: its backing covers
+    # the box, and its lines are there only with it (the world behind moves, its names and sky are no panel).
     panels = (("b", "backpack", (780, 250, 1040, 450), 4), ("p", "passport", (230, 32, 500, 222), 2))
     for key, name, box, fewest in panels:
-        press(key)
-        shown = grab(os.path.join(output, name + ".png"))
-        press(key)
-        closed = grab(os.path.join(output, name + "-closed.png"))
-        lines = [text_lines(image, hud_box(image, *box)) for image in (shown, closed)]
-        print("%d lines on the %s, %d once it was closed" % (lines[0], name, lines[1]))
-        if lines[0] < fewest:
-            fail("the %s does not list what the player has (%d lines)" % (name, lines[0]))
-        if lines[1] > 0:
+        def lines(image):
+            return text_lines(image, hud_box(image, *box))
+
+        def backing(image):
+            return share(image, *panel_fractions(image, box), is_panel)
+
+        without = grab_until(os.path.join(output, name + "-before.png"), faded_in)
+        press(key, settle=0)
+        shown = grab_until(os.path.join(output, name + ".png"),
+                           lambda image: backing(image) > 0.6 and lines(image) >= fewest)
+        press(key, settle=0)
+        closed = grab_until(os.path.join(output, name + "-closed.png"),
+                            lambda image: backing(image) < 0.2 and lines(image) == 0)
+        print("the %s: backing %.2f of its box and %d lines before, %.2f and %d open, %.2f and %d closed"
+              % (name, backing(without), lines(without), backing(shown), lines(shown), backing(closed),
+                 lines(closed)))
+        if backing(without) > 0.2:
+            fail("the %s's box was covered before it was opened" % name)
+        if backing(shown) < 0.6:
+            fail("the %s does not show in its box (its backing covers %.2f)" % (name, backing(shown)))
+        if lines(shown) < fewest:
+            fail("the %s does not list what the player has (%d lines)" % (name, lines(shown)))
+        if backing(closed) > 0.2 or lines(closed) > 0:
             fail("the %s stayed open" % name)
+
+
+def panel_fractions(image, box):
+    """A box of the HUD's movie as fractions of the picture, a little inside its edges."""
+    left, top, right, bottom = hud_box(image, *box)
+    return ((left + 4) / image.width, (top + 4) / image.height, (right - 4) / image.width,
+            (bottom - 4) / image.height)
 
 
 # The speed-chat menu's rows (each a line of white text below its title) and the chat bubble.
@@ -1322,39 +1562,45 @@ def is_bubble(r, g, b):
 
 def case_speedchat(road, output):
     road.wait_for(r"First world frame", 240)
-    road.wait_for(MOVEMENT, 60)
-    time.sleep(3.0)
+    standing_still(road)
     window, width, height = focused_window()
+    grab_until(os.path.join(output, "speedchat-before.png"), faded_in)
     steps = []
+    region = (0, 0, width, height / 2)
 
-    def look(name):
-        image = grab(os.path.join(output, name))
+    def bubbled(image):
+        return len(pixels_where(image, region, is_bubble)) - len(pixels_where(before, region, is_bubble))
+
+    def look(name, rows, test=lambda image: True):
+        """The menu looked at until it shows the rows wanted (and the test passes), or the time is over."""
+        image = grab_until(os.path.join(output, name), lambda image: menu_rows(image) == rows and test(image))
         steps.append((name, menu_rows(image)))
         return image
 
     # Tab opens the menu on "1 Greetings >" and "2 Emotes >"; the key 2 opens Emotes ("Wave", "Bow"), Escape
-    # closes it.
-    press("Tab")
-    look("speedchat-menu.png")
-    press("2")
-    look("speedchat-emotes-by-key.png")
-    press("Escape")
-    look("speedchat-closed.png")
+    # closes it. The changed menu shows once a frame has drawn it: each step is looked at until it shows.
+    wanted = [2, 2, 0, 2, 3, 0]
+    press("Tab", settle=0)
+    menu = look("speedchat-menu.png", wanted[0])
+    press("2", settle=0)
+    # Emotes has two rows as the main menu has: it shows once its rows have changed.
+    look("speedchat-emotes-by-key.png", wanted[1],
+         lambda image: changed_in(menu, image, hud_box(image, 14, 244, 220, 440)) >= 20)
+    press("Escape", settle=0)
+    look("speedchat-closed.png", wanted[2])
     # Opened again, a click on its first row opens Greetings ("Hello!", "Point", "Thanks!"), whose first
     # entry the key 1 says: the menu closes and the line shows in a bubble over the avatar.
-    press("Tab")
-    look("speedchat-menu-again.png")
-    click_hud(window, width, height, 118, 256)
-    look("speedchat-greetings-by-click.png")
+    press("Tab", settle=0)
+    look("speedchat-menu-again.png", wanted[3])
+    click_hud(window, width, height, 118, 256, settle=0)
+    look("speedchat-greetings-by-click.png", wanted[4])
     before = grab(os.path.join(output, "speedchat-before-line.png"))
-    press("1")
-    said = look("speedchat-line-said.png")
+    press("1", settle=0)
+    said = look("speedchat-line-said.png", wanted[5], lambda image: bubbled(image) >= 2000)
     print(", ".join("%s: %d rows" % step for step in steps))
-    wanted = [2, 2, 0, 2, 3, 0]
     if [rows for _, rows in steps] != wanted:
         fail("the menu's rows were %s, not %s" % ([rows for _, rows in steps], wanted))
-    region = (0, 0, said.width, said.height / 2)
-    bubble = len(pixels_where(said, region, is_bubble)) - len(pixels_where(before, region, is_bubble))
+    bubble = bubbled(said)
     print("%d more bubble pixels over the world once the line was said" % bubble)
     if bubble < 2000:
         fail("no chat bubble with the line over the avatar")
@@ -1376,29 +1622,44 @@ BUILD_MODE_KEY = "n"
 PROBLEM = re.compile(r"ERROR|File missing|not loaded|could not be loaded|Failed to Open|Recieved invalid")
 
 
-def toggle_build_mode(road, output, picture, said):
+def toggle_build_mode(road, output, picture, said, shown=lambda image: True):
+    """The build-mode key pressed and the log's word of what it did, then the window looked at until it shows
+    what the caller wants (`shown`; faded_in for the world back from build mode, which fades in from white
+    over three seconds as the end of a load does)."""
+    count = road.count(said)
     hold(BUILD_MODE_KEY, 0.2)
-    road.wait_for(said, 30)
-    # Leaving build mode fades the world in from white over three seconds, as the end of a load does.
-    time.sleep(4.0)
-    return grab(os.path.join(output, picture))
+    road.wait_for_count(said, count + 1, 30)
+    return grab_until(os.path.join(output, picture), shown)
+
+
+def faded_in(image):
+    """Whether the world shows in its own colours, the fade from white over: the sky at the top of its blue
+    (a white fade over it pales it)."""
+    return share(image, 0.0, 0.0, 1.0, 0.1, lambda r, g, b: is_sky(r, g, b) and r < 150) > 0.6
+
+
+def centred(centre):
+    """Whether the avatar's place (avatar_centre) is in the middle of the picture, as the game camera keeps it."""
+    return centre is not None and abs(centre[0] - 0.5) <= 0.1
 
 
 def case_buildmode(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-    time.sleep(2.0)
     focus_client(300, 200)
-    before = avatar_shown(output, "before-build-mode.png")
-    building = toggle_build_mode(road, output, "build-mode.png", r"Build mode entered \(placement 1\)")
-    after = toggle_build_mode(road, output, "after-build-mode.png", r"Build mode left \(leave mode 0\)")
+    before = grab_until(os.path.join(output, "before-build-mode.png"),
+                        lambda image: faded_in(image) and avatar_centre(image) is not None)
+    building = toggle_build_mode(road, output, "build-mode.png", r"Build mode entered \(placement 1\)",
+                                 lambda image: changed_pixels(before, image) >= 200)
+    after = toggle_build_mode(road, output, "after-build-mode.png", r"Build mode left \(leave mode 0\)",
+                              lambda image: faded_in(image) and centred(avatar_centre(image)))
     # Build mode looks at the avatar from its own camera; back in the game the camera is behind it again.
     moved = changed_pixels(before, building)
     centre = avatar_centre(after)
     print("%d sampled pixels changed with the build camera; the avatar after build mode at %s" % (moved, centre))
     if moved < 200:
         fail("the picture hardly changed in build mode: no build camera")
-    if centre is None or abs(centre[0] - 0.5) > 0.1:
+    if not centred(centre):
         fail("the avatar is not in the middle of the picture after build mode: the game camera did not return")
 
 
@@ -1438,16 +1699,17 @@ def expect_clean_log(road):
 def case_cleanlog(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-    time.sleep(2.0)
     focus_client(300, 200)
     avatar_shown(output, "session-start.png")
     # Across the grass and the sand, with a footstep on each foot; then build mode in and out, and a jump.
     hold("w", 3.0)
     hold("a", 1.0)
     toggle_build_mode(road, output, "session-build-mode.png", r"Build mode entered")
-    toggle_build_mode(road, output, "session-after-build-mode.png", r"Build mode left")
+    toggle_build_mode(road, output, "session-after-build-mode.png", r"Build mode left", faded_in)
+    # The session ends once the jump went up and came down (its movement updates say so).
+    jump = movements(road)[-1][0]
     hold("space", 0.25)
-    time.sleep(2.0)
+    standing_still(road, jump, rise=1.0)
     grab(os.path.join(output, "session-end.png"))
     # The run ends as a stop signal ends it, so that the log-out and the shut-down log too; the client may
     # still be writing after the run command has gone.
@@ -1470,7 +1732,7 @@ def case_cleanlog_headless(road, output):
 
 CASES.update({
     "buildmode": (case_buildmode, 100000, (), ()),
-    "cleanlog": (case_cleanlog, 100000, (), ()),
+    "cleanlog": (case_cleanlog, 100000, ("--log-movement",), ()),
     "cleanlog-headless": (case_cleanlog_headless, 1500, (), ("--headless",)),
 })
 
