@@ -12,6 +12,8 @@ Cases:
   stillclick  the pointer resting where the lost connection's dialog will show its Ok button, the test server
           stopped: once the dialog is up, a click there without a move of the pointer answers it and the
           login screen comes back
+  usehint  in the world, the Left key's first use shows its hint under the avatar; E, the use key, shows
+          none (no "E steps right")
 """
 import os
 import sys
@@ -127,9 +129,46 @@ def case_stillclick(run, output):
         server.close()
 
 
+# The HUD's movement hint, at 520, 600 of its movie in letters of 18 pixels.
+HINT_BOX = (515, 594, 830, 628)
+
+
+def hint_pixels(image):
+    return len(road.pixels_where(image, road.hud_box(image, *HINT_BOX), road.is_white_text))
+
+
+def case_usehint(run, output):
+    run.wait_for(r"First world frame", 240)
+    run.wait_for(road.MOVEMENT, 60)
+    window, _, _ = road.focused_window()
+    quiet = poll_picture(output, "world.png", lambda image: road.avatar_centre(image) is not None, 60)
+    before = hint_pixels(quiet)
+    # The Left key turns the avatar and is explained: its hint shows where the E key's would.
+    road.hold("Left", 0.2)
+    shown = poll_picture(output, "left-hint.png", lambda image: hint_pixels(image) > before + 40, 20)
+    print("hint letters: %d before, %d after the Left key" % (before, hint_pixels(shown)))
+    if hint_pixels(shown) <= before + 40:
+        fail("the Left key's hint did not show")
+    gone = poll_picture(output, "hint-gone.png", lambda image: hint_pixels(image) <= before + 5, 20)
+    if hint_pixels(gone) > before + 5:
+        fail("the Left key's hint did not go")
+    road.hold("e", 0.2)
+    # A time window on purpose: the hint would show within a frame or two of the key and stay four seconds,
+    # so three seconds of pictures without it say that E has none.
+    end = time.time() + 3.0
+    most = 0
+    while time.time() < end:
+        most = max(most, hint_pixels(grab(os.path.join(output, "after-e.png"))))
+        time.sleep(0.3)
+    print("hint letters after E: at most %d" % most)
+    if most > before + 20:
+        fail("the use key E showed a movement hint")
+
+
 CASES = {
     "backdrop": (case_backdrop, 100000, (), ()),
     "stillclick": (case_stillclick, 100000, (), ()),
+    "usehint": (case_usehint, 100000, ("--log-movement",), ()),
 }
 HAND_CASES = {"backdrop"}
 
