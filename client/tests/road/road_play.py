@@ -14,6 +14,8 @@ Cases:
           login screen comes back
   usehint  in the world, the Left key's first use shows its hint under the avatar; E, the use key, shows
           none (no "E steps right")
+  jump    Space tapped (pressed and let go at once, shorter than a frame) makes the avatar jump; held for
+          150 ms it jumps once, about 8 m high (the test server's movement updates), not out of the picture
 """
 import os
 import sys
@@ -165,10 +167,52 @@ def case_usehint(run, output):
         fail("the use key E showed a movement hint")
 
 
+def movement_after(run, number, test, seconds):
+    """The test server's movement updates after the numbered one, polled until they pass the test."""
+    deadline = time.time() + seconds
+    while True:
+        updates = [update for update in road.movements(run) if update[0] > number]
+        if test(updates) or time.time() > deadline:
+            return updates
+        time.sleep(0.2)
+
+
+def jump_of(run, output, name, press):
+    """The highest point of the jump the press makes, over the standing height, once the avatar stands
+    again."""
+    standing = road.movements(run)[-1]
+    press()
+    rose = movement_after(run, standing[0], lambda ups: any(u[2] > standing[2] + 1.0 for u in ups), 10)
+    if not any(u[2] > standing[2] + 1.0 for u in rose):
+        fail("%s: the avatar did not jump" % name)
+    landed = movement_after(run, standing[0], lambda ups: ups[-1][2] < standing[2] + 0.2 and
+                            any(u[2] > standing[2] + 1.0 for u in ups), 20)
+    grab(os.path.join(output, "%s-landed.png" % name))
+    top = max(u[2] for u in landed) - standing[2]
+    print("%s: the avatar rose %.2f m over %d updates" % (name, top, len(landed)))
+    return top
+
+
+def case_jump(run, output):
+    run.wait_for(r"First world frame", 240)
+    run.wait_for(road.MOVEMENT, 60)
+    road.focused_window()
+    poll_picture(output, "world.png", lambda image: road.avatar_centre(image) is not None, 60)
+    # Stands still: the last update is where it stands.
+    movement_after(run, road.movements(run)[-1][0], lambda ups: len(ups) >= 2, 20)
+    jump_of(run, output, "tap", lambda: xdotool("key", "space"))
+    top = jump_of(run, output, "press", lambda: road.hold("space", 0.15))
+    # The updates sample the flight: the peak of an 8 m jump may fall between two of them, a second jump on
+    # top of it (12 m) or a higher jump cannot.
+    if top > 9.0:
+        fail("a press of 150 ms lifted the avatar %.2f m, more than one jump of 8 m" % top)
+
+
 CASES = {
     "backdrop": (case_backdrop, 100000, (), ()),
     "stillclick": (case_stillclick, 100000, (), ()),
     "usehint": (case_usehint, 100000, ("--log-movement",), ()),
+    "jump": (case_jump, 100000, ("--log-movement",), ()),
 }
 HAND_CASES = {"backdrop"}
 
