@@ -69,9 +69,15 @@ bool InputPollHandler::IsPressed(InputState* state)
     {
         return false;
     }
-    if (!state->oneShot || !state->isDown)
+    if (!state->oneShot)
     {
         return state->isDown;
+    }
+    const bool unread = state->pressUnread;
+    state->pressUnread = false;
+    if (!state->isDown)
+    {
+        return unread;
     }
     if (state->pressTaken)
     {
@@ -88,6 +94,8 @@ void InputPollHandler::ReleaseAll()
         for (auto& [key, state] : *states)
         {
             Release(&state);
+            // Whatever was pressed before an interruption is not a press for the frames after it.
+            state.pressUnread = false;
         }
     }
 }
@@ -108,6 +116,8 @@ void InputPollHandler::Press(InputState* state)
 {
     if (state != nullptr)
     {
+        // A repeated press of a key held down is the same press.
+        state->pressUnread = state->pressUnread || !state->isDown;
         state->isDown = true;
     }
 }

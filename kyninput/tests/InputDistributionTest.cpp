@@ -280,6 +280,31 @@ TEST_F(InputDistributionTest, SuspendedInputDropsEventsAfterInterrupting)
     EXPECT_EQ(journal, SinkJournal{"S interrupted 0"});
 }
 
+// A tap shorter than a frame is pressed and released before the frame reads it: a one-shot read still sees
+// that press once; an interruption (focus lost, a scheme switched) drops a press that was not read.
+TEST_F(InputDistributionTest, PollHandlerReportsATapBetweenTwoReadsOnce)
+{
+    Bind({{u"JUMP", u"VK_SPACE"}});
+    InputPollHandler poll;
+    poll.RegisterAction(6);
+    InputState* jump = poll.FindAction(6);
+    ASSERT_TRUE(InputPollHandler::SetOneShot(jump, true));
+    SendEvent(InputEventType::KeyPressed, 57);
+    SendEvent(InputEventType::KeyReleased, 57);
+    EXPECT_TRUE(InputPollHandler::IsUp(jump));
+    EXPECT_TRUE(InputPollHandler::IsPressed(jump));
+    EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    // Read while down and again after the release: one press, reported once.
+    SendEvent(InputEventType::KeyPressed, 57);
+    EXPECT_TRUE(InputPollHandler::IsPressed(jump));
+    SendEvent(InputEventType::KeyReleased, 57);
+    EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    SendEvent(InputEventType::KeyPressed, 57);
+    SendEvent(InputEventType::KeyReleased, 57);
+    poll.ReleaseAll();
+    EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+}
+
 TEST_F(InputDistributionTest, PollHandlerReportsOneShotPressesOncePerPress)
 {
     Bind({{u"JUMP", u"VK_SPACE"}});

@@ -162,6 +162,21 @@ TEST_F(ShippedGameDataTest, TheSmashablesPhysicsRowIsStatic)
     EXPECT_GT(isStatic, 0.0f);
 }
 
+// The avatar's jump is the character states' own: 8 metres high, 4 more for the second jump (heights in
+// metres, as the character reads both). A jump of 12 took the avatar out of the top of the picture.
+TEST_F(ShippedGameDataTest, TheAvatarJumpsAsHighAsTheCharacterStatesJump)
+{
+    const TMapTableColumns* row = nullptr;
+    ASSERT_TRUE(service.GetFirstObject(u"PhysicsComponent", u"id", false, 1, row));
+    ASSERT_NE(row, nullptr);
+    float jump = 0.0f;
+    float doubleJump = 0.0f;
+    EXPECT_TRUE(GetDBValueFloat(row, u"PhysicsComponent", u"jump", jump));
+    EXPECT_TRUE(GetDBValueFloat(row, u"PhysicsComponent", u"doublejump", doubleJump));
+    EXPECT_FLOAT_EQ(jump, 8.0f);
+    EXPECT_FLOAT_EQ(doubleJump, 4.0f);
+}
+
 TEST_F(ShippedGameDataTest, BrickItemsAndColoursReadAsBuildModeReadsThem)
 {
     // Each brick item is a template with an item and a render component, standing for a design of the brick

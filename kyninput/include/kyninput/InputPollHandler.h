@@ -12,6 +12,8 @@ struct InputState
     bool pressTaken = false;
     bool oneShot = false;
     bool isHeld = false;
+    // A press no one-shot read has reported yet, kept past its release: a tap between two frames counts.
+    bool pressUnread = false;
 };
 
 // The mouse movement of the last read.
@@ -59,7 +61,7 @@ public:
     InputState* FindAction(uint8_t id) { return Find(m_actions, id); }
 
     static bool SetOneShot(InputState* state, bool oneShot);
-    // With oneShot, true once per press.
+    // With oneShot, true once per press, also for a press released before the read.
     static bool IsPressed(InputState* state);
     static bool IsUp(const InputState* state) { return state != nullptr && !state->isDown; }
     static bool IsHeld(const InputState* state) { return state != nullptr && state->isHeld; }

@@ -6,6 +6,7 @@
 #include "kynUISystem/KVUIScaleformScene.h"
 
 #include "kyninput/ShowCursorMsg.h"
+#include "kynui/UICloseTopScene.h"
 #include "kynui/UIMsg14073.h"
 #include "kynui/UIMsg14074.h"
 #include "kynui/UISceneCommand.h"
@@ -20,6 +21,7 @@ constexpr int kFlashingTextUnusedValues = 10;
 constexpr int32_t kKeyReleased = 1;
 constexpr uint8_t kEnter = 28;
 constexpr uint8_t kPadEnter = 156;
+constexpr uint8_t kEscape = 1;
 
 // The box the popup shows, between its display and its button.
 struct OpenPopup
@@ -52,9 +54,11 @@ void DisplayPopup(KVUIManager* manager, KVUISceneBase* scene, const UIShowMessag
     Popup().shown = true;
     // The keys are the box's while it is up, so that Return answers it as its button does and nothing typed
     // reaches the game or a field behind it.
+    // Escape closes it from the close stack, as its button does.
     if (KVUISceneController* controller = Controller(manager))
     {
         controller->PushFocus(kGenericPopupSceneId, 0);
+        controller->PushEscape(kGenericPopupSceneId);
     }
     // The box needs the mouse; the popup never hides the cursor itself.
     ShowCursorMsg show;
@@ -67,6 +71,7 @@ void ClosePopup(KVUIManager* manager)
     if (KVUISceneController* controller = Controller(manager))
     {
         controller->PopFocus(kGenericPopupSceneId);
+        controller->PopEscape(kGenericPopupSceneId);
     }
     Popup() = OpenPopup();
 }
@@ -134,6 +139,13 @@ bool UIS_GenericPopup_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, B
     {
         DisplayPopup(manager, scene, *static_cast<UIShowMessageBoxMsg*>(message));
     }
+    else if (message->msgID == UICloseTopScene::kID)
+    {
+        if (Popup().shown)
+        {
+            HidePopup(manager, scene);
+        }
+    }
     else if (message->msgID == UISceneCommand::kID)
     {
         const char* command = static_cast<UISceneCommand*>(message)->command;
@@ -158,6 +170,15 @@ int32_t UIS_GenericPopup_InputHandler(KVUIManager* manager, KVUISceneBase* scene
     if (record.kind == kKeyReleased && (record.code == kEnter || record.code == kPadEnter))
     {
         HidePopup(manager, scene);
+    }
+    // The box holds the keys, so the close key reaches the close stack from here: its top (the box, or a
+    // window opened over it since) closes.
+    else if (record.kind == kKeyReleased && record.code == kEscape)
+    {
+        if (KVUISceneController* controller = Controller(manager))
+        {
+            controller->HandleEscape(manager);
+        }
     }
     return 1;
 }

@@ -1296,7 +1296,8 @@ TEST_F(ShippedHudTest, TheChatFieldsCaretFollowsTheWindowsFocus)
 }
 
 // A movement key's hint says what the default settings bind the key to: a key bound to walking left walks
-// left, one bound to turning turns; every action the key is bound to says the same.
+// left, one bound to turning turns; every action the key is bound to says the same; a key bound to no
+// movement has no hint.
 TEST_F(ShippedHudTest, MovementHintsSayWhatTheDefaultBindingsDo)
 {
     const std::map<std::string, std::string> kSays = {
@@ -1330,5 +1331,14 @@ TEST_F(ShippedHudTest, MovementHintsSayWhatTheDefaultBindingsDo)
         Push("ControlInputPressed", "key", key.c_str());
         ASSERT_NE(Element("hint"), nullptr);
         EXPECT_EQ(WStringToUTF8(Element("hint")->text), key + " " + *said.begin());
+    }
+    // Q and E, which the HUD reports too, walk nowhere by the defaults (E uses what is offered): a press
+    // shows no hint of a step.
+    for (const std::string key : {"Q", "E"})
+    {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(saidOfKey.count(key), 0u);
+        Push("ControlInputPressed", "key", key.c_str());
+        EXPECT_EQ(WStringToUTF8(Element("hint")->text), "");
     }
 }

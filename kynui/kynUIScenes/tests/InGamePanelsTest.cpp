@@ -436,8 +436,9 @@ TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKComm
     EXPECT_TRUE(QuitPosted());
 }
 
-// A box shown with a built-in message (a lost server's, "logout") sends it once its button or Return has
-// closed it; while it is up the keys are its own, and once it is closed they are the game's again.
+// A box shown with a built-in message (a lost server's, "logout") sends it once its button, Return or Escape
+// (which closes the top of the close stack, the box) has closed it; while it is up the keys are its own, and
+// once it is closed they are the game's again.
 TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMessage)
 {
     KVUIScaleformScene* popup = Start("GenericPopup");
@@ -457,8 +458,9 @@ TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMess
         bool loggedOut;
     } cases[] = {
         {"Return", "logout", true}, {"keypad Enter", "logout", true},
-        {"button", "logout", true}, {"Return", "", false},
-        {"button", "", false},
+        {"button", "logout", true}, {"Escape", "logout", true},
+        {"Return", "", false},      {"button", "", false},
+        {"Escape", "", false},
     };
     for (const auto& c : cases)
     {
@@ -490,7 +492,8 @@ TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMess
         }
         else
         {
-            const uint8_t key = std::string(c.how) == "Return" ? 28 : 156;
+            const std::string how = c.how;
+            const uint8_t key = how == "Return" ? 28 : how == "Escape" ? 1 : 156;
             manager->KeyPressed(key);
             manager->KeyReleased(key);
         }

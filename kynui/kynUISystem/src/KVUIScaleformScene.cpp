@@ -485,6 +485,7 @@ int32_t KVUIScaleformScene::InputHandler(KVUIManager* manager, const KVUIInputRe
     bool anySent = false;
     if (active.hasFocus)
     {
+        PointAtPress(manager, record);
         if (hoverMovie != nullptr)
         {
             sent = SendMouseButton(record, hoverMovie);
@@ -516,6 +517,7 @@ int32_t KVUIScaleformScene::MouseInputHandler(KVUIManager* manager, const KVUIIn
     {
         return 0;
     }
+    PointAtPress(manager, record);
     auto callback = [&]
     {
         return callbacks.InputHandler != nullptr
@@ -662,6 +664,37 @@ FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(KVUIManager* manager, int3
     return nullptr;
 }
 
+void KVUIScaleformScene::PointAt(FxPlayStream* found, int32_t wheelSteps)
+{
+    SendEvent(found, GFxEvent::MouseMove, MovieX(), MovieY());
+    if (hoverMovie != nullptr && hoverMovie != found)
+    {
+        SendEvent(hoverMovie, GFxEvent::MouseMove, kRollOutPosition, kRollOutPosition);
+        if (wheelSteps != 0)
+        {
+            SendEvent(hoverMovie, GFxEvent::MouseWheel, kRollOutPosition, kRollOutPosition, wheelSteps);
+        }
+    }
+    hoverMovie = found;
+}
+
+void KVUIScaleformScene::PointAtPress(KVUIManager* manager, const KVUIInputRecord& record)
+{
+    // A movie or button may have come under a pointer that has not moved since (a dialog opened where it
+    // rests): the press belongs to what is under the pointer now, not to what it last moved over.
+    if (record.kind != kButtonPressed)
+    {
+        return;
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    FxPlayStream* found = FindMovieUnderMouse(manager, x, y);
+    if (found != hoverMovie)
+    {
+        PointAt(found, 0);
+    }
+}
+
 void KVUIScaleformScene::ProcessMouseMovement(KVUIManager* manager)
 {
     InputMsg6009 moved;
@@ -671,17 +704,7 @@ void KVUIScaleformScene::ProcessMouseMovement(KVUIManager* manager)
     {
         int32_t x = 0;
         int32_t y = 0;
-        FxPlayStream* found = FindMovieUnderMouse(manager, x, y);
-        SendEvent(found, GFxEvent::MouseMove, MovieX(), MovieY());
-        if (hoverMovie != nullptr && hoverMovie != found)
-        {
-            SendEvent(hoverMovie, GFxEvent::MouseMove, kRollOutPosition, kRollOutPosition);
-            if (moved.wheel != 0)
-            {
-                SendEvent(hoverMovie, GFxEvent::MouseWheel, kRollOutPosition, kRollOutPosition, steps);
-            }
-        }
-        hoverMovie = found;
+        PointAt(FindMovieUnderMouse(manager, x, y), moved.wheel != 0 ? steps : 0);
     }
     if (hoverMovie != nullptr && moved.wheel != 0)
     {

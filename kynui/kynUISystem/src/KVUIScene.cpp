@@ -612,49 +612,55 @@ void KVUIScene::Process2DUI()
     InputMsg6009 moved;
     moved.bypassBlock = true;
     GetTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &moved, KYN_MSG_SITE);
-    if (moved.dx != 0 || moved.dy != 0 || moved.blocked)
+    if ((moved.dx != 0 || moved.dy != 0 || moved.blocked) && !PointAt(moved.blocked))
     {
-        FxPlayStream* target = nullptr;
-        if (dragging && hoverMovie != nullptr)
-        {
-            target = hoverMovie;
-        }
-        else if (FxPlayStream* under = TakesPointer() ? MovieUnderMouse(mouseX, mouseY) : nullptr)
-        {
-            target = under;
-        }
-        else if (mouseOver3DUI && hoverMovie != nullptr)
-        {
-            owner->m_controlsCursor = true;
-            return;
-        }
-        if (hoverMovie != nullptr && hoverMovie != target)
-        {
-            SendMouseMove(kMouseAway, kMouseAway, hoverMovie);
-        }
-        if (hoverMovie == nullptr && target != nullptr)
-        {
-            InputMsg6025 block;
-            block.block = true;
-            GetTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &block, KYN_MSG_SITE);
-        }
-        else if ((hoverMovie != nullptr || moved.blocked) && target == nullptr)
-        {
-            InputMsg6025 unblock;
-            unblock.block = false;
-            GetTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &unblock, KYN_MSG_SITE);
-        }
-        owner->m_controlsCursor = hoverMovie != nullptr;
-        hoverMovie = target;
-        if (target != nullptr)
-        {
-            SendMouseMove(mouseX, mouseY, target);
-        }
+        return;
     }
     if (hoverMovie != nullptr && !mouseOver3DUI)
     {
         SendMouseWheel(mouseX, mouseY, moved.wheel, hoverMovie);
     }
+}
+
+bool KVUIScene::PointAt(bool gameBlocked)
+{
+    FxPlayStream* target = nullptr;
+    if (dragging && hoverMovie != nullptr)
+    {
+        target = hoverMovie;
+    }
+    else if (FxPlayStream* under = TakesPointer() ? MovieUnderMouse(mouseX, mouseY) : nullptr)
+    {
+        target = under;
+    }
+    else if (mouseOver3DUI && hoverMovie != nullptr)
+    {
+        owner->m_controlsCursor = true;
+        return false;
+    }
+    if (hoverMovie != nullptr && hoverMovie != target)
+    {
+        SendMouseMove(kMouseAway, kMouseAway, hoverMovie);
+    }
+    if (hoverMovie == nullptr && target != nullptr)
+    {
+        InputMsg6025 block;
+        block.block = true;
+        GetTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &block, KYN_MSG_SITE);
+    }
+    else if ((hoverMovie != nullptr || gameBlocked) && target == nullptr)
+    {
+        InputMsg6025 unblock;
+        unblock.block = false;
+        GetTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &unblock, KYN_MSG_SITE);
+    }
+    owner->m_controlsCursor = hoverMovie != nullptr;
+    hoverMovie = target;
+    if (target != nullptr)
+    {
+        SendMouseMove(mouseX, mouseY, target);
+    }
+    return true;
 }
 
 void KVUIScene::Process3DUI(UIMouseOn3DUI& message)
@@ -776,6 +782,13 @@ bool KVUIScene::HandleInput(const KVUIInputRecord& record, bool fromMouse)
         GFxValue off;
         off.GetOrCreateMember("focus").SetBoolean(false);
         toggleKeyboardFocus(off, focused);
+    }
+    // A control may have come under a pointer that has not moved since (a window opened or a button shown
+    // where it rests): the press belongs to what is under the pointer now, not to what it last moved over.
+    if (record.kind == kButtonPressed && !dragging && !mouseOver3DUI &&
+        (TakesPointer() ? MovieUnderMouse(mouseX, mouseY) : nullptr) != hoverMovie)
+    {
+        PointAt(false);
     }
     if (hoverMovie != nullptr)
     {

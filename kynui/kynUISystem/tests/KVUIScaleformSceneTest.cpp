@@ -237,6 +237,37 @@ TEST_F(FlashSceneTest, ButtonsReachTheMoviesOnlyAsLeftAndRightClicks)
     EXPECT_TRUE(Calls(main).empty());
 }
 
+TEST_F(FlashSceneTest, ADialogShownUnderAStillPointerTakesTheClick)
+{
+    // A box and its button that show only when the program asks, where the pointer already rests.
+    sources["ui/Buttons.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+calls = {}
+local button = ui.rect{name = "button", x = 0, y = 0, width = 200, height = 100, hit = true, visible = false}
+function show() button.visible = true end
+function onMouseMove(x, y) calls[#calls + 1] = "move " .. x .. " " .. y end
+function onMouseDown(x, y, b) calls[#calls + 1] = "down " .. x .. " " .. y .. " " .. b end
+)";
+    screenHeight = 800;
+    KVUIScaleformScene& scene = Start("Buttons", 31, "");
+    FxPlayStream* main = scene.GetMainMovie();
+    cursorX = 10;
+    cursorY = 20;
+    moveX = 1;
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    ASSERT_EQ(scene.GetHoverMovie(), nullptr);
+    moveX = 0;
+    ASSERT_TRUE(main->GetMovie()->Invoke("_root.show", nullptr, nullptr, 0));
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    Calls(main);
+    KVUIInputRecord press;
+    press.kind = 4;
+    press.code = 223;
+    EXPECT_EQ(scene.MouseInputHandler(manager.get(), press), 1);
+    EXPECT_EQ(scene.GetHoverMovie(), main);
+    EXPECT_EQ(Calls(main), (std::vector<std::string>{"move 10 20", "down 10 20 0"}));
+}
+
 TEST_F(FlashSceneTest, LoginMessagesCallTheMoviesLoginFunctions)
 {
     GetKYNTranslator().LoadLocaleFile(u"fixtures/flash_locale.xml", u"en_US");

@@ -348,6 +348,10 @@ TEST_F(InGameCallbacks, DroppingAnItemOnWhatTheRayHits)
 
 TEST_F(InGameCallbacks, APicoPressIsTakenSilentlyAndTheReleaseReportsTheObject)
 {
+    // The pointer rests over the world, off the HUD's shapes.
+    cursorX = 900;
+    cursorY = 50;
+    Scene().Run(0.0f, 0.016f);
     KYNOBJID underCursor = 9;
     input.Answer<InputMsg6036>(
         [&underCursor](InputMsg6036& pick)

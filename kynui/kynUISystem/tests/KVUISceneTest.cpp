@@ -627,4 +627,30 @@ TEST_F(InGameScene, ScreensOverTheHudHearItsMessagesAndTakeTheMouseOnlyOnTheirSh
     ASSERT_TRUE(screen->GetMovie()->GetVariable(&after, "_root.elapsed"));
     EXPECT_NEAR(after.GetNumber() - before.GetNumber(), 2.0, 0.1);
 }
+TEST_F(InGameScene, AButtonShownUnderAStillPointerTakesTheClick)
+{
+    files.insert("ui/ingame/MessageBox.gfx");
+    sources["ui/ingame/MessageBox.gfx"] = kScreenMovie;
+    Scene().ReloadAssets();
+    ASSERT_EQ(Scene().GetScreenMovies().size(), 1u);
+    FxPlayStream* screen = Scene().GetScreenMovies()[0];
+    EnterGameplay();
+    cursorX = 100;
+    cursorY = 50;
+    moveX = 2;
+    supervisor->Run(0.0f, 0.016f);
+    ASSERT_EQ(Scene().GetHoverMovie(), Scene().GetMainMovie());
+    // The button shows where the pointer rests; the pointer does not move before the click.
+    moveX = 0;
+    UISendMessage show("ShowButton");
+    supervisor->iSendMessage(&show);
+    supervisor->Run(0.0f, 0.016f);
+    Calls(screen);
+    HudCalls();
+    EXPECT_TRUE(Scene().HandleInput({4, 223, 1}, true));
+    EXPECT_EQ(Scene().GetHoverMovie(), screen);
+    EXPECT_EQ(Calls(screen), std::vector<std::string>{"down 100 50"});
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{"move -9999 -9999"});
+}
+
 } // namespace

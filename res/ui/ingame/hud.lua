@@ -516,12 +516,12 @@ local function fillPassport()
     shown.passport = lines
 end
 
--- Movement hints.
+-- Movement hints: what the default settings bind each key to. The program reports Q and E as well, which
+-- move nothing (E uses what is offered nearby): they get no hint.
 local hint = ui.text{name = "hint", x = 520, y = 600, text = "", size = 18, color = 0xFFFFFF}
 local hintTime = 0
 local hintTexts = {W = "W walks forward", S = "S walks back", A = "A walks left", D = "D walks right",
-                   Up = "Up walks forward", Down = "Down walks back", Left = "Left turns", Right = "Right turns",
-                   Q = "Q steps left", E = "E steps right"}
+                   Up = "Up walks forward", Down = "Down walks back", Left = "Left turns", Right = "Right turns"}
 
 function onEnterFrame(seconds)
     if backpackWaiting and backpack:shown() then

@@ -91,6 +91,9 @@ public:
     bool DispatchToService(const std::string& serviceName, const GFxValue& arguments, GFxValue& reply);
 
     void Process2DUI();
+    // The pointer's movie becomes the one under it now: the one left hears the pointer go, the game's mouse
+    // is taken or given back; false when a surface movie keeps it.
+    bool PointAt(bool gameBlocked);
     // Whether the pointer over the main movie's shapes is the movie's (and kept from the game); a derived
     // scene that stands aside for another's panels answers false, and a pointer it held goes back.
     virtual bool TakesPointer() const { return true; }
