@@ -3,7 +3,7 @@ settled, a new movement update. Each polls with a deadline and hands back what i
 case's own check then says what was missing; a loaded machine draws an effect a frame or several later."""
 import time
 
-from road_test import changed_in, grab, hold, movements
+from road_test import changed_in, grab, movements
 
 
 def until(test, seconds=20.0, every=0.25):
@@ -57,9 +57,3 @@ def new_movement(road, seen, seconds=3.0):
     updates = movements(road)
     return (updates[-1][1], updates[-1][3]) if updates else None
 
-
-def press_until(key, done, seconds=20.0):
-    """A key pressed and let go (held long enough for a frame to see it down), then the test tried until it
-    holds: the key's effect, not a pause, ends the wait; the test's last answer."""
-    hold(key, 0.2)
-    return until(done, seconds)
