@@ -10,9 +10,11 @@ switches the editor on. Cases:
           into the chat then answered in the chat's lines; each top-bar button
           and each panel tab clicked once and looked at (the part of the window it changes measured against the
           picture before); an NPC and a mission created through its panels into the editor's own database
-          (checked in the file); an object of the palette placed and moved, the terrain raised with a brush, the
-          zone saved into a folder of the case's own and loaded again showing both; the Exit button back to
-          play, where the avatar walks again; the run's log stays short
+          (checked in the file); the display toggles hiding what the view shows; an object of the palette placed
+          and moved and the terrain raised with a brush (each seen where it happened); the zone saved into a
+          folder of the case's own, a second object placed and the zone loaded again: the load takes the second
+          object away and shows the first and the raise; the Exit button back to play, where the avatar walks again; the
+          run's log stays short
 """
 import os
 import re
@@ -27,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_test import (MOVEMENT, changed_in, changed_pixels, fail, grab, movements, share,  # noqa: E402
                        window_rectangle, xdotool)
+from road_waits import grab_settled, grab_until, until  # noqa: E402
 
 # The editor movie's layout (res/ui/qm/Quillmark.lua): 1280 x 1024, laid at the window's top right, scaled down
 # to the window's height when the window is smaller.
@@ -127,6 +130,27 @@ class Movie:
         self.shots += 1
         return grab(os.path.join(self.output, "%02d-%s.png" % (self.shots, name)))
 
+    def look_until(self, name, test, seconds=20.0):
+        """The window looked at, as in look, until the picture passes the test or the seconds passed."""
+        self.shots += 1
+        return grab_until(os.path.join(self.output, "%02d-%s.png" % (self.shots, name)), test, seconds)
+
+    def look_settled(self, name, box):
+        """The window looked at, as in look, until the box (window pixels) stays the same in two looks."""
+        self.shots += 1
+        return grab_settled(os.path.join(self.output, "%02d-%s.png" % (self.shots, name)), box, seconds=10.0)
+
+    def press_until(self, name, point, test, pause=0.3):
+        """A point of the movie pressed, then looked at until the picture passes the test."""
+        self.click(*point, pause=pause)
+        return self.look_until(name, test)
+
+    def world(self, left, top, right, bottom):
+        """A rectangle of the world's view (fractions of the part of the window left of the panel and below
+        the bar across the whole window's height) as the window's pixels."""
+        return (int(left * self.left_of_panel()), int(max(top * self.height, 40 * self.scale)),
+                int(right * self.left_of_panel()), int(bottom * self.height))
+
     def type_into(self, x, y, text):
         """A typed field of the movie given the focus and the text typed, then Enter."""
         self.click(x, y, 0.3)
@@ -187,6 +211,15 @@ TAB_AREA = (PANEL_X, 690, MOVIE_WIDTH, MOVIE_HEIGHT)
 # when the lines scroll, 100 or more for a line added below), a read-out or a file panel's title (60), the
 # message box (400), a toggle's pressed colour (140), the debug display (10000), a tab's own elements (2000).
 LEAST_CHAT_LINE, LEAST_TEXT, LEAST_BOX, LEAST_TOGGLE, LEAST_DEBUG, LEAST_TAB = 40, 15, 100, 40, 2000, 300
+# The parts of the world's view (Movie.world) each edit is looked at in, clear of the chat's lines and the
+# action bar: the view above the chat, where the display classes hide, and the place of the object put down
+# after the save; the ground on the right, where the object is placed and moved and the terrain raised. And the fewest
+# sampled pixels an edit changes there.
+UPPER_VIEW = (0.0, 0.0, 1.0, 0.58)
+SECOND_OBJECT_VIEW = (0.33, 0.35, 0.57, 0.56)
+GROUND_VIEW = (0.6, 0.55, 1.0, 1.0)
+PLACE_AT, RAISE_AT, PLACE_AGAIN_AT = (0.75, 0.85), (0.55, 0.7), (0.45, 0.5)
+LEAST_EDIT = 50
 # The editor's help page, opened with the desktop's opener: the case's own, which notes what it was handed.
 HELP_PAGE = "https://help.example.com/world-editor"
 
@@ -241,7 +274,6 @@ def chat_line(text):
     xdotool("type", "--delay", 80, text)
     time.sleep(0.3)
     xdotool("key", "Return")
-    time.sleep(1.0)
 
 
 def button_shot(movie, name, point, pause=0.8):
@@ -282,30 +314,50 @@ def type_into_file_panel(movie, path):
 
 
 def save_and_load(road, movie, folder, before_edits):
-    """The zone saved under the folder through the file panel and loaded again: it shows what was saved."""
+    """The zone saved under the folder through the file panel, an object placed after, and the zone loaded
+    again: it shows what was saved, without the later object."""
     zone = os.path.join(folder, "deck.qvz")
     movie.click(*bar_button("objects"))
-    movie.press_changed("save-dialog", bar_button("save"), movie.box(*FILE_TITLE), LEAST_TEXT,
-                        "Save (the file panel's title and path)", pause=1.5)
+    dialog = movie.press_changed("save-dialog", bar_button("save"), movie.box(*FILE_TITLE), LEAST_TEXT,
+                                 "Save (the file panel's title and path)", pause=1.5)
     type_into_file_panel(movie, zone)
-    deadline = time.time() + 60
-    while not os.path.isfile(zone) and time.time() < deadline:
-        time.sleep(0.5)
-    if not os.path.isfile(zone):
+    if not until(lambda: os.path.isfile(zone), 60, 0.5):
         fail("the zone was not saved as %s" % zone)
-    time.sleep(3.0)
-    saved = movie.look("saved")
+    # Saved, the file panel closes.
+    saved = movie.look_until("saved", lambda image: changed_in(dialog, image, movie.box(*FILE_TITLE)) >= LEAST_TEXT)
     movie.click(*bar_button("saveas"), pause=1.5)
     movie.look_changed("saveas-dialog", saved, movie.box(*FILE_TITLE), LEAST_TEXT,
                        "Save As (the file panel's title and path)")
     movie.click(1158, 522)
-    movie.press_changed("load-dialog", bar_button("load"), movie.box(*FILE_TITLE), LEAST_TEXT,
-                        "Load (the file panel's title and path)", pause=1.5)
+    # A second object placed after the save, further off above the chat: the load takes it away again.
+    upper = movie.world(*SECOND_OBJECT_VIEW)
+    movie.click(1160, 229)
+    movie.world_click(*PLACE_AGAIN_AT, pause=1.0)
+    xdotool("key", "Escape")
+    movie.look_until("placed-after-save", lambda image: changed_in(saved, image, upper) >= LEAST_EDIT)
+    unsaved = movie.look_settled("placed-after-save", upper)
+    print("the object placed after the save: %d sampled pixels changed where it stands"
+          % changed_in(saved, unsaved, upper))
+    if changed_in(saved, unsaved, upper) < LEAST_EDIT:
+        fail("placing an object after the save changed nothing in the view")
+    # With changes since the save, Load asks first; not saving them, its file panel opens.
+    movie.press_changed("load-unsaved", bar_button("load"), movie.box(*MESSAGE_BOX), LEAST_BOX,
+                        "Load with unsaved changes (the message box asking)", pause=1.5)
+    movie.press_changed("load-dialog", (PANEL_X + 6 + 76 + 36, 142), movie.box(*FILE_TITLE), LEAST_TEXT,
+                        "the message box's Don't Save (the file panel's title and path)", pause=1.5)
     type_into_file_panel(movie, zone)
-    time.sleep(12.0)
-    loaded = movie.look("loaded")
+
+    def as_saved(image):
+        return changed_in(saved, image, upper) * 2 < changed_in(unsaved, image, upper)
+    # The zone's load takes some seconds, longer on a loaded machine.
+    loaded = movie.look_until("loaded", as_saved, seconds=60.0)
     print("%d sampled pixels differ between the saved and the loaded zone, %d from the zone before the edits"
           % (changed_pixels(saved, loaded), changed_pixels(before_edits, loaded)))
+    print("where the later object stands, %d sampled pixels differ between the saved and the loaded zone, %d "
+          "from the zone with the object placed after the save"
+          % (changed_in(saved, loaded, upper), changed_in(unsaved, loaded, upper)))
+    if not as_saved(loaded):
+        fail("the loaded zone still shows the object placed after the save: Load did not load the saved zone")
     if changed_pixels(saved, loaded) * 2 > changed_pixels(before_edits, loaded):
         fail("the loaded zone does not show the placed object and the painted terrain")
 
@@ -314,15 +366,14 @@ def case_editor(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
     road.wait_for(MOVEMENT, 60)
-    time.sleep(3.0)
     road_test.focus_client(300, 200)
-    grab(os.path.join(output, "00-play.png"))
+    road_test.avatar_shown(output, "00-play.png")
     # Switched on from the chat: the chat's keys are the chat's, not the editor's.
     chat_line("/qmedit on")
     road.wait_for(r"World editor: NPC templates and missions go to the database", 60)
-    time.sleep(6.0)
     movie = Movie(road, output)
-    on = movie.look("editor-on")
+    # The editor's zone load and its movie come over the next seconds.
+    on = movie.look_until("editor-on", lambda image: min(editor_shown(image, movie)) >= 0.5, seconds=60.0)
     bar, panel = editor_shown(on, movie)
     print("editor on: %.2f of the top bar's strip and %.2f of the panel's column in their colours" % (bar, panel))
     if bar < 0.5 or panel < 0.5:
@@ -336,7 +387,6 @@ def case_editor(road, output):
     # The top bar's buttons, each once (Save, Save As, Load and Exit later, in their places). Each mode button
     # in an order where each switches the mode the one before chose, so that the editor's chat notes the change:
     # Entities is the Objects mode too, and Measure, Chunks and Paths switch the mode before off.
-    before = on
     for name in ("terrain", "measure", "objects", "chunks", "entities", "paths"):
         movie.press_changed("bar-" + name, bar_button(name), window_box(on, *CHAT_LINES), LEAST_CHAT_LINE,
                             "the %s mode button (the chat's note of the mode)" % name)
@@ -356,18 +406,25 @@ def case_editor(road, output):
     movie.look_changed("saveopt-cancelled", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                        "the file panel's Cancel (its title and path gone)")
     # The compact layout shrinks to the corner, which brings it back.
-    shot = button_shot(movie, "bar-compact", bar_button("compact"))
+    shot = movie.press_until("bar-compact", bar_button("compact"), lambda image: editor_shown(image, movie)[1] <= 0.2)
     if editor_shown(shot, movie)[1] > 0.2:
         fail("the compact layout still shows the right panel")
-    shot = button_shot(movie, "bar-corner", (MOVIE_WIDTH - 20, 20))
+    shot = movie.press_until("bar-corner", (MOVIE_WIDTH - 20, 20), lambda image: editor_shown(image, movie)[1] >= 0.5)
     if editor_shown(shot, movie)[1] < 0.5:
         fail("the corner did not bring the full layout back")
-    # The display toggles hide their class of things, each showing itself pressed.
+    # The display toggles hide their class of things, each showing itself pressed; the view above the chat
+    # loses what they hide (the terrain, the fog).
+    upper = movie.world(*UPPER_VIEW)
+    before_hiding = movie.look("before-hiding")
     for index, option in enumerate(TOGGLES):
         x = 2 + index * 64
         movie.press_changed("toggle-" + option, toggle_button(index), movie.box(x, 21, x + 62, 38), LEAST_TOGGLE,
                             "the %s display toggle (its pressed colour)" % option, pause=0.4)
-    hidden = movie.look("toggles-hidden")
+    hidden = movie.look_until("toggles-hidden", lambda image: changed_in(before_hiding, image, upper) >= 200)
+    print("%d sampled pixels of the view changed with every class of things hidden"
+          % changed_in(before_hiding, hidden, upper))
+    if changed_in(before_hiding, hidden, upper) < 200:
+        fail("hiding the display classes changed nothing in the view")
     # Shown again, all but the wireframe, which starts off and would be switched on.
     for index, option in enumerate(TOGGLES):
         if option != "wireframe":
@@ -377,9 +434,6 @@ def case_editor(road, output):
     movie.press_changed("bar-debug", debug, window_box(on, 0.0, 0.05, 0.38, 0.25), LEAST_DEBUG,
                         "the Debug button (the debug display)")
     movie.click(*debug)
-    print("%d sampled pixels changed with every class of things hidden" % changed_pixels(before, hidden))
-    if changed_pixels(before, hidden) < 200:
-        fail("hiding the display classes changed nothing in the view")
     # New zone shows its panel (not created); Delete Zone asks and is answered "Don't Delete"; Reload data
     # reloads the game data and the zone file.
     movie.press_changed("bar-newzone", bar_button("newzone"), movie.box(*NEW_ZONE_LINE), LEAST_TEXT,
@@ -428,26 +482,41 @@ def case_editor(road, output):
     movie.click(*tab_button("object"))
     movie.click(*bar_button("objects"))
     movie.click(1082, 194)
-    palette = movie.look("palette")
+    movie.look("palette")
     movie.click(1160, 229)
-    movie.world_click(0.3, 0.75, pause=3.0)
+    # Each edit is looked at on the ground where it happens, against the picture after the click that chose
+    # it (which changes the panel and the chat's notes, not the ground).
+    ground = movie.world(*GROUND_VIEW)
+    picked = movie.look("palette-picked")
+    movie.world_click(*PLACE_AT, pause=1.0)
     xdotool("key", "Escape")
-    placed = movie.look("object-placed")
-    if changed_pixels(palette, placed) < 50:
+    # What Escape leaves: the object put down, not the one the pointer carried.
+    movie.look_until("object-placing", lambda image: changed_in(picked, image, ground) >= LEAST_EDIT)
+    placed = movie.look_settled("object-placed", ground)
+    print("placing the object: %d sampled pixels of the ground changed" % changed_in(picked, placed, ground))
+    if changed_in(picked, placed, ground) < LEAST_EDIT:
         fail("placing the palette's object changed nothing in the view")
     movie.click(1046 + 22, TAB_Y + 8)
-    movie.drag(0.3, 0.75, 12, 8)
-    time.sleep(1.5)
-    moved = movie.look("object-moved")
-    if changed_pixels(placed, moved) < 50:
+    chosen = movie.look("move-chosen")
+    movie.drag(*PLACE_AT, 12, 8)
+    movie.look_until("object-moving", lambda image: changed_in(chosen, image, ground) >= LEAST_EDIT)
+    moved = movie.look_settled("object-moved", ground)
+    print("moving the object: %d sampled pixels of the ground changed" % changed_in(chosen, moved, ground))
+    if changed_in(chosen, moved, ground) < LEAST_EDIT:
         fail("moving the object changed nothing in the view")
 
     # The terrain raised with the height brush, dragged across the ground.
     movie.click(*bar_button("terrain"))
-    movie.drag(0.55, 0.7, 40, 2)
-    time.sleep(1.0)
-    painted = movie.look("terrain-painted")
-    if changed_pixels(moved, painted) < 50:
+    brush = movie.look("brush-chosen")
+    movie.drag(*RAISE_AT, 40, 2)
+    # Looked at with the pointer back on the bar, where it chose the brush, so that the brush's outline is
+    # gone (over the panel the pick still finds the ground behind it): what is left is the raised ground,
+    # which the terrain's drawing takes up a while after the stroke.
+    movie.move(*bar_button("terrain"))
+    movie.look_until("terrain-painting", lambda image: changed_in(brush, image, ground) >= LEAST_EDIT, seconds=30.0)
+    painted = movie.look_settled("terrain-painted", ground)
+    print("the brush: %d sampled pixels of the ground changed" % changed_in(brush, painted, ground))
+    if changed_in(brush, painted, ground) < LEAST_EDIT:
         fail("the brush changed nothing in the view")
 
     # Saved into a folder of the case's own below the resource folder, where zones load from (Save opens Save
@@ -459,13 +528,17 @@ def case_editor(road, output):
         shutil.rmtree(folder, ignore_errors=True)
 
     # Exit: back to play, where the zone loads again with the avatar, which walks.
-    movie.click(*bar_button("exit"), pause=2.0)
+    movie.click(*bar_button("exit"), pause=0.3)
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 4, 120)
-    time.sleep(4.0)
     road_test.focus_client(300, 200)
+    road_test.avatar_shown(output, "99-play-again.png")
     standing = movements(road)[-1]
     road_test.hold("w", 1.0)
-    time.sleep(1.0)
+
+    def walked_off():
+        walked = movements(road)[-1]
+        return walked[0] > standing[0] and abs(walked[1] - standing[1]) + abs(walked[3] - standing[3]) >= 3.0
+    until(walked_off, 10.0)
     grab(os.path.join(output, "99-play-again.png"))
     walked = movements(road)[-1]
     if walked[0] <= standing[0] or abs(walked[1] - standing[1]) + abs(walked[3] - standing[3]) < 3.0:

@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_waits import grab_settled  # noqa: E402
 
 # The login form's name field (res/ui/frontend/LoginScreen.lua) as fractions of the window.
 NAME_FIELD = (0.41, 0.405, 0.61, 0.44)
@@ -43,11 +44,13 @@ def text_end(image):
 
 def case_typing(road_run, output):
     road_run.wait_for(r"Login feedback 0", 240)
-    time.sleep(3.0)
+    # The login screen's fade in done: what it shows stays.
+    grab_settled(os.path.join(output, "login-shown.png"), seconds=20.0, still=3)
     client = road.child_named(road_run, "kynclient")
     if client is None:
         fail("no client among the run's processes")
     started, cpu_before = time.time(), road.cpu_seconds(client)
+    # The time window the processor's use is measured over, on purpose.
     time.sleep(8.0)
     print("the login screen left alone: %.0f %% of a processor" %
           (100.0 * (road.cpu_seconds(client) - cpu_before) / (time.time() - started)))

@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 import xwdimage  # noqa: E402
 from road_test import bounds, click_at, fail, focus_client, grab, hold, movements, share  # noqa: E402
+from road_waits import grab_settled, grab_until, new_movement, until  # noqa: E402
 
 # The sample zone's objects (kynresmgr2/levelloaders/tests/SampleZone.h) and the test server's reach for an
 # attack.
@@ -104,7 +105,8 @@ def top_row_buttons(image):
 
 
 def trade(road, window, output, name, which, event):
-    image = grab(os.path.join(output, name))
+    # The window's rows come a frame or more after the server's word of what changed.
+    image = grab_until(os.path.join(output, name), lambda picture: len(top_row_buttons(picture)) > which)
     found = top_row_buttons(image)
     print("%s: first row's buttons at %s" % (name, found))
     if len(found) <= which:
@@ -139,7 +141,7 @@ def buttons(image, paper, region):
 def press_button(road, window, output, name, screen, which, event):
     """The screen's picture, then a click on its button (0 the left one) and the test server's word of it."""
     paper, region = screen
-    image = grab(os.path.join(output, name))
+    image = grab_until(os.path.join(output, name), lambda picture: len(buttons(picture, paper, region)) > which)
     found = buttons(image, paper, region)
     print("%s: %d buttons at %s" % (name, len(found), found))
     if len(found) <= which:
@@ -151,11 +153,11 @@ def press_button(road, window, output, name, screen, which, event):
 
 def speak_to_ada(road, output, name, count):
     walk_to(road, BY_ADA, 1.0)
-    time.sleep(1.0)
+    stand_still(road)
     hold("e", 0.25)
     road.wait_for_count(ZONE + r"mission 1 offered", count, 20)
-    time.sleep(2.0)
-    image = grab(os.path.join(output, name))
+    image = grab_until(os.path.join(output, name),
+                       lambda picture: share(picture, 0.25, 0.15, 0.75, 0.8, is_mission_paper) >= 0.3)
     paper = share(image, 0.25, 0.15, 0.75, 0.8, is_mission_paper)
     print("mission window's paper %.3f of the middle in %s" % (paper, name))
     if paper < 0.3:
@@ -167,6 +169,17 @@ def position(road):
     return (updates[-1][1], updates[-1][3]) if updates else None
 
 
+def stand_still(road, seconds=5.0):
+    """Once the avatar's movement updates tell it stands: its last two at one place, or none new a while."""
+    def still():
+        updates = movements(road)
+        if len(updates) >= 2 and abs(updates[-1][1] - updates[-2][1]) + abs(updates[-1][3] - updates[-2][3]) < 0.05:
+            return True
+        return not until(lambda: len(movements(road)) > len(updates), 0.6, 0.1)
+    until(still, seconds, 0.1)
+    return position(road)
+
+
 def walk_until(road, key, arrived, seconds=15.0):
     """The key held in short presses until the avatar's last movement update satisfies the test."""
     end = time.time() + seconds
@@ -175,7 +188,7 @@ def walk_until(road, key, arrived, seconds=15.0):
         if at is not None and arrived(at):
             return at
         hold(key, 0.15)
-        time.sleep(0.35)
+        new_movement(road, len(movements(road)))
     fail("the avatar did not get there with %s within %d s; it stands at %s" % (key, seconds, position(road)))
 
 
@@ -188,8 +201,8 @@ def walk_to(road, target, within, seconds=40.0):
     while time.time() < end:
         # Shorter steps near the point (the avatar runs 10 m a second), so that it does not circle round it.
         hold("w", step)
-        time.sleep(0.4)
-        at = position(road)
+        # Where the step took it, by the server's next update.
+        at = new_movement(road, len(movements(road)))
         if at is None or last is None:
             last = at
             continue
@@ -215,7 +228,6 @@ def distance(a, b):
 def into_world(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(road_test.MOVEMENT, 60)
-    time.sleep(2.0)
     focus_client(300, 200)
     return road_test.avatar_shown(output, "start.png")
 
@@ -227,17 +239,31 @@ def crop_bottom(image):
     return xwdimage.Image(right - left, image.height - top, rows)
 
 
-def coins_line(window, output, name):
+# The profile panel's place on the HUD's movie (res/ui/ingame/hud.lua).
+PROFILE = (1028, 258, 1272, 428)
+
+
+def coins_line(window, output, name, other=None):
     """The profile opened by its button at the HUD's top right, its picture with the box of the panel's line
-    that holds the player's coins ("Reputation 0   Coins 25"), and the profile closed again."""
-    x0, y0, x1, y1 = road_test.hud_box(grab(os.path.join(output, name)), 1190, 2, 1274, 22)
+    that holds the player's coins ("Reputation 0   Coins 25"), and the profile closed again. Given the
+    picture of another look at it, the panel is looked at until that line differs from the other's."""
+    closed = grab(os.path.join(output, name))
+    x0, y0, x1, y1 = road_test.hud_box(closed, 1190, 2, 1274, 22)
     button = (int((x0 + x1) / 2), int((y0 + y1) / 2))
+    panel = road_test.hud_box(closed, *PROFILE)
+    coins = road_test.hud_box(closed, 1036, 301, 1270, 321)
+
+    def shown(picture):
+        return road_test.changed_in(closed, picture, panel) >= 200 and \
+            (other is None or road_test.changed_in(other, picture, coins, step=1) >= 12)
     road_test.click_at(window, button)
-    time.sleep(1.5)
-    image = grab(os.path.join(output, name))
+    # The panel fills in over a frame or two once it opens.
+    image = grab_until(os.path.join(output, name), shown)
+    image = grab_settled(os.path.join(output, name), panel, seconds=5.0) if other is None else image
     road_test.click_at(window, button)
-    time.sleep(1.0)
-    return image, road_test.hud_box(image, 1036, 301, 1270, 321)
+    grab_until(os.path.join(output, "profile-closed.png"),
+               lambda picture: road_test.changed_in(closed, picture, panel) < 100)
+    return image, coins
 
 
 def case_smash(road, output):
@@ -247,18 +273,21 @@ def case_smash(road, output):
     purse, coins_box = coins_line(window, output, "profile-before.png")
     # Along +x from the spawn point to within reach of the crate, which stands ahead on the left.
     walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
-    time.sleep(1.0)
-    near = grab(os.path.join(output, "before-smash.png"))
+    stand_still(road)
+    near = grab_settled(os.path.join(output, "before-smash.png"), seconds=5.0)
     hold("f", 0.25)
     road.wait_for(ZONE + r"crate smashed", 20)
     # The action bar shows the skill cooling down.
-    cooling = grab(os.path.join(output, "skill-cooling-down.png"))
+    cooling = grab_until(os.path.join(output, "skill-cooling-down.png"),
+                         lambda picture: road_test.changed_pixels(crop_bottom(near), crop_bottom(picture)) >= 10,
+                         seconds=5.0)
     cooled = road_test.changed_pixels(crop_bottom(near), crop_bottom(cooling))
     print("action bar: %d pixels changed by the cast" % cooled)
     if cooled < 10:
         fail("the action bar does not show the skill cooling down (%d pixels changed)" % cooled)
-    time.sleep(1.5)
-    after = grab(os.path.join(output, "after-smash.png"))
+    crate_near = share(near, 0.0, 0.3, 1.0, 1.0, is_crate)
+    after = grab_until(os.path.join(output, "after-smash.png"),
+                       lambda picture: share(picture, 0.0, 0.3, 1.0, 1.0, is_crate) <= crate_near / 5.0)
     # The coins land up to 10 m around where the crate stood and fly to the player who comes near them: the
     # avatar walks round the place, and round it again further out when none came yet (on a crowded machine a
     # walk goes less far in its time); a coin that landed further off may stay where it lies.
@@ -273,8 +302,7 @@ def case_smash(road, output):
     road.wait_for(ZONE + r"coins picked up: 1", 20)
     print("%d of the crate's 3 coins picked up" % road.count(ZONE + r"coins picked up: 1"))
     # The profile counts the coins picked up.
-    time.sleep(1.0)
-    richer, _ = coins_line(window, output, "profile-after.png")
+    richer, _ = coins_line(window, output, "profile-after.png", other=purse)
     counted = road_test.changed_in(purse, richer, coins_box, step=1)
     print("%d pixels of the profile's coins line changed by the pickup" % counted)
     if counted < 12:
@@ -295,27 +323,26 @@ def case_mission(road, output):
     # Ada offers her mission in its window; Accept takes it.
     speak_to_ada(road, output, "mission-offered.png", 1)
     press_button(road, window, output, "mission-offered.png", (is_mission_paper, MISSION_WINDOW), 0, r"mission 1 taken")
-    time.sleep(2.0)
+    grab_until(os.path.join(output, "mission-taken.png"),
+               lambda picture: share(picture, 0.25, 0.15, 0.75, 0.8, is_mission_paper) < 0.05, seconds=5.0)
     # Her three tasks: the crate smashed (from where the player stands), the flag collected (walked onto), and
     # she spoken to again.
     hold("f", 0.25)
     road.wait_for(ZONE + r"mission 1 task 0 done", 20)
     walk_to(road, FLAG, 0.8)
     road.wait_for(ZONE + r"mission 1 task 1 done", 20)
-    time.sleep(1.0)
     passport = open_passport(output, "mission-in-passport.png")
     speak_to_ada(road, output, "mission-done.png", 2)
     road.wait_for(ZONE + r"mission 1 task 2 done", 5)
     press_button(road, window, output, "mission-done.png", (is_mission_paper, MISSION_WINDOW), 0, r"mission 1 handed in")
-    time.sleep(2.0)
     # She thanks the player in a message box; its OK answers her.
     road.wait_for(ZONE + r"message box shown", 20)
     press_button(road, window, output, "message-box.png", (is_box_paper, MESSAGE_BOX), 0, r"message box answered: OK")
-    time.sleep(1.0)
-    closed = grab(os.path.join(output, "message-box-answered.png"))
+    closed = grab_until(os.path.join(output, "message-box-answered.png"),
+                        lambda picture: share(picture, 0.3, 0.3, 0.7, 0.7, is_box_paper) <= 0.05, seconds=10.0)
     if share(closed, 0.3, 0.3, 0.7, 0.7, is_box_paper) > 0.05:
         fail("the message box is still open once answered")
-    handed_in = open_passport(output, "mission-handed-in.png")
+    handed_in = open_passport(output, "mission-handed-in.png", other=passport)
     if road_test.changed_pixels(passport, handed_in) < 20:
         fail("the passport shows the mission handed in as it showed it under way")
 
@@ -325,35 +352,50 @@ def case_vendor(road, output):
     window = road_test.find_client_window()
     # The vendor stands ahead on the right; E beside it opens its window with its wares and the player's coins.
     walk_to(road, (VENDOR[0] - 4.0, VENDOR[1] - 1.0), 1.5)
-    time.sleep(1.0)
+    stand_still(road)
     hold("e", 0.25)
     road.wait_for(ZONE + r"vendor opened", 20)
-    time.sleep(2.0)
     # Buy takes the first ware (a red brick, 4 coins of the 25); its Sell in the player's column sells it back.
     trade(road, window, output, "vendor-open.png", 0, r"bought template 3")
-    time.sleep(2.0)
     trade(road, window, output, "vendor-bought.png", 1, r"sold an item")
-    time.sleep(2.0)
     # Closed by its button and opened again, the window lists the wares and nothing of the player's.
-    sold = grab(os.path.join(output, "vendor-sold.png"))
+    sold = grab_until(os.path.join(output, "vendor-sold.png"), lambda picture: len(top_row_buttons(picture)) == 1)
     x0, y0, x1, y1 = bounds(sold, is_vendor_paper, *VENDOR_WINDOW)
     click_at(window, (x0 + int(0.89 * (x1 - x0)), y0 + int(0.944 * (y1 - y0))))
-    time.sleep(1.5)
+    grab_until(os.path.join(output, "vendor-closed.png"),
+               lambda picture: bounds(picture, is_vendor_paper, *VENDOR_WINDOW) is None)
     hold("e", 0.25)
     road.wait_for_count(ZONE + r"vendor opened", 2, 20)
-    time.sleep(2.0)
-    again = grab(os.path.join(output, "vendor-again.png"))
+    # The wares listed, then the window as it stays (a row of the player's would come with them).
+    grab_until(os.path.join(output, "vendor-again.png"), lambda picture: len(top_row_buttons(picture)) >= 1)
+    left, top, right, bottom = VENDOR_WINDOW
+    again = grab_settled(os.path.join(output, "vendor-again.png"),
+                         (int(left * sold.width), int(top * sold.height), int(right * sold.width),
+                          int(bottom * sold.height)), seconds=5.0)
     if len(top_row_buttons(again)) != 1:
         fail("the vendor window opened again lists the item sold, or shows no wares")
 
 
-def open_passport(output, name):
-    """The passport opened by its key, its picture, and the passport closed again."""
+# The passport's place on the HUD's movie, and how many lines of text it shows open.
+PASSPORT = (230, 32, 500, 222)
+PASSPORT_LINES = 2
+
+
+def open_passport(output, name, other=None):
+    """The passport opened by its key, its picture, and the passport closed again. Given the picture of
+    another look at it, the passport is looked at until it differs from that."""
+    def lines(picture):
+        return road_test.text_lines(picture, road_test.hud_box(picture, *PASSPORT))
+
+    def shown(picture):
+        return lines(picture) >= PASSPORT_LINES and \
+            (other is None or road_test.changed_in(other, picture, road_test.hud_box(picture, *PASSPORT)) >= 20)
     hold("p", 0.2)
-    time.sleep(1.5)
-    image = grab(os.path.join(output, name))
+    image = grab_until(os.path.join(output, name), shown)
+    if other is None:
+        image = grab_settled(os.path.join(output, name), road_test.hud_box(image, *PASSPORT), seconds=5.0)
     hold("p", 0.2)
-    time.sleep(1.0)
+    grab_until(os.path.join(output, "passport-closed.png"), lambda picture: lines(picture) == 0)
     return image
 
 

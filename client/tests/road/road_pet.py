@@ -11,8 +11,9 @@ Cases:
              pet's model; the long ones clicked, the screen's Build turns green, and pressed it builds the
              model: the pet is tamed, the naming box asks its name, typed and given by Enter, and the taming
              screen and the pieces are gone, and the avatar is drawn again
-  exhibit    the exhibit beside the spawn point, its model drawn on its pedestal, clicked beside it, opens its voting screen with the model's name, owner and votes and the player's votes left, and Vote casts a vote
-             for the model (the test server counts it) and closes the screen
+  exhibit    the exhibit beside the spawn point, its model drawn on its pedestal, clicked beside it, opens its
+             voting screen with the lines of the model's name, description, owner and votes and the player's
+             votes left, and Vote casts a vote for the model (the test server counts it) and closes the screen
 """
 import os
 import sys
@@ -20,8 +21,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
-from road_interaction import SERVER, ZONE, into_world, near, walk_to  # noqa: E402
+from road_interaction import SERVER, ZONE, into_world, near, stand_still, walk_to  # noqa: E402
+from road_property import lines_of  # noqa: E402
 from road_test import click_at, fail, grab, hold, share, type_text  # noqa: E402
+from road_waits import grab_settled, grab_until  # noqa: E402
 
 # The wild pet (kynresmgr2/levelloaders/tests/SampleZone.h), whose reach is 4 m: the player stands south of
 # it, so that the pieces' grid, laid out along x, stands across the view.
@@ -35,6 +38,17 @@ PET_NAME = "Sprout"
 EXHIBIT = (33.0, 24.0)
 BY_EXHIBIT = (33.0, 28.5)
 VOTING_SCREEN = (0.33, 0.25, 0.67, 0.56)
+# The voting screen's body on its movie (res/ui/ingame/Building.lua, 1280 x 720 stretched over the window),
+# between its title and its buttons, and the lines it shows: the model's name, its description, its owner and
+# creator, its votes and the player's votes left.
+VOTING_TEXT = (430, 208, 850, 362)
+VOTING_LINES = 5
+# The HUD's naming box (res/ui/ingame/hud.lua) and its backing's colour.
+NAMING_BOX = (480, 300, 800, 410)
+
+
+def is_naming_backing(r, g, b):
+    return near((r, g, b), (0x20, 0x28, 0x38), 14)
 
 
 def is_pedestal_top(r, g, b):
@@ -108,9 +122,11 @@ def centre(box):
     return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
 
-def screen_shown(output, name, place, what):
-    """The window's picture, with the screen's backing over most of its place."""
-    image = grab(os.path.join(output, name))
+def screen_shown(output, name, place, what, shown=lambda image: True):
+    """The window's picture, with the screen's backing over most of its place (and what else the test wants
+    shown), looked at until it is or the time is up."""
+    image = grab_until(os.path.join(output, name),
+                       lambda image: share(image, *place, is_taming_panel) >= 0.3 and shown(image), seconds=30.0)
     panel = share(image, *place, is_taming_panel)
     print("%s's panel %.3f of its place" % (what, panel))
     if panel < 0.3:
@@ -122,11 +138,16 @@ def case_pettaming(road, output):
     into_world(road, output)
     window = road_test.find_client_window()
     walk_to(road, BY_PET, 1.0)
-    time.sleep(1.0)
+    stand_still(road)
     hold("e", 0.25)
     road.wait_for(ZONE + r"pet taming begun", 20)
-    # The tutorial's tip first; the grey bubble fades in over the first seconds.
-    time.sleep(7.0)
+    # The tutorial's tip first; the grey bubble fades in over the first seconds, the pieces after it.
+    screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen", lambda image: len(pieces(image)) == 4)
+    # The pieces take clicks once they stand still in the faded world.
+    settled = grab(os.path.join(output, "taming-open.png"))
+    grab_settled(os.path.join(output, "taming-open.png"),
+                 (0, int(0.16 * settled.height), int(0.82 * settled.width), int(0.6 * settled.height)),
+                 seconds=15.0, still=3)
     opened = screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen")
     found = pieces(opened)
     print("pieces over the player's head: %s" % found)
@@ -137,22 +158,25 @@ def case_pettaming(road, output):
     for box in found[:2]:
         click_at(window, centre(box))
         time.sleep(1.0)
-    picked = grab(os.path.join(output, "pieces-picked.png"))
-    box = (TAMING_SCREEN[0] * picked.width, TAMING_SCREEN[1] * picked.height, TAMING_SCREEN[2] * picked.width,
-           TAMING_SCREEN[3] * picked.height)
+    box = (TAMING_SCREEN[0] * opened.width, TAMING_SCREEN[1] * opened.height, TAMING_SCREEN[2] * opened.width,
+           TAMING_SCREEN[3] * opened.height)
+    picked = grab_until(os.path.join(output, "pieces-picked.png"),
+                        lambda image: len(road_test.pixels_where(image, box, is_ready_green)) >= 100, seconds=10.0)
     click_button(window, picked, box, is_ready_green,
                  "the taming screen's Build did not turn green once the model's two bricks were picked")
     # The bricks fly into the model, which the server takes; the pet is the player's and wants a name.
     road.wait_for(ZONE + r"pet tamed", 30)
-    time.sleep(2.0)
-    grab(os.path.join(output, "pet-naming.png"))
+    grab_until(os.path.join(output, "pet-naming.png"),
+               lambda image: share(image, *naming_box(image), is_naming_backing) >= 0.5)
     type_text(PET_NAME)
-    time.sleep(0.5)
     hold("Return", 0.2)
     road.wait_for(ZONE + r"pet named", 20)
     road.wait_for(ZONE + r"pet taming won", 5)
-    time.sleep(3.0)
-    tamed = grab(os.path.join(output, "pet-tamed.png"))
+
+    def gone(image):
+        return share(image, *TAMING_SCREEN, is_taming_panel) <= 0.1 and not pieces(image) and \
+            road_test.avatar_centre(image) is not None
+    tamed = grab_until(os.path.join(output, "pet-tamed.png"), gone)
     panel = share(tamed, *TAMING_SCREEN, is_taming_panel)
     left = pieces(tamed)
     print("after the taming: panel %.3f, pieces %s" % (panel, left))
@@ -164,14 +188,26 @@ def case_pettaming(road, output):
         fail("the avatar is not drawn in pet-tamed.png once the pet is tamed")
 
 
+def naming_box(image):
+    """The naming box's place as fractions of the window."""
+    left, top, right, bottom = road_test.hud_box(image, *NAMING_BOX)
+    return left / image.width, top / image.height, right / image.width, bottom / image.height
+
+
 def voting_opens(output, seconds):
     """Whether the voting screen's backing covers most of its place within the seconds."""
-    end = time.time() + seconds
-    while time.time() < end:
-        time.sleep(1.0)
-        if share(grab(os.path.join(output, "exhibit-voting.png")), *VOTING_SCREEN, is_taming_panel) >= 0.3:
-            return True
-    return False
+    image = grab_until(os.path.join(output, "exhibit-voting.png"),
+                       lambda image: share(image, *VOTING_SCREEN, is_taming_panel) >= 0.3, seconds=seconds)
+    return share(image, *VOTING_SCREEN, is_taming_panel) >= 0.3
+
+
+def exhibit_shown(image):
+    """The pedestal's top in the picture and how many pixels of the model's roof show right above it."""
+    top = road_test.bounds(image, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
+    if top is None:
+        return None, 0
+    x0, y0, x1, _ = top
+    return top, len(road_test.pixels_where(image, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof))
 
 
 def case_exhibit(road, output):
@@ -179,15 +215,13 @@ def case_exhibit(road, output):
     window = road_test.find_client_window()
     road.wait_for(ZONE + r"exhibit models sent", 30)
     walk_to(road, BY_EXHIBIT, 1.0)
-    time.sleep(1.0)
-    # An exhibit is used by the mouse: a click on its pedestal.
-    near_it = grab(os.path.join(output, "exhibit-near.png"))
-    top = road_test.bounds(near_it, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
+    stand_still(road)
+    # An exhibit is used by the mouse: a click on its pedestal. The model stands on the pedestal's top: its
+    # roof shows right above it (the model comes from the server after the pedestal).
+    near_it = grab_until(os.path.join(output, "exhibit-near.png"), lambda image: exhibit_shown(image)[1] >= 50)
+    top, roof = exhibit_shown(near_it)
     if top is None:
         fail("the exhibit's pedestal does not show in exhibit-near.png")
-    # The model stands on the pedestal's top: its roof shows right above it.
-    x0, y0, x1, _ = top
-    roof = len(road_test.pixels_where(near_it, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof))
     print("%d pixels of the model's roof above the pedestal" % roof)
     if roof < 50:
         fail("the exhibit's model is not drawn on its pedestal in exhibit-near.png")
@@ -200,14 +234,20 @@ def case_exhibit(road, output):
         print("no voting screen after click %d" % (attempt + 1))
         top = road_test.bounds(grab(os.path.join(output, "exhibit-missed.png")), is_pedestal_top,
                                0.0, 0.15, 0.82, 0.95) or top
-    shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
+    shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen",
+                         lambda image: lines_of(image, VOTING_TEXT) >= VOTING_LINES)
+    lines = lines_of(shown, VOTING_TEXT)
+    print("the voting screen shows about %d lines of text" % lines)
+    if lines < VOTING_LINES:
+        fail("the voting screen shows %d lines, not the model's name, description, owner and votes and the "
+             "player's votes left (%d)" % (lines, VOTING_LINES))
     box = road_test.bounds(shown, is_taming_panel, *VOTING_SCREEN)
     x0, y0, x1, y1 = box
     click_button(window, shown, (x0, (y0 + y1) // 2, (x0 + x1) // 2, y1), is_button_blue,
                  "the voting screen in exhibit-voting.png has no Vote button")
     road.wait_for(ZONE + r"exhibit vote cast", 20)
-    time.sleep(1.5)
-    voted = grab(os.path.join(output, "exhibit-voted.png"))
+    voted = grab_until(os.path.join(output, "exhibit-voted.png"),
+                       lambda image: share(image, *VOTING_SCREEN, is_taming_panel) <= 0.1, seconds=10.0)
     if share(voted, *VOTING_SCREEN, is_taming_panel) > 0.1:
         fail("the voting screen is still open once the vote is cast")
 

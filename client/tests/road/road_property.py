@@ -6,22 +6,23 @@ usage: road_property.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
 Cases:
 
   property  E at the entrance behind the spawn point lists the lot, and a click on its row takes the player
-            onto it; E at its vendor opens the rental window, whose Rent button rents it: the plaque shows
-            itself; E at the plaque opens the management window with the lot's name, owner, rent and
-            population and starts the owner's edit mode, and OK closes it: the edit action bar stays and the bag
+            onto it; E at its vendor opens the rental window, whose Rent button rents it: the plaque, hidden
+            before, shows its board on the lot; E at the plaque opens the management window with the lot's
+            name, owner, rent and population and starts the owner's edit mode, and OK closes it: the edit
+            action bar stays and the bag
             of models lists the house the lot comes with; a click on it takes it up and F puts it down on the lot,
             where it stands, and the bag of models lists it no more
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_building import click_screen, screen_box  # noqa: E402
-from road_interaction import ZONE, distance, into_world, position, walk_to  # noqa: E402
+from road_interaction import ZONE, distance, into_world, position, stand_still, walk_to  # noqa: E402
 from road_test import (changed_pixels, fail, focused_window, grab, hold, is_white_text,  # noqa: E402
                        pixels_where, share)
+from road_waits import grab_changed, grab_settled, grab_until, until  # noqa: E402
 
 # The property's objects (kynresmgr2/levelloaders/tests/SampleZone.h) and where the test server puts a player
 # who enters the lot; where the player stands to use each, within its reach of 6 m and out of the others'.
@@ -43,21 +44,35 @@ MODELS_ROW = (1030, 294, 1250, 312)
 FIRST_MODEL = (1140, 303)
 
 
-def use(road, output, by, event, picture):
-    """Walked to the place, E, the test server's word of it and the screen's picture."""
+def use(road, output, by, event, picture, box, least, looked=None, seen=None):
+    """Walked to the place, E, the test server's word of it and the screen's picture once at least so many
+    lines of text show in the box of its movie; with a name for it, the picture before E too, which the
+    test seen, given one, looks at first."""
     walk_to(road, by, 1.2)
-    time.sleep(1.0)
+    stand_still(road)
+    before = grab_settled(os.path.join(output, looked), seconds=5.0) if looked else None
+    if seen is not None:
+        seen(before)
     hold("e", 0.25)
     road.wait_for(ZONE + event, 20)
-    time.sleep(2.0)
-    return grab(os.path.join(output, picture))
+    # The screen's rows come a frame or more after the server's answer; its last line with them.
+    grab_until(os.path.join(output, picture), lambda image: lines_of(image, box) >= least)
+    image = grab_settled(os.path.join(output, picture), screen_box(grab(os.path.join(output, picture)), *box),
+                         seconds=5.0)
+    return (image, before) if looked else image
+
+
+def lines_of(image, box):
+    """About how many lines of white text the box of a screen's movie shows, by the height the text takes there
+    (the screens' lines, 16 points apart, touch each other in a small window)."""
+    rows = sorted({y for _, y in pixels_where(image, screen_box(image, *box), is_white_text)})
+    return int(round((rows[-1] - rows[0]) * 720.0 / image.height / 16.0)) + 1 if rows else 0
 
 
 def expect_lines(image, box, least, what):
     """At least so many lines of white text in the box of a screen's movie, by the height the text takes there
     (the screens' lines, 16 points apart, touch each other in a small window)."""
-    rows = sorted({y for _, y in pixels_where(image, screen_box(image, *box), is_white_text)})
-    found = int(round((rows[-1] - rows[0]) * 720.0 / image.height / 16.0)) + 1 if rows else 0
+    found = lines_of(image, box)
     print("%s: about %d lines" % (what, found))
     if found < least:
         fail("the %s shows about %d lines of text, fewer than %d" % (what, found, least))
@@ -85,6 +100,23 @@ def is_house_wall(r, g, b):
     return r >= 110 and abs(r - g) < 10 and 5 <= r - b <= 25
 
 
+def is_plaque_board(r, g, b):
+    """The plaque's green board (0.1, 0.6, 0.3), lit, in shade or under the chat window's dark; unlike the
+    grass, whose red stands above its blue, and the sky's and the markers' blue."""
+    return g > 50 and g > 1.5 * b and b > r + 12 and g > 2 * r
+
+
+def plaque_board(image):
+    return len(pixels_where(image, (0, 0, image.width, image.height), is_plaque_board))
+
+
+def share_row(image):
+    """The share of the bag of models' first row that shows a row of it."""
+    left, top, right, bottom = screen_box(image, *MODELS_ROW)
+    return share(image, left / image.width, top / image.height, right / image.width, bottom / image.height,
+                 is_bag_row)
+
+
 # Where the house stands once put down in front of the avatar, as the camera behind it shows it (fractions of
 # the picture).
 HOUSE_BOX = (0.30, 0.50, 0.70, 0.80)
@@ -94,62 +126,75 @@ def case_property(road, output):
     into_world(road, output)
     window, width, height = focused_window()
     # The entrance lists the one lot; its row takes the player there.
-    listed = use(road, output, BY_ENTRANCE, r"property list shown", "entrance.png")
+    listed = use(road, output, BY_ENTRANCE, r"property list shown", "entrance.png", ENTRANCE_SCREEN, 3)
     expect_lines(listed, ENTRANCE_SCREEN, 3, "entrance's list")
     click_screen(window, width, height, *FIRST_LOT)
     road.wait_for(ZONE + r"property entered", 20)
-    time.sleep(2.0)
-    at = position(road)
+    # The server puts the avatar there: its next movement updates tell where it stands.
+    at = until(lambda: (lambda place: place if place is not None and distance(place, ARRIVAL) <= 3.0 else None)(
+        position(road)), seconds=10.0) or position(road)
     print("after entering, the avatar stands at %s" % (at,))
     if at is None or distance(at, ARRIVAL) > 3.0:
         fail("entering the lot did not take the avatar onto it (%s)" % (at,))
-    entered = grab(os.path.join(output, "entered.png"))
+    entered = grab_until(os.path.join(output, "entered.png"),
+                         lambda image: backing(image, ENTRANCE_SCREEN) <= 0.3, seconds=10.0)
     if backing(entered, ENTRANCE_SCREEN) > 0.3:
         fail("the entrance's list stayed open once the lot was entered")
     # Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself.
-    rental = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png")
+    rental, unrented = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png", VENDOR_SCREEN, 4,
+                           looked="unrented.png")
     expect_lines(rental, VENDOR_SCREEN, 4, "rental window")
     click_screen(window, width, height, *RENT_BUTTON)
     road.wait_for(ZONE + r"property rented", 20)
-    time.sleep(2.0)
-    rented = grab(os.path.join(output, "rented.png"))
-    if changed_pixels(rental, rented) < 200:
-        fail("renting the lot changed nothing on the screen")
-    # Its plaque opens the management window once, and its owner's edit mode with its action bar and the bag
-    # of models, which holds the house the lot comes with.
-    managed = use(road, output, BY_PLAQUE, r"property management opened", "management.png")
+    rented = grab_until(os.path.join(output, "rented.png"),
+                        lambda image: backing(image, VENDOR_SCREEN) <= 0.3 and plaque_board(image) > 0, seconds=10.0)
+    if backing(rented, VENDOR_SCREEN) > 0.3:
+        fail("the rental window stayed open once the lot was rented")
+    # Its plaque, walked to, stands on the lot with its board; it opens the management window once, and its
+    # owner's edit mode with its action bar and the bag of models, which holds the house the lot comes with.
+    def plaque_stands(by_plaque):
+        boards = [plaque_board(image) for image in (unrented, rented, by_plaque)]
+        print("the plaque's board: %d pixels by the vendor before the rent, %d once rented, %d by the plaque"
+              % tuple(boards))
+        if boards[2] < 300:
+            fail("the plaque does not stand on the lot once it is rented (%d pixels of its board by it)" % boards[2])
+        if boards[0] > 100:
+            fail("the plaque shows before anybody rents the lot (%d pixels of its board)" % boards[0])
+    managed, _ = use(road, output, BY_PLAQUE, r"property management opened", "management.png", MANAGEMENT_SCREEN,
+                     10, looked="by-plaque.png", seen=plaque_stands)
     expect_lines(managed, MANAGEMENT_SCREEN, 10, "management window")
     road.wait_for(ZONE + r"property editing", 20)
     click_screen(window, width, height, *MANAGEMENT_OK)
-    time.sleep(3.0)
-    editing = grab(os.path.join(output, "editing.png"))
+    editing = grab_until(os.path.join(output, "editing.png"),
+                         lambda image: backing(image, MANAGEMENT_SCREEN) <= 0.3 and lines_of(image, EDIT_BAR) >= 1,
+                         seconds=10.0)
+    editing = grab_settled(os.path.join(output, "editing.png"), screen_box(editing, *MODELS_ROW), seconds=5.0)
     if backing(editing, MANAGEMENT_SCREEN) > 0.3:
         fail("the management window stayed open after OK")
     expect_lines(editing, EDIT_BAR, 1, "edit action bar")
-    left, top, right, bottom = screen_box(editing, *MODELS_ROW)
-    row = share(editing, left / editing.width, top / editing.height, right / editing.width,
-                bottom / editing.height, is_bag_row)
+    row = share_row(editing)
     print("bag of models: its first row fills %.2f of its place" % row)
     if row < 0.5:
         fail("the bag of models lists no model")
     # The house taken up from the bag is carried, its footprint on the ground, and F puts it down on the lot.
     click_screen(window, width, height, *FIRST_MODEL)
-    time.sleep(3.0)
-    carrying = grab(os.path.join(output, "carrying.png"))
+    carrying = grab_changed(os.path.join(output, "carrying.png"), editing, (0, 0, editing.width, editing.height),
+                            least=200)
+    # The footprint follows the avatar a frame or two after it is taken up.
+    carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0)
     if changed_pixels(editing, carrying) < 200:
         fail("taking the house up from the bag changed nothing on the screen")
     hold("f", 0.25)
     road.wait_for(ZONE + r"model placed on the property", 20)
-    time.sleep(3.0)
-    placed = grab(os.path.join(output, "placed.png"))
-    walls = share(placed, *HOUSE_BOX, is_house_wall)
     before = share(carrying, *HOUSE_BOX, is_house_wall)
+    placed = grab_until(os.path.join(output, "placed.png"),
+                        lambda image: share(image, *HOUSE_BOX, is_house_wall) >= max(0.02, before + 0.015) and
+                        share_row(image) <= 0.3)
+    walls = share(placed, *HOUSE_BOX, is_house_wall)
     print("the house's walls fill %.3f of where it was put down (%.3f while carried)" % (walls, before))
     if walls < 0.02 or walls < before + 0.015:
         fail("the house put down on the lot is not seen standing there")
-    left, top, right, bottom = screen_box(placed, *MODELS_ROW)
-    row = share(placed, left / placed.width, top / placed.height, right / placed.width,
-                bottom / placed.height, is_bag_row)
+    row = share_row(placed)
     print("bag of models once the house is put down: its first row fills %.2f of its place" % row)
     if row > 0.3:
         fail("the bag of models still lists the house put down on the lot")

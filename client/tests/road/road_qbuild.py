@@ -21,8 +21,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_building import click_screen, lines_in  # noqa: E402
-from road_interaction import SERVER, ZONE, into_world, walk_to  # noqa: E402
+from road_interaction import SERVER, ZONE, into_world, stand_still, walk_to  # noqa: E402
 from road_test import fail, focused_window, grab, hold, share  # noqa: E402
+from road_waits import grab_changed, grab_until  # noqa: E402
 
 # The building spots behind the spawn point (kynresmgr2/levelloaders/tests/SampleZone.h), and where the
 # player stands to use each: within its reach and nearer to it than to the other.
@@ -53,22 +54,23 @@ def tower_share(image):
     return share(image, 0.0, 0.1, 1.0, 0.9, is_tower)
 
 
-def use_spot(road, output, place, event, picture):
+def use_spot(road, output, place, event, picture, shown):
     """Into the world, walked to the place beside a spot, E there and the test server's word of it: the
-    window, its size, the picture at the start and the picture of what the use opened."""
+    window, its size, the picture at the start and the picture of what the use opened, once it passes the
+    test of what it shows."""
     start = into_world(road, output)
     window, width, height = focused_window()
     walk_to(road, place, 1.2)
-    time.sleep(1.0)
+    stand_still(road)
     hold("e", 0.25)
     road.wait_for(ZONE + event, 20)
-    time.sleep(3.0)
-    return (window, width, height), start, grab(os.path.join(output, picture))
+    return (window, width, height), start, grab_until(os.path.join(output, picture), shown)
 
 
 def case_quickbuild(road, output):
     (window, width, height), start, opened = use_spot(road, output, BY_CHOICE_BUILD, r"choice build opened",
-                                                      "choice-window.png")
+                                                      "choice-window.png",
+                                                      lambda image: lines_in(image, CHOICE_WINDOW) >= 3)
     # Its title and a row for each of its two models.
     lines = lines_in(opened, CHOICE_WINDOW)
     print("%d lines in the choice window" % lines)
@@ -77,8 +79,8 @@ def case_quickbuild(road, output):
     before = tower_share(opened)
     # The first model's row shows it on the spot, before anything is built.
     click_screen(window, width, height, *FIRST_CHOICE)
-    time.sleep(2.0)
-    preview = grab(os.path.join(output, "choice-preview.png"))
+    preview = grab_until(os.path.join(output, "choice-preview.png"),
+                         lambda image: tower_share(image) >= before + 0.002)
     shown = tower_share(preview)
     print("tower's purple %.4f at the start, %.4f with the window open, %.4f previewed"
           % (tower_share(start), before, shown))
@@ -90,10 +92,15 @@ def case_quickbuild(road, output):
     road.wait_for(ZONE + r"quick build completed", 30)
     # The builder stood still while it went up and turns again once it is done: the build placed him facing it,
     # where the avatar hides it from the camera behind him, and a turn brings it out beside him.
-    time.sleep(1.5)
-    hold("Left", 0.2)
-    time.sleep(1.5)
-    built = grab(os.path.join(output, "quick-build-completed.png"))
+    # The tower shows once the turn is through; a turn the builder's last frames of standing still took is
+    # turned again.
+    def built_up(image):
+        return lines_in(image, CHOICE_WINDOW) == 0 and tower_share(image) >= 0.002
+    for turn in range(4):
+        hold("Left", 0.2)
+        built = grab_until(os.path.join(output, "quick-build-completed.png"), built_up, seconds=4.0)
+        if built_up(built):
+            break
     left = lines_in(built, CHOICE_WINDOW)
     standing = tower_share(built)
     print("%d lines where the choice window stood once built; the tower's purple %.4f" % (left, standing))
@@ -147,7 +154,9 @@ def slot_point(image):
 
 def case_modbuild(road, output):
     (window, width, height), _, opened = use_spot(road, output, BY_STATION, r"modular build started",
-                                                  "modular-build.png")
+                                                  "modular-build.png",
+                                                  lambda image: lines_in(image, CONFIRM_PANEL) >= 1 and
+                                                  lines_in(image, BAG) >= 3)
     panel, bag = lines_in(opened, CONFIRM_PANEL), lines_in(opened, BAG)
     print("%d lines on the confirm panel, %d in the brick bag" % (panel, bag))
     if panel < 1:
@@ -158,13 +167,19 @@ def case_modbuild(road, output):
     # slow frames, leaves the station behind him, by the camera): he turns until its slot shows clear of the
     # chat window in the middle half of the picture (at its edge it may be out of his reach or under the bag),
     # above the panels at the bottom.
+    def turn_a_little():
+        """A short turn to the left, and the view once it turned."""
+        before = grab(os.path.join(output, "turned.png"))
+        hold("Left", 0.1)
+        grab_changed(os.path.join(output, "turned.png"), before, (0, 0, before.width, before.height), least=50,
+                     seconds=3.0)
+
     def face_slot(turns):
         for turn in range(turns):
             seen = slot_point(grab(os.path.join(output, "turned.png")))
             if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width and seen[1] <= 0.7 * height:
                 return
-            hold("Left", 0.1)
-            time.sleep(0.8)
+            turn_a_little()
     face_slot(24)
     # Each module taken from the bag and used on the station's slot fills it; the bag lists one fewer. The
     # click on the slot waits for the frame that takes the module up (slow frames, under the sanitizers on a
@@ -175,9 +190,11 @@ def case_modbuild(road, output):
     for module in range(3):
         for attempt in range(3):
             placed = road.count(ZONE + r"module \d+ placed")
+            before = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
             click_screen(window, width, height, *FIRST_BAG_ROW)
-            time.sleep(1.0)
-            picture = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
+            # Taken up, the module follows the pointer.
+            picture = grab_changed(os.path.join(output, "module-%d-taken.png" % (module + 1)), before,
+                                   (0, 0, before.width, before.height), least=20, seconds=5.0)
             slot = slot_point(picture)
             print("module %d: the slot at %s" % (module + 1, slot))
             if slot is None:
@@ -190,8 +207,7 @@ def case_modbuild(road, output):
                 break
             print("module %d was not placed by click %d" % (module + 1, attempt + 1))
             # Seen from a little further round, the slot may stand clear of what took the click.
-            hold("Left", 0.1)
-            time.sleep(0.8)
+            turn_a_little()
             face_slot(24)
         deadline = time.time() + 10.0
         while time.time() < deadline:
@@ -207,8 +223,8 @@ def case_modbuild(road, output):
         fail("the modules are still in the bag once placed (%d lines of %d)" % (left, bag))
     click_screen(window, width, height, *CONFIRM_BUILD_BUTTON)
     road.wait_for(ZONE + r"modular build completed", 30)
-    time.sleep(2.0)
-    done = grab(os.path.join(output, "modular-build-completed.png"))
+    done = grab_until(os.path.join(output, "modular-build-completed.png"),
+                      lambda image: lines_in(image, CONFIRM_BUTTONS) == 0 and lines_in(image, BAG) >= 1)
     # The panel's buttons are gone (the help above them tells where the rocket flies from), and the bag lists
     # the rocket the server gave for the modules.
     closed, rocket = lines_in(done, CONFIRM_BUTTONS), lines_in(done, BAG)

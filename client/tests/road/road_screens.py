@@ -24,6 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
 
 # What a screen left behind logs (the selection's previews meeting the world's character, a show's actors
 # asked after they went) and what the log must never hold.
@@ -70,10 +71,14 @@ def is_plate(r, g, b):
     return (r, g, b) == (0x20, 0x28, 0x30)
 
 
+def name_shown(image):
+    """The share of the name's place that is its plate's dark and that is its letters' white."""
+    return road.share(image, *in_window(image, NAME), is_plate), white_share(image, NAME)
+
+
 def expect_name(image, where):
     """The front character's name on its plate: the plate's dark and the letters' white."""
-    plate = road.share(image, *in_window(image, NAME), is_plate)
-    letters = white_share(image, NAME)
+    plate, letters = name_shown(image)
     print("%s: the name's plate covers %.2f of its place, letters %.3f" % (where, plate, letters))
     if plate < 0.5 or letters < 0.008:
         fail("%s: no name shown under the front character" % where)
@@ -94,6 +99,7 @@ def expect_nothing_left_behind(run, where):
 def quiet_log(run, where, seconds=5.0, most=40):
     """The log's growth over a few seconds of standing still, in lines a second."""
     before = log_lines(run)
+    # The time window the rate is measured over, on purpose.
     time.sleep(seconds)
     rate = (log_lines(run) - before) / seconds
     print("%s the log grows by %.1f lines a second" % (where, rate))
@@ -105,8 +111,13 @@ def selection_shown(run, output, name, lists):
     """The selection up with its list of four and its intro over: its picture, with the counter, the front's
     name and the green Play button."""
     run.wait_for_count(r"Received the character list \(4 characters\)", lists, 60)
-    time.sleep(6.0)
-    image = grab(os.path.join(output, name))
+
+    def whole(image):
+        plate, letters = name_shown(image)
+        return plate >= 0.5 and letters >= 0.008 and white_share(image, COUNTER) >= 0.01 and \
+            road.green_button_centre(image, (0.4, 0.82, 0.6, 0.92)) is not None
+    # The intro brings the counter, the name and the Play button in over some seconds.
+    image = grab_until(os.path.join(output, name), whole, seconds=30.0)
     expect_name(image, name)
     shown = white_share(image, COUNTER)
     print("%s: white %.3f of the counter's place" % (name, shown))
@@ -120,8 +131,12 @@ def selection_shown(run, output, name, lists):
 def login_shown(run, output, name, feedbacks):
     """The login screen up again: its form in the middle of the window, nothing of the selection left."""
     run.wait_for_count(r"Login feedback 0", feedbacks, 60)
-    time.sleep(2.0)
-    image = grab(os.path.join(output, name))
+
+    def whole(image):
+        panel = road.bounds(image, road.is_login_panel, 0.2, 0.2, 0.8, 0.8)
+        return panel is not None and panel[2] - panel[0] >= 200 and all(
+            road.share(image, *in_window(image, box), is_green) <= 0.2 for box in (BACK_BUTTON, RIGHT_ARROW))
+    image = grab_until(os.path.join(output, name), whole, seconds=20.0)
     panel = road.bounds(image, road.is_login_panel, 0.2, 0.2, 0.8, 0.8)
     print("%s: login form at %s" % (name, panel))
     if panel is None or panel[2] - panel[0] < 200:
@@ -135,7 +150,6 @@ def login_shown(run, output, name, feedbacks):
 def world_shown(run, output, name, entries):
     run.wait_for_count(r"Received Load Zone", entries, 240)
     run.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2 * entries, 60)
-    time.sleep(3.0)
     image = road.grab_with_avatar(os.path.join(output, name))
     if road.avatar_centre(image) is None:
         fail("%s: no avatar in the world" % name)
@@ -159,8 +173,8 @@ def first_login(run, output):
     road.type_login(run, "ab:cd", road.HandRoad.PASSWORD)
     window = road.find_client_window()
     xdotool("key", "Return")
-    time.sleep(2.0)
-    refused = grab(os.path.join(output, "login-refused.png"))
+    refused = grab_until(os.path.join(output, "login-refused.png"), lambda image: stale_status(image) >= 0.005,
+                         seconds=10.0)
     if stale_status(refused) < 0.005:
         fail("the name with a colon was not refused on the form")
     panel = road.bounds(refused, road.is_login_panel, 0.2, 0.2, 0.8, 0.8)
@@ -230,12 +244,18 @@ def case_selection(run, output):
     window = road.focus_client(20, 20)
     size = (first.width, first.height)
 
+    shots = [first]
+
     def turned(action, name):
+        """The action, then the picture once the name under the front has changed and stays."""
         action()
-        time.sleep(3.0)
         xdotool("mousemove", "--window", window, 20, 20)
-        time.sleep(0.5)
-        return grab(os.path.join(output, name))
+        path = os.path.join(output, name)
+        left, top, right, bottom = in_window(shots[-1], NAME)
+        box = (left * size[0], top * size[1], right * size[0], bottom * size[1])
+        grab_changed(path, shots[-1], box, least=10, seconds=10.0)
+        shots.append(grab_settled(path, box, seconds=10.0))
+        return shots[-1]
 
     by_key = turned(lambda: xdotool("key", "Right"), "after-right-key.png")
     back_by_button = turned(lambda: road.click_at(window, centre_of(size, LEFT_ARROW)), "after-left-button.png")

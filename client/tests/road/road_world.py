@@ -25,19 +25,27 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
 
 
-def wait_in_world(run, seconds=3.0):
-    """The world shown, the avatar's first movement update in, its window focused; the window's id."""
+def wait_in_world(run, output):
+    """The world shown, the avatar's first movement update in, its window focused and the avatar drawn; the
+    window's id."""
     run.wait_for(r"First world frame", 240)
     run.wait_for(road.MOVEMENT, 60)
-    time.sleep(seconds)
     window, _, _ = road.focused_window()
+    road.avatar_shown(output, "in-world.png")
     return window
 
 
+def standing_under_sky(image):
+    """The shares of sky in the upper third and of terrain in the lower, and where the avatar stands."""
+    return (road.share(image, 0.0, 0.0, 1.0, 1.0 / 3.0, road.is_sky),
+            road.share(image, 0.0, 2.0 / 3.0, 1.0, 1.0, road.is_terrain), road.avatar_centre(image))
+
+
 def case_edge(run, output):
-    wait_in_world(run)
+    wait_in_world(run, output)
     road.avatar_shown(output, "at-spawn.png")
     # The spawn point (32, 32) faces +x: S runs the avatar toward the camera, along -x, to the terrain's edge
     # at x 0 and off it.
@@ -58,11 +66,11 @@ def case_edge(run, output):
         back = updates[-1] if updates else None
     if back is None:
         fail("the avatar did not come back to the spawn point")
-    time.sleep(3.0)
-    image = road.avatar_shown(output, "back-at-spawn.png")
-    sky = road.share(image, 0.0, 0.0, 1.0, 1.0 / 3.0, road.is_sky)
-    terrain = road.share(image, 0.0, 2.0 / 3.0, 1.0, 1.0, road.is_terrain)
-    centre = road.avatar_centre(image)
+    # The camera comes back behind the avatar over some frames.
+    image = grab_until(os.path.join(output, "back-at-spawn.png"),
+                       lambda image: (lambda sky, terrain, centre: sky >= 0.5 and terrain >= 0.5 and
+                                      centre is not None)(*standing_under_sky(image)), seconds=30.0)
+    sky, terrain, centre = standing_under_sky(image)
     print("back at %.1f, %.1f, %.1f: sky %.2f of the upper third, terrain %.2f of the lower, the avatar at %s"
           % (back[1], back[2], back[3], sky, terrain, centre))
     if sky < 0.5 or terrain < 0.5 or centre is None:
@@ -80,19 +88,22 @@ def drag(button, steps, dx):
     time.sleep(0.3)
     if button:
         xdotool("mouseup", button)
-    time.sleep(1.0)
 
 
 def case_mousecamera(run, output):
-    wait_in_world(run)
+    wait_in_world(run, output)
     before = road.avatar_shown(output, "before-drag.png")
-    # The same moves without a button, then with the right button held, then back.
+    whole = (0, 0, before.width, before.height)
+    # The same moves without a button, then with the right button held, then back; each picture once the view
+    # has come to rest (the turn's last frames drawn).
     drag(None, 20, 10)
-    moved = grab(os.path.join(output, "after-plain-move.png"))
+    moved = grab_settled(os.path.join(output, "after-plain-move.png"), seconds=10.0)
     drag(3, 20, 10)
-    turned = grab(os.path.join(output, "after-right-drag.png"))
+    grab_changed(os.path.join(output, "after-right-drag.png"), moved, whole, least=2000, seconds=10.0)
+    turned = grab_settled(os.path.join(output, "after-right-drag.png"), seconds=10.0)
     drag(3, 20, -10)
-    back = grab(os.path.join(output, "after-right-drag-back.png"))
+    grab_changed(os.path.join(output, "after-right-drag-back.png"), turned, whole, least=2000, seconds=10.0)
+    back = grab_settled(os.path.join(output, "after-right-drag-back.png"), seconds=10.0)
     plain = road.changed_pixels(before, moved)
     right = road.changed_pixels(moved, turned)
     centres = [road.avatar_centre(image) for image in (turned, back)]
@@ -121,7 +132,7 @@ def name_heights(image, box):
 
 
 def case_names(run, output):
-    wait_in_world(run, 5.0)
+    wait_in_world(run, output)
     # Captain Ada stands 30 m ahead of the spawn point, left of the way it faces: her name is the one of
     # many letters (some run into each other at her distance) in the left half.
     deadline = time.time() + 40
@@ -142,13 +153,18 @@ def case_names(run, output):
     for _ in range(30):
         xdotool("click", 5)
         time.sleep(0.05)
-    time.sleep(2.0)
-    far = grab(os.path.join(output, "zoomed-out.png"))
+
+    def own_name(image):
+        # "Alpha": its l and p may touch at that size.
+        return max((name for name in name_heights(image, (0.3, 0.0, 0.7, 0.6))
+                    if name[2] in (4, 5) and abs(name[0] - 0.5) < 0.05), key=lambda name: name[1], default=None)
+    # The camera glides out over some frames: the picture once it has come to rest.
+    grab_changed(os.path.join(output, "zoomed-out.png"), image, (0, 0, image.width, image.height), least=200,
+                 seconds=10.0)
+    far = grab_settled(os.path.join(output, "zoomed-out.png"), seconds=10.0)
     names = name_heights(far, (0.3, 0.0, 0.7, 0.6))
     print("names in the middle zoomed out (across, height, letters): %s" % names)
-    # "Alpha": its l and p may touch at that size.
-    own = max((name for name in names if name[2] in (4, 5) and abs(name[0] - 0.5) < 0.05),
-              key=lambda name: name[1], default=None)
+    own = own_name(far)
     if own is None:
         fail("no name of Alpha's letters over the avatar zoomed out")
     if own[1] < 8:
@@ -160,11 +176,13 @@ def is_frame(r, g, b):
 
 
 def case_hudshape(run, output):
-    window = wait_in_world(run)
-    # The player makes the window wide and low (the client may keep it a little narrower).
+    window = wait_in_world(run, output)
+    # The player makes the window wide and low (the client may keep it a little narrower); the HUD is laid
+    # out again a frame or more after the window's new size.
     xdotool("windowsize", window, 1200, 500)
-    time.sleep(3.0)
-    image = grab(os.path.join(output, "hud-wide.png"))
+    low = grab_until(os.path.join(output, "hud-wide.png"), lambda image: image.height == 500, seconds=10.0)
+    image = grab_settled(os.path.join(output, "hud-wide.png"),
+                         (low.width * 3 // 5, 0, low.width, low.height * 2 // 5), seconds=10.0)
     print("the window is %d x %d" % (image.width, image.height))
     if image.height != 500 or image.width < 2 * image.height:
         fail("the window did not become wide and low")
@@ -222,18 +240,26 @@ def compare_words(looks, words, what):
 
 
 def case_scripts(run, output):
-    wait_in_world(run)
+    wait_in_world(run, output)
     road.bind_letters("".join(WORDS))
     xdotool("key", "Return")
     time.sleep(0.5)
     fields = []
+
+    def ink(image):
+        return road.pixels_where(image, road.hud_box(image, *FIELD), is_field_ink)
     for name, words in (("words", WORDS), ("reversed", [word[::-1] for word in WORDS])):
         line = " ".join(words)
+        empty = grab(os.path.join(output, "field-%s.png" % name))
         road.type_text(line)
-        typed = grab(os.path.join(output, "field-%s.png" % name))
-        fields.append(road.pixels_where(typed, road.hud_box(typed, *FIELD), is_field_ink))
+        # The line's last letters drawn: the field as it stays once the typing is through.
+        path = os.path.join(output, "field-%s.png" % name)
+        grab_until(path, lambda image: len(ink(image)) > len(ink(empty)) + 100, seconds=10.0)
+        typed = grab_settled(path, road.hud_box(empty, *FIELD), seconds=10.0)
+        fields.append(ink(typed))
         xdotool("key", "--repeat", len(line), "--delay", 30, "BackSpace")
-        time.sleep(0.5)
+        grab_until(os.path.join(output, "field-emptied.png"), lambda image: len(ink(image)) <= len(ink(empty)) + 10,
+                   seconds=10.0)
     xdotool("key", "Escape")
     compare_words(fields, WORDS, "chat field")
 
