@@ -23,23 +23,27 @@ import sys
 SKIPPED_DIRS = {"tests", "fuzz", "bench", "testing", "third_party", "res", ".git"}
 
 # A message's handler: its id in a dispatch (a case, a comparison), an interface's table of answers, a
-# component's registration (the prototype in a registration table or call), a downcast to its class.
+# component's registration (the prototype in a registration table or call, the shared one or a component's own
+# Prototype<N>()), a downcast to its class.
 HANDLED = [
     r"case\s+(?:::)?{N}::kID\b",
     r"(?:==|!=)\s*(?:::)?{N}::kID\b",
     r"\bkID\s*(?:==|!=)\s*(?:::)?{N}\b",
     r"answers\s*\[\s*(?:::)?{N}::kID\s*\]",
     r"MessagePrototype<\s*(?:::)?{N}\s*>",
+    r"\bPrototype<\s*(?:::)?{N}\s*>\s*\(\s*\)",
     r"\bAs<\s*(?:const\s+)?(?:::)?{N}\s*>",
     r"(?:static|dynamic)_cast<\s*(?:const\s+)?(?:::)?{N}\s*[&*]\s*>",
 ]
-# A message's sender: an object of its class made (a variable, a temporary, on the heap) or its creation
-# function called.
+# A message's sender: an object of its class made (a variable, a temporary, on the heap), bare or in its
+# addressed wrapper, or its creation function called.
 SENT = [
     r"(?<![\w:&*<])(?:::)?{N}\s+[A-Za-z_]\w*\s*(?:[;{{(=])",
     r"(?<![\w:&*<])(?:::)?{N}\s*\{{",
     r"(?:make_unique|make_shared|MakeMessage|Post|Send)<\s*(?:::)?{N}\s*>",
     r"\bnew\s+(?:::)?{N}\b",
+    r"\bGameMsgWrapper<\s*(?:::)?{N}\s*>\s+[A-Za-z_]\w*\s*[;{{(=]",
+    r"(?:make_unique<|\bnew\s+)GameMsgWrapper<\s*(?:::)?{N}\s*>",
 ]
 
 FUNCTION = re.compile(

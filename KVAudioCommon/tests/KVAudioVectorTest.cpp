@@ -41,8 +41,32 @@ TEST(KVAudioVector, EqualityValidityAndProducts)
     EXPECT_TRUE(a.Subtract(CKVAudioVector(1, 1, 1)).Equals(CKVAudioVector(0, 1, 2)));
     EXPECT_TRUE(a.Scale(2).Divide(4).Equals(CKVAudioVector(0.5f, 1, 1.5f)));
     EXPECT_TRUE(a.Equals(CKVAudioVector(1, 2, 3))) << "the operations that make a new vector leave this one";
-    a = a;
-    EXPECT_TRUE(a.Equals(CKVAudioVector(1, 2, 3)));
+}
+
+TEST(KVAudioVector, CopiesAndAssignmentsTakeEveryCoordinate)
+{
+    const CKVAudioVector source(1, 2, 3);
+    const CKVAudioVector copy(source);
+    EXPECT_TRUE(copy.Equals(source));
+
+    CKVAudioVector target(7, 8, 9);
+    CKVAudioVector chained(-1, -1, -1);
+    CKVAudioVector& answer = (chained = target = source);
+    EXPECT_EQ(&answer, &chained) << "an assignment answers the vector assigned to";
+    EXPECT_TRUE(target.Equals(source));
+    EXPECT_TRUE(chained.Equals(source));
+    EXPECT_TRUE(source.Equals(CKVAudioVector(1, 2, 3)));
+    // Through the virtual Assign too, which the library's derived vectors call.
+    CKVAudioVector invalid;
+    invalid.SetInvalid();
+    target.Assign(invalid);
+    EXPECT_FALSE(target.GetIsValid());
+
+    // A vector assigned to itself keeps its coordinates: an assignment that clears before it copies would not.
+    CKVAudioVector self(4, 5, 6);
+    CKVAudioVector& alias = self;
+    self = alias;
+    EXPECT_TRUE(self.Equals(CKVAudioVector(4, 5, 6)));
 }
 
 TEST(KVAudioHelpers, NumbersAsTheLibraryComparesAndClampsThem)

@@ -123,16 +123,14 @@ void CKVAudioEventInstance::ShutDown()
     // An instance that never got past its set-up checks has no states to wait for.
     if (m_sourceEvent && (GetCurrentState() != GetInitialState() || GetPendingState()))
     {
-        int attempt = 0;
-        for (; attempt < kShutDownAttempts; ++attempt)
+        for (int attempt = 0; attempt < kShutDownAttempts && !GetIsStopped(); ++attempt)
         {
-            if (GetIsStopped())
-                break;
             UpdateStateMachine(0.0f);
             if (!GetIsStopped())
                 (m_sleeper ? *m_sleeper : SystemSleeper::Default()).Sleep(kShutDownSleepMilliseconds);
         }
-        if (attempt == kShutDownAttempts)
+        // The last attempt's update may have brought it to rest: only an instance still moving is an abort.
+        if (!GetIsStopped())
             ReportSite(KVAudioSite::Instance_ShutDown_SafetyLoop);
     }
     // What the engine still holds of this instance goes before the instance does.

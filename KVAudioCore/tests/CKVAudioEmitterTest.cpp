@@ -29,23 +29,6 @@ protected:
     }
 };
 
-// A sleeper under which the engine's notice of a stopped sound arrives during one chosen sleep only.
-class LateEngineSleeper : public CountingSleeper
-{
-public:
-    explicit LateEngineSleeper(int noticeAtSleep) : m_noticeAtSleep(noticeAtSleep) {}
-    void Sleep(uint32_t milliseconds) override
-    {
-        CountingSleeper::Sleep(milliseconds);
-        KVAudio::CKVAudioCore* core = KVAudio::CKVAudioCore::GetInstance();
-        if (sleeps == m_noticeAtSleep && core != nullptr && core->GetFMODEventSystem() != nullptr)
-            core->GetFMODEventSystem()->update();
-    }
-
-private:
-    int m_noticeAtSleep;
-};
-
 // A set that notes each time an emitter asks it for a mapping.
 class NotingSet : public CKVAudioMetaEventSet
 {

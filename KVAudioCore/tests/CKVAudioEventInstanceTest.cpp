@@ -267,3 +267,36 @@ TEST_F(EventInstanceTest, SetUpChecksItsArguments)
               ReportCapture::Bodies());
     EXPECT_FALSE(other.GetIsSetUp());
 }
+
+// The shut-down stops a playing instance at once and waits up to 128 updates for the engine's notice of its
+// end: brought to rest by any of them, the 128th too, it is no abort; still playing after them, it is.
+TEST_F(EventInstanceTest, ShutDownReportsTheSafetyLoopOnlyWhenTheInstanceIsNotAtRest)
+{
+    const struct
+    {
+        int noticeAtSleep;
+        int sleeps;
+        bool left;
+    } cases[] = {{1, 1, false}, {126, 126, false}, {127, 127, false}, {128, 128, true}, {0, 128, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.noticeAtSleep);
+        LateEngineSleeper late(c.noticeAtSleep);
+        CKVAudioEventInstance playing;
+        playing.SetSleeper(&late);
+        ASSERT_TRUE(playing.SetUp(Event(1), 7, &Record, 0, 0));
+        ASSERT_TRUE(playing.Play());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ASSERT_TRUE(core->Update(0.1f));
+            ASSERT_TRUE(playing.Update(0.1f));
+        }
+        ASSERT_EQ("PLAYING", std::string(playing.GetStateName()));
+        ReportCapture::Reports().clear();
+        playing.ShutDown();
+        EXPECT_EQ(c.sleeps, late.sleeps);
+        EXPECT_EQ(c.left, !playing.GetIsStopped());
+        EXPECT_EQ(c.left ? 1u : 0u, Lines().size());
+        EXPECT_FALSE(playing.GetIsSetUp());
+    }
+}

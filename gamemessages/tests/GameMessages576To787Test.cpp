@@ -2,6 +2,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CinematicUpdate.h"
 #include "gamemessages/CommandPet.h"
+#include "gamemessages/CreateModelFromClient.h"
 #include "gamemessages/DownloadPropertyData.h"
 #include "gamemessages/ExhibitModelQueryResponse.h"
 #include "gamemessages/ExhibitVote.h"
@@ -9,9 +10,12 @@
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetLocationsVisited.h"
+#include "gamemessages/GetMissionOffererZIM.h"
+#include "gamemessages/GetMissionTargetZIM.h"
 #include "gamemessages/GetMissionTypeStates.h"
 #include "gamemessages/GetMyPropertiesInThisZone.h"
 #include "gamemessages/GetSpawnerConfigData.h"
+#include "gamemessages/IsObjectStatic.h"
 #include "gamemessages/KVAudioCallback.h"
 #include "gamemessages/NotifyPetTamingMinigame.h"
 #include "gamemessages/PlayCinematic.h"
@@ -24,6 +28,7 @@
 #include "gamemessages/SetTameness.h"
 #include "gamemessages/ShowPropertyBounds.h"
 #include "gamemessages/StopKVAudioEmitter.h"
+#include "gamemessages/UpdateModelFromClient.h"
 #include "gamemessages/UseItemOnClient.h"
 
 #include "GameMessageTestLua.h"
@@ -415,6 +420,12 @@ TEST(GameMessages576To787, PrintedForms)
          "playerID=0;  }"},
         {709, none, "BlueprintDataCacheResults{ pdata=BlueprintMetadata* (];  }"},
         {711, none, "OnUnserialize{ bIsInitialUpdate=false; bitstream=RakNet::BitStream* (];  }"},
+        {716, none, "IsObjectStatic{ bIsStaticObject=true;  }"},
+        {718, none, "GetMissionTargetZIM{ missionID=0; targetZIM=-1;  }"},
+        {719, none, "GetMissionOffererZIM{ missionID=0; offererZIM=-1;  }"},
+        {724, none,
+         "CreateModelFromClient{ inventoryModelID=0; position=NiPoint3{ x=0; y=0; z=0;  }; "
+         "rotation=NiQuaternion{ m_fW=0; m_fX=0; m_fY=0; m_fZ=0;  };  }"},
         {727, none, "ShowPropertyBounds{ action=TOGGLE;  }"},
         {751,
          [](GameMessageBase& m)
@@ -528,6 +539,88 @@ TEST(GameMessages576To787, WireOrdersAndValues)
     CommandPet commandBack;
     ASSERT_TRUE(commandBack.unserialize(commandBits));
     EXPECT_EQ(Printed(commandBack), Printed(command));
+}
+
+// A message the client fills in only partly relies on its defaults: an object whose render component does not
+// answer stays static, and a mission nobody answers for has no template.
+TEST(GameMessages576To787, DefaultsThatAnswersRelyOn)
+{
+    EXPECT_TRUE(IsObjectStatic().bIsStaticObject);
+    EXPECT_EQ(GetMissionTargetZIM().targetZIM, -1);
+    EXPECT_EQ(GetMissionOffererZIM().offererZIM, -1);
+
+    const struct
+    {
+        int32_t id;
+        const char* key;
+    } numbers[] = {{718, "targetZIM"}, {719, "offererZIM"}};
+    LuaState lua;
+    for (const auto& c : numbers)
+    {
+        SCOPED_TRACE(c.key);
+        auto wrapper = Make(c.id);
+        ASSERT_NE(wrapper, nullptr);
+        wrapper->GetGameMessage().toLua(lua.L);
+        lua_getfield(lua.L, -1, c.key);
+        EXPECT_EQ(lua_type(lua.L, -1), LUA_TNUMBER);
+        EXPECT_EQ(lua_tonumber(lua.L, -1), -1.0);
+        lua_settop(lua.L, 0);
+    }
+}
+
+// A placed or moved model goes out as its id, its position x, y, z and its rotation w, x, y, z; a message
+// made without a rotation sends the all-zero quaternion, not the identity.
+TEST(GameMessages576To787, ModelPlacementsWriteRotationWFirst)
+{
+    struct Placement
+    {
+        const char* name;
+        std::function<void(BitStream&, KYNOBJID, const NiPoint3*, const NiQuaternion*)> write;
+    };
+    const Placement placements[] = {
+        {"CreateModelFromClient",
+         [](BitStream& bits, KYNOBJID id, const NiPoint3* position, const NiQuaternion* rotation)
+         {
+             CreateModelFromClient m;
+             m.inventoryModelID = id;
+             if (position)
+                 m.position = *position;
+             if (rotation)
+                 m.rotation = *rotation;
+             m.serialize(bits);
+         }},
+        {"UpdateModelFromClient",
+         [](BitStream& bits, KYNOBJID id, const NiPoint3* position, const NiQuaternion* rotation)
+         {
+             UpdateModelFromClient m;
+             m.modelID = id;
+             if (position)
+                 m.position = *position;
+             if (rotation)
+                 m.rotation = *rotation;
+             m.serialize(bits);
+         }},
+    };
+    const NiPoint3 position(2, 3, 4);
+    const NiQuaternion rotation(1, 0, 0, 0);
+    for (const auto& p : placements)
+    {
+        SCOPED_TRACE(p.name);
+        BitStream placed;
+        p.write(placed, 5, &position, &rotation);
+        ASSERT_EQ(placed.GetNumberOfBitsUsed(), 288u);
+        const KYNOBJID id = 5;
+        const float floats[] = {2.0f, 3.0f, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(std::memcmp(placed.GetData(), &id, 8), 0);
+        EXPECT_EQ(std::memcmp(placed.GetData() + 8, floats, sizeof(floats)), 0)
+            << "position x, y, z, then rotation w, x, y, z";
+
+        BitStream fresh;
+        p.write(fresh, 0, nullptr, nullptr);
+        ASSERT_EQ(fresh.GetNumberOfBitsUsed(), 288u);
+        const float zeros[7] = {};
+        EXPECT_EQ(std::memcmp(fresh.GetData() + 8, zeros, sizeof(zeros)), 0) << "all seven floats 0.0";
+    }
 }
 
 TEST(GameMessages576To787, ModelListsCheckTheirCountAndKeepCompleteModels)

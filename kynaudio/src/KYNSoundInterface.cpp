@@ -25,14 +25,12 @@
 #include "kynui/UIShutDownAudioEmitters.h"
 #include "kynutil/Guid.h"
 #include "kynutil/KynLogger.h"
-#include "kynutil/KynWholeFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <filesystem>
 #include <iterator>
-#include <sstream>
 
 using namespace KVAudio;
 
@@ -47,8 +45,19 @@ const char* const kBaseProjects[] = {
     "Music/Music_Front_End/Music_Front_End.fev",
     "UI/UI.fev",
 };
-// After the general ambience, the zone and activity ambience of the list file, then these.
-const char* const kFurtherProjects[] = {
+// After the front-end projects in a full set-up, in this order. The worlds' ambience projects (second,
+// fourth, fifth and sixth) are named for our own sample worlds.
+const char* const kFullProjects[] = {
+    "Ambience/Ambience.fev",
+    "Ambience/Ambience_Harbour/Ambience_Harbour.fev",
+    "Ambience/Ambience_Vozed_Ive_Dive/Ambience_Vozed_Ive_Dive.fev",
+    "Ambience/Ambience_Forest/Ambience_Forest.fev",
+    "Ambience/Ambience_Glacier/Ambience_Glacier.fev",
+    "Ambience/Ambience_Market/Ambience_Market.fev",
+    "Ambience/Ambience_Dud_Evir/Ambience_Dud_Evir.fev",
+    "Ambience/Ambience_Zovuri_Vuzizove_Dizidod/Ambience_Zovuri_Vuzizove_Dizidod.fev",
+    "Ambience/Ambience_Racing/Ambience_Racing.fev",
+    "Ambience/Ambience_Spaceship/Ambience_Spaceship.fev",
     "Cinematics/Cinematics.fev",
     "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
     "Creatures/Creatures_Organic/Creatures_Organic.fev",
@@ -65,7 +74,6 @@ const char* const kFurtherProjects[] = {
 };
 const char* const kPersistentMusicCues[] = {"Silence"};
 const char* const kPersistentMixerPrograms[] = {"Silence"};
-constexpr size_t kMaxAmbienceNameChars = 64;
 
 // One configuration value, asked of interface 0 with its type and default.
 template <typename Set, typename Get>
@@ -114,16 +122,6 @@ std::u16string Widen(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
-// The ambience projects of the media folder's list, in its order; none without the file.
-std::vector<std::string> ReadAmbienceProjects(const std::string& mediaPath)
-{
-    std::string text;
-    if (!ReadWholeFile(mediaPath + KYNSoundInterface::kAmbienceListFileName, text))
-    {
-        return {};
-    }
-    return KYNSoundInterface::ParseAmbienceProjectList(text);
-}
 } // namespace
 
 KYNSoundInterface::KYNSoundInterface(KYNInterfaceTable& table, FocusQuery hasFocus)
@@ -283,41 +281,9 @@ void KYNSoundInterface::GetKVAudioCoreOptions(bool minimal, KVAudioCoreOptions& 
     options.eventFiles.assign(std::begin(kBaseProjects), std::end(kBaseProjects));
     if (!minimal)
     {
-        options.eventFiles.emplace_back("Ambience/Ambience.fev");
-        for (const std::string& name : ReadAmbienceProjects(options.mediaPath))
-        {
-            options.eventFiles.push_back("Ambience/Ambience_" + name + "/Ambience_" + name + ".fev");
-        }
-        options.eventFiles.insert(options.eventFiles.end(), std::begin(kFurtherProjects),
-                                  std::end(kFurtherProjects));
+        options.eventFiles.insert(options.eventFiles.end(), std::begin(kFullProjects),
+                                  std::end(kFullProjects));
     }
-}
-
-std::vector<std::string> KYNSoundInterface::ParseAmbienceProjectList(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos)
-        {
-            continue;
-        }
-        const std::string name = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-        const bool unsafe = name.find_first_of("/\\:") != std::string::npos ||
-                            name.find("..") != std::string::npos || name.size() > kMaxAmbienceNameChars ||
-                            name.find('\0') != std::string::npos;
-        if (unsafe)
-        {
-            GetKynLogger().LogNarrow(
-                "Ambience project name refused: " + name.substr(0, kMaxAmbienceNameChars), 3);
-            continue;
-        }
-        names.push_back(name);
-    }
-    return names;
 }
 
 void KYNSoundInterface::Report(int32_t level, const char16_t* operation, int32_t line, const char16_t* format,

@@ -278,18 +278,9 @@ TEST_F(SoundInterfaceTest, TheProjectKeyComesFromItsSettingAndAppearsInNoText)
     EXPECT_EQ(std::string::npos, AllTexts().find("918273645"));
 }
 
-TEST(SoundInterfaceAmbienceList, NamesAreReadInOrderAndUnsafeOnesRefused)
-{
-    EXPECT_EQ(
-        (std::vector<std::string>{"Harbour", "Forest Edge", "Keep"}),
-        KYNSoundInterface::ParseAmbienceProjectList("Harbour\r\n\n  Forest Edge \n../etc\nA/B\nC\\D\nKeep"));
-    EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList(std::string(65, 'a')).empty());
-    EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList("").empty());
-}
-
 // The event projects the core is asked to load: the four front-end projects alone for a reduced set-up; for a
-// full one the same four first, then the general ambience, the worlds' ambience of the list file in its order
-// and the thirteen others, 27 in all.
+// full one the same four first, then the general ambience, the nine world, zone and activity ambience
+// projects and the thirteen others, 27 in all, with nothing read from the media folder.
 TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInOrder)
 {
     MakeSound();
@@ -315,20 +306,4 @@ TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInO
         sound->GetKVAudioCoreOptions(minimal, options);
         EXPECT_EQ(options.eventFiles, minimal ? frontEnd : full);
     }
-}
-
-// A folder standing in the ambience list's place is a list that is not there: the full set goes without the
-// worlds' ambience, as without the file.
-TEST_F(SoundInterfaceTest, AFolderInTheAmbienceListsPlaceIsNoList)
-{
-    MakeSound();
-    const std::string list = std::string("audio/KVAudio/") + KYNSoundInterface::kAmbienceListFileName;
-    std::filesystem::remove(list);
-    KVAudio::KVAudioCoreOptions missing;
-    sound->GetKVAudioCoreOptions(false, missing);
-    EXPECT_EQ(missing.eventFiles.size(), 4u + 1u + 13u);
-    std::filesystem::create_directory(list);
-    KVAudio::KVAudioCoreOptions folder;
-    sound->GetKVAudioCoreOptions(false, folder);
-    EXPECT_EQ(folder.eventFiles, missing.eventFiles);
 }

@@ -109,14 +109,15 @@ inline std::string MixerFile()
     return bytes;
 }
 
-inline const char* const kZones[] = {"Harbour", "Forest", "Caves", "Dunes", "Glacier", "Market", "Arena", "Racing", "Keep"};
+inline const char* const kZones[] = {"Harbour",  "Vozed_Ive_Dive",          "Forest", "Glacier",  "Market",
+                                     "Dud_Evir", "Zovuri_Vuzizove_Dizidod", "Racing", "Spaceship"};
 } // namespace sound_rig
 
 using namespace sound_rig;
 
-// The sound interface over the fake audio engine, in a working folder holding the media of all 27 projects, the
-// zone list and the mixer file; the configuration, game-object, camera and UI interfaces record what reaches
-// them.
+// The sound interface over the fake audio engine, in a working folder holding the media of all 27 projects,
+// the zone list and the mixer file; the configuration, game-object, camera and UI interfaces record what
+// reaches them.
 class SoundInterfaceTest : public ::testing::Test
 {
 protected:
@@ -129,10 +130,6 @@ protected:
         std::filesystem::current_path(m_folder.Path(""));
         std::filesystem::create_directories("audio/KVAudio");
         std::ofstream("audio/KVAudio/KVAudioMixer.dat", std::ios::binary) << MixerFile();
-        std::ofstream list("audio/KVAudio/" + std::string(KYNSoundInterface::kAmbienceListFileName));
-        for (const char* zone : kZones)
-            list << zone << "\n";
-        list.close();
         for (const char* category : {"music", "SFX", "Dialog", "Ambience"})
             engine.MasterCategory().AddCategory(category);
         engine.Music().AddCue(1, "Silence");
@@ -186,14 +183,15 @@ protected:
     }
     void AddAllProjects()
     {
-        for (const char* file : {"Emotes/Emotes.fev", "Min_Install/Min_Install.fev",
-                                 "Music/Music_Front_End/Music_Front_End.fev", "UI/UI.fev", "Ambience/Ambience.fev",
-                                 "Cinematics/Cinematics.fev", "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
-                                 "Creatures/Creatures_Organic/Creatures_Organic.fev",
-                                 "Creatures/Creatures_Pets/Creatures_Pets.fev", "Destructibles/Destructibles.fev",
-                                 "Foley/Foley.fev", "Footsteps/Footsteps.fev", "Interacts/Interacts.fev",
-                                 "Missions/Missions.fev", "Weapons/Weapons.fev", "Vehicles/Vehicles.fev",
-                                 "Dialog/Dialog.fev", "Music/Music_Global/Music_Global.fev"})
+        for (const char* file :
+             {"Emotes/Emotes.fev", "Min_Install/Min_Install.fev", "Music/Music_Front_End/Music_Front_End.fev",
+              "UI/UI.fev", "Ambience/Ambience.fev", "Cinematics/Cinematics.fev",
+              "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
+              "Creatures/Creatures_Organic/Creatures_Organic.fev",
+              "Creatures/Creatures_Pets/Creatures_Pets.fev", "Destructibles/Destructibles.fev",
+              "Foley/Foley.fev", "Footsteps/Footsteps.fev", "Interacts/Interacts.fev",
+              "Missions/Missions.fev", "Weapons/Weapons.fev", "Vehicles/Vehicles.fev", "Dialog/Dialog.fev",
+              "Music/Music_Global/Music_Global.fev"})
         {
             FakeAudioEngine::FakeProject& project = ProjectFromFolder(file);
             if (project.Name() == "UI")
@@ -230,7 +228,10 @@ protected:
                 return program.activationCount;
         return 0;
     }
-    size_t CountGameMessages(int32_t id) const { return size_t(std::count(gameMessages.begin(), gameMessages.end(), id)); }
+    size_t CountGameMessages(int32_t id) const
+    {
+        return size_t(std::count(gameMessages.begin(), gameMessages.end(), id));
+    }
     template <typename Msg> Msg Send(Msg message)
     {
         EXPECT_TRUE(sound->iSendMessage(&message));
@@ -242,8 +243,8 @@ protected:
         activate.programName = program;
         return Send(activate).answer;
     }
-    // Every text the process wrote down: log lines, chat lines, the engine's records other than project loads and
-    // the diagnostic trace.
+    // Every text the process wrote down: log lines, chat lines, the engine's records other than project loads
+    // and the diagnostic trace.
     std::string AllTexts() const
     {
         std::string all;

@@ -2,11 +2,23 @@
 
 #include "kynresmgr2/ResMgrFileSource.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiModelLoader.h"
 
 void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
+{
+    if (m_caches == nullptr)
+    {
+        LoadModel(request, file);
+        return;
+    }
+    const ResourceManager2::LoadInProgress loading(*m_caches, request.fileName);
+    LoadModel(request, file);
+}
+
+void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
 {
     request.model = nullptr;
     request.actorManager = nullptr;

@@ -112,3 +112,33 @@ size_t ResourceManager2::GetCount(Cache cache) const
     std::lock_guard<std::mutex> guard(m_lock);
     return m_caches[cache].size();
 }
+
+ResourceManager2::LoadInProgress::LoadInProgress(ResourceManager2& caches, const std::string& fileName)
+    : m_caches(caches), m_name(NormaliseName(fileName))
+{
+    std::lock_guard<std::mutex> guard(m_caches.m_lock);
+    // A second load of a name already loading leaves the entry to the first, which ends it.
+    m_added = m_caches.m_loadsInProgress.insert(m_name).second;
+}
+
+ResourceManager2::LoadInProgress::~LoadInProgress()
+{
+    if (!m_added)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_caches.m_lock);
+    m_caches.m_loadsInProgress.erase(m_name);
+}
+
+bool ResourceManager2::IsLoadInProgress(const std::string& fileName) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loadsInProgress.count(NormaliseName(fileName)) != 0;
+}
+
+size_t ResourceManager2::GetLoadsInProgressCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loadsInProgress.size();
+}

@@ -85,7 +85,6 @@ void KynLogger::FileReporter::OpenNewFile()
     Open(mCurrentPath);
     mStopwatch.Reset();
     mStopwatch.Start();
-    mFlushedAtMs = 0;
 }
 
 bool KynLogger::FileReporter::Log(const char16_t* text, int32_t level)
@@ -100,16 +99,9 @@ bool KynLogger::FileReporter::Log(const char16_t* text, int32_t level)
     const int length = KynSnprintf(line, kMaxMessageChars, u"%s\t%d\t%s\n", time.c_str(), level, text);
     const size_t units = length < 0 ? kMaxMessageChars : static_cast<size_t>(length);
     Append(WStringToUTF8(std::u16string_view(line, units)));
-    const uint32_t now = mStopwatch.GetElapsedMs();
-    if (level >= kFlushLevel || now - mFlushedAtMs >= kFlushIntervalMs ||
-        GetPendingBytes() >= kMaxWaitingBytes)
-    {
-        mFlushedAtMs = now;
-        // A full disk is answered as a failure; the lines it kept out are lost, and the next write-out
-        // writes again.
-        return WriteOut();
-    }
-    return true;
+    // Each line is written through: a run that ends abruptly keeps its last lines, the ones that tell why.
+    // A full disk is answered as a failure; the line it kept out is lost, and the next line writes again.
+    return WriteOut();
 }
 
 void KynLogger::FileReporter::Flush()

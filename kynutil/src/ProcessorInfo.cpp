@@ -166,6 +166,6 @@ int ReadCPUSpeedMHz(const std::string& root)
 
 int GetCPUSpeedMHz()
 {
-    static const int speed = ReadCPUSpeedMHz("/");
-    return speed;
+    static const KeptCPUSpeed live("/");
+    return live.GetMHz();
 }

@@ -305,38 +305,23 @@ TEST_F(KynFileReporterTest, RotationStartsANewFile)
     EXPECT_EQ("12:08:41\t1\tnew file\n", Read(hourly.GetCurrentFileName()));
 }
 
-TEST_F(KynFileReporterTest, NoticesWaitForAWarningASecondOrAFlush)
+// Every line is in the file once it is logged, whatever its level: a run killed right after "Connecting..."
+// leaves that line as the file's last, not some lines before it.
+TEST_F(KynFileReporterTest, EachLineIsInTheFileAsSoonAsItIsLogged)
 {
     ManualClock clock(1000);
-    std::u16string path;
+    KynLogger logger;
+    auto owned = std::make_unique<KynLogger::FileReporter>(0, UTF8ToWString(mRoot), 0, clock, FakeNow);
+    const std::u16string path = owned->GetFileName();
+    logger.AddReporter(std::move(owned));
+    std::string expected;
+    for (const auto& [text, level] :
+         {std::pair{u"Connecting...", 1}, {u"notice", 2}, {u"warning", 3}, {u"Character list", 0}})
     {
-        KynLogger logger;
-        auto owned = std::make_unique<KynLogger::FileReporter>(0, UTF8ToWString(mRoot), 0, clock, FakeNow);
-        KynLogger::FileReporter& reporter = *owned;
-        path = reporter.GetFileName();
-        logger.AddReporter(std::move(owned));
-        logger.Log(u"one", 2);
-        clock.AdvanceSeconds(0.999);
-        logger.Log(u"two", 1);
-        EXPECT_EQ("", Read(path));
-        // A warning is written out at once, with what came before it.
-        logger.Log(u"warning", 3);
-        const std::string first = "11:08:41\t2\tone\n11:08:41\t1\ttwo\n11:08:41\t3\twarning\n";
-        EXPECT_EQ(first, Read(path));
-        logger.Log(u"three", 2);
-        EXPECT_EQ(first, Read(path));
-        // A second after the last write, the next line goes out with the waiting ones.
-        clock.AdvanceSeconds(1.0);
-        logger.Log(u"four", 1);
-        const std::string second = first + "11:08:41\t2\tthree\n11:08:41\t1\tfour\n";
-        EXPECT_EQ(second, Read(path));
-        logger.Log(u"five", 2);
-        logger.Flush();
-        EXPECT_EQ(second + "11:08:41\t2\tfive\n", Read(path));
-        logger.Log(u"six", 2);
+        logger.Log(text, level);
+        expected += "11:08:41\t" + std::to_string(level) + "\t" + WStringToUTF8(text) + "\n";
+        EXPECT_EQ(expected, Read(path)) << WStringToUTF8(text);
     }
-    // Closing the file writes out the rest.
-    EXPECT_NE(std::string::npos, Read(path).find("\tsix\n"));
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "kynutil/ProcessorInfo.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -56,11 +61,20 @@ TEST(ProcessorInfo, MissingSystemFilesGiveAnEmptyList)
     EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/no-such-root"));
 }
 
+// The speed is read once: a system whose reported clock changes afterwards leaves the kept speed as it was,
+// while a fresh read sees the change.
 TEST(ProcessorInfo, LiveSpeedIsKeptForTheProcess)
 {
-    int first = GetCPUSpeedMHz();
-    EXPECT_EQ(first, GetCPUSpeedMHz());
-    EXPECT_GE(first, 0);
+    TempFolder root;
+    const std::filesystem::path cpufreq = root.Prefix() + "sys/devices/system/cpu/cpu0/cpufreq";
+    std::filesystem::create_directories(cpufreq);
+    std::ofstream(cpufreq / "cpuinfo_max_freq") << "2400000\n";
+    const KeptCPUSpeed kept(root.Prefix());
+    ASSERT_EQ(2400, kept.GetMHz());
+
+    std::ofstream(cpufreq / "cpuinfo_max_freq", std::ios::trunc) << "3000000\n";
+    ASSERT_EQ(3000, ReadCPUSpeedMHz(root.Prefix()));
+    EXPECT_EQ(2400, kept.GetMHz());
 }
 
 } // namespace

@@ -6,8 +6,8 @@ usage: make_sample_audio.py OUTPUT_FOLDER [STAMP]     (sox from KYN_SOX, else fr
 OUTPUT_FOLDER is the media folder (res/audio/KVAudio). For each of the 27 event projects the sound interface
 loads, the engine stand-in's project manifest ("name.kvproj" beside the project's "name.fev" path): the four
 base projects and Footsteps hold short sounds made with sox, one of its own for each event, the other 22 hold
-the category tree and no events. Beside them go "AmbienceProjects.txt" (the nine zone and activity ambience
-projects, in order), "KVAudioMixer.dat" (the categories "master/music", "master/SFX", "master/Dialog" and
+the category tree and no events (the nine zone and activity ambience projects among them). Beside them go
+"KVAudioMixer.dat" (the categories "master/music", "master/SFX", "master/Dialog" and
 "master/Ambience" and the programs "Silence" and "Front_End", which the login screen activates) and
 "KVAudioMetaEvents.dat" (the meta events "Footstep" and "Pet_Footstep", which the avatar's walk and run play
 on each foot, and one set per ground surface of the sample zone mapping both to that surface's step in
@@ -22,8 +22,10 @@ import subprocess
 import sys
 
 CATEGORIES = ["music", "SFX", "Dialog", "Ambience"]
-# Made-up zone and activity names; the ambience projects are "Ambience/Ambience_<name>/Ambience_<name>.fev".
-AMBIENCE = ["Harbour", "Forest", "Caves", "Dunes", "Glacier", "Market", "Arena", "Racing", "Keep"]
+# The zone and activity ambience the sound interface loads, in its order: the sample worlds Harbour, Forest,
+# Glacier and Market and the five fixed ones; the projects are "Ambience/Ambience_<name>/Ambience_<name>.fev".
+AMBIENCE = ["Harbour", "Vozed_Ive_Dive", "Forest", "Glacier", "Market", "Dud_Evir", "Zovuri_Vuzizove_Dizidod",
+            "Racing", "Spaceship"]
 # The projects without events: the general ambience and twelve of the further projects.
 EMPTY_PROJECTS = [
     "Ambience/Ambience.fev",
@@ -176,7 +178,10 @@ def main():
             lines.append('  <cue id="%d" name="%s" event="%s"/>' % (cue_id, cue, event))
         lines += ["</project>", ""]
         write_text(path, "\n".join(lines))
-    write_text(os.path.join(folder, "AmbienceProjects.txt"), "".join(name + "\n" for name in AMBIENCE))
+    # A list file of earlier builds no longer names anything the client loads.
+    stale_list = os.path.join(folder, "AmbienceProjects.txt")
+    if os.path.exists(stale_list):
+        os.remove(stale_list)
     with open(os.path.join(folder, "KVAudioMixer.dat"), "wb") as out:
         out.write(mixer_file())
     with open(os.path.join(folder, "KVAudioMetaEvents.dat"), "wb") as out:

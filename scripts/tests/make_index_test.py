@@ -15,7 +15,7 @@ MAKE = os.path.join(SCRIPTS, "make_index.py")
 
 FILES = {
     "gamemessages/messages/000-009.msgdef": "message 3 PickupThing 0x7F42\n    i64 amount\n    point3 where\n"
-                                            "message 4 DropThing 0x7F42\n",
+                                            "message 4 DropThing 0x7F42\nmessage 6 StopThing 0x7E44\n",
     "kyngame/messages/Things.table": "# the things\nmessage 5000 KYNThingAsk Asks for a thing.\n"
                                      "    int32_t key = -1\n",
     "kyngame/src/ThingComponent.cpp": (
@@ -25,6 +25,14 @@ FILES = {
         "void ThingComponent::Drop()\n{\n    static const DropThing prototype;\n    KYNThingAsk ask;\n"
         "    SendUI(\"ToggleThingWindow\", values);\n}\n"),
     "kyngame/src/ThingSender.cpp": "void Give()\n{\n    PickupThing pickup;\n    Send(pickup);\n}\n",
+    "kyngame/src/StopperComponent.cpp": (
+        "std::span<const StopperComponent::MessageRow> StopperComponent::MessageTable()\n{\n"
+        "    static const MessageRow kRows[] = {\n        {Prototype<StopThing>(), &K::msgStopThing},\n    };\n"
+        "    return kRows;\n}\n"),
+    "kyngame/src/StopEffect.cpp": ("void StopEffect::End(KYNOBJID objectID)\n{\n"
+                                   "    GameMsgWrapper<StopThing> stop(objectID);\n    Deliver(stop);\n}\n"),
+    "kyngame/src/StopForwarder.cpp": ("bool Forward(const GameMsgWrapper<StopThing>& stop)\n{\n"
+                                      "    return Deliver(stop);\n}\n"),
     "kyngame/tests/ThingTest.cpp": "void Test()\n{\n    DropThing drop;\n}\n",
     "kynui/src/Answers.cpp": ("void ThingInterface::Install()\n{\n    answers[KYNThingAsk::kID] = &Answer;\n"
                               "    AddHandler(\"ThingChosen\", this);\n}\n"),
@@ -81,6 +89,12 @@ class MakeIndexTest(unittest.TestCase):
         self.assertIn("`kyngame/src/ThingSender.cpp`", pickup)
         # Named in a comment, kept as a prototype and made in a test: neither handled nor sent.
         self.assertTrue(self.row("MESSAGES.md", "4").endswith("| — | — |"))
+        # A component's table of its own prototypes registers a handler; a message made in its wrapper is sent,
+        # one taken by reference is not.
+        stop = self.row("MESSAGES.md", "6")
+        self.assertIn("`kyngame/src/StopperComponent.cpp` `StopperComponent::MessageTable`", stop)
+        self.assertIn("`kyngame/src/StopEffect.cpp`", stop)
+        self.assertNotIn("StopForwarder", stop)
         ask = self.row("MESSAGES.md", "5000")
         self.assertIn("Asks for a thing.", ask)
         self.assertIn("`kynui/src/Answers.cpp` `ThingInterface::Install`", ask)

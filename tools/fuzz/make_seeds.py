@@ -333,8 +333,10 @@ write(pets, "name-past-end", pet_block(0x1, 0, owner=1, name="Fluffy Bun", count
 write(pets, "cut", pet_block(0x1, 0, interaction=55)[:5])
 
 # Replica traffic of four objects through the ghost handling: steps of one byte (object = byte % 4, kind = byte
-# / 4 % 5: construct with a template byte and a counted state, serialise with a counted stream, destroy, one
-# frame, the delete queue's grace).
+# / 4 % 5: construct with a template byte and a counted construction, serialise with a counted stream,
+# destroy, one frame, the delete queue's grace). A construction after the id and template is the object's
+# name (a 32-bit count of UTF-16 units, then the units), then its state: without a whole name the ghost
+# manager refuses it and nothing past that is reached.
 ghosts = "kyngame/components/combat/fuzz/ghost_sequence_corpus"
 
 
@@ -352,7 +354,8 @@ def destroy(obj):
 
 FRAME = bytes([12])
 GRACE = bytes([16])
-ghost_state = [0x00, 0x12, 0x34, 0x56, 0x78, 0x9A]
+ghost_state = list(struct.pack("<I", 0)) + [0x00, 0x12, 0x34, 0x56, 0x78, 0x9A]
+named_state = list(struct.pack("<I", 3) + "Rex".encode("utf-16-le")) + [0x00, 0x12, 0x34]
 write(ghosts, "reenters-after-the-delete-queue",
       construct(0, 1, ghost_state) + FRAME + serialize(0, [0x00, 1, 2, 3, 4]) + destroy(0) + FRAME +
       construct(0, 1, ghost_state) + FRAME + serialize(0, [0x80, 9, 9, 9]) + FRAME)
@@ -366,6 +369,8 @@ write(ghosts, "four-objects",
       b"".join(serialize(o, [0x40, o, o, o]) for o in range(4)) + destroy(3) + destroy(1) + FRAME + GRACE)
 write(ghosts, "two-ghosts-one-object",
       construct(0, 1, ghost_state) + FRAME + construct(0, 1, ghost_state) + FRAME + destroy(0) + FRAME)
+write(ghosts, "named-twice-before-a-frame",
+      construct(3, 2, named_state) + construct(3, 2, named_state) + FRAME + destroy(3) + FRAME + GRACE)
 
 # The sync of a waiting behaviour: the template choice (43, 56, 40, an attack delay), the follow-up's index
 # among the kit's behaviours (16 bits), then the stream.
@@ -402,9 +407,21 @@ game = bytes([83]) + struct.pack("<HIB", 4, 1, 0) + b"\x01\x02\x03\x04"
 write(transport, "game-packet", sent(game))
 write(transport, "game-packets-every-reliability", b"".join(sent(game, how) for how in range(20)))
 write(transport, "forged-events", b"".join(sent(bytes([event, 0])) for event in range(16, 25)) + sent(game))
+# A construction after the wire header: the object id, the template, the name (a 32-bit count of UTF-16 units,
+# then the units), then the object's state.
+def construction(object_id, template, name="", state=b""):
+    return struct.pack("<qiI", object_id, template, len(name)) + name.encode("utf-16-le") + state
+
+
 write(transport, "replica-life",
-      sent(replica(60, 7, struct.pack("<qi", 0x0800000000000005, 21) + b"\x00\x12\x34")) +
+      sent(replica(60, 7, construction(0x0800000000000005, 21, state=b"\x00\x12\x34"))) +
       sent(replica(61, 7, b"\x80\x01\x02", stamp=1234)) + sent(replica(62, 7)))
+# The server constructs a wire id twice, destroys it and constructs it again, and constructs the object once
+# more under another wire id while its ghost still waits.
+again = replica(60, 9, construction(0x0800000000000006, 22, "Rex", b"\x00\x12"))
+write(transport, "replica-again",
+      sent(again) + sent(again) + sent(replica(62, 9)) + sent(again) +
+      sent(replica(60, 10, construction(0x0800000000000006, 22, "Rex", b"\x00\x12"))))
 write(transport, "replica-unknown", sent(replica(61, 99, b"\x00")) + sent(replica(62, 99)))
 write(transport, "timestamped", sent(bytes([25]) + struct.pack("<I", 5000) + game))
 

@@ -32,8 +32,6 @@ public:
     static constexpr uint32_t kMemoryPoolSize = 50331648;
     static constexpr int32_t kSampleRate = 48000;
     static constexpr float kDistanceFactor = 100.0f;
-    // Under the media folder: the names of the zone and activity ambience projects, one a line, in order.
-    static constexpr const char* kAmbienceListFileName = "AmbienceProjects.txt";
 
     // Creates the audio core and the music (neither set up). Messages go through the table (not owned).
     explicit KYNSoundInterface(KYNInterfaceTable& table, FocusQuery hasFocus = {});
@@ -87,10 +85,6 @@ public:
     // The event-instance callback of play requests that name a target: game message 755 to the target.
     static int32_t KVAudioCallback(int32_t kind, const Guid& eventGuid, uint32_t emitterID, uint64_t target,
                                    int64_t data);
-
-    // The ambience project names of a list file's text: one a line, blank lines and surrounding blanks
-    // skipped, names holding a path separator or "..", or longer than 64 characters, refused.
-    static std::vector<std::string> ParseAmbienceProjectList(const std::string& text);
 
 private:
     void HandleSoundMessage(BaseMessage* message);

@@ -29,9 +29,13 @@ int32_t SpeedBehavior::cast(BehaviorArgs* args, BitStream*)
     }
     Parameters parameters;
     getParameters(parameters);
-    attackSpeed = RoundSpeed(GetParameter(parameters, u"attack_speed", 0.0f));
-    runSpeed = RoundSpeed(GetParameter(parameters, u"run_speed", 0.0f));
+    const int32_t attack = RoundSpeed(GetParameter(parameters, u"attack_speed", 0.0f));
+    const int32_t run = RoundSpeed(GetParameter(parameters, u"run_speed", 0.0f));
     objectID = GetParameter(parameters, u"affects_caster", 0.0f) != 0.0f ? args->casterID : args->targetID;
+    // Uncast takes back only what reached the object: taking back a bonus an immune object never got would
+    // eat another buff's.
+    attackSpeed = 0;
+    runSpeed = 0;
     if (objectID == 0)
     {
         return 0;
@@ -42,6 +46,8 @@ int32_t SpeedBehavior::cast(BehaviorArgs* args, BitStream*)
     {
         return 0;
     }
+    attackSpeed = attack;
+    runSpeed = run;
     int32_t result = 0;
     if (attackSpeed != 0)
     {

@@ -6,6 +6,26 @@
 #include "gamemessages/SetSkillRunSpeed.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/SkillBehaviorUtils.h"
+#include "kyngame/SpeedBehavior.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+
+// The run-speed receiver takes a speed, not a change to it (500 is normal), so the buff runs the target at
+// normal speed plus its change, and sets normal speed again when it ends, as the speed buff does; sending
+// the change and then its negation would leave the target frozen or racing.
+int32_t BuffedRunSpeed(float change)
+{
+    const int64_t speed = int64_t{SpeedBehavior::kNormalRunSpeed} + KYNBehavior::ParameterToInt32(change);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(speed, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
 
 int32_t StatBuffBehavior::cast(BehaviorArgs* args, BitStream*)
 {
@@ -53,7 +73,8 @@ void StatBuffBehavior::ModStats(float sign, KYNOBJID object)
     }
     if (runSpeed != 0.0f)
     {
-        SendSpeedModifier<SetSkillRunSpeed>(object, ParameterToInt32(runSpeed * sign));
+        SendSpeedModifier<SetSkillRunSpeed>(object, sign > 0.0f ? BuffedRunSpeed(runSpeed)
+                                                                : SpeedBehavior::kNormalRunSpeed);
     }
     GameMsgWrapper<SetEntityStruct> changed(object);
     changed.msg.EntityInfo = entity;

@@ -1,5 +1,6 @@
 #include "SkillStreamWorld.h"
 
+#include "kyngame/SkillBehaviorUtils.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,26 @@ TEST_F(AOETest, AReplayRefusesMoreTargetsThanItsMaximumAndStopsAtTheEnd)
         {
             EXPECT_EQ(replayed.result, 0) << c.label;
         }
+    }
+}
+
+// A "max targets" of 0 is as good as none: both mean the default of 100.
+TEST(AOEMaxTargetsTest, ZeroAndAMissingRowMeanAHundred)
+{
+    const struct
+    {
+        const char* label;
+        KYNBehavior::Parameters parameters;
+        uint32_t most;
+    } cases[] = {
+        {"0", {{u"max targets", 0.0f}}, 100},
+        {"no row", {{u"radius", 5.0f}}, 100},
+        {"3", {{u"max targets", 3.0f}}, 3},
+        {"3.9 truncated", {{u"max targets", 3.9f}}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(MaxTargetsParameter(c.parameters), c.most) << c.label;
     }
 }
 

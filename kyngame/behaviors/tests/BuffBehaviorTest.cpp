@@ -70,7 +70,7 @@ std::string RunSpeed(KYNOBJID object, int32_t modifier, KYNOBJID caster = 0)
            "; Modifier=" + std::to_string(modifier) + ";  }";
 }
 
-TEST_F(BuffBehaviorTest, SpeedRoundsHalvesUpAndAlwaysRestoresTheNormalRunSpeed)
+TEST_F(BuffBehaviorTest, SpeedRoundsHalvesUpTakesBackWhatItGaveAndAlwaysRestoresTheNormalRunSpeed)
 {
     const struct
     {
@@ -83,7 +83,7 @@ TEST_F(BuffBehaviorTest, SpeedRoundsHalvesUpAndAlwaysRestoresTheNormalRunSpeed)
         {"2.5 is 3", 2301, 2, 1, {AttackSpeed(2, 3, 1)}, {AttackSpeed(2, -3), RunSpeed(2, 500)}},
         {"-2.5 is -2", 2302, 2, 1, {AttackSpeed(2, -2, 1)}, {AttackSpeed(2, 2), RunSpeed(2, 500)}},
         {"the caster's run speed", 2303, 2, 1, {RunSpeed(1, 700, 1)}, {RunSpeed(1, 500)}},
-        {"immune: refused, still restored", 2301, 3, 0, {}, {AttackSpeed(3, -3), RunSpeed(3, 500)}},
+        {"immune: refused, nothing given is taken back", 2301, 3, 0, {}, {RunSpeed(3, 500)}},
         {"nothing to change", 2304, 2, 0, {}, {RunSpeed(2, 500)}},
         {"the lowest speed is taken back by the highest",
          2305,
@@ -113,7 +113,8 @@ TEST_F(BuffBehaviorTest, AStatBuffChangesTheRecordsMaximaAndTakesThemBack)
     const std::unique_ptr<KYNBehavior> buff = MakeBehavior(3001, 30);
     ASSERT_NE(buff, nullptr);
     EXPECT_EQ(buff->cast(&args, &stream), 1);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, 1), RunSpeed(2, -20), entity}));
+    // The run speed is a speed, 500 normal: the change of -20.5 runs the target at 480.
+    EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, 1), RunSpeed(2, 480), entity}));
     const sEntity& record = probes[2]->entity;
     EXPECT_FLOAT_EQ(record.maxHealth, 110.0f);
     EXPECT_FLOAT_EQ(record.maxArmor, 12.0f);
@@ -122,7 +123,7 @@ TEST_F(BuffBehaviorTest, AStatBuffChangesTheRecordsMaximaAndTakesThemBack)
 
     heard.clear();
     buff->uncast(&args);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, -1), RunSpeed(2, 20), entity}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, -1), RunSpeed(2, 500), entity}));
     EXPECT_FLOAT_EQ(record.maxHealth, 100.0f);
     EXPECT_FLOAT_EQ(record.maxArmor, 10.0f);
     EXPECT_FLOAT_EQ(record.maxImagination, 20.0f);

@@ -371,7 +371,8 @@ TEST_F(KYNMissionTest, OffererOfAMissionRow)
     ASSERT_TRUE(sample.created);
     EXPECT_EQ(KYNMission::GetMissionOfferer(1, sample.reader), 4);
     KYNMission smash(1, sample.reader, nullptr, &sample.table, nullptr, &translator);
-    EXPECT_EQ(smash.GetName(), u"Smash the Dummy");
+    // The name says what Captain Ada asks for: the crate off the road and the flag home.
+    EXPECT_EQ(smash.GetName(), u"Clear the Road");
     EXPECT_EQ(smash.GetTexts().offererIcon, u"icons\\captain.dds");
     EXPECT_EQ(smash.GetTexts().definedSubtype, "Combat");
 }

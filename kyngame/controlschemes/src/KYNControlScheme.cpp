@@ -1027,7 +1027,7 @@ void KYNControlScheme::ProcessFreeCameraGamepad(float dt)
     CameraDirections(kFreeCamera, forward, right);
     // The camera banks into turns, and levels itself while it hardly turns.
     float roll = turned.z - (angular.y - previousYawSpeed) * mTuning.freecamAutoRoll;
-    constexpr float kLevelBelow = 0.0872665f;
+    constexpr float kLevelBelow = 0.08726647f;
     if ((mTuning.freecamAutoLevel || Pressed(CAMERA_ROLL_LEVEL)) && std::fabs(angular.y) < kLevelBelow)
     {
         roll -= RemapRange(std::fabs(angular.y), 0.0f, kLevelBelow, right.y * dt, 0.0f);

@@ -116,6 +116,19 @@ void KYNComponent::UnregisterMessage(int32_t messageID)
     mOwner->UnregisterComponentForMessage(static_cast<uint32_t>(messageID), this);
 }
 
+void KYNComponent::UnregisterAllMessages()
+{
+    if (mOwner == nullptr)
+    {
+        return;
+    }
+    if (!mHandlers.empty())
+    {
+        mHandlers.Edit().clear();
+    }
+    mOwner->RemoveComponentFromAllMessages(this);
+}
+
 int32_t KYNComponent::CountOwnerListeners(int32_t messageID) const
 {
     return mOwner == nullptr ? 0 : mOwner->CountListeners(static_cast<uint32_t>(messageID));

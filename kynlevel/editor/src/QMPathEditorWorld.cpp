@@ -278,7 +278,9 @@ void QMPathEditor::DragUpdate()
 
 void QMPathEditor::EndDrag()
 {
-    if (!IsDragging())
+    // The dragged waypoint may have been removed mid-drag; the cursor the drag hid must come back all the
+    // same.
+    if (!IsDragging() && !m_dragHidCursor)
         return;
     if (m_dragHidCursor)
     {

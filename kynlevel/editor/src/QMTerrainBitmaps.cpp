@@ -83,9 +83,12 @@ std::vector<uint8_t> MapAtSide(const std::vector<uint8_t>& map, uint32_t side, u
     return resampled;
 }
 
-// A decoded image, RGBA texels; null when the file is missing or not an image.
+// A decoded image, RGBA texels; null when the file is missing or not an image. An export replaces its
+// bitmaps together, so a commit a kill interrupted is finished first: else the import could take some
+// bitmaps from the new export and the rest from the old one.
 NiPixelDataPtr ReadImage(const std::u16string& fileName)
 {
+    SafeFileWriter::FinishInterruptedCommit(fileName);
     std::ifstream in;
     const std::streamoff size =
         OpenRegularFile(in, KynHostPath::Resolve(fileName), std::ios::binary | std::ios::ate)

@@ -82,15 +82,21 @@ NiTexturingPropertyPtr LayerTexturing(const std::array<uint32_t, 4>& textureIDs)
     return request.texturing != nullptr ? request.texturing : NiTexturingPropertyPtr(new NiTexturingProperty);
 }
 
-// A texture the editor can paint, holding the map's texels; none for an empty map.
-void PutMapTexture(NiTexturingProperty& texturing, unsigned slot, const std::vector<uint8_t>& texels,
+// How the colour map's texture is laid over its chunk.
+const NiTextureTransform kColourMapTransform(1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f);
+
+// A texture the editor can paint, holding the map's texels; the slot is left empty for an empty map, so that
+// no texture of an earlier map stays in its place.
+void PutMapTexture(NiTexturingProperty& texturing, int32_t slot, const std::vector<uint8_t>& texels,
                    uint32_t side)
 {
-    if (side == 0)
-        return;
-    NiDynamicTexture* texture = NiDynamicTexture::Create(side, side);
+    const auto index = static_cast<unsigned>(slot);
+    NiDynamicTexture* texture = side != 0 ? NiDynamicTexture::Create(side, side) : nullptr;
     if (texture == nullptr)
+    {
+        texturing.SetShaderMap(index, nullptr);
         return;
+    }
     int pitch = 0;
     if (uint8_t* pixels = texture->Lock(pitch))
     {
@@ -99,7 +105,10 @@ void PutMapTexture(NiTexturingProperty& texturing, unsigned slot, const std::vec
                                    pixels + static_cast<size_t>(pitch) * row);
         texture->UnLock();
     }
-    texturing.SetShaderMap(slot, std::make_unique<NiTexturingProperty::Map>(texture));
+    auto map = std::make_unique<NiTexturingProperty::Map>(texture);
+    if (slot == kColourSlot)
+        map->SetTextureTransform(&kColourMapTransform);
+    texturing.SetShaderMap(index, std::move(map));
 }
 } // namespace
 
@@ -246,17 +255,26 @@ void QMTerrainManager::ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int
             }
         }
     }
-    else if (slot == kBlendSlot)
-    {
-        info.blendMapSize = newMapSize;
-        info.blendMap = BlankMap(newMapSize);
-        info.shadowMap.assign(size_t{newMapSize} * newMapSize, 0);
-        info.textureIndexMap.assign((size_t{newMapSize} * newMapSize + 3) / 4, 0);
-    }
     else
     {
-        info.colourMapSize = newMapSize;
-        info.colourMap = BlankMap(newMapSize);
+        // A texturing of its own with the new map's texture, so that the chunk's old texture of another size
+        // is not drawn over the new map.
+        info.texturingProperty = chunk->texturing != nullptr ? new NiTexturingProperty(*chunk->texturing)
+                                                             : new NiTexturingProperty;
+        if (slot == kBlendSlot)
+        {
+            info.blendMapSize = newMapSize;
+            info.blendMap = BlankMap(newMapSize);
+            info.shadowMap.assign(size_t{newMapSize} * newMapSize, 0);
+            info.textureIndexMap.assign((size_t{newMapSize} * newMapSize + 3) / 4, 0);
+            PutMapTexture(*info.texturingProperty, kBlendSlot, info.blendMap, newMapSize);
+        }
+        else
+        {
+            info.colourMapSize = newMapSize;
+            info.colourMap = BlankMap(newMapSize);
+            PutMapTexture(*info.texturingProperty, kColourSlot, info.colourMap, newMapSize);
+        }
     }
     SendToLevel(replace);
 }

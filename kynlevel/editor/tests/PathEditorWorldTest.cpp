@@ -406,6 +406,18 @@ TEST_F(DragTest, LeavingTheFunctionMidDragShowsTheCursorAgain)
     EXPECT_EQ(editor.GetDragged().path, nullptr);
 }
 
+TEST_F(DragTest, TheCursorComesBackWhenTheDraggedWaypointWentMidDrag)
+{
+    dx = 5;
+    Drag(QMPathEditor::kFunctionEdit, 200, 0);
+    ASSERT_TRUE(CursorHidden());
+    path.RemoveWaypoint(path.MakeWaypointRef(2));
+    ASSERT_FALSE(editor.IsDragging());
+    editor.ButtonReleased(kLeftButton, false);
+    EXPECT_FALSE(CursorHidden());
+    EXPECT_EQ(editor.GetDragged().path, nullptr);
+}
+
 TEST_F(DragTest, NoDragIsReportedOutsideTheDragFunctionsOrAfterItsWaypointWent)
 {
     Show(editor, 1);

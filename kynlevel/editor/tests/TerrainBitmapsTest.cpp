@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -493,6 +494,40 @@ TEST(TerrainBitmapImport, NoBitmapsChangeNothingAndTerrainModeNeedsNoPathNotice)
     EXPECT_TRUE(w.Lines("send 8 7211").empty());
     EXPECT_EQ(w.Lines("send 8 7041").size(), 1u);
     w.tool.IsActive(false);
+}
+
+// An import straight after an export killed between its renames: the heights bitmap is the new export's
+// already, the colour map still the old one with the new one beside it, the old files under their kept names
+// and the commit's marks standing. The import completes that commit before it reads, so both maps come from
+// the new export and nothing of the commit stays.
+TEST(TerrainBitmapImport, AnExportKilledBetweenItsRenamesIsCompletedBeforeItIsRead)
+{
+    BitmapWorld w;
+    w.Load(2, 1, FixtureChunk{5, 1.0f, 2, 2});
+    const auto filled = [](uint8_t b, uint8_t g, uint8_t r)
+    { return [=](uint32_t, uint32_t) { return std::array<uint8_t, 3>{b, g, r}; }; };
+    w.WriteImage("mix.bmp~kept~", 9, 5, filled(0, 0, 0));
+    w.WriteImage("mix.bmp", 9, 5, filled(255, 255, 255));
+    w.WriteImage("mix_color.bmp", 4, 2, filled(10, 20, 30));
+    w.WriteImage("mix_color.bmp~", 4, 2, filled(40, 50, 60));
+    std::filesystem::create_hard_link(w.folder.path / "mix_color.bmp", w.folder.path / "mix_color.bmp~kept~");
+    const std::string members =
+        WStringToUTF8(w.Name("mix.bmp")) + "\n" + WStringToUTF8(w.Name("mix_color.bmp")) + "\n";
+    // The first target's mark decides the commit: with it written the new files are the committed ones.
+    for (const char* mark : {"mix_color.bmp~commit", "mix.bmp~commit"})
+        std::ofstream(w.folder.path / mark, std::ios::binary) << members;
+
+    w.tool.ImportTerrain(w.Name("mix.bmp"), 0.0f, 10.0f, {true, true, false, false});
+    for (uint32_t index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE(index);
+        for (float h : w.Chunk(index).heights)
+            ASSERT_NEAR(h, 10.0f, 1e-3f);
+        EXPECT_THAT(std::vector<uint8_t>(w.ColourTexel(index, 0, 0), w.ColourTexel(index, 0, 0) + 3),
+                    ::testing::ElementsAre(40, 50, 60))
+            << "the colour map of the new export, not the old one";
+    }
+    EXPECT_EQ(KynKillHarness::Leftovers(w.folder.path.string()), "");
 }
 } // namespace
 

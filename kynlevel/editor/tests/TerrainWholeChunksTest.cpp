@@ -14,7 +14,12 @@
 #include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDynamicTexture.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiTriShape.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -223,6 +228,89 @@ TEST(TerrainChunkTextures, SlotFourAndFiveBecomeBlankMapsOfTheNewSize)
     EXPECT_EQ(w.Chunk(2).colourMap, blank32);
     EXPECT_EQ(w.Chunk(2).blendMap, blank32) << "the blend map stays";
 }
+
+// The paint-map textures of the chunk's one draw, the blend map's (shader map 4) and the colour map's (5), as
+// the recording backend saw them when the level's mesh of the chunk was drawn.
+std::array<const NiDynamicTexture*, 2> DrawnPaintMaps(const NiNode& chunkNode)
+{
+    auto backend = std::make_unique<NiRecordingBackend>(16, 16);
+    NiRecordingBackend* recorder = backend.get();
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    NiCameraPtr camera = new NiCamera;
+    camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f));
+    camera->Update(0.0f);
+    EXPECT_EQ(chunkNode.GetChildCount(), 1u);
+    auto* shape = NiDynamicCast<NiTriShape>(chunkNode.GetAt(0));
+    if (shape == nullptr || !renderer->BeginFrame())
+        return {};
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    renderer->SetCameraData(camera);
+    renderer->RenderImmediate(shape);
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    const std::vector<const NiRecordingBackend::Call*> draws = recorder->GetDraws();
+    EXPECT_EQ(draws.size(), 1u);
+    if (draws.empty())
+        return {};
+    const NiRenderState& state = draws[0]->m_kState;
+    return {dynamic_cast<const NiDynamicTexture*>(state.m_apkShaderMaps[4]),
+            dynamic_cast<const NiDynamicTexture*>(state.m_apkShaderMaps[5])};
+}
+
+bool AllTexels(const NiDynamicTexture& texture, std::array<uint8_t, 4> texel)
+{
+    const uint8_t* pixels = texture.GetPixels();
+    for (size_t i = 0; i < size_t{texture.GetWidth()} * texture.GetHeight(); ++i)
+        if (!std::equal(texel.begin(), texel.end(), pixels + i * 4))
+            return false;
+    return true;
+}
+
+TEST(TerrainChunkTextures, ANewBlendOrColourMapIsDrawnAtItsNewSize)
+{
+    TextureWorld w;
+    // The chunk as a loaded terrain has it: a technique and paint textures of its maps' sides (8 and 4).
+    NiTexturingPropertyPtr painted = new NiTexturingProperty;
+    painted->SetShaderMap(4, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(8, 8)));
+    painted->SetShaderMap(5, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
+    LevelSetTerrainChunkInfoMsg info;
+    info.chunkIndex = 2;
+    info.shaderID = 101;
+    info.textureIDs = {1, 2, 3, 4};
+    info.texturingProperty = painted;
+    info.colourMapSize = 4;
+    info.colourMap = w.Chunk(2).colourMap;
+    info.blendMapSize = 8;
+    info.blendMap = w.Chunk(2).blendMap;
+    info.shadowMap.assign(64, 255);
+    info.textureIndexMap.assign(16, 0);
+    w.terrain.SetTerrainChunkInfo(info);
+    w.terrain.SetEditorActive(true);
+    HeightFieldChunk& meshes = w.terrain.GetChunkMeshes();
+    meshes.Run(0.0f);
+
+    w.tool.ReplaceTerrainTextureToNewTexture(2, 4, 0, 32);
+    meshes.Run(0.0f);
+    ASSERT_NE(meshes.GetChunkMesh(2)->node, nullptr);
+    const std::array<const NiDynamicTexture*, 2> afterBlend = DrawnPaintMaps(*meshes.GetChunkMesh(2)->node);
+    ASSERT_NE(afterBlend[0], nullptr);
+    EXPECT_EQ(afterBlend[0]->GetWidth(), 32u) << "the enlarged blend map is drawn whole";
+    EXPECT_TRUE(AllTexels(*afterBlend[0], {0, 0, 0, 255}));
+    ASSERT_NE(afterBlend[1], nullptr);
+    EXPECT_EQ(afterBlend[1]->GetWidth(), 4u) << "the colour map stays";
+
+    w.tool.ReplaceTerrainTextureToNewTexture(2, 5, 0, 16);
+    meshes.Run(0.0f);
+    const std::array<const NiDynamicTexture*, 2> afterColour = DrawnPaintMaps(*meshes.GetChunkMesh(2)->node);
+    ASSERT_NE(afterColour[1], nullptr);
+    EXPECT_EQ(afterColour[1]->GetWidth(), 16u);
+    EXPECT_TRUE(AllTexels(*afterColour[1], {0, 0, 0, 255})) << "the blank colour map is drawn";
+    EXPECT_EQ(afterColour[0], afterBlend[0]) << "the blend map stays";
+    const NiTexturingProperty::Map* colour = w.Chunk(2).texturing->GetShaderMap(5);
+    ASSERT_NE(colour->GetTextureTransform(), nullptr);
+    EXPECT_EQ(*colour->GetTextureTransform(), NiTextureTransform(1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(w.Chunk(2).texturing->GetShaderMap(4)->GetTextureTransform(), nullptr);
+}
 } // namespace
 
 namespace
@@ -384,6 +472,10 @@ TEST(TerrainDefaultTerrain, ANewZoneGetsTenByTenChunksTwoThousandUnitsWide)
     // Each chunk gets a texturing of its own, with its blend and colour textures.
     EXPECT_EQ(w.asked.size(), 100u);
     EXPECT_THAT(w.MapSides(11), ::testing::ElementsAre(1, 1, 1, 0, 128, 32));
+    const NiTexturingProperty::Map* colour = w.Chunk(11).texturing->GetShaderMap(5);
+    ASSERT_NE(colour->GetTextureTransform(), nullptr);
+    EXPECT_EQ(*colour->GetTextureTransform(), NiTextureTransform(1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(w.Chunk(11).texturing->GetShaderMap(4)->GetTextureTransform(), nullptr);
     EXPECT_NE(w.Chunk(11).texturing, w.Chunk(12).texturing);
     EXPECT_FALSE(w.tool.IsModified());
 }

@@ -73,7 +73,7 @@ public:
             info.chunkIndex = static_cast<int32_t>(index);
             info.shaderID = 1;
             info.texturingProperty = new NiTexturingProperty;
-            info.texturingProperty->SetMap(
+            info.texturingProperty->SetShaderMap(
                 4, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
             info.blendMapSize = 4;
             info.blendMap.assign(64, 0);

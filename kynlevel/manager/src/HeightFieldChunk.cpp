@@ -58,14 +58,15 @@ uint16_t LODMaskFromFlatness(float f)
     return mask;
 }
 
-// The dynamic texture in a slot of the texturing property, or null.
+// The dynamic texture in a shader map of the texturing property, where the terrain's loaders and the editor
+// put the paint maps, or null.
 NiDynamicTexture* DynamicTextureInSlot(const NiTexturingPropertyPtr& texturing, unsigned int slot)
 {
     if (!texturing)
     {
         return nullptr;
     }
-    const NiTexturingProperty::Map* map = texturing->GetMap(slot);
+    const NiTexturingProperty::Map* map = texturing->GetShaderMap(slot);
     return map == nullptr ? nullptr : dynamic_cast<NiDynamicTexture*>(map->GetTexture());
 }
 
@@ -228,7 +229,9 @@ void HeightFieldChunk::SetChunkMaps(uint32_t index, const TerrainChunk& chunk)
     mesh.texturing = chunk.texturing;
     mesh.colourMapSize = chunk.colourMapSize;
     mesh.blendMapSize = chunk.blendMapSize;
-    mesh.dirty |= ChunkMesh::kRebuild | ChunkMesh::kBlendMap;
+    // Both paint maps may be new: each is filled again, the colour map or the scene overlay as it is shown.
+    mesh.dirty |=
+        ChunkMesh::kRebuild | ChunkMesh::kBlendMap | ChunkMesh::kColourMap | ChunkMesh::kSceneOverlay;
     m_needSubmit = true;
 }
 

@@ -8,6 +8,7 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelMsg7129.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/LevelTerrainDirty.h"
@@ -130,7 +131,8 @@ protected:
     const uint8_t* TexturePixels(uint32_t index, unsigned int slot)
     {
         const ChunkMesh* chunk = Meshes().GetChunkMesh(index);
-        return static_cast<NiDynamicTexture*>(chunk->texturing->GetMap(slot)->GetTexture())->GetPixels();
+        return static_cast<NiDynamicTexture*>(chunk->texturing->GetShaderMap(slot)->GetTexture())
+            ->GetPixels();
     }
 
     KYNInterfaceTable table;
@@ -516,6 +518,31 @@ TEST_F(HeightFieldChunkTest, EditorEditsLandInTheExistingMeshAndTextures)
     for (uint32_t index = 0; index < 4; ++index)
     {
         EXPECT_EQ(terrain->GetChunk(index)->lod.vertexMasks.size(), 25u) << index;
+    }
+}
+
+TEST_F(HeightFieldChunkTest, ReplacedPaintMapsRefillBothTheirTextures)
+{
+    Build(1, 1);
+    terrain->SetEditorActive(true);
+    Meshes().Run(0.0f);
+    // The same textures, both maps new: every colour texel blue-first (10, 20, 30, 255), every blend texel
+    // (40, 50, 60, 70).
+    LevelMsg7129 replace;
+    replace.chunkInfo = PaintedInfo(0);
+    replace.chunkInfo.texturingProperty = Meshes().GetChunkMesh(0)->texturing;
+    for (size_t texel = 0; texel < 16; ++texel)
+    {
+        std::copy_n(std::array<uint8_t, 4>{10, 20, 30, 255}.begin(), 4,
+                    &replace.chunkInfo.colourMap[texel * 4]);
+        std::copy_n(std::array<uint8_t, 4>{40, 50, 60, 70}.begin(), 4,
+                    &replace.chunkInfo.blendMap[texel * 4]);
+    }
+    terrain->ReplaceTerrainChunkMaps(replace);
+    for (size_t texel = 0; texel < 16; ++texel)
+    {
+        EXPECT_EQ(TexelOf(TexturePixels(0, 5), texel), (std::array<uint8_t, 4>{30, 20, 10, 255})) << texel;
+        EXPECT_EQ(TexelOf(TexturePixels(0, 4), texel), (std::array<uint8_t, 4>{60, 50, 40, 70})) << texel;
     }
 }
 

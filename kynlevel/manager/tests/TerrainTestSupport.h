@@ -261,9 +261,9 @@ inline LevelSetTerrainChunkInfoMsg PaintedInfo(uint32_t index)
     info.chunkIndex = static_cast<int32_t>(index);
     info.shaderID = 7;
     info.texturingProperty = new NiTexturingProperty;
-    info.texturingProperty->SetMap(
+    info.texturingProperty->SetShaderMap(
         4, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
-    info.texturingProperty->SetMap(
+    info.texturingProperty->SetShaderMap(
         5, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
     info.colourMapSize = 4;
     info.blendMapSize = 4;

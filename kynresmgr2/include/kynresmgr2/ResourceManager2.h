@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 // The loaded assets kept for reuse, one cache per kind keyed by the normalised file name, each entry with the
@@ -42,6 +43,24 @@ public:
     size_t DumpAnimations();
     size_t GetCount(Cache cache) const;
 
+    // A model or animated-model load of a name, from its start to its end: the name is among the loads in
+    // progress while the guard lives.
+    class LoadInProgress
+    {
+    public:
+        LoadInProgress(ResourceManager2& caches, const std::string& fileName);
+        ~LoadInProgress();
+        LoadInProgress(const LoadInProgress&) = delete;
+        LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+    private:
+        ResourceManager2& m_caches;
+        std::string m_name;
+        bool m_added = false;
+    };
+    bool IsLoadInProgress(const std::string& fileName) const;
+    size_t GetLoadsInProgressCount() const;
+
 private:
     struct Entry
     {
@@ -51,4 +70,5 @@ private:
 
     mutable std::mutex m_lock;
     std::map<std::string, Entry> m_caches[kCacheCount];
+    std::set<std::string> m_loadsInProgress;
 };

@@ -20,12 +20,12 @@
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyngame/testing/RecordingUIRegistry.h"
 #include "kyninput/InputMsg6007.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
-#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
@@ -375,8 +375,8 @@ TEST_F(InGameHUDTest, WithTheEditorOnTheChatKeysAloneAreTheHuds)
 }
 
 // The editor's zone load takes the character away with its chat box: the HUD keeps one of its own meanwhile,
-// whose lines (typed without a character) reach the slash commands, and ends it once the editor is off, before
-// the character's own comes back.
+// whose lines (typed without a character) reach the slash commands, and ends it once the editor is off,
+// before the character's own comes back.
 TEST_F(InGameHUDTest, WhileTheEditorHasTheZoneTheHudsOwnChatBoxTakesTheChatsLines)
 {
     bool editorOn = true;
@@ -868,6 +868,71 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
     EXPECT_EQ(0.0, speedChat.heard[0].FindMember("id")->GetNumber());
     EXPECT_TRUE(HUD().HandleInput({kKeyPress, 1, 0}, false)) << "Escape closes the menu";
     EXPECT_EQ(2u, speedChat.heard.size());
+}
+
+// The word check is for what is said: a command line ("/teleport 0 0 0") asks about none of its words, as it
+// is typed or sent, and shows no refusal, even of a word refused in a line said before.
+TEST_F(InGameHUDTest, TheShippedMovieKeepsTheWordCheckOffCommandLines)
+{
+    std::u16string typing;
+    input.Answer<InputMsg6007>(
+        [&](InputMsg6007& read)
+        {
+            read.text = typing;
+            return true;
+        });
+    const auto type = [&](const std::u16string& text)
+    {
+        typing = text;
+        HUD().HandleInput({kCharacterTyped, 0, 0}, false);
+    };
+    std::ifstream file("../../../res/ui/ingame/hud.lua");
+    ASSERT_TRUE(file.good());
+    sources["ui/ingame/hud.gfx"] = std::string(std::istreambuf_iterator<char>(file), {});
+    UIMsg14097 reload;
+    supervisor->iSendMessage(&reload);
+    ASSERT_NE(nullptr, HUD().GetMainMovie());
+    struct WordChecks
+    {
+        void Ask(const GFxValue& arguments, GFxValue&)
+        {
+            asked.push_back(arguments.FindMember("wsWord")->GetString());
+        }
+        std::vector<std::string> asked;
+        KynLifetime life;
+    } checks;
+    HUD().AddServiceHandler("RequestWordAcceptable", UIDelegate(&checks, &WordChecks::Ask, checks.life));
+    MovieListener lines;
+    HUD().AddMessageListener("ChatString_FlashToCPP", UIDelegate(&lines, &MovieListener::Heard, lines.life));
+    const auto moderation = [&]
+    {
+        GFxValue shown;
+        HUD().GetMainMovie()->GetMovie()->GetVariable(&shown, "_root.shown.moderation");
+        return std::string(shown.GetString() != nullptr ? shown.GetString() : "");
+    };
+    UISendMessage focus("AssignFocusToChatBoxTextField");
+    supervisor->iSendMessage(&focus);
+    type(u"teleport me");
+    HUD().HandleInput({kKeyPress, 28, 0}, false);
+    EXPECT_EQ(checks.asked, (std::vector<std::string>{"teleport", "me"}));
+    UISendMessage verdict("WordAcceptableResponse");
+    verdict.args.GetOrCreateMember("wsWord").SetStringW(u"teleport");
+    verdict.args.GetOrCreateMember("bAcceptable").SetBoolean(false);
+    supervisor->iSendMessage(&verdict);
+    EXPECT_EQ(moderation(), "Not allowed: teleport");
+    HUD().HandleInput({kKeyPress, 1, 0}, false);
+
+    checks.asked.clear();
+    supervisor->iSendMessage(&focus);
+    type(u"/teleport 0 0 0");
+    EXPECT_EQ(moderation(), "");
+    verdict.args.GetOrCreateMember("wsWord").SetStringW(u"0");
+    supervisor->iSendMessage(&verdict);
+    EXPECT_EQ(moderation(), "") << "a refusal shown for a command line";
+    HUD().HandleInput({kKeyPress, 28, 0}, false);
+    EXPECT_TRUE(checks.asked.empty()) << checks.asked.front();
+    ASSERT_EQ(lines.heard.size(), 1u);
+    EXPECT_EQ(std::string(lines.heard[0].FindMember("chatField")->GetString()), "/teleport 0 0 0");
 }
 
 // The shipped HUD movie over the HUD scene: what it shows of what the program hands it.

@@ -42,10 +42,11 @@ class ChatWorld : public GameObjWorldTest
 public:
     static constexpr KYNOBJID kPlayer = 1;
 
-    ChatWorld() : registry(ui)
+    // The game data of the speed-chat fixture, or another file (the sample zone's own data).
+    explicit ChatWorld(const char* gameData = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml") : registry(ui)
     {
         settings.SetBool(u"USEDB", false);
-        settings.SetWString(u"DBFILE", UTF8ToWString(KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml"));
+        settings.SetWString(u"DBFILE", UTF8ToWString(gameData));
         settings.SetBool(u"LOADQVPDB", false);
         KYNDataCacheService::Environment environment;
         environment.table = &table;

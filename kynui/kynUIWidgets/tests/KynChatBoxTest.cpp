@@ -500,3 +500,31 @@ TEST_F(ChatBoxTest, WordChecksAndSuggestions)
                                                                   {"ucNumToSuggest", Number(5)},
                                                                   {"wsInputWord", Text("zo")}}))));
 }
+
+// The sample zone's speed-chat lines are heard by everyone around, not only seen in the speaker's own bubble:
+// each greeting plays its emote, which goes to the server, and the server's answer lists it in the chat
+// window.
+class SampleSpeedChatTest : public ChatWorld
+{
+public:
+    SampleSpeedChatTest() : ChatWorld(KYN_SAMPLE_RESOURCE_DIR "/zorvtest.xml") {}
+};
+
+TEST_F(SampleSpeedChatTest, TheGreetingsReachTheServer)
+{
+    EnterPlayer();
+    const struct
+    {
+        const char* what;
+        int32_t menuId;
+        int32_t emoteId;
+    } cases[] = {{"Hello!", 10, 3}, {"Thanks!", 12, 7}, {"Wave", 20, 1}};
+    for (const auto& c : cases)
+    {
+        emotesPlayed.clear();
+        bubbles.clear();
+        Call("SC_play", Args({{"emoteID", Number(c.menuId)}}));
+        EXPECT_EQ(emotesPlayed, std::vector<int32_t>{c.emoteId}) << c.what;
+        EXPECT_EQ(bubbles.size(), 1u) << c.what;
+    }
+}

@@ -10,20 +10,14 @@
 class SystemClock;
 
 // Writes each message as a line "time\tlevel\ttext\n" into a log file named after the program, the date, the
-// time and the process, optionally starting a new file after a fixed interval. Information and notices are
-// written out with the next warning or error, at least once a second, at a flush and when the file closes,
-// rather than one system call each; a warning or an error is written out at once, with what came before it.
-// A line that leads to a write-out answers whether the write-out reached the file: on a full disk it answers
-// false, the lines that did not fit are lost, and writing goes on at the next write-out once there is room.
+// time and the process, optionally starting a new file after a fixed interval. Each line is written out as it
+// is logged, so the file is as far as the program's own output when the run ends, however it ends. A line
+// answers whether it reached the file: on a full disk it answers false and is lost, and writing goes on with
+// the next line once there is room.
 class KynLogger::FileReporter : public KynLogger::Reporter, public KynLogFile
 {
 public:
     using LocalTimeSource = std::tm (*)();
-    static constexpr int32_t kFlushLevel = 3;
-    static constexpr uint32_t kFlushIntervalMs = 1000;
-    // Waiting lines are written out once they hold this much, whatever their levels.
-    static constexpr size_t kMaxWaitingBytes = 64 * 1024;
-
     // rotationSeconds 0: one file for the whole run. The clock and time source are for tests.
     FileReporter(int32_t threshold, const std::u16string& folder, uint32_t rotationSeconds);
     FileReporter(int32_t threshold, const std::u16string& folder, uint32_t rotationSeconds,
@@ -44,7 +38,6 @@ private:
 
     uint32_t mRotationIntervalMs;
     HighResTimer mStopwatch;
-    uint32_t mFlushedAtMs = 0;
     bool mRotate = false;
     LocalTimeSource mLocalTime;
     std::u16string mCurrentPath;

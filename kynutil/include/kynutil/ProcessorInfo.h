@@ -25,6 +25,18 @@ int GetCPUSpeedMHz();
 // The same without the process-wide memory, read from the system under root.
 int ReadCPUSpeedMHz(const std::string& root);
 
+// The speed of the processors under root as it was read when this was made. Without cpufreq the speed is
+// the "cpu MHz" line, which follows the current clock: a later read could put the machine in another tier.
+class KeptCPUSpeed
+{
+public:
+    explicit KeptCPUSpeed(const std::string& root) : m_mhz(ReadCPUSpeedMHz(root)) {}
+    int GetMHz() const { return m_mhz; }
+
+private:
+    int m_mhz;
+};
+
 // Rounds a raw clock reading to the speed a processor is sold at: the nearest of 60, 75, 90, 120 and 180 MHz,
 // unless a multiple of 50/3 MHz lies strictly nearer.
 int RoundToNominalMHz(float speed);

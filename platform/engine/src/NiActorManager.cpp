@@ -58,6 +58,7 @@ bool NiActorManager::TakeActor(const NiActorManager& kLoaded)
     Reset();
     m_spRoot = kLoaded.m_spRoot;
     m_kPath = kLoaded.m_kPath;
+    m_kSequenceHeader = kLoaded.m_kSequenceHeader;
     m_kSequences = kLoaded.m_kSequences;
     return true;
 }
@@ -68,6 +69,7 @@ void NiActorManager::TakeScene(const NiModelLoader::Scene& kScene)
     m_kSequences.clear();
     m_spRoot = kScene.m_spRoot.data();
     m_kPath = kScene.m_kPath;
+    m_kSequenceHeader = kScene.m_kSequenceHeader;
     for (size_t ui = 0; ui < kScene.m_kSequences.size(); ++ui)
     {
         SequenceID eID = static_cast<SequenceID>(ui);

@@ -198,6 +198,7 @@ public:
     std::vector<NiControllerSequencePtr> BuildSequences() const;
     // A node reached twice (a cycle or a shared child) or a tree deeper than the limit.
     bool IsBroken() const { return m_bBroken; }
+    std::string GetExtraString(const std::string& kKey) const;
 
 private:
     NiNodePtr BuildNode(int iNode, int iDepth);
@@ -210,7 +211,6 @@ private:
                        const std::string& kMesh) const;
     void ApplyMaterial(NiAVObject& kTarget, int iMaterial);
     NiTexture* GetTexture(int iTexture, bool& bNearest);
-    std::string GetExtraString(const std::string& kKey) const;
     std::vector<int> SceneRoots() const;
     std::string NodeName(int iNode) const;
 
@@ -1065,6 +1065,7 @@ bool NiModelLoader::LoadFromMemory(const uint8_t* pucData, size_t uiSize, const 
     kBuilder.BindSkins();
     kScene.m_spRoot = spRoot;
     kScene.m_kSequences = kBuilder.BuildSequences();
+    kScene.m_kSequenceHeader = kBuilder.GetExtraString("sequences");
     kScene.m_spRoot->UpdateProperties();
     kScene.m_spRoot->Update(0.0f);
     return true;

@@ -155,7 +155,12 @@ local function lineWords(line)
     end
     return words
 end
+-- A command line is the slash commands' to answer, not said: the word check stays off it.
+local function isCommand(line)
+    return string.sub(line, 1, 1) == "/"
+end
 local function checkWord(word)
+    if isCommand(typed) then return end
     word = bareWord(word)
     if word ~= "" and verdicts[word] == nil then
         verdicts[word] = "asked"
@@ -170,7 +175,7 @@ local function refusedWords(line)
     return refused
 end
 local function showRefused(line)
-    local refused = refusedWords(line)
+    local refused = isCommand(line) and {} or refusedWords(line)
     moderation.text = #refused > 0 and ("Not allowed: " .. table.concat(refused, ", ")) or ""
     shown.moderation = moderation.text
     return #refused > 0
@@ -179,7 +184,7 @@ end
 local sendLine
 local function submitLine()
     local line = typed
-    if line ~= "" and string.sub(line, 1, 1) ~= "/" then
+    if line ~= "" and not isCommand(line) then
         -- A refused line stays in the field to be mended; one whose words are still being checked waits.
         if showRefused(line) then return end
         local again = waitingLine == line
@@ -698,9 +703,11 @@ function callService(name, args)
     elseif name == "EscapeKeyPressed" then
         if petNaming:shown() then showPetNaming(false) setFocus(false) return {handled = 1} end
         if focused then
-            -- Escape cancels the line: the next Enter opens an empty field.
+            -- Escape cancels the line, and the notice of its refused words with it: the next Enter opens an
+            -- empty field.
             waitingLine = nil
             typed = ""
+            showRefused(typed)
             fieldText.text = ""
             suggestion.text = ""
             setFocus(false)

@@ -662,6 +662,13 @@ void KynTestServer::AnswerTypedLine(int32_t connection, KYNOBJID speaker, const 
         ++mReceived.unknownCommands;
         feedback(u"SHCM_UNKNOWN_COMMAND*" + typed);
     };
+    // A command above the player's level is refused by the client without a word; the server, which keeps
+    // such commands to itself as its help does, answers it as one it does not know.
+    const auto playable = [&](const std::u16string& trigger) -> const ClientSlashCommand*
+    {
+        const ClientSlashCommand* command = FindClientCommand(trigger);
+        return command != nullptr && command->minimumLevel <= mGMLevel ? command : nullptr;
+    };
     if (LoweredTrigger(word.substr(1)) == u"help")
     {
         // "/help" alone lists the commands every player may run, one line each; "/help word" (as the client
@@ -671,7 +678,7 @@ void KynTestServer::AnswerTypedLine(int32_t connection, KYNOBJID speaker, const 
         asked = asked.substr(0, asked.find(u' '));
         if (!asked.empty())
         {
-            const ClientSlashCommand* command = FindClientCommand(asked[0] == u'/' ? asked.substr(1) : asked);
+            const ClientSlashCommand* command = playable(asked[0] == u'/' ? asked.substr(1) : asked);
             if (command != nullptr)
             {
                 feedback(HelpLine(*command));
@@ -692,7 +699,7 @@ void KynTestServer::AnswerTypedLine(int32_t connection, KYNOBJID speaker, const 
         }
         return;
     }
-    if (FindClientCommand(word.substr(1)) == nullptr)
+    if (playable(word.substr(1)) == nullptr)
     {
         unknown(word);
     }

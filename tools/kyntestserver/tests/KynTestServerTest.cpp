@@ -386,11 +386,12 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
     {
         int32_t sent;
         std::vector<int32_t> answered;
-    } kCases[] = {{PlayerLoaded::kID,
-                   {PlayerReady::kID, AddSkill::kID, SetMaxCurrency::kID, SetCurrency::kID, AdjustVotesLeft::kID}},
-                  {PlayEmote::kID, {}},
-                  {MoveInventoryBatch::kID, {}},
-                  {PlayFXEffect::kID, {PlayFXEffect::kID}}};
+    } kCases[] = {
+        {PlayerLoaded::kID,
+         {PlayerReady::kID, AddSkill::kID, SetMaxCurrency::kID, SetCurrency::kID, AdjustVotesLeft::kID}},
+        {PlayEmote::kID, {}},
+        {MoveInventoryBatch::kID, {}},
+        {PlayFXEffect::kID, {PlayFXEffect::kID}}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.sent);
@@ -534,8 +535,9 @@ void ForEachSent(const std::vector<std::vector<uint8_t>>& sent, Visit visit)
 
 // The server's side of a typed line and an emote: "/help" lists the commands every player may run and "/help"
 // with a command (as the client asks after invalid parameters) answers for that one, a "/" line that is no
-// command of the client's answers as unknown, the client's own commands and plain lines get no
-// answer, and none comes back to be run again; a played emote comes back as EmotePlayed to the player.
+// command of the client's answers as unknown, and so does one above the player's level (the client refuses it
+// silently), the client's own commands and plain lines get no answer, and none comes back to be run again; a
+// played emote comes back as EmotePlayed to the player.
 TEST_F(KynTestServerTest, TypedLinesAndEmotesAreAnsweredAsTheGameServerDoes)
 {
     const KYNOBJID character = server.GetCharacters().front().objectID;
@@ -562,10 +564,15 @@ TEST_F(KynTestServerTest, TypedLinesAndEmotesAreAnsweredAsTheGameServerDoes)
         {u"/", {u"SHCM_UNKNOWN_COMMAND*/"}},
         {u"/LOC", {}},
         {u"/help /loc", {u"/location: Output your current location on the map to the chat box."}},
-        {u"/HELP thumbs", {u"/thumbsup: Oh, yeah!"}},
+        {u"/HELP Quit", {u"/quit: exit to desktop"}},
+        {u"/HELP thumbs", {u"SHCM_UNKNOWN_COMMAND*thumbs"}},
         {u"/help /nosuch", {u"SHCM_UNKNOWN_COMMAND*/nosuch"}},
-        {u"/thumbs up", {}},
+        {u"/thumbs up", {u"SHCM_UNKNOWN_COMMAND*/thumbs"}},
         {u"hello world", {}},
+        {u"/victory", {u"SHCM_UNKNOWN_COMMAND*/victory"}},
+        {u"/TeleToCam", {u"SHCM_UNKNOWN_COMMAND*/TeleToCam"}},
+        {u"/logoutaccount now", {u"SHCM_UNKNOWN_COMMAND*/logoutaccount"}},
+        {u"/help victory", {u"SHCM_UNKNOWN_COMMAND*victory"}},
     };
     for (const auto& c : kCases)
     {
@@ -594,7 +601,7 @@ TEST_F(KynTestServerTest, TypedLinesAndEmotesAreAnsweredAsTheGameServerDoes)
     EXPECT_EQ(listed[0], u"SHCM_HELP_COMMANDS");
     EXPECT_EQ(listed[1], u"/quit: exit to desktop");
     EXPECT_EQ(listed[7], u"/location: Output your current location on the map to the chat box.");
-    EXPECT_EQ(server.GetReceived().unknownCommands, 4u);
+    EXPECT_EQ(server.GetReceived().unknownCommands, 10u);
 
     PlayEmote emote;
     emote.emoteID = 1;

@@ -15,6 +15,7 @@ public:
     int32_t cast(BehaviorArgs* args, BitStream* stream) override;
     void uncast(BehaviorArgs* args) override;
 
-    // Applies the parameters to the object, times the sign (+1 on, -1 off).
+    // Applies the parameters to the object, times the sign (+1 on, -1 off); the run speed is normal speed
+    // plus the change while on and normal speed again when off.
     void ModStats(float sign, KYNOBJID object);
 };

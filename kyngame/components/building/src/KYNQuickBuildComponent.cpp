@@ -190,6 +190,10 @@ KYNQuickBuildComponent::KYNQuickBuildComponent(int32_t componentID, KYNInterface
     : KYNActivityComponent(componentID, -1, table), mTranslator(translator), mSettings(table)
 {
     KYNComponentProcessValues::AddReset(&ResetProcessSettings);
+    if (!KYNLevel::IsQMActive())
+    {
+        mPickPriority = kPickPriority;
+    }
 }
 
 KYNQuickBuildComponent::~KYNQuickBuildComponent() = default;

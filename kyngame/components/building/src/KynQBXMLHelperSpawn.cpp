@@ -24,6 +24,8 @@ namespace
 {
 // The room of a report row's name.
 constexpr size_t kReportRowNameLimit = 511;
+// A spawned brick appears this far above the spawn origin.
+constexpr float kSpawnLift = 2.0f;
 
 // The whole part of a value, held inside int32's range.
 int32_t Trunc(float value)
@@ -93,7 +95,7 @@ KYNOBJID KynQBXMLHelper::SpawnOne(uint32_t index, bool dropEffect, const NiPoint
     KYNGetNewObjectIDMsg newID;
     table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &newID, KYN_MSG_SITE);
 
-    NiPoint3 position = mSpawnOrigin + NiPoint3(0.0f, 2.0f, 0.0f);
+    NiPoint3 position = mSpawnOrigin + NiPoint3(0.0f, kSpawnLift, 0.0f);
     NiQuaternion rotation = brick.rotation;
     if (mUseModelLayout)
     {

@@ -363,8 +363,13 @@ TEST_F(PropertyEditorTest, WhileCarryingASwitchIsRefusedButTheBarIsRefreshed)
 TEST_F(PropertyEditorTest, OnlyOnePreviousModeIsHeld)
 {
     Begin();
+    const int32_t first = editor->GetEditMode();
+    ASSERT_NE(first, 2);
     UIAction(2);
     UIAction(3);
+    UIAction(KYNPropertyEditorComponent::kModePrevious);
+    EXPECT_EQ(editor->GetEditMode(), 2);
+    // Asked again, it stays: the mode before 2 is not held, as a stack of modes would hold it.
     UIAction(KYNPropertyEditorComponent::kModePrevious);
     EXPECT_EQ(editor->GetEditMode(), 2);
 }
@@ -955,15 +960,18 @@ TEST(PropertyEditorRules, TheCameraBacksOffUntilTheBoxFillsTheViewShare)
 
 TEST(PropertyEditorRules, AWorldBoxHoldsTheTwoTurnedCornersOnly)
 {
-    NiQuaternion quarter;
-    quarter.FromAngleAxis(kHalfPi, NiPoint3::UNIT_Y);
+    // A twelfth of a turn, where the box of all eight turned corners is deeper than that of the two: the
+    // corner (-1, 3, 2) alone would reach z = 2.23.
+    NiQuaternion twelfth;
+    twelfth.FromAngleAxis(kHalfPi / 3.0f, NiPoint3::UNIT_Y);
     const AxisAlignedBox box = KYNPropertyEditorComponent::TransformBoxToWorld(
-        AxisAlignedBox::FromMinMax(NiPoint3(-1, 0, -2), NiPoint3(1, 3, 2)), NiPoint3(10, 0, 0), quarter);
-    // (-1, 0, -2) turns to (-2, 0, 1) and (1, 3, 2) to (2, 3, -1).
-    EXPECT_NEAR(box.minPoint.x, 8.0f, 1e-5f);
-    EXPECT_NEAR(box.maxPoint.x, 12.0f, 1e-5f);
-    EXPECT_NEAR(box.minPoint.z, -1.0f, 1e-5f);
-    EXPECT_NEAR(box.maxPoint.z, 1.0f, 1e-5f);
+        AxisAlignedBox::FromMinMax(NiPoint3(-1, 0, -2), NiPoint3(1, 3, 2)), NiPoint3(10, 0, 0), twelfth);
+    // (-1, 0, -2) turns to (-1.866, 0, -1.232) and (1, 3, 2) to (1.866, 3, 1.232).
+    EXPECT_NEAR(box.minPoint.x, 8.1339746f, 1e-5f);
+    EXPECT_NEAR(box.maxPoint.x, 11.8660254f, 1e-5f);
+    EXPECT_NEAR(box.minPoint.z, -1.2320508f, 1e-5f);
+    EXPECT_NEAR(box.maxPoint.z, 1.2320508f, 1e-5f);
+    EXPECT_NEAR(box.minPoint.y, 0.0f, 1e-5f);
     EXPECT_NEAR(box.maxPoint.y, 3.0f, 1e-5f);
 }
 

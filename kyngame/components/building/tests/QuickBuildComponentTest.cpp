@@ -733,4 +733,19 @@ TEST_F(QuickBuildEditorTest, TheEditorGetsThePlaceholderAboveTheObjectAndBothGro
     EXPECT_TRUE(controls.HasControlGroup(u"Activity"));
     EXPECT_TRUE(controls.HasControlGroup(u"Quickbuild"));
 }
+
+// A build is picked to be built only in the game; the editor places it, so it has no pick priority there.
+TEST_F(QuickBuildComponentTest, InTheGameTheBuildRunsAndIsPickedAtItsPriority)
+{
+    AddQuickBuild();
+    EXPECT_TRUE(quickBuild->IsActive());
+    EXPECT_FLOAT_EQ(quickBuild->GetBaseFloat(), 0.81f);
+}
+
+TEST_F(QuickBuildEditorTest, InTheEditorTheBuildNeitherRunsNorIsPicked)
+{
+    AddQuickBuild();
+    EXPECT_FALSE(quickBuild->IsActive());
+    EXPECT_FLOAT_EQ(quickBuild->GetBaseFloat(), 0.0f);
+}
 } // namespace

@@ -323,6 +323,30 @@ TEST_F(CharacterInteractionsTest, ClicksSelectOnceAndTargetZeroOnlyClears)
     EXPECT_EQ(character.GetSelectedPotentialInteraction(), 700u);
 }
 
+// Nobody answering is no refusal: an unanswered GetStunned lets the player interact and an unanswered
+// WantsInteractionIcon shows the icon, as both messages' fields start out true.
+TEST_F(CharacterInteractionsTest, QueriesNobodyAnswersKeepTheirDefaultsAndGrant)
+{
+    playerAnswersStun = false;
+    KYNCharacterComponent& character = Player();
+    Thing silent = At(2.0f);
+    silent.answersIcon = false;
+    Place(800, silent);
+    Thing silentPlayer = At(3.0f, 5);
+    silentPlayer.answersIcon = false;
+    Place(801, silentPlayer);
+    Place(802, At(4.0f));
+    nearby = {800, 801, kPlayer};
+    Scan(character);
+    EXPECT_EQ(character.GetSelectedPotentialInteraction(), 800u);
+    EXPECT_EQ(character.GetSelectedInteractionPlayer(), 801u);
+    EXPECT_NE(std::find(told.begin(), told.end(), "800 icon 1 69 on"), told.end());
+    EXPECT_NE(std::find(told.begin(), told.end(), "801 billboard on"), told.end());
+    // A click asks the unanswered stun query as well.
+    Pick(802, 1);
+    EXPECT_EQ(character.GetSelectedPotentialInteraction(), 802u);
+}
+
 TEST_F(CharacterInteractionsTest, APickDuringAPetInteractionGoesToTheTamingGame)
 {
     Player();

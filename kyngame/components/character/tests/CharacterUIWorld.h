@@ -53,6 +53,8 @@ protected:
         KYNOBJID petOwner = 0;
         bool usingAbility = false;
         bool wantsIcon = true;
+        // False: the object leaves WantsInteractionIcon unanswered.
+        bool answersIcon = true;
         InteractionType interaction = InteractionType::MISSION;
     };
 
@@ -92,7 +94,10 @@ protected:
                             [this, heard](TestComponent& probe)
                             {
                                 probe.Listen(position);
-                                probe.Listen(stunned);
+                                if (playerAnswersStun)
+                                {
+                                    probe.Listen(stunned);
+                                }
                                 for (const GameMessageBase* prototype : heard)
                                 {
                                     probe.Listen(*prototype);
@@ -189,6 +194,10 @@ protected:
             return true;
         }
         case WantsInteractionIcon::kID:
+            if (!thing.answersIcon)
+            {
+                return false;
+            }
             static_cast<WantsInteractionIcon&>(message).bWantsIcon = thing.wantsIcon;
             return true;
         case SetIconAboveHead::kID:
@@ -255,6 +264,8 @@ protected:
     uint16_t currentMap = 1100;
     NiPoint3 playerPosition;
     bool canInteract = true;
+    // False: the local player's object does not hear GetStunned at all.
+    bool playerAnswersStun = true;
     std::set<KYNOBJID> nearby;
     std::vector<NiPoint3> queriedAt;
     std::map<KYNOBJID, Thing> things;

@@ -39,6 +39,16 @@ std::string Upper(std::string text)
     }
     return text;
 }
+
+// File names are written in lower case.
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
 } // namespace
 
 KYNActorManager* KYNActorManager::Create(const std::string& kfmPath, bool cumulativeAnimations,
@@ -63,7 +73,27 @@ KYNActorManager* KYNActorManager::CreateOver(const NiActorManager& loaded)
         return nullptr;
     }
     manager->NameLoadedSequences();
+    manager->DeclareModelSequences(loaded.GetSequenceHeader());
     return manager.release();
+}
+
+void KYNActorManager::DeclareModelSequences(const std::string& headerText)
+{
+    if (headerText.empty())
+    {
+        return;
+    }
+    LoadSequenceNames(headerText);
+    // What the header names and the model does not hold loads on demand from a file of its own, named
+    // after the model and the sequence.
+    const std::string stem = mModelPath.substr(0, mModelPath.rfind('.'));
+    for (const auto& [name, id] : mSequenceNames->ids)
+    {
+        if (GetSequence(static_cast<SequenceID>(id)) == nullptr && mDeclaredFiles.count(id) == 0)
+        {
+            mDeclaredFiles[id] = DeclaredFile{stem + "_" + Lower(name) + ".kf", 0};
+        }
+    }
 }
 
 void KYNActorManager::NameLoadedSequences()
@@ -115,6 +145,7 @@ KYNActorManager* KYNActorManager::Clone() const
         return nullptr;
     }
     copy->mSequenceNames = mSequenceNames;
+    copy->mDeclaredFiles = mDeclaredFiles;
     copy->mCacheMarker = mCacheMarker;
     return copy;
 }

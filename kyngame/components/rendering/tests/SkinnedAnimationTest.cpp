@@ -17,6 +17,8 @@
 #include "gamemessages/ResetSecondaryAnimation.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr KYNOBJID kWalker = 1;
@@ -338,6 +340,46 @@ TEST_F(SkinnedAnimationTest, PreloadsAreAnsweredOnceTheirSequenceFileHasArrived)
     EXPECT_EQ(answers[1], std::make_pair(std::u16string(u"cheer"), 5));
     EXPECT_EQ(skinned.GetPendingPreloadCount(), 0u);
     EXPECT_NE(actor->GetSequence(actor->IdOf("cheer")), nullptr);
+}
+
+// A model whose header names a sequence it does not hold, as the resource manager hands it over: the
+// animation of that sequence asks for its file, and once the file has arrived it plays.
+TEST_F(SkinnedAnimationTest, ASequenceTheModelDeclaresLoadsWhenItsAnimationIsAskedForAndPlays)
+{
+    NiModelLoader::Scene scene;
+    ASSERT_TRUE(NiModelLoader::Load("fixtures/walker.glb", scene));
+    scene.m_kPath = "mesh/walker.kfm";
+    const auto held = std::find_if(scene.m_kSequences.begin(), scene.m_kSequences.end(),
+                                   [](const NiControllerSequencePtr& s) { return s->GetName() == "cheer"; });
+    ASSERT_NE(held, scene.m_kSequences.end());
+    const NiControllerSequencePtr cheer = *held;
+    scene.m_kSequences.erase(held);
+    scene.m_kSequenceHeader = "    {\n    CHEER = 40,\n    }\n";
+    const NiActorManagerPtr loaded = NiActorManager::Create(scene);
+    ASSERT_NE(loaded, nullptr);
+    const KYNActorManagerPtr model = KYNActorManager::CreateOver(*loaded);
+    ASSERT_NE(model, nullptr);
+
+    KYNSkinnedRenderComponent& skinned = Skinned(kWalker);
+    GiveModel(kWalker, model.data());
+    requests.clear();
+    Play(u"cheer");
+    ASSERT_EQ(requests.size(), 1u);
+    ResMgrRequestResourceMsg& load = requests[0];
+    EXPECT_EQ(load.fileName, "mesh/walker_cheer.kf");
+    EXPECT_EQ(load.resourceKind, 10);
+    EXPECT_EQ(load.callerValue, 40);
+    Frames(2);
+    EXPECT_EQ(model->GetSequence(40), nullptr);
+    EXPECT_EQ(skinned.GetSecondarySlot().currentSequence, KYNActorManager::kNoSequence)
+        << "waits for the file";
+
+    load.animation = cheer.data();
+    load.completion(&load);
+    ASSERT_EQ(model->GetSequence(40), cheer.data());
+    Frames(2);
+    EXPECT_EQ(skinned.GetSecondarySlot().currentSequence, 40);
+    EXPECT_EQ(cheer->GetState(), NiControllerSequence::ANIMATING);
 }
 
 TEST_F(SkinnedAnimationTest, ALoadThatBringsNoSequenceIsAFailureNotAWaitForEver)

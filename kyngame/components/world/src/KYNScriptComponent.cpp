@@ -591,13 +591,7 @@ void KYNScriptComponent::Reload()
     mStateMachine.reset();
     const KYNScript* before = GetScript();
     // Every registration goes, the state machine's and AddMessage's too.
-    for (int32_t id = 0; id < GameMessageRegistry::kSlotCount; ++id)
-    {
-        if (IsMessageRegistered(id))
-        {
-            UnregisterMessage(id);
-        }
-    }
+    UnregisterAllMessages();
     mScriptVars.Clear();
     GetStoredConfigData stored;
     GetOwner()->iSendMessage(stored);

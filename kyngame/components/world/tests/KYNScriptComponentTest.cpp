@@ -1,5 +1,6 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kyngame/components/world/KYNScriptComponent.h"
 #include "kyngame/components/world/KYNScriptComponentCreators.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
@@ -184,6 +185,25 @@ TEST_F(ScriptComponentTest, TheHandledSetIsFoundOncePerScriptUntilAReload)
     EXPECT_TRUE(second->IsMessageRegistered(ProximityUpdate::kID));
     EXPECT_TRUE(second->IsMessageRegistered(FireEvent::kID));
     EXPECT_EQ(Trace(second), "onStartup;onStartup;onStartup;") << "started again after the reload";
+}
+
+TEST_F(ScriptComponentTest, AReloadTakesEveryOwnerRegistrationOfTheComponent)
+{
+    KYNScriptComponent* greeter = Scripted(20, u"scripts/greeter.lua");
+    KYNGameObject* owner = FindObject(20);
+    // A listener entry the owner holds for the component with no handler of its own: the old script's
+    // registrations go with it, whichever road made them.
+    owner->RegisterComponentForMessage(&MessagePrototype<NotifyObject>(), greeter, true);
+    ASSERT_EQ(greeter->CountOwnerListeners(NotifyObject::kID), 1);
+    ASSERT_FALSE(greeter->IsMessageRegistered(NotifyObject::kID));
+
+    ReloadScript reload;
+    EXPECT_EQ(Deliver(20, reload), 1);
+    RunFrame(0.016f);
+    EXPECT_FALSE(greeter->IsReloadPending());
+    EXPECT_EQ(greeter->CountOwnerListeners(NotifyObject::kID), 0);
+    EXPECT_EQ(greeter->CountOwnerListeners(FireEvent::kID), 1) << "the script's own come back once";
+    EXPECT_EQ(greeter->CountOwnerListeners(ReloadScript::kID), 1) << "and so do the fixed ones";
 }
 
 TEST_F(ScriptComponentTest, AddMessageRegistersEachNameOnceAndReportsUnknownNames)

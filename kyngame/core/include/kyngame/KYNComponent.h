@@ -56,6 +56,9 @@ public:
         RegisterMessage(&prototype, static_cast<Handler>(handler), noDuplicate);
     }
     void UnregisterMessage(int32_t messageID);
+    // Takes every registration of this component off the owner, the ones made there without a handler here
+    // too, and drops the handlers: for a component that starts over, as a script component does on a reload.
+    void UnregisterAllMessages();
     bool IsMessageRegistered(int32_t messageID) const;
     int32_t CountOwnerListeners(int32_t messageID) const;
     // Hands the handler table to the pool shared by every component with the same handlers (see

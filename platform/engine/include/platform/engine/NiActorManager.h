@@ -54,6 +54,8 @@ public:
 
     NiAVObject* GetNIFRoot() const { return m_spRoot; }
     const std::string& GetModelPath() const { return m_kPath; }
+    // The model's header text of sequence ids (NiModelLoader::Scene); empty when the model has none.
+    const std::string& GetSequenceHeader() const { return m_kSequenceHeader; }
 
     SequenceID FindSequenceID(const std::string& kName) const;
     NiControllerSequence* GetSequence(SequenceID eID) const;
@@ -123,6 +125,7 @@ private:
 
     NiAVObjectPtr m_spRoot;
     std::string m_kPath;
+    std::string m_kSequenceHeader;
     std::map<SequenceID, Entry> m_kSequences;
     SequenceID m_eCurrent = INVALID_SEQUENCE_ID;
     SequenceID m_eTarget = INVALID_SEQUENCE_ID;

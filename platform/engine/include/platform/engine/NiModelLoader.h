@@ -19,6 +19,9 @@ public:
         NiNodePtr m_spRoot;
         std::vector<NiControllerSequencePtr> m_kSequences;
         std::string m_kPath;
+        // The animated model's header text (the string extra "sequences" of a top node): the ids of every
+        // sequence the model declares, those it holds and those whose files load later.
+        std::string m_kSequenceHeader;
     };
 
     static std::string ResolvePath(const std::string& kPath);

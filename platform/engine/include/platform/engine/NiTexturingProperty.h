@@ -2,8 +2,10 @@
 
 #include "platform/engine/NiProperty.h"
 #include "platform/engine/NiTexture.h"
+#include "platform/engine/NiTextureTransform.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 NiSmartPointer(NiTexturingProperty);
@@ -68,11 +70,20 @@ public:
         void SetClampMode(ClampMode e) { Edit(m_eClamp, e); }
         FilterMode GetFilterMode() const { return m_eFilter; }
         void SetFilterMode(FilterMode e) { Edit(m_eFilter, e); }
+        // Null while the map draws its texture coordinates as they are.
+        const NiTextureTransform* GetTextureTransform() const
+        {
+            return m_kTransform ? &*m_kTransform : nullptr;
+        }
+        void SetTextureTransform(const NiTextureTransform* pkTransform)
+        {
+            Edit(m_kTransform, pkTransform ? std::optional<NiTextureTransform>(*pkTransform) : std::nullopt);
+        }
 
         // A copy belongs to no property until one takes it; an assignment over a map edits its property.
         Map(const Map& o)
             : m_spTexture(o.m_spTexture), m_uiTextureIndex(o.m_uiTextureIndex), m_eClamp(o.m_eClamp),
-              m_eFilter(o.m_eFilter)
+              m_eFilter(o.m_eFilter), m_kTransform(o.m_kTransform)
         {
         }
         Map& operator=(const Map& o)
@@ -81,6 +92,7 @@ public:
             m_uiTextureIndex = o.m_uiTextureIndex;
             m_eClamp = o.m_eClamp;
             m_eFilter = o.m_eFilter;
+            m_kTransform = o.m_kTransform;
             if (m_pkOwner)
             {
                 m_pkOwner->Changed();
@@ -107,6 +119,7 @@ public:
         unsigned int m_uiTextureIndex = 0;
         ClampMode m_eClamp = WRAP_S_WRAP_T;
         FilterMode m_eFilter = FILTER_BILERP;
+        std::optional<NiTextureTransform> m_kTransform;
         NiTexturingProperty* m_pkOwner = nullptr;
     };
 

@@ -65,7 +65,8 @@ public:
     void Startup(KYNGameObject* owner) override;
     void Run(uint32_t timeMs, float frameTime) override;
     void Shutdown() override;
-    float GetBaseFloat() override { return kPickPriority; }
+    // The pick priority; 0 in the world editor, where a build is placed, not picked to be built.
+    float GetBaseFloat() override { return mPickPriority; }
     int32_t CalculateActivityRating(KYNOBJID) override { return kRewardRating; }
 
     bool msgRenderComponentReady(GameMessageBase& message);
@@ -146,6 +147,7 @@ private:
     void ReadProcessSettings();
 
     KYNTranslator* mTranslator;
+    float mPickPriority = 0.0f;
     int32_t mRebuildState = 0;
     int32_t mImaginationCost = 1;
     bool mChoiceBuild = false;

@@ -33,8 +33,9 @@ public:
     // Null when the model cannot be loaded. Without files from disk the manager holds no model yet.
     static KYNActorManager* Create(const std::string& kfmPath, bool cumulativeAnimations = false,
                                    bool loadFilesFromDisk = true);
-    // Over the model and sequences of an actor the resource manager loaded, each sequence named in the table.
-    // Null when that actor has no model.
+    // Over the model and sequences of an actor the resource manager loaded, each sequence named in the table,
+    // and every sequence the model's header declares without holding it declared with its file. Null when
+    // that actor has no model.
     static KYNActorManager* CreateOver(const NiActorManager& loaded);
     // A new manager over the same model that shares the name table and the cache marker.
     KYNActorManager* Clone() const;
@@ -60,6 +61,9 @@ protected:
     KYNActorManager() = default;
     // Names every loaded sequence in the table, in upper case as the header writes them.
     void NameLoadedSequences();
+    // Reads the model's header and declares each sequence it names that the model does not hold, with the
+    // file "<model>_<name>.kf" (lower case) beside the model.
+    void DeclareModelSequences(const std::string& headerText);
 
 private:
     struct DeclaredFile
