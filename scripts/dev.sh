@@ -77,9 +77,8 @@ case "${1:-}" in
     # The sanitizers slow a test down several times over.
     timeout=300
     [ "$1" = test ] || timeout=900
-    # A test that fails is run once more on its own: what passes then failed for the crowded machine (a GL
-    # context or a timer under load) and is named in the output; what fails twice fails the run.
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout" --repeat until-pass:2
+    # Every test runs once: one that fails fails the run.
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout"
     if [ "$1" = check ]; then
       bash scripts/fuzz.sh "$build" 15
     fi

@@ -26,7 +26,8 @@ def found_initialisers(build_dir):
                 # "archive.a:member.o:0000000000000000 t _GLOBAL__sub_I_..."
                 if " _GLOBAL__sub_I_" not in line:
                     continue
-                member = line.split(":")[1]
+                # A thin archive names its members by their path.
+                member = os.path.basename(line.split(":")[1])
                 found.add(f"{name} {member}")
     return found
 

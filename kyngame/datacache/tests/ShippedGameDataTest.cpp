@@ -206,8 +206,14 @@ TEST_F(ShippedGameDataTest, BrickItemsAndColoursReadAsBuildModeReadsThem)
             types.insert(type);
         }
         EXPECT_TRUE(types.count(2) == 1 && types.count(11) == 1) << item;
+        // Build mode reads these templates before the table: an item of one of them is used as a brick
+        // carrying its design, a colour, the exit or a behaviour, never as the brick the table names.
+        for (const int32_t reserved : {10, 11, 6086, 4648, 4818, 4852, 6429})
+        {
+            EXPECT_NE(item, reserved) << "brick item of build mode's reserved template " << reserved;
+        }
     }
-    EXPECT_EQ(firstDesign, (std::map<int32_t, int32_t>{{3, 11}, {11, 10}}));
+    EXPECT_EQ(firstDesign, (std::map<int32_t, int32_t>{{3, 11}, {15, 10}}));
     EXPECT_EQ(rowsOfItem.at(3), 2);
 
     // The colours: one library colour given twice (the first row wins), one row without alpha.

@@ -473,7 +473,7 @@ TEST_F(KynTestServerTest, ABagAskedForComesBackWithItsItems)
             EXPECT_EQ(item.inventoryType, bag);
             items.emplace_back(item.templateID, item.count);
         }
-        const std::vector<std::pair<ZIM, uint32_t>> bricks = {{3, 12}, {11, 5}};
+        const std::vector<std::pair<ZIM, uint32_t>> bricks = {{3, 12}, {15, 5}};
         EXPECT_EQ(items, bag == 2 ? bricks : decltype(bricks)());
     }
     EXPECT_EQ(server.GetReceived().synchronisedBags, (std::vector<int32_t>{2, 0}));

@@ -44,7 +44,7 @@ public:
         ZIM templateID;
         uint32_t count;
     };
-    static constexpr CarriedItem kCarriedItems[] = {{2, 3, 12}, {2, 11, 5}};
+    static constexpr CarriedItem kCarriedItems[] = {{2, 3, 12}, {2, 15, 5}};
     // A walk, in metres a second, and the replica updates a second of the walking player.
     static constexpr float kOtherPlayerSpeed = 4.0f;
     static constexpr float kUpdatesPerSecond = 10.0f;

@@ -60,7 +60,7 @@ public:
         int32_t templateID;
         int64_t price;
     };
-    static constexpr Ware kWares[] = {{3, 4}, {11, 2}};
+    static constexpr Ware kWares[] = {{3, 4}, {15, 2}};
     static constexpr KYNOBJID kFirstWareID = 0x1000000000200000ull;
     // The wild pet, its template, the model its taming builds and the pet's record once it is tamed.
     static constexpr KYNOBJID kPetID = 0x400000000008ull;
