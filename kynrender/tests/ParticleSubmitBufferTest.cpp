@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Submits n quads of one slot as emitters do, answering how many the slot took.
@@ -23,6 +25,18 @@ uint32_t Fill(ParticleSubmitBuffer& submit, uint8_t blend, uint8_t sheet, uint32
             submit.SubmitQuad(blend, sheet);
             ++taken;
         }
+    return taken;
+}
+
+// The same n quads as the emitters' batched draw hands them over, seven at a time so that a batch straddles
+// the end of a buffer; answers how many the slot took.
+uint32_t FillInBatches(ParticleSubmitBuffer& submit, uint8_t blend, uint8_t sheet, uint32_t n)
+{
+    constexpr uint32_t kBatch = 7;
+    ParticleQuad quads[kBatch];
+    uint32_t taken = 0;
+    for (uint32_t first = 0; first < n; first += kBatch)
+        taken += submit.SubmitQuads(blend, sheet, std::min(kBatch, n - first), quads);
     return taken;
 }
 
@@ -103,28 +117,31 @@ TEST(ParticleSubmitBufferTest, SlotsChainTheirBuffersUpToTheNumberConfigured)
         {-3, 8, 8 * 1024 + 1, 8 * 1024, true},
         {0, 0, 5, 0, true},
     };
+    // One particle at a time and in the emitters' batches: the same quads taken, counted and refused.
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.numBuffers);
-        TexturedSheet t(c.numBuffers);
-        EXPECT_EQ(t.submit.GetBuffersPerSlot(), c.buffersPerSlot);
-        EXPECT_EQ(Fill(t.submit, 1, t.sheet, c.offered), c.taken);
-        EXPECT_EQ(t.submit.GetParticlesOffered(), c.offered);
-        EXPECT_EQ(t.submit.GetQuadsWritten(), c.taken);
-        EXPECT_EQ(t.submit.GetOverflow(), c.overflow);
-        // The other blends of the sheet are untouched.
-        EXPECT_EQ(t.submit.GetSlotEntry(t.sheet, 0),
-                  c.buffersPerSlot == 0 ? ParticleSubmitBuffer::kSlotFull : 0);
-        if (c.taken > 1024 && c.buffersPerSlot > 1)
+        for (auto* fill : {&Fill, &FillInBatches})
         {
-            EXPECT_EQ(t.submit.GetBuffer(t.sheet, 1, 0)->quadCount, 1024);
-            EXPECT_EQ(t.submit.GetBuffer(t.sheet, 1, 1)->quadCount, c.taken == 1025 ? 1 : 1024);
+            SCOPED_TRACE(c.numBuffers);
+            SCOPED_TRACE(fill == &Fill ? "one at a time" : "in batches");
+            TexturedSheet t(c.numBuffers);
+            EXPECT_EQ(t.submit.GetBuffersPerSlot(), c.buffersPerSlot);
+            EXPECT_EQ(fill(t.submit, 1, t.sheet, c.offered), c.taken);
+            EXPECT_EQ(t.submit.GetParticlesOffered(), c.offered);
+            EXPECT_EQ(t.submit.GetQuadsWritten(), c.taken);
+            EXPECT_EQ(t.submit.GetOverflow(), c.overflow);
+            // The other blends of the sheet are untouched.
+            EXPECT_EQ(t.submit.GetSlotEntry(t.sheet, 0),
+                      c.buffersPerSlot == 0 ? ParticleSubmitBuffer::kSlotFull : 0);
+            if (c.taken > 1024 && c.buffersPerSlot > 1)
+            {
+                EXPECT_EQ(t.submit.GetBuffer(t.sheet, 1, 0)->quadCount, 1024);
+                EXPECT_EQ(t.submit.GetBuffer(t.sheet, 1, 1)->quadCount, c.taken == 1025 ? 1 : 1024);
+            }
+            if (c.overflow)
+            {
+                EXPECT_EQ(t.submit.GetSlotEntry(t.sheet, 1), ParticleSubmitBuffer::kSlotFull);
+            }
         }
-        if (c.overflow)
-        {
-            EXPECT_EQ(t.submit.GetSlotEntry(t.sheet, 1), ParticleSubmitBuffer::kSlotFull);
-        }
-    }
 }
 
 TEST(ParticleSubmitBufferTest, QuadsAreWrittenInPlaceAndEachFrameStartsEmpty)

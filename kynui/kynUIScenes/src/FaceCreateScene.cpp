@@ -302,12 +302,8 @@ void FaceCreateScene::RandomizeFace()
 {
     for (const auto& wheel : mWheels)
     {
-        if (wheel == nullptr)
-            continue;
-        float speed = static_cast<float>(20 + mServices.nextInt(80)) / 100.0f;
-        if (mServices.nextInt(1) == 1)
-            speed = -speed;
-        wheel->SetVelocity(speed);
+        if (wheel != nullptr)
+            wheel->SpinRandomly(mServices.nextInt);
     }
 }
 

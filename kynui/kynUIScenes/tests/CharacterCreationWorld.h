@@ -163,6 +163,11 @@ public:
         KynCreateWheel::SetCurrentChoice(colourIndex, styleIndex);
         asked.push_back("choice " + std::to_string(colourIndex) + " " + std::to_string(styleIndex));
     }
+    void SpinRandomly(const std::function<uint32_t(uint32_t)>& nextInt) override
+    {
+        asked.push_back("spin randomly");
+        KynCreateWheel::SpinRandomly(nextInt);
+    }
 
     void LoadPieces()
     {

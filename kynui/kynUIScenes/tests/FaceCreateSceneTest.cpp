@@ -170,6 +170,9 @@ TEST_F(FaceCreateSceneTest, TheRandomButtonSpinsEachWheelAtAFifthToAWholeTurnEit
     EXPECT_FLOAT_EQ(Wheel(Kind::kEyebrowsWheel).GetVelocity(), 0.2f);
     EXPECT_FLOAT_EQ(Wheel(Kind::kEyesWheel).GetVelocity(), -1.0f);
     EXPECT_FLOAT_EQ(Wheel(Kind::kMouthWheel).GetVelocity(), 0.6f);
+    // Through the wheels' own random spin, each wheel once.
+    for (Kind kind : {Kind::kEyebrowsWheel, Kind::kEyesWheel, Kind::kMouthWheel})
+        EXPECT_EQ(std::count(Wheel(kind).asked.begin(), Wheel(kind).asked.end(), "spin randomly"), 1) << kind;
     // The key R does the same.
     draws = {10, 1, 10, 1, 10, 1};
     EXPECT_TRUE(Face().InputHandler(nullptr, nullptr, KVUIInputRecord{1, 19, 0}, 0, 0) != 0);

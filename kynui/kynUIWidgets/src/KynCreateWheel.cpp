@@ -846,6 +846,14 @@ void KynCreateWheel::RotateUnderMouse(float movement, const float (&edgeGains)[3
     RotateBy(std::clamp(rotation, -kMotion.maxDragStep, kMotion.maxDragStep));
 }
 
+void KynCreateWheel::SpinRandomly(const std::function<uint32_t(uint32_t)>& nextInt)
+{
+    float speed = static_cast<float>(20 + nextInt(80)) / 100.0f;
+    if (nextInt(1) != 0)
+        speed = -speed;
+    mVelocity = speed;
+}
+
 void KynCreateWheel::RotateBy(float delta)
 {
     if (mSlotCount <= 0)

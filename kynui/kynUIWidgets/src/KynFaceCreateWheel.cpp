@@ -7,7 +7,6 @@
 #include "kyngame/KYNMannikColors.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynLogger.h"
-#include "kynutil/KynRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,14 +235,6 @@ std::string KynFaceCreateWheel::GetDecalNodeName()
 NiTexture* KynFaceCreateWheel::GetDecalTextureSource(int32_t)
 {
     return nullptr;
-}
-
-void KynFaceCreateWheel::SpinRandomly()
-{
-    float speed = static_cast<float>(20 + KynRandom::Get().RandInt(80)) / 100.0f;
-    if (KynRandom::Get().RandInt(1) != 0)
-        speed = -speed;
-    mVelocity = speed;
 }
 
 // The three face wheels.

@@ -390,7 +390,7 @@ TEST_F(PartWheelsTest, FaceWheelsNeverIdleSpinOrWalkAndSpinRandomlyBothWays)
     for (uint32_t seed = 1; seed < 40; ++seed)
     {
         KynRandom::Get().Seed(seed);
-        mouth.SpinRandomly();
+        mouth.SpinRandomly([](uint32_t max) { return KynRandom::Get().RandInt(max); });
         const float speed = std::fabs(mouth.GetVelocity());
         EXPECT_GE(speed, 0.2f);
         EXPECT_LE(speed, 1.0f);

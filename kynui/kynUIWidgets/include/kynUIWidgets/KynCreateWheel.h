@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class KVUIScaleformScene;
@@ -173,6 +174,9 @@ public:
     void SpinRight(bool released) { SpinByKey(false, released); }
     void RotateBy(float delta);
     void AddVelocity(float delta);
+    // The face create scene's random button: a speed from 0.2 to 1.0 either way, drawn from the owner's
+    // generator (uniform in [0, max]) so that the scene's draws stay in its own order.
+    virtual void SpinRandomly(const std::function<uint32_t(uint32_t)>& nextInt);
 
     // The resource manager's completion of a piece's actor (main thread); the request's completion context is
     // the wheel.

@@ -37,8 +37,6 @@ public:
     virtual std::string GetDecalNodeName();
     virtual NiTexture* GetDecalTextureSource(int32_t choice);
 
-    // The face create scene's random button: a speed from 0.2 to 1.0 either way.
-    void SpinRandomly();
     const std::vector<FxPlayStreamPtr>& GetPlayStreams() const { return mPlayStreams; }
 
 protected:
