@@ -9,6 +9,8 @@ editor on. Cases:
   zonesave  Save shows the file panel (its title and path drawn in the panel); its OK with no file name typed
           saves nothing anywhere and says so; Save again, a name typed and OK: the zone's files are written
           below the run's XDG data folder, and the source tree's git status stays as it was
+  cratedrag  in the Objects mode the crate clicked (the panel's object read-out shows it) and moved with the
+          Move function: dragged to the right it goes to the right on the screen
 """
 import os
 import re
@@ -20,10 +22,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_editor import (FILE_TITLE, LEAST_TEXT, SOURCE, EditorRoad, Movie, bar_button, chat_line,  # noqa: E402
                          editor_shown)
-from road_test import MOVEMENT, fail, grab, xdotool  # noqa: E402
+from road_interaction import is_crate  # noqa: E402
+from road_test import MOVEMENT, fail, grab, pixels_where, xdotool  # noqa: E402
 
-# The file panel's OK (movie coordinates, res/ui/qm/Quillmark.lua).
+# The file panel's OK, the panel's object read-out and the Object tab's Move button (movie coordinates,
+# res/ui/qm/Quillmark.lua).
 FILE_OK = (1082, 522)
+OBJECT_INFO = (1040, 394, 1280, 424)
+MOVE_BUTTON = (1046 + 22, 696 + 8)
 
 
 # What a zone save writes: the zone, its terrain, its scenes and their triggers.
@@ -118,8 +124,64 @@ def case_zonesave(road, output):
         fail("the saves changed the source tree: %s" % changed)
 
 
+def is_crate_or_selected(r, g, b):
+    """The crate's brown, or the red the editor tints a selected object."""
+    return is_crate(r, g, b) or (r > 120 and g < 0.4 * r and b < 0.4 * r)
+
+
+def crate_centre(image, movie):
+    """The middle of the crate in the world's band between the top bar and the chat, or None."""
+    box = (0, int(0.3 * image.height), int(movie.left_of_panel()), int(0.58 * image.height))
+    points = pixels_where(image, box, is_crate_or_selected)
+    if len(points) < 30:
+        return None
+    return sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points)
+
+
+def case_cratedrag(road, output):
+    movie = editor_on(road, output)
+    shot = movie.look("editor")
+    start = crate_centre(shot, movie)
+    if start is None:
+        fail("no crate in the view of the editor")
+    print("the crate's middle at %.0f, %.0f" % start)
+    movie.click(*bar_button("objects"), pause=0.0)
+    # Selected with a click on it: the panel's object read-out names it.
+    xdotool("mousemove", "--window", movie.window, int(start[0]), int(start[1]))
+    time.sleep(0.3)
+    xdotool("click", 1)
+    shot = movie.look_changed("crate-selected", shot, movie.box(*OBJECT_INFO), LEAST_TEXT,
+                              "the crate clicked (the panel's object read-out)", seconds=20)
+    before = crate_centre(shot, movie)
+    if before is None:
+        fail("the selected crate is not in the view")
+    movie.click(*MOVE_BUTTON, pause=0.0)
+    # Held from the crate and moved right step by step; the editor keeps the pointer centred meanwhile.
+    xdotool("mousemove", "--window", movie.window, int(before[0]), int(before[1]))
+    time.sleep(0.3)
+    xdotool("mousedown", 1)
+    for _ in range(12):
+        xdotool("mousemove_relative", "--", 8, 0)
+        time.sleep(0.05)
+    xdotool("mouseup", 1)
+    frames = []
+
+    def moved():
+        frames.append(movie.look("crate-dragged"))
+        after = crate_centre(frames[-1], movie)
+        return after if after is not None and abs(after[0] - before[0]) >= 8 else None
+    after = wait_until(moved, 20)
+    if after is None:
+        fail("the dragged crate did not move on the screen (it was at %.0f, %.0f)" % before)
+    print("dragged to the right, the crate's middle went from %.0f, %.0f to %.0f, %.0f" % (before + after))
+    if after[0] < before[0]:
+        fail("dragged to the right, the crate went to the left (x %.0f to %.0f on the screen)"
+             % (before[0], after[0]))
+
+
 CASES = {
     "zonesave": (case_zonesave, 100000, ("--gm-level", "9", "--log-movement"), ()),
+    "cratedrag": (case_cratedrag, 100000, ("--gm-level", "9", "--log-movement"), ()),
 }
 
 
