@@ -288,6 +288,8 @@ protected:
                 mouse.dy = dy;
                 return true;
             });
+        // The camera's default frame looks along +z, so the screen's right, where a drag to the right goes,
+        // is -x.
         world.camera.Answer<CameraMsg3025>([](CameraMsg3025&) { return true; });
         world.camera.Answer<CameraMsg3088>([](CameraMsg3088&) { return true; });
         world.physics.Answer<PhysicsRaycastMsg>(
@@ -340,7 +342,7 @@ TEST_F(DragTest, ShiftDragsRelativelyWithAHiddenCentredCursor)
     QMModifierKeys::shift = true;
     dx = 10;
     Drag(QMPathEditor::kFunctionEdit, 100, 0);
-    EXPECT_FLOAT_EQ(path.GetWaypoint(1)->GetPosition().x, 101.0f);
+    EXPECT_FLOAT_EQ(path.GetWaypoint(1)->GetPosition().x, 99.0f);
     EXPECT_FLOAT_EQ(path.GetWaypoint(1)->GetPosition().y, 0.0f);
     EXPECT_TRUE(CursorHidden());
     EXPECT_EQ(world.Lines("send 2 6014").size(), 1u);
@@ -366,9 +368,9 @@ TEST_F(DragTest, AltMovesTheWholePathAlike)
     QMModifierKeys::alt = true;
     dx = 10;
     Drag(QMPathEditor::kFunctionEdit, 0, 0);
-    EXPECT_FLOAT_EQ(path.GetWaypoint(0)->GetPosition().x, 1.0f);
-    EXPECT_FLOAT_EQ(path.GetWaypoint(1)->GetPosition().x, 101.0f);
-    EXPECT_FLOAT_EQ(path.GetWaypoint(2)->GetPosition().x, 201.0f);
+    EXPECT_FLOAT_EQ(path.GetWaypoint(0)->GetPosition().x, -1.0f);
+    EXPECT_FLOAT_EQ(path.GetWaypoint(1)->GetPosition().x, 99.0f);
+    EXPECT_FLOAT_EQ(path.GetWaypoint(2)->GetPosition().x, 199.0f);
     EXPECT_THAT(world.Lines("post 8 7208"), ElementsAre("post 8 7208 0.1")) << "one post per changed path";
 }
 
@@ -381,7 +383,7 @@ TEST_F(DragTest, ASpawnerNodesObjectsFollowIt)
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].first, 70u);
     EXPECT_EQ(moves[1].first, 71u);
-    EXPECT_FLOAT_EQ(moves[1].second.x, 101.0f);
+    EXPECT_FLOAT_EQ(moves[1].second.x, 99.0f);
 }
 
 TEST_F(DragTest, AStillDragLeavesTheZoneAloneButARotateDragAlwaysMarksIt)

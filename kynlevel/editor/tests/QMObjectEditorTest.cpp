@@ -1,5 +1,4 @@
 #include "kynlevel/editor/QMObjectEditor.h"
-#include "kynlevel/editor/QMObjectCopyNode.h"
 #include "PlacedObjectTestSupport.h"
 #include "gamemessages/QMPlaceholderToggle.h"
 #include "gamemessages/SetPosition.h"
@@ -25,17 +24,17 @@
 #include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelMsg7113.h"
+#include "kynlevel/LevelMsg7114.h"
 #include "kynlevel/LevelMsg7119.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7158.h"
-#include "kynlevel/LevelMsg7114.h"
-#include "kynlevel/LevelMsg7176.h"
-#include "kynlevel/LevelPath.h"
-#include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/LevelMsg7161.h"
+#include "kynlevel/LevelMsg7176.h"
 #include "kynlevel/LevelMsg7228.h"
 #include "kynlevel/LevelMsg7233.h"
+#include "kynlevel/LevelPath.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
+#include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/LevelSetSceneModifiedMsg.h"
 #include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
@@ -46,15 +45,15 @@
 #include "kynlevel/QMMsg7062.h"
 #include "kynlevel/QMMsg7063.h"
 #include "kynlevel/QMMsg7066.h"
+#include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7087.h"
 #include "kynlevel/QMMsg7088.h"
-#include "kynlevel/QMMsg7086.h"
-#include "kynlevel/QMMsg7076.h"
-#include "kynlevel/QMMsg7107.h"
 #include "kynlevel/QMMsg7100.h"
+#include "kynlevel/QMMsg7107.h"
 #include "kynlevel/QMMsg7110.h"
 #include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
@@ -64,10 +63,11 @@
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMPlayerSpawnMarkerMsg.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
-#include "kynlevel/RemoveObjectGroupQMMsg.h"
-#include "kynlevel/editor/QMObjectKinds.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
+#include "kynlevel/RemoveObjectGroupQMMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
+#include "kynlevel/editor/QMObjectCopyNode.h"
+#include "kynlevel/editor/QMObjectKinds.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
@@ -77,8 +77,8 @@
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIClearObjectInfoMsg.h"
-#include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIConfirmCancelNPCChanges.h"
+#include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIResetNPCCreateGUI.h"
 #include "kynui/UISendCurrentInputFieldFocus.h"
 #include "kynui/UISendMessage.h"
@@ -1579,7 +1579,7 @@ TEST(QMObjectEditorDrags, MovesAlongTheCameraOrWithShiftTheWorldAxesAsOneUndoSte
     };
     // 10 counts right and 20 up: one unit along the right axis, two along the forward axis.
     const Case cases[] = {
-        {false, 0, NiPoint3(-2.0f, 0.0f, -1.0f)},      {true, 0, NiPoint3(1.0f, 0.0f, 2.0f)},
+        {false, 0, NiPoint3(2.0f, 0.0f, 1.0f)},        {true, 0, NiPoint3(1.0f, 0.0f, 2.0f)},
         {true, E::kKeyX, NiPoint3(1.0f, 0.0f, 0.0f)},  {true, E::kKeyZ, NiPoint3(0.0f, 0.0f, 2.0f)},
         {false, E::kKeyY, NiPoint3(0.0f, 2.0f, 0.0f)},
     };
@@ -1971,7 +1971,8 @@ TEST(QMObjectEditorPlacement, TheSelectedObjectTypeComesFromTheTemplatesRowAndCo
         int32_t kind;
     };
     // A template without a type keeps the active name: after "Enemies" such a template is an enemy too.
-    for (const Case& c : {Case{502, 1}, Case{500, 2}, Case{501, 6}, Case{502, 2}, Case{1409, 12}, Case{1198, 11}})
+    for (const Case& c :
+         {Case{502, 1}, Case{500, 2}, Case{501, 6}, Case{502, 2}, Case{1409, 12}, Case{1198, 11}})
     {
         QMMsg7110 type;
         type.templateID = c.templateID;
@@ -2021,17 +2022,20 @@ TEST(QMObjectEditorPlacement, DeleteRemovesTheSelectionAsOneStepAndOnlyDeselects
     world.AddSelected(2, NiPoint3(2.0f, 0.0f, 0.0f));
 
     world.textFieldFocused = true;
-    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false,
+                             false);
     EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 2}));
 
     world.textFieldFocused = false;
     world.editor.SetButtonHeld(true);
-    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false,
+                             false);
     EXPECT_EQ(world.Selected().size(), 2u);
     world.editor.SetButtonHeld(false);
 
     world.editor.SetFunction(QMObjectEditor::kFunctionMove);
-    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false,
+                             false);
     EXPECT_TRUE(world.Selected().empty());
     EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionSelect);
     EXPECT_NE(world.editor.GetObjectManager().FindObject(1), nullptr);
@@ -2222,8 +2226,8 @@ TEST(QMObjectEditorEdits, EnemyRadiiSetTheTetherFirstAndFalloffReachesOnlySounds
 TEST(QMObjectEditorEdits, AGroupOfTwoKindsIsRemovedFromBothObjects)
 {
     PlaceWorld world;
-    world.level.Answer<QMRemoveObjectsFromGroupMsg>(
-        [&world](QMRemoveObjectsFromGroupMsg& remove) { return world.editor.iSendMessage(remove); });
+    world.level.Answer<QMRemoveObjectsFromGroupMsg>([&world](QMRemoveObjectsFromGroupMsg& remove)
+                                                    { return world.editor.iSendMessage(remove); });
     world.editor.IsActive(true);
     QMBaseObject* rock = world.AddSelected(1, NiPoint3(), QMObjectKind::kDefault);
     QMBaseObject* enemy = world.AddSelected(2, NiPoint3(), QMObjectKind::kEnemy);

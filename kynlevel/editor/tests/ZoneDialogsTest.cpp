@@ -6,6 +6,7 @@
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
 #include "kynlevel/LevelSetZoneFilePathMsg.h"
 #include "kynlevel/LevelSetZoneSaveNameMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/editor/QMFileDialogService.h"
 #include "kynlevel/editor/QMLevelLoader.h"
 #include "kynlevel/editor/QMZoneSaver.h"
@@ -145,4 +146,39 @@ TEST(QMZoneDialogs, TheSaveDialogAnswersTheChosenPathAsAZoneFile)
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(answers[1].has_value());
     EXPECT_EQ(w.world.Lines("send 8 7173").size(), 1u);
+}
+
+// A choice that names a folder and no file (an OK with the name left empty) is no zone name: it answers
+// nothing chosen, moves no folder and says why.
+TEST(QMZoneDialogs, TheSaveDialogRefusesAChoiceWithoutAFileName)
+{
+    for (const std::u16string& chosen :
+         {std::u16string(u"/srv/maps/new one/"), std::u16string(u"/srv/maps/.qvz")})
+    {
+        SCOPED_TRACE(WStringToUTF8(chosen));
+        DialogWorld w;
+        QMZoneSaver saver;
+        std::vector<std::optional<std::u16string>> answers;
+        w.Choose(chosen);
+        saver.RunSaveDialog([&answers](const std::optional<std::u16string>& name)
+                            { answers.push_back(name); });
+        QMFileDialogService::Get().Update();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers[0].has_value());
+        EXPECT_TRUE(w.world.Lines("send 8 7173").empty());
+        EXPECT_EQ(w.world.level.Posted<QMDisplayErrorsMsg>().size(), 1u);
+    }
+}
+
+// A zone of the client's own tree starts its save dialog at the same place below the user's folder.
+TEST(QMZoneDialogs, TheSaveDialogOfAZoneOfTheClientsTreeStartsInTheUsersFolder)
+{
+    DialogWorld w;
+    QMZoneSaver saver;
+    saver.SetSaveRoots("/work", "/home/player/.local/share/Korvane/Tessar/");
+    w.Choose(std::nullopt);
+    saver.RunSaveDialog([](const std::optional<std::u16string>&) {});
+    QMFileDialogService::Get().Update();
+    EXPECT_EQ(w.request.initialFolder.rfind("/home/player/.local/share/Korvane/Tessar/zones/town", 0), 0u)
+        << w.request.initialFolder;
 }

@@ -517,3 +517,61 @@ TEST(QMZoneSaver, ARenamedSceneMovesItsFilesAndListsThem)
               std::u16string::npos);
     EXPECT_NE(text.find(oldTrigger + u" >> " + newTrigger), std::u16string::npos);
 }
+
+// A zone is never saved under no name: a path that ends in its folder, or in an extension alone, writes no
+// file, answers false and says so in a box.
+TEST(QMZoneSaver, ANamelessSaveWritesNothing)
+{
+    for (const std::u16string& name :
+         {std::u16string(), std::u16string(u".qvz"), std::u16string(u"C:\\maps\\.qvz"),
+          std::u16string(u"C:\\maps\\test\\")})
+    {
+        SCOPED_TRACE(WStringToUTF8(name));
+        ZoneSaverWorld saving;
+        saving.MarkAllModified();
+        EXPECT_FALSE(saving.saver.SaveZone(&saving.zone, name, false, 0, 0));
+        EXPECT_TRUE(fs::is_empty(saving.folder.path));
+        EXPECT_TRUE(saving.terrainWrites.empty());
+        EXPECT_TRUE(saving.sceneWrites.empty());
+        EXPECT_EQ(saving.Boxes("Save Failed"), 1);
+        EXPECT_TRUE(saving.zone.IsModified());
+    }
+}
+
+// A zone of the client's own tree (its resources) is saved below the user's folder, at the same place, and
+// the level is told the zone's folder moved there; a zone outside the tree stays where it is.
+TEST(QMZoneSaver, AZoneOfTheClientsTreeIsSavedInTheUsersFolder)
+{
+    ZoneSaverWorld saving;
+    const fs::path install = saving.folder.path / "install";
+    const fs::path user = saving.folder.path / "user data";
+    fs::create_directories(install / "res" / "maps" / "test");
+    const auto narrow = [](const fs::path& path)
+    {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    };
+    saving.saver.SetSaveRoots(narrow(install), narrow(user) + "/");
+    const std::u8string inTree = (install / "res" / "maps" / "test").u8string() + u8"/";
+    saving.zoneFolder = KynHostPath::WidenNarrow(std::string(inTree.begin(), inTree.end()));
+    saving.MarkAllModified();
+
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Deck.qvz", false, 0, 0));
+    EXPECT_TRUE(fs::is_empty(install / "res" / "maps" / "test"));
+    EXPECT_TRUE(fs::is_regular_file(user / "res" / "maps" / "test" / "Deck.qvz"));
+    ASSERT_EQ(saving.terrainWrites.size(), 1u);
+    EXPECT_EQ(HostPath(saving.terrainWrites[0]), user / "res" / "maps" / "test" / "Deck.raw");
+    // The level is told the zone's folder is the user's now (7173).
+    EXPECT_EQ(saving.world.Lines("send 8 7173").size(), 1u);
+
+    // A folder chosen in the user's folder that is not there yet is made for the save.
+    ZoneSaverWorld fresh;
+    fresh.zoneFolder = fresh.folder.Wide() + u"new\\zones\\";
+    fresh.MarkAllModified();
+    ASSERT_TRUE(fresh.saver.SaveZone(&fresh.zone, u"Deck.qvz", false, 0, 0));
+    EXPECT_TRUE(fs::is_regular_file(fresh.folder.path / "new" / "zones" / "Deck.qvz"));
+
+    // Outside the tree the folder is the zone's own.
+    const std::u16string outside = saving.folder.Wide();
+    EXPECT_EQ(saving.saver.WritableFolder(outside), outside);
+}

@@ -126,8 +126,10 @@ bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool sn
         axes.cameraIndex = BaseCameraMessage::kActiveCamera;
         if (!KYN_WORLD_SEND(KYN_INTERFACE_CAMERA, axes))
             return false;
-        xAxis = NiPoint3(-axes.right.x, 0.0f, -axes.right.z);
-        zAxis = NiPoint3(-axes.forward.x, 0.0f, -axes.forward.z);
+        // The camera's right is the screen's right and its forward the way it looks: a drag to the right
+        // moves the object to the right on the screen, a drag up moves it away from the camera.
+        xAxis = NiPoint3(axes.right.x, 0.0f, axes.right.z);
+        zAxis = NiPoint3(axes.forward.x, 0.0f, axes.forward.z);
         xAxis.Unitize();
         zAxis.Unitize();
     }

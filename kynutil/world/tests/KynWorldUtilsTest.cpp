@@ -224,8 +224,52 @@ TEST_F(WorldUtilsTest, DragTranslateCases)
                    });
     EXPECT_TRUE(
         KynWorldUtils::DragTranslate(position, KynWorldUtils::kDragX | KynWorldUtils::kDragZ, false, true));
-    // Camera axes are flattened and made unit: x along (0, 0, -1), z along (1, 0, 0).
-    ExpectNear(NiPoint3(3, 1, 0), position);
+    // Camera axes are flattened and made unit: x along (0, 0, 1), z along (-1, 0, 0).
+    ExpectNear(NiPoint3(-1, 1, 2), position);
+}
+
+// A drag follows the mouse on the screen: with the camera's own frame (forward the way it looks, right its
+// forward crossed with up), a drag to the right moves the object to the screen's right and a drag up away
+// from the camera.
+TEST_F(WorldUtilsTest, ADragFollowsTheMouseOnTheScreen)
+{
+    // The camera behind the crate at x 54, looking down at it along -z: the screen's right is +x.
+    const NiPoint3 looking = NiPoint3(0, -5, -10) / NiPoint3(0, -5, -10).Length();
+    const NiPoint3 screenRight = looking.Cross(NiPoint3::UNIT_Y);
+    mCamera.Answer(CameraMsg3025::kID,
+                   [&](BaseMessage& m)
+                   {
+                       auto& axes = static_cast<CameraMsg3025&>(m);
+                       axes.forward = looking;
+                       axes.right = screenRight;
+                       axes.up = screenRight.Cross(looking);
+                       return true;
+                   });
+    const struct
+    {
+        const char* what;
+        int dx, dy;
+        NiPoint3 expected;
+    } cases[] = {
+        {"to the right", 16, 0, {54 + 1.6f, 0, 0}},
+        {"to the left", -16, 0, {54 - 1.6f, 0, 0}},
+        {"up", 0, -10, {54, 0, -1}},
+        {"down", 0, 10, {54, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MouseMoves(c.dx, c.dy);
+        NiPoint3 position(54, 0, 0);
+        ASSERT_TRUE(KynWorldUtils::DragTranslate(position, KynWorldUtils::kDragX | KynWorldUtils::kDragZ,
+                                                 false, true));
+        ExpectNear(c.expected, position);
+        // Seen from the eye, the object went the mouse's way across the screen.
+        const float across = (position - NiPoint3(54, 0, 0)).Dot(screenRight);
+        const float away = (position - NiPoint3(54, 0, 0)).Dot(NiPoint3(looking.x, 0, looking.z));
+        EXPECT_EQ(across > 0.0f, c.dx > 0);
+        EXPECT_EQ(away > 0.0f, c.dy < 0);
+    }
 }
 
 TEST_F(WorldUtilsTest, DragRotateTurnsByATenthOfADegreeACount)
