@@ -418,7 +418,7 @@ TEST_F(BuildingScreensTest, EachScreenShowsItsMessageAndAnswersThroughItsControl
          },
          "petTaming",
          "%[PET_UI_PIECES] 0 / 3",
-         {{"petTamingButton1", "PetTamingBuild{}"}, {"petTamingButton2", "PetTamingExit{}"}}},
+         {{"petTamingButton1", ""}, {"petTamingButton2", "PetTamingExit{}"}}},
     };
     // The edit bar shows while the property is edited.
     State("pushGameState", "property_editing");
@@ -454,6 +454,54 @@ TEST_F(BuildingScreensTest, TheVotingScreenClosesWithItsAnswer)
         Press(button);
         EXPECT_EQ(Heard(), std::vector<std::string>{answer});
         EXPECT_EQ(Shown("exhibitVoting"), "") << button;
+    }
+}
+
+// The choice build's rows name the models the data gives for its choices; one without a name keeps its
+// number.
+TEST_F(BuildingScreensTest, TheChoiceBuildNamesItsChoices)
+{
+    Send("ToggleChoiceBuildWindow",
+         [](GFxValue& a)
+         {
+             a.GetOrCreateMember("bShow").SetBoolean(true);
+             a.GetOrCreateMember("numSelections").SetNumber(2);
+             GFxValue& names = a.GetOrCreateMember("selectionNames");
+             names.GetOrCreateElement(0).SetStringW(u"Red Rocket");
+             names.GetOrCreateElement(1).SetStringW(u"");
+         });
+    const auto rowText = [this](const std::string& row)
+    {
+        for (const GFxDisplayElement& element : Movie().GetDisplayList())
+            if (element.name == row + "Text")
+                return WStringToUTF8(element.text);
+        return std::string("(no row)");
+    };
+    EXPECT_EQ("Red Rocket", rowText("choiceBuildRow1"));
+    EXPECT_NE(std::string::npos, rowText("choiceBuildRow2").find('2')) << rowText("choiceBuildRow2");
+    Press("choiceBuildRow1");
+    EXPECT_EQ("Red Rocket", Shown("choiceBuild"));
+    EXPECT_EQ(std::vector<std::string>{"UIChoiceBuildSelected{buttonIndex=1}"}, Heard());
+}
+
+// The taming screen's Build takes a press only once all the pieces the model needs are picked: short of them
+// a build can only fail (and the program hides the button while it does).
+TEST_F(BuildingScreensTest, TheTamingBuildWaitsForItsPieces)
+{
+    Send("TogglePetTaming",
+         [](GFxValue& a)
+         {
+             a.GetOrCreateMember("bShow").SetBoolean(true);
+             a.GetOrCreateMember("NumRequired").SetNumber(2);
+         });
+    for (const auto& [picked, heard] : {std::pair{0, false}, {1, false}, {2, true}})
+    {
+        Send("SetNumSelected",
+             [picked](GFxValue& a) { a.GetOrCreateMember("NumSelected").SetNumber(picked); });
+        Heard();
+        Press("petTamingButton1");
+        EXPECT_EQ(heard ? std::vector<std::string>{"PetTamingBuild{}"} : std::vector<std::string>{}, Heard())
+            << picked << " of 2 picked";
     }
 }
 

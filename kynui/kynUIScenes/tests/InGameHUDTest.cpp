@@ -1280,6 +1280,116 @@ TEST_F(ShippedHudTest, ChatLinesShowWithTheirChannelAndSpeaker)
         EXPECT_EQ(text.find("over here"), std::string::npos) << text;
 }
 
+// The bar counts the player's coins as the game tells them: the count on entering the world, then each change
+// (a purchase at the vendor takes two of 38).
+TEST_F(ShippedHudTest, TheBarCountsThePlayersCoins)
+{
+    ASSERT_NE(nullptr, Element("coins"));
+    EXPECT_EQ("", WStringToUTF8(Element("coins")->text));
+    for (const auto& [currency, delta, shown] :
+         {std::tuple{"38", "0", "Coins 38"}, std::tuple{"36", "-2", "Coins 36"}})
+    {
+        UISendMessage update("SetCurrency");
+        update.args.GetOrCreateMember("currency").SetString(currency);
+        update.args.GetOrCreateMember("currencyDelta").SetString(delta);
+        update.args.GetOrCreateMember("source").SetString("none");
+        supervisor->iSendMessage(&update);
+        EXPECT_EQ(shown, WStringToUTF8(Element("coins")->text));
+        EXPECT_TRUE(Element("coins")->visible);
+    }
+}
+
+// The chat window takes the pointer, so the scene keeps the wheel and the clicks over it from the world, and
+// its wheel scrolls the history: up goes back to older lines, down to the newest, no further either way; the
+// wheel elsewhere leaves the window alone.
+TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
+{
+    for (int i = 1; i <= 15; ++i)
+    {
+        UISendMessage line("SendChat");
+        line.args.GetOrCreateMember("chatChannel").SetNumber(0);
+        line.args.GetOrCreateMember("chatVal").SetStringW(UTF8ToWString("line " + std::to_string(i)).c_str());
+        supervisor->iSendMessage(&line);
+    }
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    Movie().GetViewport(left, top, width, height);
+    const auto windowX = [&](float x)
+    { return static_cast<float>(left) + x * static_cast<float>(width) / 1280.0f; };
+    const auto windowY = [&](float y)
+    { return static_cast<float>(top) + y * static_cast<float>(height) / 720.0f; };
+    EXPECT_TRUE(Movie().HitTest(windowX(200), windowY(500), GFxMovieView::HitTest_ShapesNoInvisible));
+    // Under the pointer the window darkens, and lightens again once the pointer has gone (the scene moves it
+    // far away).
+    const float lightAlpha = Element("chatPanel")->alpha;
+    for (const auto& [x, y, darker] : {std::tuple{200.0f, 500.0f, true}, {-9999.0f, -9999.0f, false}})
+    {
+        GFxEvent move;
+        move.type = GFxEvent::MouseMove;
+        move.x = x < 0 ? x : windowX(x);
+        move.y = y < 0 ? y : windowY(y);
+        Movie().HandleEvent(move);
+        EXPECT_EQ(darker, Element("chatPanel")->alpha > lightAlpha) << x << "," << y;
+    }
+
+    const struct
+    {
+        float x, y;
+        int32_t steps;
+        const char* lastRow;
+    } kCases[] = {
+        {200, 500, 2, "line 13"},   // up over the window: two lines back
+        {700, 300, 3, "line 13"},   // over the world: the window stays
+        {200, 600, 50, "line 9"},   // no further back than the oldest line in the first row
+        {200, 600, -3, "line 12"},  // down again
+        {200, 600, -50, "line 15"}, // and no further than the newest
+    };
+    for (const auto& c : kCases)
+    {
+        GFxEvent wheel;
+        wheel.type = GFxEvent::MouseWheel;
+        wheel.x = windowX(c.x);
+        wheel.y = windowY(c.y);
+        wheel.value = c.steps;
+        Movie().HandleEvent(wheel);
+        EXPECT_EQ(c.lastRow, WStringToUTF8(Element("chatLine9")->text))
+            << c.steps << " at " << c.x << "," << c.y;
+    }
+    // Scrolled back, a new line keeps the rows the player reads.
+    Movie().HandleEvent(
+        [&]
+        {
+            GFxEvent wheel;
+            wheel.type = GFxEvent::MouseWheel;
+            wheel.x = windowX(200);
+            wheel.y = windowY(500);
+            wheel.value = 1;
+            return wheel;
+        }());
+    UISendMessage line("SendChat");
+    line.args.GetOrCreateMember("chatChannel").SetNumber(0);
+    line.args.GetOrCreateMember("chatVal").SetStringW(u"line 16");
+    supervisor->iSendMessage(&line);
+    EXPECT_EQ("line 14", WStringToUTF8(Element("chatLine9")->text));
+}
+
+// Once the pet is named and the naming box closes, the keys go back to the game: the chat field neither shows
+// its caret nor takes the letters typed (W walks again).
+TEST_F(ShippedHudTest, ClosingThePetNamingGivesTheKeysBackToTheGame)
+{
+    for (const bool shown : {true, false})
+    {
+        UISendMessage naming("TogglePetNaming");
+        naming.args.GetOrCreateMember("bDisplay").SetBoolean(shown);
+        supervisor->iSendMessage(&naming);
+        EXPECT_EQ(shown, Element("caret")->visible) << shown;
+    }
+    GFxEvent typed;
+    typed.type = GFxEvent::TextInput;
+    typed.text = "w";
+    Movie().HandleEvent(typed);
+    EXPECT_EQ("", WStringToUTF8(Element("chatFieldText")->text));
+}
+
 // Without the window's focus the chat field takes no keys: its caret goes, and comes back with the focus.
 TEST_F(ShippedHudTest, TheChatFieldsCaretFollowsTheWindowsFocus)
 {

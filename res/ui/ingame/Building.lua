@@ -409,10 +409,17 @@ local function showChoice(args)
     choice:show(args.bShow == true)
     if not choice:shown() then return end
     choiceSelected = 0
-    rows(choice, 34, 28, count, function(i) return L("BUILD_UI_CHOICE") .. " " .. i end, function(i)
+    -- Each choice by the name of the model it builds; one the data leaves unnamed by its number.
+    local names = type(args.selectionNames) == "table" and args.selectionNames or {}
+    local function label(i)
+        local name = text(names[i])
+        if name ~= "" then return name end
+        return L("BUILD_UI_CHOICE") .. " " .. i
+    end
+    rows(choice, 34, 28, count, label, function(i)
         choiceSelected = i
         send("UIChoiceBuildSelected", {buttonIndex = i})
-        choice:lines({L("BUILD_UI_CHOICE") .. " " .. i})
+        choice:lines({label(i)})
     end)
     choice.body.text = ""
     shown.choiceBuild = {tostring(count)}
@@ -456,14 +463,17 @@ end
 
 local taming = screen("petTaming", 440, 560, 400, 100, L("PET_UI_TAMING"))
 local tamingRequired, tamingSelected, tamingTime = 0, 0, nil
-local buildButton = taming:button(L("PET_UI_BUILD"), 10, 66, 90, function() send("PetTamingBuild", {}) end)
+local function tamingReady() return taming:shown() and tamingRequired > 0 and tamingSelected >= tamingRequired end
+-- Build stays grey and takes no press until the pieces are picked: a build short of them only fails.
+local buildButton = taming:button(L("PET_UI_BUILD"), 10, 66, 90, function()
+    if tamingReady() then send("PetTamingBuild", {}) end
+end)
 taming:button(L("PET_UI_GIVE_UP"), 304, 66, 86, function() send("PetTamingExit", {}) end)
 local function showTaming()
     local lines = {L("PET_UI_PIECES") .. " " .. tamingSelected .. " / " .. tamingRequired}
     if tamingTime ~= nil then lines[#lines + 1] = L("PET_UI_TIME_LEFT") .. " " .. math.max(0, math.floor(tamingTime)) end
     taming:lines(lines)
-    local ready = taming:shown() and tamingRequired > 0 and tamingSelected >= tamingRequired
-    buildButton.rect.color = ready and 0x408040 or 0x3C5A80
+    buildButton.rect.color = tamingReady() and 0x408040 or 0x3C5A80
 end
 
 local unlocked = ui.text{name = "minimapUnlocked", x = 1040, y = 230, text = L("UI_MINIMAP_UNLOCKED"), size = 13,

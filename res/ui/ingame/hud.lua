@@ -42,16 +42,22 @@ end
 -- The bar with the zone's name. The game states the program pushes only decide whether the HUD shows.
 ui.rect{name = "bar", x = 0, y = 0, width = 1280, height = 24, color = 0x203040, alpha = 0.6, hit = true}
 local zoneName = ui.text{name = "zoneName", x = 8, y = 4, text = "", size = 14, color = 0xFFFFFF}
+-- The player's coins, left of the bar's buttons: the game tells every change, and the count on entering.
+local coins = ui.text{name = "coins", x = 960, y = 4, text = "", size = 14, color = 0xFFD060}
 local states = {}
 local localPlayer = ""
 -- What the movie shows, for whoever looks at it from outside: the last moderation answer, the speed-chat
--- column's titles, the last chat line, the backpack's and the passport's lines and the minimap's dots (by
--- object id: the place across the map, 0 to 1 from the left and from the top, and the heading).
-shown = {moderation = "", menu = {}, line = "", backpack = {}, passport = {}, dots = {}}
+-- column's titles, the last chat line, how many lines the chat window is scrolled back, the coin counter,
+-- the backpack's and the passport's lines and the minimap's dots (by object id: the place across the map, 0
+-- to 1 from the left and from the top, and the heading).
+shown = {moderation = "", menu = {}, line = "", scrolledBack = 0, coins = "", backpack = {}, passport = {},
+         dots = {}}
 
 -- The chat window.
 local chatX, chatY, chatW, lineCount = 8, 452, 480, 9
-ui.rect{name = "chatPanel", x = chatX, y = chatY, width = chatW, height = 230, color = 0x101820, alpha = 0.55}
+-- The window takes the pointer: over it the wheel scrolls its lines and a click stays off the world behind it.
+local chatPanel = ui.rect{name = "chatPanel", x = chatX, y = chatY, width = chatW, height = 230,
+                          color = 0x101820, alpha = 0.55, hit = true}
 local chatLines = {}
 for i = 1, lineCount do
     chatLines[i] = ui.text{name = "chatLine" .. i, x = chatX + 6, y = chatY + 4 + (i - 1) * 20, text = "",
@@ -78,15 +84,22 @@ local typed = ""
 local focused = false
 local recipient = ""
 local history = {}
+-- How many lines back from the newest the window's last row shows; 0 follows the newest line.
+local scrolledBack = 0
 
 local function showLines()
+    scrolledBack = math.max(0, math.min(scrolledBack, #history - lineCount))
+    local last = #history - scrolledBack
     for i = 1, lineCount do
-        chatLines[i].text = history[#history - lineCount + i] or ""
+        chatLines[i].text = history[last - lineCount + i] or ""
     end
+    shown.scrolledBack = scrolledBack
 end
 local function addLine(text)
     shown.line = text
     history[#history + 1] = text
+    -- A player reading back keeps the lines he reads while new ones come in below.
+    if scrolledBack > 0 then scrolledBack = scrolledBack + 1 end
     if #history > 50 then table.remove(history, 1) end
     showLines()
 end
@@ -442,6 +455,9 @@ local function showPetNaming(on)
         petName = ""
         petNaming.body.text = "_"
         setFocus(true)
+    elseif focused then
+        -- The name given, the keys go back to the game, not to the chat field.
+        setFocus(false)
     end
 end
 petOK.onPress = function() send("NamePet", {sPetName = petName}) end
@@ -553,8 +569,14 @@ function sendMessage(name, args)
         else
             addLine(channelLabel(channel) .. tostring(args.chatVal or ""))
         end
+    elseif name == "SetCurrency" then
+        if args.currency ~= nil then
+            coins.text = "Coins " .. tostring(args.currency)
+            shown.coins = coins.text
+        end
     elseif name == "ClearChatbox" then
         history = {}
+        scrolledBack = 0
         shown.line = ""
         showLines()
     elseif name == "SendUserInfo_GametoUI" then
@@ -688,6 +710,23 @@ function onMouseDown(x, y, button)
     end
 end
 
+local function overChat(x, y)
+    return x >= chatPanel.x and x < chatPanel.x + chatPanel.width and y >= chatPanel.y and
+        y < chatPanel.y + chatPanel.height
+end
+-- The window under the pointer darkens, to say that the wheel and the clicks there are its own.
+function onMouseMove(x, y)
+    chatPanel.alpha = overChat(x, y) and 0.8 or 0.55
+end
+-- The wheel over the chat window scrolls its history: up (positive steps) goes back to older lines.
+function onMouseWheel(steps, x, y)
+    steps = tonumber(steps) or 0
+    if overChat(x, y) then
+        scrolledBack = scrolledBack + steps
+        showLines()
+    end
+end
+
 -- The three key services.
 function callService(name, args)
     if name == "EnterKeyPressed" then
@@ -701,7 +740,7 @@ function callService(name, args)
         end
         return {handled = true}
     elseif name == "EscapeKeyPressed" then
-        if petNaming:shown() then showPetNaming(false) setFocus(false) return {handled = 1} end
+        if petNaming:shown() then showPetNaming(false) return {handled = 1} end
         if focused then
             -- Escape cancels the line, and the notice of its refused words with it: the next Enter opens an
             -- empty field.

@@ -356,6 +356,16 @@ void KYNChoiceBuildComponent::DisplayChoiceWindow(bool show)
     if (show)
     {
         args.GetOrCreateMember("numSelections").SetNumber(static_cast<double>(mSelections.size()));
+        // The window names each choice after the model it builds, not by its number alone.
+        GFxValue& names = args.GetOrCreateMember("selectionNames");
+        names.SetArray();
+        for (size_t i = 0; i < mSelections.size(); ++i)
+        {
+            std::u16string name;
+            KYNGameObject::GetDisplayName(GameDataRow(&Table(), u"Objects", mSelections[i]), mSelections[i],
+                                          name);
+            names.GetOrCreateElement(static_cast<uint32_t>(i)).SetStringW(name.c_str());
+        }
         args.GetOrCreateMember("__UI_OPTIONS__").GetOrCreateMember("release_input").SetBoolean(true);
     }
     SendComponentUIMessage(Table(), "ToggleChoiceBuildWindow", std::move(args));

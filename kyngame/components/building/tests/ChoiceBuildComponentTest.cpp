@@ -280,6 +280,23 @@ TEST_F(ChoiceBuildComponentTest, TooLittleImaginationRefusesWithTheShortfallAndT
     EXPECT_TRUE(lastUIArgs.GetMember("bShow").GetBool());
 }
 
+// The window hears the name of each choice's model from the game data, in the order of the choices.
+TEST_F(ChoiceBuildComponentTest, TheWindowNamesTheChoicesAfterTheirModels)
+{
+    KYNChoiceBuildComponent& spot = AddSpot({}, 7100);
+    Replica(spot, 0, 0, kPlayer);
+    GameMsgWrapper<EnableActivity> enable(kSpot);
+    enable.msg.bEnable = true;
+    Send(enable);
+    EXPECT_EQ(Count("ui ToggleChoiceBuildWindow"), 1u);
+    const GFxValue names = lastUIArgs.GetMember("selectionNames");
+    // Closed again before the checks: the world outlives no open window.
+    Flash("ActivityExited");
+    ASSERT_EQ(names.GetSize(), 2u);
+    EXPECT_EQ(WStringToUTF8(names.GetElement(0)->GetStringW()), "Sample Quick Build Tower");
+    EXPECT_EQ(WStringToUTF8(names.GetElement(1)->GetStringW()), "Sample Quick Build Arch");
+}
+
 TEST_F(ChoiceBuildComponentTest, TheWindowStunsOnceAndItsChoicesPreviewAndConfirm)
 {
     KYNChoiceBuildComponent& spot = AddSpot();

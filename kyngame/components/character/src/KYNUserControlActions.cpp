@@ -31,6 +31,7 @@
 #include "gamemessages/ClientUse.h"
 #include "gamemessages/EndCinematic.h"
 #include "gamemessages/GetFactionSkill.h"
+#include "gamemessages/GetInteraction.h"
 #include "gamemessages/GetIsPet.h"
 #include "gamemessages/GetPlayerInteraction.h"
 #include "gamemessages/GetPlayerTarget.h"
@@ -161,6 +162,16 @@ void KYNUserControlComponent::OnCastSkillPressed(bool fromMouse)
     if (mScheme && mScheme->IsRollInProgress())
     {
         return;
+    }
+    // A click on an object within reach that offers an interaction uses it (on the button's release): the
+    // same click does not attack it as well.
+    if (fromMouse && mHasHoverTarget)
+    {
+        GameMsgWrapper<GetInteraction> interaction(mHoverTarget);
+        if (SendTo(KYN_INTERFACE_GAMEOBJ, interaction))
+        {
+            return;
+        }
     }
     CastActiveSkill cast;
     cast.i64ObjectID = 0;

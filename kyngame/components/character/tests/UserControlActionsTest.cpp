@@ -11,6 +11,7 @@
 #include "gamemessages/ClientUse.h"
 #include "gamemessages/EndCinematic.h"
 #include "gamemessages/GetFactionSkill.h"
+#include "gamemessages/GetInteraction.h"
 #include "gamemessages/GetIsPet.h"
 #include "gamemessages/GetPlayerInteraction.h"
 #include "gamemessages/GetPlayerTarget.h"
@@ -84,7 +85,8 @@ protected:
             static const ClientUse use;
             static const GetIsPet pet;
             static const ClientUnuse unuse;
-            Enter(id, "used", {&check, &use, &pet, &unuse});
+            static const GetInteraction interaction;
+            Enter(id, "used", {&check, &use, &pet, &unuse, &interaction});
             components[id]->onHandle = [this, id](TestComponent&, GameMessageBase& message)
             {
                 switch (message.messageID)
@@ -107,6 +109,8 @@ protected:
                     }
                     break;
                 }
+                case GetInteraction::kID:
+                    break;
                 case GetIsPet::kID:
                 {
                     auto& pet = static_cast<GetIsPet&>(message);
@@ -122,8 +126,13 @@ protected:
                 return true;
             };
         }
+        // A crate offers no interaction: a click on it is an attack.
+        static const GetPosition position;
+        Enter(kCrate, "crate", {&position});
         requests.clear();
     }
+
+    static constexpr KYNOBJID kCrate = 210;
 
     std::vector<std::string> TakeRequests()
     {
@@ -307,6 +316,35 @@ TEST_F(UserControlActionsTest, SkillAndFactionKeys)
     }
     EXPECT_EQ(uiLines, (std::vector<std::string>{"SetActiveSkill skillIndex=0", "SetActiveSkill skillIndex=4",
                                                  "SetActiveSkill skillIndex=9"}));
+}
+
+// A click on an object within reach that offers an interaction is its use (made on the release): it casts
+// nothing at it. A click on anything else, or beyond reach, and the skill key, cast as before.
+TEST_F(UserControlActionsTest, AClickOnAnObjectOfferingAnInteractionUsesItWithoutAttacking)
+{
+    OwnerAnswers<CastActiveSkill>([this](CastActiveSkill& cast)
+                                  { requests.push_back(cast.bIsMouse ? "cast mouse" : "cast key"); });
+    const struct
+    {
+        KYNOBJID hovered;
+        bool inRange;
+        bool mouse;
+        const char* heard;
+    } kCases[] = {
+        {0, false, true, "cast mouse"},     {202, true, true, nullptr},     {202, false, true, "cast mouse"},
+        {kCrate, true, true, "cast mouse"}, {202, true, false, "cast key"},
+    };
+    for (const auto& c : kCases)
+    {
+        hoverObject = c.hovered;
+        hoverInRange = c.inRange;
+        Frame();
+        TakeRequests();
+        component->RequestSkillCast(c.mouse);
+        EXPECT_EQ(TakeRequests(), c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{})
+            << c.hovered << (c.inRange ? " in reach" : " beyond reach")
+            << (c.mouse ? " by click" : " by key");
+    }
 }
 
 TEST_F(UserControlActionsTest, CinematicsAndCameraEffectsGoToTheirCameras)

@@ -611,6 +611,11 @@ void KYNPlayerPetTamingComponent::BuildFailed()
         visualization->Stop(false, true);
     }
     mBuildPending = false;
+    // The build hid the button; the game goes on, so the player needs it back for the next try.
+    GFxValue button;
+    button.SetObject();
+    button.GetOrCreateMember("bShow").SetBoolean(true);
+    SendUI("DisplayBuildButton", std::move(button));
 }
 
 void KYNPlayerPetTamingComponent::ClearSelectedPieces(bool restore)

@@ -457,7 +457,8 @@ TEST_F(PetTamingComponentTest, AWrongBuildFailsAfterThreeSecondsAndKeepsTheGameW
     const Case cases[] = {
         {"with imagination",
          10,
-         {"server:PlayEmote 70 205", "ui:ToggleTooltip PTMG_FAIL 5000", "ui:ClearNumSelected"},
+         {"server:PlayEmote 70 205", "ui:ToggleTooltip PTMG_FAIL 5000", "ui:ClearNumSelected",
+          "ui:DisplayBuildButton on"},
          false},
         {"without",
          1,
@@ -488,6 +489,8 @@ TEST_F(PetTamingComponentTest, AWrongBuildFailsAfterThreeSecondsAndKeepsTheGameW
         EXPECT_FALSE(taming->IsBuildPending()) << c.name;
         EXPECT_TRUE(taming->GetSelectedPieces().empty()) << c.name;
         EXPECT_EQ(taming->GetPieces().empty(), c.exit) << c.name;
+        // Only a game that goes on shows its Build button again, for the next try.
+        EXPECT_EQ(CountOf(failed, "ui:DisplayBuildButton on"), c.exit ? 0u : 1u) << c.name;
         Notify(NotifyPetTamingMinigameNotifyType::QUIT);
         TakeTrace();
     }
