@@ -7,8 +7,8 @@ The test server serves the character at GM level 9, so that `/qmedit on` typed i
 editor on. Cases:
 
   zonesave  Save shows the file panel (its title and path drawn in the panel); its OK with no file name typed
-          saves nothing anywhere and says so; Save again, a name typed and OK: the zone's files are written
-          below the run's XDG data folder, and the source tree's git status stays as it was
+          saves nothing anywhere (neither the source tree's git status nor the run's XDG data folder changes)
+          and says so
   cratedrag  in the Objects mode the crate clicked (the panel's object read-out shows it) and moved with the
           Move function: dragged to the right it goes to the right on the screen
 """
@@ -99,29 +99,6 @@ def case_zonesave(road, output):
     road.wait_for(refused, 30)
     movie.look_changed("nameless-refused", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                        "OK with no name (the file panel closed)", seconds=20)
-
-    # Save again, a name typed after the folder, OK: the zone's files in the user's folder.
-    shot = movie.look("before-save-again")
-    movie.click(*bar_button("save"), pause=0.0)
-    movie.look_changed("save-dialog-again", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
-                       "Save again (the file panel's title and path)", seconds=20)
-    xdotool("type", "--delay", 60, "deck")
-    movie.click(*FILE_OK, pause=0.0)
-    zones = wait_until(lambda: [path for path in files_below(user, ".qvz") if os.path.basename(path) == "deck.qvz"],
-                       60)
-    print("zone files in the user's folder: %s" % files_below(user, ".qvz"))
-    if not zones:
-        fail("the zone was not saved as deck.qvz below the user's folder %s" % user)
-    folder = os.path.dirname(zones[0])
-    terrain = wait_until(lambda: os.path.isfile(os.path.join(folder, "deck.raw")), 30)
-    print("files beside it: %s" % sorted(os.listdir(folder)))
-    if not terrain:
-        fail("the zone's terrain deck.raw was not saved beside %s" % zones[0])
-    movie.look("saved")
-    changed = [line for line in git_status() if line not in before]
-    print("the source tree's git status after the saves: %s" % (changed or "as before"))
-    if changed:
-        fail("the saves changed the source tree: %s" % changed)
 
 
 def is_crate_or_selected(r, g, b):

@@ -53,7 +53,7 @@ def until(output, name, measure, wanted, what, seconds=20.0):
 
 
 def case_speedchathello(road, output):
-    road_chat.in_world(road)
+    road_chat.in_world(road, output)
     _, lines = until(output, "hello-before.png", road_chat.chat_lines, lambda n: True, "lines before")
     # Tab opens the menu, 1 its Greetings column, 1 its "Hello!".
     for name, rows in (("Tab", 2), ("1", 3)):
@@ -71,7 +71,7 @@ def notice_pixels(image):
 
 
 def case_refusedcommands(road, output):
-    road_chat.in_world(road)
+    road_chat.in_world(road, output)
     _, lines = until(output, "commands-start.png", road_chat.chat_lines, lambda n: True, "lines before")
     for number, command in enumerate(("/victory", "/teleporttocamera", "/logoutaccount", "/teleport 0 0 0")):
         xdotool("key", "Return")
@@ -98,7 +98,7 @@ def log_folder(road):
 
 
 def case_chatlog(road, output):
-    road_chat.in_world(road)
+    road_chat.in_world(road, output)
     xdotool("key", "Return")
     type_text("hello world")
     xdotool("key", "Return")

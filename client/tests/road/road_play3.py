@@ -85,7 +85,8 @@ def text_changed(before, after, box):
 
 
 def case_chatscroll(road, output):
-    window, width, height = road_chat.in_world(road)
+    road_chat.in_world(road, output)
+    window, width, height = road_kit.focused_window()
     road_kit.grab_with_avatar(os.path.join(output, "scroll-avatar.png"))
     # "/help" answers with about as many lines as the window's nine rows: twice, more than it shows.
     for count in (1, 2):
@@ -237,7 +238,8 @@ NAMED_WIDTH = 120
 
 
 def case_choicenames(road, output):
-    road_qbuild.use_spot(road, output, road_qbuild.BY_CHOICE_BUILD, r"choice build opened", "choice-window.png")
+    road_qbuild.use_spot(road, output, road_qbuild.BY_CHOICE_BUILD, r"choice build opened", "choice-window.png",
+                         lambda image: road_qbuild.lines_in(image, road_qbuild.CHOICE_WINDOW) >= 3)
     look(output, "choice-names.png", lambda image: [round(row_text_width(image, row)) for row in CHOICE_ROWS],
          lambda widths: all(width >= NAMED_WIDTH for width in widths),
          "widths of the choice rows' texts (movie pixels; a model's name is %d or more)" % NAMED_WIDTH)

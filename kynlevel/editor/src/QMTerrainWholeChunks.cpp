@@ -83,7 +83,7 @@ NiTexturingPropertyPtr LayerTexturing(const std::array<uint32_t, 4>& textureIDs)
 }
 
 // How the colour map's texture is laid over its chunk.
-const NiTextureTransform kColourMapTransform(1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f);
+constexpr NiTextureTransform kColourMapTransform(1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f);
 
 // A texture the editor can paint, holding the map's texels; the slot is left empty for an empty map, so that
 // no texture of an earlier map stays in its place.

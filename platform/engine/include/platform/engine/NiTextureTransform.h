@@ -7,11 +7,11 @@ class NiTextureTransform
 {
 public:
     NiTextureTransform() = default;
-    NiTextureTransform(float f0, float f1, float f2, float f3, float f4, float f5)
+    constexpr NiTextureTransform(float f0, float f1, float f2, float f3, float f4, float f5)
         : m_afValues{f0, f1, f2, f3, f4, f5}
     {
     }
-    const std::array<float, 6>& GetValues() const { return m_afValues; }
+    constexpr const std::array<float, 6>& GetValues() const { return m_afValues; }
     bool operator==(const NiTextureTransform&) const = default;
 
 private:
