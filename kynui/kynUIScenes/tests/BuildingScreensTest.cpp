@@ -497,7 +497,7 @@ TEST_F(BuildingScreensTest, TheTamingBuildWaitsForItsPieces)
     for (const auto& [picked, heard] : {std::pair{0, false}, {1, false}, {2, true}})
     {
         Send("SetNumSelected",
-             [picked](GFxValue& a) { a.GetOrCreateMember("NumSelected").SetNumber(picked); });
+             [count = picked](GFxValue& a) { a.GetOrCreateMember("NumSelected").SetNumber(count); });
         Heard();
         Press("petTamingButton1");
         EXPECT_EQ(heard ? std::vector<std::string>{"PetTamingBuild{}"} : std::vector<std::string>{}, Heard())
