@@ -1318,18 +1318,6 @@ TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
     const auto windowY = [&](float y)
     { return static_cast<float>(top) + y * static_cast<float>(height) / 720.0f; };
     EXPECT_TRUE(Movie().HitTest(windowX(200), windowY(500), GFxMovieView::HitTest_ShapesNoInvisible));
-    // Under the pointer the window darkens, and lightens again once the pointer has gone (the scene moves it
-    // far away).
-    const float lightAlpha = Element("chatPanel")->alpha;
-    for (const auto& [x, y, darker] : {std::tuple{200.0f, 500.0f, true}, {-9999.0f, -9999.0f, false}})
-    {
-        GFxEvent move;
-        move.type = GFxEvent::MouseMove;
-        move.x = x < 0 ? x : windowX(x);
-        move.y = y < 0 ? y : windowY(y);
-        Movie().HandleEvent(move);
-        EXPECT_EQ(darker, Element("chatPanel")->alpha > lightAlpha) << x << "," << y;
-    }
 
     const struct
     {

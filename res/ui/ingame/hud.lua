@@ -710,18 +710,11 @@ function onMouseDown(x, y, button)
     end
 end
 
-local function overChat(x, y)
-    return x >= chatPanel.x and x < chatPanel.x + chatPanel.width and y >= chatPanel.y and
-        y < chatPanel.y + chatPanel.height
-end
--- The window under the pointer darkens, to say that the wheel and the clicks there are its own.
-function onMouseMove(x, y)
-    chatPanel.alpha = overChat(x, y) and 0.8 or 0.55
-end
 -- The wheel over the chat window scrolls its history: up (positive steps) goes back to older lines.
 function onMouseWheel(steps, x, y)
     steps = tonumber(steps) or 0
-    if overChat(x, y) then
+    if x >= chatPanel.x and x < chatPanel.x + chatPanel.width and y >= chatPanel.y and
+        y < chatPanel.y + chatPanel.height then
         scrolledBack = scrolledBack + steps
         showLines()
     end
