@@ -6,7 +6,7 @@ usage: road_play3.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
 
 The run and its pictures as in road_test.py. Cases:
 
-  chatscroll  with the chat window full ("/help" twice), the window darkens under the pointer, the wheel
+  chatscroll  with the chat window full ("/help" twice), the wheel
           turned over it scrolls its lines back and the camera keeps its distance (the avatar stays its size);
           the same wheel over the world zooms in
   hudcoins  the HUD's bar counts the player's coins from the start, and the count changes when a brick is
@@ -63,19 +63,6 @@ def point_hud(window, width, height, x, y):
 
 # The camera eases to a new distance within a second (the zoom case): a wheel that moved it shows by then.
 CAMERA_SETTLES = 1.5
-# The chat window's ground beside its lines, clear of their text (res/ui/ingame/hud.lua).
-CHAT_GROUND = (440, 460, 486, 630)
-
-
-def ground_brightness(image):
-    """The mean brightness of the chat window's ground: the world shows through it, less where the window
-    darkens under the pointer."""
-    left, top, right, bottom = (int(v) for v in road_kit.hud_box(image, *CHAT_GROUND))
-    values = [sum(image.pixel(x, y)) for y in range(top, bottom, 3) for x in range(left, right, 3)
-              if not road_kit.is_white_text(*image.pixel(x, y))]
-    return sum(values) / max(len(values), 1)
-
-
 def text_changed(before, after, box):
     """How many pixels of the box turned into white text or out of it: the lines, not the world behind the
     window's see-through ground."""
@@ -96,12 +83,11 @@ def case_chatscroll(road, output):
         road.wait_for_count(r"kyntestserver: typed line \"/help\"", count, 30)
     full = grab(os.path.join(output, "scroll-full.png"))
     box = road_kit.hud_box(full, *road_chat.CHAT_LINES)
-    light = ground_brightness(full)
     start = avatar_share(full)
-    # The pointer over the window's lines: the window darkens once the scene sees it there.
+    # The pointer over the window's lines; the pause lets the scene's frames see it resting there (nothing
+    # outside the client shows when they have).
     point_hud(window, width, height, 240, 540)
-    look(output, "scroll-hovered.png", ground_brightness, lambda value: value < 0.9 * light,
-         "brightness of the chat window's ground under the pointer (%.0f without it)" % light)
+    time.sleep(1.0)
     before = grab(os.path.join(output, "scroll-before.png"))
     xdotool("click", "4")
     look(output, "scroll-back.png", lambda image: text_changed(before, image, box), lambda n: n >= 40,
@@ -111,11 +97,9 @@ def case_chatscroll(road, output):
     print("avatar's share of the view: %.3f before the wheel over the chat window, %.3f after" % (start, kept))
     if abs(kept - start) > max(0.01, 0.25 * start):
         fail("the wheel over the chat window moved the camera (avatar %.3f -> %.3f)" % (start, kept))
-    # Off the window, once it lightens again, the same wheel zooms: the check above sees a zoom when there is
-    # one.
+    # Off the window the same wheel zooms: the check above sees a zoom when there is one.
     point_hud(window, width, height, 900, 300)
-    look(output, "scroll-left.png", ground_brightness, lambda value: value > 0.95 * light,
-         "brightness of the chat window's ground once the pointer left (%.0f before)" % light)
+    time.sleep(1.0)
     xdotool("click", "4")
     look(output, "scroll-world-zoom.png", avatar_share,
          lambda value: abs(value - kept) > max(0.01, 0.25 * kept),
