@@ -11,8 +11,8 @@
 #include <functional>
 
 // How much memory a piece of work makes the program hold at its peak: the work runs in a child process (the
-// program's own operator new is taken, so allocations cannot be counted there), whose resident size at the
-// start is compared with the most it held. Tests show with it that hostile input is refused before it makes
+// program's own operator new is taken, so allocations cannot be counted there), twice, and the resident size
+// at the start of the second run is compared with the most it held. Tests show with it that hostile input is refused before it makes
 // the program grow.
 class KynPeakMemory
 {
@@ -37,6 +37,9 @@ public:
         if (child == 0)
         {
             ::close(channel[0]);
+            // The work runs once unmeasured, so that the code it runs is paged in: the program's code is one
+            // large shared library, whose pages the first run would fault in and count as held.
+            work();
             // Free memory the parent left resident would be reused unseen: it goes back first, and the peak
             // starts again from what is resident then.
             ::malloc_trim(0);
