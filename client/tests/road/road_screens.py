@@ -253,8 +253,11 @@ def case_selection(run, output):
         path = os.path.join(output, name)
         left, top, right, bottom = in_window(shots[-1], NAME)
         box = (left * size[0], top * size[1], right * size[0], bottom * size[1])
-        grab_changed(path, shots[-1], box, least=10, seconds=10.0)
-        shots.append(grab_settled(path, box, seconds=10.0))
+        # Another name in front, then the same picture three grabs running: a slow frame (the sanitizer
+        # build's) must not pass for the turn's end.
+        grab_changed(path, shots[-1], box, least=10, seconds=30.0)
+        grab_until(path, lambda picture: not same_name(shots[-1], picture), 30.0)
+        shots.append(grab_settled(path, box, seconds=30.0, still=3))
         return shots[-1]
 
     by_key = turned(lambda: xdotool("key", "Right"), "after-right-key.png")

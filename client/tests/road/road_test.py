@@ -1176,8 +1176,10 @@ def case_chattext(road, output):
                  what="Return did not focus the chat field again")
     xdotool("mousemove", "--window", window, 600, 300)
     wait_for_focus(window)
-    # The X server hands the click to the client before the walk's key, which the walk then looks at.
+    # The click reaches the chat field's movie in the frame after the one that reads it: the pause lets the
+    # frames take the keys from the field before the walk's key comes (nothing outside the client shows when).
     xdotool("click", 1)
+    time.sleep(1.0)
     distance = walked_metres(road, 1.0)
     grab(os.path.join(output, "world-after-click.png"))
     print("after the click a second of W walked %.2f m" % distance)
