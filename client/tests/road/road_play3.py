@@ -27,26 +27,10 @@ import road_chat  # noqa: E402
 import road_pet  # noqa: E402
 import road_qbuild  # noqa: E402
 import road_test as road_kit  # noqa: E402
+from road_play2 import until as look  # noqa: E402
 from road_building import screen_box  # noqa: E402
 from road_interaction import SERVER, VENDOR, ZONE, into_world, top_row_buttons, trade, walk_to  # noqa: E402
 from road_test import changed_in, click_at, fail, grab, hold, share, type_text, xdotool  # noqa: E402
-
-
-def look(output, name, measure, wanted, what, seconds=20.0):
-    """The window grabbed until the measure of its picture passes the wanted test, or the seconds passed.
-    The last picture and its measure."""
-    path = os.path.join(output, name)
-    end = time.time() + seconds
-    while True:
-        image = grab(path)
-        value = measure(image)
-        if wanted(value) or time.time() > end:
-            break
-        time.sleep(0.3)
-    print("%s: %s" % (what, value))
-    if not wanted(value):
-        fail("%s: %s in %s" % (what, value, name))
-    return image, value
 
 
 def avatar_share(image):
