@@ -208,6 +208,11 @@ def walk_to(road, target, within, seconds=40.0):
             continue
         if distance(at, target) < within:
             return at
+        if distance(at, last) < 0.05:
+            # The press ended before a frame saw it (a loaded machine draws some ten frames a second): press
+            # longer until a step moves the avatar, then shorten again by the distance left.
+            step = min(0.3, step * 2.0)
+            continue
         step = min(0.3, max(0.08, distance(at, target) / 20.0))
         went = math.atan2(at[1] - last[1], at[0] - last[0])
         wanted = math.atan2(target[1] - at[1], target[0] - at[0])

@@ -122,6 +122,20 @@ def centre(box):
     return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
 
+def settled_pieces(output, name):
+    """The pieces over the player's head once they stand still in the faded world, where they take clicks:
+    found in a picture taken after the region above the screens stopped changing."""
+    settled = grab(os.path.join(output, name))
+    grab_settled(os.path.join(output, name),
+                 (0, int(0.16 * settled.height), int(0.82 * settled.width), int(0.6 * settled.height)),
+                 seconds=15.0, still=3)
+    found = pieces(grab_until(os.path.join(output, name), lambda image: len(pieces(image)) == 4, seconds=10.0))
+    print("pieces over the player's head: %s" % found)
+    if len(found) != 4:
+        fail("%s shows %d pieces over the player's head, not the puzzle's 4" % (name, len(found)))
+    return found
+
+
 def screen_shown(output, name, place, what, shown=lambda image: True):
     """The window's picture, with the screen's backing over most of its place (and what else the test wants
     shown), looked at until it is or the time is up."""
@@ -143,16 +157,8 @@ def case_pettaming(road, output):
     road.wait_for(ZONE + r"pet taming begun", 20)
     # The tutorial's tip first; the grey bubble fades in over the first seconds, the pieces after it.
     screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen", lambda image: len(pieces(image)) == 4)
-    # The pieces take clicks once they stand still in the faded world.
-    settled = grab(os.path.join(output, "taming-open.png"))
-    grab_settled(os.path.join(output, "taming-open.png"),
-                 (0, int(0.16 * settled.height), int(0.82 * settled.width), int(0.6 * settled.height)),
-                 seconds=15.0, still=3)
+    found = settled_pieces(output, "taming-open.png")
     opened = screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen")
-    found = pieces(opened)
-    print("pieces over the player's head: %s" % found)
-    if len(found) != 4:
-        fail("taming-open.png shows %d pieces over the player's head, not the puzzle's 4" % len(found))
     # The model's bricks are the long ones, twice as wide as the decoys.
     found.sort(key=lambda box: box[2] - box[0], reverse=True)
     for box in found[:2]:

@@ -29,7 +29,7 @@ import road_qbuild  # noqa: E402
 import road_test as road_kit  # noqa: E402
 from road_play2 import until as look  # noqa: E402
 from road_building import screen_box  # noqa: E402
-from road_interaction import SERVER, VENDOR, ZONE, into_world, top_row_buttons, trade, walk_to  # noqa: E402
+from road_interaction import SERVER, VENDOR, ZONE, into_world, stand_still, top_row_buttons, trade, walk_to  # noqa: E402
 from road_test import changed_in, click_at, fail, grab, hold, share, type_text, xdotool  # noqa: E402
 
 
@@ -133,6 +133,7 @@ def case_petkeys(road, output):
     into_world(road, output)
     window = road_kit.find_client_window()
     walk_to(road, road_pet.BY_PET, 1.0)
+    stand_still(road)
     hold("e", 0.25)
     road.wait_for(ZONE + r"pet taming begun", 20)
 
@@ -160,9 +161,12 @@ def case_petkeys(road, output):
     print("pixels of the taming screen's blue buttons: %d before Build was pressed, %d after" % (len(blue), kept))
     if kept < len(blue) * 0.8:
         fail("Build pressed with no piece picked took the button away (%d of %d pixels left)" % (kept, len(blue)))
+    # The pieces take clicks once they stand still, as in the taming case: found again where they stand now.
+    found = road_pet.settled_pieces(output, "taming-still.png")
     found.sort(key=lambda b: b[2] - b[0], reverse=True)
     for piece in found[:2]:
         click_at(window, road_pet.centre(piece))
+        time.sleep(1.0)
     picked, _ = look(output, "pieces-picked.png",
                      lambda image: len(road_kit.pixels_where(image, box, road_pet.is_ready_green)),
                      lambda n: n >= 100, "pixels of a green Build once the model's bricks are picked")
