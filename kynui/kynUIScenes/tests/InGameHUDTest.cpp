@@ -1161,6 +1161,9 @@ TEST_F(ShippedHudTest, TheBackpackAndThePassportListWhatThePlayerHas)
     EXPECT_EQ(Shown("_root.shown.backpack"),
               (std::vector<std::string>{"Items: on its way", "Bricks (2 of 2000)", "   Red Brick  x12",
                                         "   Blue Brick  x5"}));
+    // The size the inventory announces once the player is in the world shows while the items are on their way.
+    Push("SetBackpackSize", "size", "24");
+    EXPECT_EQ(Shown("_root.shown.backpack").front(), "Items (24 slots): on its way");
     EXPECT_TRUE(Element("backpackText")->visible);
     services.bags[0] = {};
     services.asked.clear();

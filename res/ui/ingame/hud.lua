@@ -469,6 +469,9 @@ local backpackWaiting = false
 -- The windows the game holds shut, by the name of their button.
 local closedWindows = {}
 local backpackAskedAgo = 0
+-- The bags' capacities as the inventory announces them ("SetBackpackSize" once the player is in the world,
+-- "Set<panel>Size" on a change), shown while a bag's items are still on their way.
+local bagSizes = {}
 local function fillBackpack()
     local lines = {}
     backpackWaiting = false
@@ -477,7 +480,8 @@ local function fillBackpack()
         local reply = service("GetInventoryItems", {invType = bag.invType})
         if type(reply) ~= "table" or reply.ready ~= true then
             backpackWaiting = true
-            lines[#lines + 1] = bag.title .. ": on its way"
+            local size = bagSizes[bag.invType]
+            lines[#lines + 1] = bag.title .. (size and (" (" .. size .. " slots)") or "") .. ": on its way"
         else
             local items = type(reply.items) == "table" and reply.items or {}
             lines[#lines + 1] = bag.title .. " (" .. #items .. " of " .. tostring(reply.size or 0) .. ")"
@@ -651,7 +655,13 @@ function sendMessage(name, args)
     elseif name == "SetOpenDocButtonEnabled" then
         -- A window the game holds shut for a while (the backpack while a property is edited) does not open.
         closedWindows[tostring(args.buttonName)] = args.enabled == false or nil
-    elseif string.match(name, "^Update%a+Items?$") or string.match(name, "^Set%a+Size$") or
+    elseif string.match(name, "^Set%a+Size$") then
+        -- The backpack's size comes alone; another bag's with its invType.
+        local size = tonumber(args.size)
+        local bag = name == "SetBackpackSize" and 0 or tonumber(args.invType)
+        if size and bag then bagSizes[bag] = math.floor(size) end
+        if backpack:shown() then fillBackpack() end
+    elseif string.match(name, "^Update%a+Items?$") or
         name == "SetInventoryFilter" or name == "ItemEquipped" or name == "ItemUnequipped" then
         -- A bag's items, size, filter or equipped items changed.
         if backpack:shown() then fillBackpack() end
