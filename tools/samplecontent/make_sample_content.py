@@ -7,8 +7,8 @@ DESCRIPTION is one description file or a folder, of which every "*.json" file is
 description (their models, images and shared sequence sets together).
 
 Four kinds of model: "boxes" (coloured boxes, one material each; with a "mesh" name the boxes of one colour
-are a single geometry of that name), "dome" (the sky: a sphere seen from
-inside, zenith colour above 20 degrees, horizon colour below), "figure" (boxes skinned to a tree of
+are a single geometry of that name), "dome" (the sky: a sphere seen from inside, zenith colour above 20
+degrees, horizon colour down to the horizon, ground colour below it), "figure" (boxes skinned to a tree of
 joints, one joint per box, with sequences that swing joints by the given angles) and "rigid" (boxes on one
 body node below the top node, with named nodes and named parts, each a mesh of its own, on the body, and
 sequences that move and turn the body through the given keys; with no boxes it is a sequence file). Every
@@ -166,13 +166,15 @@ def make_boxes(model, gltf):
 
 
 def make_dome(model, gltf):
-    radius, rings, segments = model["radius"], 12, 24
-    bands = {"zenith": ([], [], []), "horizon": ([], [], [])}
+    radius, rings, segments = model["radius"], 18, 24
+    bands = {"zenith": ([], [], []), "horizon": ([], [], []), "ground": ([], [], [])}
     for ring in range(rings):
-        # From straight up to 30 degrees below the horizon, so the dome closes under the terrain's edge.
-        lat0 = math.radians(90.0 - ring * 120.0 / rings)
-        lat1 = math.radians(90.0 - (ring + 1) * 120.0 / rings)
-        band = bands["zenith" if math.degrees(lat1) >= 20.0 - 1e-6 else "horizon"]
+        # A whole sphere, ten degrees a ring: past the terrain's edge a camera that looks down sees the far
+        # ground's colour below the horizon, never the clear colour or the sky.
+        lat0 = math.radians(90.0 - ring * 180.0 / rings)
+        lat1 = math.radians(90.0 - (ring + 1) * 180.0 / rings)
+        upper = math.degrees(lat1)
+        band = bands["zenith" if upper >= 20.0 - 1e-6 else "horizon" if upper >= -1e-6 else "ground"]
         for seg in range(segments):
             lon0 = 2.0 * math.pi * seg / segments
             lon1 = 2.0 * math.pi * (seg + 1) / segments

@@ -6,7 +6,8 @@ usage: road_world.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
 The run command as road_test.py starts it (its cases, helpers and pictures), with these cases:
 
   edge     S walks the avatar off the sample zone's edge: it falls, the server sends it back to the spawn
-           point, and it stands on the ground there with the camera behind it (no white void)
+           point, and it stands on the ground there with the camera behind it (no white void); near the edge the
+           camera, past it, sees ground below the horizon, no hole of sky or white
   mousecamera  the right mouse button held and the mouse moved turn the camera: the view turns, the avatar
            stays in its middle; without the button the same moves leave the view as it was
   names    Captain Ada's name shows over her, readable, and the avatar's name is still readable with the camera
@@ -25,7 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
-from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
+from road_waits import grab_changed, grab_settled, grab_until, until  # noqa: E402
 
 
 def wait_in_world(run, output):
@@ -36,6 +37,15 @@ def wait_in_world(run, output):
     window, _, _ = road.focused_window()
     road.avatar_shown(output, "in-world.png")
     return window
+
+
+# The avatar's x from which the camera, some metres behind it, looks down past the terrain's edge at x 0.
+EDGE_NEAR = 3.0
+
+
+def is_void(r, g, b):
+    """The clear colour or the sky's blue, which a hole past the terrain shows."""
+    return (r, g, b) == (255, 255, 255) or road.is_sky(r, g, b)
 
 
 def standing_under_sky(image):
@@ -51,9 +61,19 @@ def case_edge(run, output):
     # at x 0 and off it.
     xdotool("keydown", "s")
     try:
+        # Near the edge the camera behind the avatar stands past it and looks down: what lies below the
+        # horizon there is the sky dome's ground, never the clear colour nor the sky.
+        seen = len(road.movements(run))
+        until(lambda: any(u[1] < EDGE_NEAR for u in road.movements(run)[seen:]), 20.0, 0.05)
+        near = grab(os.path.join(output, "near-edge.png"))
         run.wait_for(r"kyntestserver: the player fell out of the zone at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)", 30)
     finally:
         xdotool("keyup", "s")
+    # The bottom rows left and right of the action bar.
+    holes = max(road.share(near, 0.0, 0.9, 0.38, 1.0, is_void), road.share(near, 0.45, 0.9, 1.0, 1.0, is_void))
+    print("sky or clear colour below the horizon near the edge: %.3f of the bottom rows" % holes)
+    if holes > 0.02:
+        fail("the sky or the clear colour shows below the horizon past the terrain's edge (%.3f)" % holes)
     fell = re.findall(r"fell out of the zone at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)", run.text())[0]
     print("the avatar fell out of the zone at %s" % ", ".join(fell))
     if float(fell[0]) > 1.0:
