@@ -207,7 +207,11 @@ def walk_to(road, target, within, seconds=40.0):
             last = at
             continue
         if distance(at, target) < within:
-            return at
+            # Under load a frame sees the key's release late and the avatar runs on: it has arrived where it
+            # comes to rest.
+            at = stand_still(road)
+            if distance(at, target) < within:
+                return at
         if distance(at, last) < 0.05:
             # The press ended before a frame saw it (a loaded machine draws some ten frames a second): press
             # longer until a step moves the avatar, then shorten again by the distance left.

@@ -153,6 +153,13 @@ def case_property(road, output):
     # Its plaque, walked to, stands on the lot with its board; it opens the management window once, and its
     # owner's edit mode with its action bar and the bag of models, which holds the house the lot comes with.
     def plaque_stands(by_plaque):
+        # The avatar comes to the plaque from wherever the walk took it, and the camera behind it may see the
+        # board edge-on: it turns on the spot until the board faces the camera, a whole turn at most.
+        for _ in range(12):
+            if plaque_board(by_plaque) >= 300:
+                break
+            hold("Left", 0.12)
+            by_plaque = grab_settled(os.path.join(output, "by-plaque.png"), seconds=5.0)
         boards = [plaque_board(image) for image in (unrented, rented, by_plaque)]
         print("the plaque's board: %d pixels by the vendor before the rent, %d once rented, %d by the plaque"
               % tuple(boards))

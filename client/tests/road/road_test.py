@@ -18,7 +18,8 @@ OUTPUT_DIR for a person to look at. Cases:
   ghost   the other player walks for 20 s and leaves: its ghost's construction and removal are logged, and
           frames a second apart change while it walks and much less once it is gone
   character  with `--character Charlie` (the account's third character) the character-selection screen turns
-          Charlie to the front and plays it: the character login names Charlie and the world shows
+          Charlie to the front and plays it (the client's log tells the turn, then the play): the character
+          login names Charlie and the world shows
   noserver  no test server where the client looks for it: the login form says plainly that the login server
           did not answer and at which address, on the status line instead of an error number
   lostserver  the test server is stopped in the world: a dialog in the middle of the window says so, its text
@@ -491,6 +492,15 @@ def case_character(road, output):
     found = road.wait_for(r"Logging in character (\d+)", 240)
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
+    # The turntable turned Charlie, third on it, to the front before the play: the client's log tells both,
+    # since the play starts within a frame of the turn's end, too soon for a picture.
+    text = road.text()
+    turned = text.find("Character selection: the turntable turns to Charlie")
+    played = text.find("Character selection: Charlie stands in front and plays")
+    print("the turntable's turn to Charlie logged at %d, Charlie's play at %d, the login at %d"
+          % (turned, played, found.start()))
+    if turned < 0 or not turned < played < found.start():
+        fail("the turntable did not turn Charlie to the front before the play")
     road.wait_for(r"First world frame", 240)
     # The world with the avatar in it, and Charlie's name over it.
     def charlie_shown(image):

@@ -902,6 +902,9 @@ void CharacterSelectionScene::TurnToChosenCharacter()
     }
     else
     {
+        const std::u16string line =
+            u"Character selection: the turntable turns to " + Preview(chosen).GetCharacterName();
+        GetKynLogger().Log(line.c_str(), 2);
         RotateToMannik(chosen);
     }
 }
@@ -915,6 +918,9 @@ void CharacterSelectionScene::PlayChosenCharacter()
     if (!IsFrontPlaceholder() && Preview(mFrontIndex).GetObjectID() == mChosenID)
     {
         mChosenID = 0;
+        const std::u16string line = u"Character selection: " + Preview(mFrontIndex).GetCharacterName() +
+                                    u" stands in front and plays";
+        GetKynLogger().Log(line.c_str(), 2);
         HandleCommand("S", "");
     }
 }

@@ -3,6 +3,7 @@
 #include "CharacterSelectionWorld.h"
 
 #include "kynui/UIStopProvidingHelp.h"
+#include "kynutil/testing/KynLogTexts.h"
 
 #include <algorithm>
 #include <functional>
@@ -486,13 +487,18 @@ TEST_F(CharacterSelectionReactionsTest, AHelpBubblePopsUpAfterTwentyQuietSeconds
 
 TEST_F(CharacterSelectionReactionsTest, TheCommandLinesCharacterIsTurnedToTheFrontAndPlayedAfterTheIntro)
 {
+    // The log tells the turn and the play, which a look at the window cannot catch within the frame between.
+    const size_t mark = KynLogTexts::Lines().size();
     SetCommandLineCharacterChoice(std::make_unique<KYNCharacterChoice>(u"Cy"));
     Ready({{u"Ann"}, {u"Ben"}, {u"Cy"}});
     EXPECT_TRUE(Scene().IsRotating());
     EXPECT_FALSE(Flashed("_root.EnterTheGame "));
+    EXPECT_TRUE(KynLogTexts::LoggedSince(mark, u"Character selection: the turntable turns to Cy"));
+    EXPECT_FALSE(KynLogTexts::LoggedSince(mark, u"Character selection: Cy stands in front and plays"));
     TurnToRest();
     EXPECT_EQ(Scene().GetFrontIndex(), 2);
     EXPECT_TRUE(Flashed("_root.EnterTheGame "));
+    EXPECT_TRUE(KynLogTexts::LoggedSince(mark, u"Character selection: Cy stands in front and plays"));
     EXPECT_EQ(Scene().GetPlayedIndex(), 2);
     Callbacks().SceneEnd(nullptr, nullptr);
 
