@@ -485,7 +485,9 @@ TEST_F(SlashCommandComponentTest, AChatLogOnAFullDiskSaysSoOnceAndKeepsWholeLine
     EXPECT_GT(number, 5);
     LogChatNamed(u"");
 
-    // Killed while it logs, the file ends with a whole line.
+    // Killed while it logs, every line the file holds is whole. A kill that lands while the kernel copies a
+    // line across a page of the file can leave that line's start without its line feed, the last thing in
+    // the file: a reader sees it unfinished, and the next log of that name starts the file afresh.
     KynKillHarness harness;
     harness.kills = 20;
     const std::string killed = harness.Run(
@@ -501,16 +503,20 @@ TEST_F(SlashCommandComponentTest, AChatLogOnAFullDiskSaysSoOnceAndKeepsWholeLine
         [&]
         {
             const std::string logged = FileText(logFolder + "/killed.txt");
+            const std::string first = "a line of the first kind";
+            const std::string second = "the second kind of line, longer";
             std::istringstream read(logged);
             for (std::string line; std::getline(read, line);)
             {
-                if (line != "a line of the first kind" && line != "the second kind of line, longer")
+                const bool unfinished = read.eof() && !logged.empty() && logged.back() != '\n';
+                const bool whole = line == first || line == second;
+                const bool started = first.rfind(line, 0) == 0 || second.rfind(line, 0) == 0;
+                if (!whole && !(unfinished && started))
                 {
                     return "a cut line: " + line;
                 }
             }
-            return logged.empty() || logged.back() == '\n' ? std::string()
-                                                           : std::string("no whole last line");
+            return std::string();
         });
     EXPECT_EQ("", killed);
 }
