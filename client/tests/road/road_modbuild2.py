@@ -34,11 +34,12 @@ BAG_ROW_TOP, BAG_ROW_HEIGHT, BAG_ROW_LEFT, BAG_ROW_RIGHT = 290, 26, 1018, 1264
 # The narrowest a row's text is with a module's name and its count ("Rocket Engine  x1"): a template number
 # and its count ("7001  x1") take about half of it.
 NAME_WIDTH = 85
-# The tutorial panel (res/ui/ingame/Tutorial.lua) and the rows its help text takes inside it, and a band of the
-# same rows to its right, where a text that did not wrap runs on over the world.
+# The tutorial panel (res/ui/ingame/Tutorial.lua) and the rows its help text takes inside it, and a strip of the
+# same rows just right of its edge, which a line of the text that did not wrap crosses on its way out over the
+# world (the world's own dark pixels there, a character's clothes, lie on other rows than the text's lines).
 TIP_PANEL = (40, 200, 380, 370)
 TIP_TEXT = (50, 236, 372, 328)
-BESIDE_TIP = (384, 236, 760, 328)
+BESIDE_TIP = (381, 236, 400, 328)
 # The share of the rocket's red that is as high as it is wide: one module stands about as high as wide, the
 # three of the rocket one over the other twice as high.
 STACKED = 1.6
@@ -98,11 +99,12 @@ def case_modbuildnames(road, output):
     tip = grab_until(os.path.join(output, "first-module-tip.png"), tip_shown)
     if not tip_shown(tip):
         fail("the first module's tip does not show in first-module-tip.png")
-    inside = runs([y for _, y in pixels_where(tip, screen_box(tip, *TIP_TEXT), is_tip_text)], gap=3)
-    outside = len(pixels_where(tip, screen_box(tip, *BESIDE_TIP), is_tip_text))
-    print("the tip's text: %d lines inside its panel, %d of its pixels to the right of it" % (inside, outside))
+    rows = set(y for _, y in pixels_where(tip, screen_box(tip, *TIP_TEXT), is_tip_text))
+    inside = runs(rows, gap=3)
+    outside = len([y for _, y in pixels_where(tip, screen_box(tip, *BESIDE_TIP), is_tip_text) if y in rows])
+    print("the tip's text: %d lines inside its panel, %d of its pixels beside its right edge" % (inside, outside))
     if outside > 0:
-        fail("the tip's text runs out of its panel (%d of its pixels to the right of it)" % outside)
+        fail("the tip's text runs out of its panel (%d of its pixels beside its right edge)" % outside)
     if inside < 2:
         fail("the tip's text does not wrap inside its panel (%d lines)" % inside)
 
