@@ -449,6 +449,7 @@ std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
             element.align = align == "center"  ? GFxDisplayElement::Center
                             : align == "right" ? GFxDisplayElement::Right
                                                : GFxDisplayElement::Left;
+            element.wrap = BoolField(m_L, -1, "wrap");
             element.image = TextField(m_L, -1, "image");
             element.text = UTF8ToWString(TextField(m_L, -1, "text"));
             if (element.kind == GFxDisplayElement::Text && m_translator != nullptr)
