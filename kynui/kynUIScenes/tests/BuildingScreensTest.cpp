@@ -409,7 +409,7 @@ TEST_F(BuildingScreensTest, EachScreenShowsItsMessageAndAnswersThroughItsControl
         {"ToggleExhibitModelInfo",
          [&](GFxValue& a) { text(a, "modelName", "Tower"); },
          "exhibitModelInfo",
-         "%[EXHIBIT_UI_MODEL] Tower  ()",
+         "%[EXHIBIT_UI_MODEL] Tower|",
          {{"exhibitModelInfoButton1", ""}}},
         {"TogglePetTaming",
          [&](GFxValue& a)

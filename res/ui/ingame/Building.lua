@@ -460,7 +460,7 @@ local modelInfo = screen("exhibitModelInfo", 420, 200, 440, 170, L("EXHIBIT_UI_M
 modelInfo:button(L("UI_OK"), 344, 136, 86, function() modelInfo:show(false) end)
 -- A screen's body is translated only when it begins with a phrase: its first line names what it shows.
 local function modelLines(a)
-    return {L("EXHIBIT_UI_MODEL") .. " " .. text(a.modelName) .. "  (" .. text(a.category) .. ")", text(a.description),
+    return {L("EXHIBIT_UI_MODEL") .. " " .. text(a.modelName) .. aside("  ", a.category), text(a.description),
             L("EXHIBIT_UI_OWNER") .. " " .. text(a.owner) .. "   " .. L("EXHIBIT_UI_CREATOR") .. " " .. text(a.origCreator),
             L("EXHIBIT_UI_VOTES") .. " " .. text(a.totalVotes)}
 end
