@@ -455,6 +455,34 @@ TEST_F(ScreenMoviesTest, SmallerScreensShowTheirMessagesAndAnswerFromTheirButton
     }
 }
 
+// The game's tooltips break their lines with the markup's line break, which the tooltip keeps where it wraps
+// its text and draws as a new line.
+TEST_F(ScreenMoviesTest, TooltipBreaksItsLinesWhereItsTextDoes)
+{
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"You rented Brick Lane.<br>Now go over there and build!",
+         "You rented Brick Lane.\nNow go over there and build!"},
+        {"Too dear.<BR/>Too large.<br />", "Too dear.\nToo large."},
+        {"One<br><br>two", "One\n\ntwo"},
+        {"a long first line that the tooltip wraps where it runs past sixty letters<br>and a second",
+         "a long first line that the tooltip wraps where it runs past\nsixty letters\nand a second"},
+    };
+    GFxMovieViewPtr tip = Load("Tooltip");
+    for (const auto& c : cases)
+    {
+        GFxValue tooltip;
+        tooltip.GetOrCreateMember("bShow").SetBoolean(true);
+        tooltip.GetOrCreateMember("strDialogText").SetString(c.text);
+        tooltip.GetOrCreateMember("iTime").SetNumber(1000);
+        EXPECT_TRUE(Send(*tip, "ToggleTooltip", tooltip));
+        EXPECT_EQ(Shown(*tip, "tooltipText"), c.shown) << c.text;
+    }
+}
+
 // A tooltip goes after its time; the loading screen when play begins; a click on a named object asks for its
 // menu, which opens inside the screen at the place given.
 TEST_F(ScreenMoviesTest, TooltipLoadingScreenAndContextMenuFollowTimeStateAndClicks)
