@@ -412,8 +412,8 @@ def case_editor(road, output):
     shot = movie.press_until("bar-corner", (MOVIE_WIDTH - 20, 20), lambda image: editor_shown(image, movie)[1] >= 0.5)
     if editor_shown(shot, movie)[1] < 0.5:
         fail("the corner did not bring the full layout back")
-    # The display toggles hide their class of things, each showing itself pressed; the view above the chat
-    # loses what they hide (the terrain, the fog).
+    # The display toggles hide their class of things (the wireframe's draws the wireframe), each showing itself
+    # pressed; the view above the chat loses what they hide (the terrain, the fog).
     upper = movie.world(*UPPER_VIEW)
     before_hiding = movie.look("before-hiding")
     for index, option in enumerate(TOGGLES):
@@ -425,10 +425,9 @@ def case_editor(road, output):
           % changed_in(before_hiding, hidden, upper))
     if changed_in(before_hiding, hidden, upper) < 200:
         fail("hiding the display classes changed nothing in the view")
-    # Shown again, all but the wireframe, which starts off and would be switched on.
+    # Each pressed again: every class shown again and the wireframe, which the first press switched on, off.
     for index, option in enumerate(TOGGLES):
-        if option != "wireframe":
-            movie.click(*toggle_button(index), pause=0.2)
+        movie.click(*toggle_button(index), pause=0.2)
     # The debug display: its read-outs over the world's top left.
     debug = (2 + len(TOGGLES) * 64 + 30, 29.5)
     movie.press_changed("bar-debug", debug, window_box(on, 0.0, 0.05, 0.38, 0.25), LEAST_DEBUG,

@@ -269,16 +269,21 @@ barButton("camera", "Camera", "ucam")
 barButton("compact", "Compact", "expm", "t")
 
 x = 2
+-- Each toggle starts as the editor starts drawing: every class of things shown, the wireframe off. A toggle
+-- shows itself pressed while it differs from that start, so the first press always changes the view.
+local startsShown = {wireframe = false}
 local shown = {}
 for _, option in ipairs({"objects", "flairs", "terrain", "sounds", "water", "fog", "enemies", "particles", "pbox",
                          "blkv", "plhd", "invh", "wireframe"}) do
-    shown[option] = true
+    local atStart = startsShown[option] ~= false
+    shown[option] = atStart
     local name = "toggle_" .. option
-    buttons[#buttons + 1] = {name = name, command = "Hide", argument = option, x = x + 31, y = 29}
+    buttons[#buttons + 1] = {name = name, command = atStart and "Hide" or "Show", argument = option, x = x + 31,
+                             y = 29}
     local toggle
     toggle = button(barElements, name, x, 21, 62, 17, option, function()
         shown[option] = not shown[option]
-        toggle.color = shown[option] and BUTTON_COLOR or PRESSED_COLOR
+        toggle.color = shown[option] == atStart and BUTTON_COLOR or PRESSED_COLOR
         fscommand(shown[option] and "Show" or "Hide", option)
     end)
     x = x + 64
