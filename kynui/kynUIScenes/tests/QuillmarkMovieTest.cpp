@@ -117,9 +117,9 @@ TEST_F(QuillmarkMovieTest, EachDisplayTogglesFirstPressChangesWhatTheEditorStart
 {
     // The options by the bits the front sets in the editor's display options.
     const std::map<std::string, uint32_t> bits = {
-        {"objects", 0x1},     {"flairs", 0x2},  {"terrain", 0x8},  {"sounds", 0x20},    {"water", 0x80},
-        {"fog", 0x200},       {"enemies", 0x800}, {"particles", 0x1000}, {"pbox", 0x2000}, {"blkv", 0x4000},
-        {"plhd", 0x8000},     {"invh", 0x10000}, {"wireframe", 0x20000}};
+        {"objects", 0x1}, {"flairs", 0x2},    {"terrain", 0x8},      {"sounds", 0x20}, {"water", 0x80},
+        {"fog", 0x200},   {"enemies", 0x800}, {"particles", 0x1000}, {"pbox", 0x2000}, {"blkv", 0x4000},
+        {"plhd", 0x8000}, {"invh", 0x10000},  {"wireframe", 0x20000}};
     GFxValue buttons;
     ASSERT_TRUE(view->GetVariable(&buttons, "buttons"));
     size_t toggles = 0;
