@@ -391,3 +391,57 @@ TEST_F(QuillmarkMovieTest, EveryFunctionTheFrontCallsExists)
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 } // namespace
+
+// Every text of the panel, as many lines as it holds at its size, lies clear of the buttons beside it (its
+// own button's label aside), on every tab and with the read-outs, the message box, the errors and the file
+// panel filled with what the editor shows in them.
+TEST_F(QuillmarkMovieTest, NoTextOfThePanelLiesOverAButton)
+{
+    Call("_root.DisplayQMMessageBox", "Unsaved Changes" + FS + "The zone has unsaved changes." + FS +
+                                          "Save them first?" + FS + "Save" + FS + "Don't Save" + FS +
+                                          "Cancel" + FS + "loadunsavedprompt");
+    Call("_root.DisplayQMErrors", "Save Failed" + FS +
+                                      "The zone has NOT been saved: a zone needs a file name.\n\n"
+                                      "/home/player/.local/share/Korvane/Tessar/maps/test/");
+    Call("_root.SetObjectInfo", "Crate (id 70000)\nTemplate 4880  Scene 1\nPosition 10 0 12");
+    Call("_root.QMFileDialog", "Save As" + FS + "1" + FS + "maps/test" + FS + "deck.qvz");
+    for (const char* row : {"Speed", "Radius", "Respawn", "Faction", "Loot", "Spawn group"})
+        Call("_root.AddUIElement", row);
+    Call("_root.populateUIwithExistingElements", "");
+    std::vector<std::string> names;
+    for (const GFxDisplayElement& element : view->GetDisplayList())
+        if (element.name.rfind("button_tab_", 0) == 0)
+            names.push_back(element.name.substr(11));
+    ASSERT_FALSE(names.empty());
+    std::set<std::string> overlaps;
+    for (const std::string& tab : names)
+    {
+        Call("_root.ShowPanelTab", tab);
+        const std::vector<GFxDisplayElement>& shown = view->GetDisplayList();
+        for (const GFxDisplayElement& text : shown)
+        {
+            if (text.kind != GFxDisplayElement::Text || !text.visible || text.text.empty() || text.x < 1040)
+                continue;
+            const float lines = static_cast<float>(std::count(text.text.begin(), text.text.end(), u'\n') + 1);
+            const float bottom = text.y + lines * (text.size + 3.0f);
+            const float right = text.x + (text.width > 0.0f ? text.width : 1.0f);
+            for (const GFxDisplayElement& button : shown)
+            {
+                if (button.kind != GFxDisplayElement::Rect || !button.visible || !button.hit ||
+                    button.name.rfind("button_", 0) != 0 || text.name == "label_" + button.name.substr(7))
+                    continue;
+                // The text's first line sits from its top; a button is under it when their boxes meet.
+                if (text.x < button.x + button.width && button.x < right &&
+                    text.y < button.y + button.height && button.y < bottom - 2.0f)
+                    overlaps.insert(tab + ": " + text.name + " over " + button.name);
+            }
+        }
+    }
+    EXPECT_TRUE(overlaps.empty()) << [&]
+    {
+        std::string all;
+        for (const std::string& overlap : overlaps)
+            all += overlap + "\n";
+        return all;
+    }();
+}
