@@ -315,14 +315,18 @@ def type_into_file_panel(movie, path):
 
 def save_and_load(road, movie, folder, before_edits):
     """The zone saved under the folder through the file panel, an object placed after, and the zone loaded
-    again: it shows what was saved, without the later object."""
-    zone = os.path.join(folder, "deck.qvz")
+    again: it shows what was saved, without the later object. A folder of the client's own tree is the
+    user's: the zone is written to the same place below the user's folder, and the tree is left as it is."""
+    asked = os.path.join(folder, "deck.qvz")
+    zone = os.path.join(road.home, "Korvane", "Tessar", os.path.relpath(asked, SOURCE))
     movie.click(*bar_button("objects"))
     dialog = movie.press_changed("save-dialog", bar_button("save"), movie.box(*FILE_TITLE), LEAST_TEXT,
                                  "Save (the file panel's title and path)", pause=1.5)
-    type_into_file_panel(movie, zone)
+    type_into_file_panel(movie, asked)
     if not until(lambda: os.path.isfile(zone), 60, 0.5):
         fail("the zone was not saved as %s" % zone)
+    if os.listdir(folder):
+        fail("the save wrote into the client's own tree: %s" % os.listdir(folder))
     # Saved, the file panel closes.
     saved = movie.look_until("saved", lambda image: changed_in(dialog, image, movie.box(*FILE_TITLE)) >= LEAST_TEXT)
     movie.click(*bar_button("saveas"), pause=1.5)
