@@ -312,6 +312,17 @@ TEST_F(ScreenMoviesTest, ActionBarShowsSkillsTheActiveOneAndCooldowns)
     EXPECT_FALSE(Send(*view, "pushGameState", state));
     EXPECT_EQ(Shown(*view, "skillName1"), "Kick");
     EXPECT_EQ(Shown(*view, "skillName2"), "(hidden)");
+
+    // The world editor's view has no action bar; back in play it shows again.
+    Send(*view, "popGameState", state);
+    state.GetOrCreateMember("state").SetString("quillmark");
+    Send(*view, "pushGameState", state);
+    EXPECT_EQ(Shown(*view, "skillName1"), "(hidden)");
+    EXPECT_FALSE(Visible(*view, "skillSlot1"));
+    Send(*view, "popGameState", state);
+    state.GetOrCreateMember("state").SetString("gameplay");
+    Send(*view, "pushGameState", state);
+    EXPECT_EQ(Shown(*view, "skillName1"), "Kick");
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 
