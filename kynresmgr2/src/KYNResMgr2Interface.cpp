@@ -1,6 +1,7 @@
 #include "kynresmgr2/KYNResMgr2Interface.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNUserFolder.h"
 #include "client/SetCfgDataMsg.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -76,6 +77,7 @@
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 #include "platform/system/SystemClock.h"
+#include "platform/system/SystemFolders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,6 +112,9 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
           Table(), m_setup.components ? *m_setup.components : GetObjectComponentRegistry())),
       m_rawLoader(std::make_unique<ResMgrRawFileLoader>())
 {
+    m_files.SetUserFolder(m_setup.userFolder.empty()
+                              ? KYNUserFolder::GetUserFolder(SystemFolders::GetLocalAppDataFolder())
+                              : m_setup.userFolder);
     for (const char* extension : ResMgrTextureLoader::kExtensions)
     {
         m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>(*m_cache, m_clock);
@@ -338,7 +343,9 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
     const bool inFolder = m_files.NormalisePath(request.fileName, relative);
     std::string resolved;
     NiPointer<ResMgrFileData> file = inFolder ? m_files.Read(relative, resolved) : nullptr;
-    const bool canDownload = inFolder && !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
+    // The user's own files are nothing a download would have.
+    const bool canDownload = inFolder && !ResMgrFileSource::IsUserFile(relative) && !pending.downloadTried &&
+                             m_downloader && m_downloader->IsEnabled();
     // A locale variant is not what a download would fetch again, so only the file as named is checked.
     if (file != nullptr && canDownload && resolved == relative &&
         !m_checker->IsCurrent(resolved, m_files.HostPath(resolved), file->GetData(), file->GetBytes().size()))

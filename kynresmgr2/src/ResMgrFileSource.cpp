@@ -72,19 +72,33 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
         start = end + 1;
     }
     // An absolute path counts only below the folder (as the folder is named, or as it resolves, since the
-    // current directory is told resolved), taken as the part below it.
+    // current directory is told resolved), taken as the part below it, or below the user's folder, where it
+    // stays absolute.
+    const auto below = [&relative](const std::string& folder)
+    {
+        return folder.size() > 1 && relative.size() > folder.size() - 1 &&
+               relative.compare(0, folder.size() - 1, folder, 1) == 0 && relative[folder.size() - 1] == '/';
+    };
     bool outside = false;
     if (absolute && !drive && !escapes)
     {
         outside = true;
         for (const std::string& folder : AbsoluteFolder())
         {
-            if (folder.size() > 1 && relative.size() > folder.size() - 1 &&
-                relative.compare(0, folder.size() - 1, folder, 1) == 0 && relative[folder.size() - 1] == '/')
+            if (below(folder))
             {
                 relative.erase(0, folder.size());
                 outside = false;
                 break;
+            }
+        }
+        for (const std::string& folder :
+             m_userFolder.empty() ? std::vector<std::string>() : AbsoluteForms(m_userFolder))
+        {
+            if (outside && below(folder))
+            {
+                relative.insert(0, "/");
+                outside = false;
             }
         }
     }
@@ -99,12 +113,11 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
     return true;
 }
 
-std::vector<std::string> ResMgrFileSource::AbsoluteFolder() const
+std::vector<std::string> ResMgrFileSource::AbsoluteForms(const std::string& folder)
 {
     std::vector<std::string> forms;
     std::error_code error;
-    const std::filesystem::path named =
-        std::filesystem::absolute(m_folder.empty() ? std::string(".") : m_folder, error);
+    const std::filesystem::path named = std::filesystem::absolute(std::filesystem::u8path(folder), error);
     if (error)
     {
         return forms;
@@ -178,6 +191,10 @@ std::vector<std::string> ResMgrFileSource::Candidates(const std::string& relativ
 
 std::string ResMgrFileSource::HostPath(const std::string& relative) const
 {
+    if (IsUserFile(relative))
+    {
+        return relative;
+    }
     return m_folder.empty() ? relative : m_folder + "/" + relative;
 }
 

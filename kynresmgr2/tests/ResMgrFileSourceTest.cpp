@@ -252,3 +252,46 @@ TEST(ResMgrFileSourceTest, APairReplacedTogetherIsReadOldOrNewWhateverTheKillLef
         }
     }
 }
+
+// A zone the world editor saved in the user's folder loads again: a path naming a file below that folder
+// absolutely is read from there and stays absolute, and its terrain beside it too; a path beside the user's
+// folder or leaving it stays refused.
+TEST(ResMgrFileSourceTest, AFileOfTheUsersFolderNamedAbsolutelyIsRead)
+{
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("kyn resmgr user é " + std::to_string(getpid()));
+    std::filesystem::remove_all(temp);
+    const std::filesystem::path user = temp / "data" / "Korvane" / "Tessar";
+    std::filesystem::create_directories(user / "res" / "maps" / "test");
+    std::ofstream(user / "res" / "maps" / "test" / "deck.qvz") << "zone";
+    std::ofstream(temp / "data" / "other.qvz") << "other";
+    const std::string userFolder = user.generic_string() + "/";
+    ResMgrFileSource files("fixtures/res");
+    files.SetUserFolder(userFolder);
+    const std::string zone = userFolder + "res/maps/test/deck.qvz";
+    const struct
+    {
+        std::string path;
+        bool accepted;
+        std::string relative;
+    } cases[] = {
+        {zone, true, zone},
+        {userFolder + "res\\maps\\test\\deck.qvz", true, zone},
+        {userFolder + "res/maps/../../../other.qvz", false, ""},
+        {(temp / "data" / "other.qvz").generic_string(), false, ""},
+        {user.generic_string() + "x/deck.qvz", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string relative = "stale";
+        EXPECT_EQ(files.NormalisePath(c.path, relative), c.accepted);
+        EXPECT_EQ(relative, c.relative);
+        EXPECT_EQ(ResMgrFileSource::IsUserFile(relative), c.accepted);
+    }
+    EXPECT_EQ(ReadText(files, zone), "zone");
+    EXPECT_EQ(ReadText(files, (temp / "data" / "other.qvz").generic_string()), "(none)");
+    // Without a user folder the same path is outside the resources.
+    EXPECT_EQ(ReadText(ResMgrFileSource("fixtures/res"), zone), "(none)");
+    std::filesystem::remove_all(temp);
+}

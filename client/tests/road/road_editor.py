@@ -315,14 +315,18 @@ def type_into_file_panel(movie, path):
 
 def save_and_load(road, movie, folder, before_edits):
     """The zone saved under the folder through the file panel, an object placed after, and the zone loaded
-    again: it shows what was saved, without the later object."""
-    zone = os.path.join(folder, "deck.qvz")
+    again: it shows what was saved, without the later object. A folder of the client's own tree is the
+    user's: the zone is written to the same place below the user's folder, and the tree is left as it is."""
+    asked = os.path.join(folder, "deck.qvz")
+    zone = os.path.join(road.home, "Korvane", "Tessar", os.path.relpath(asked, SOURCE))
     movie.click(*bar_button("objects"))
     dialog = movie.press_changed("save-dialog", bar_button("save"), movie.box(*FILE_TITLE), LEAST_TEXT,
                                  "Save (the file panel's title and path)", pause=1.5)
-    type_into_file_panel(movie, zone)
+    type_into_file_panel(movie, asked)
     if not until(lambda: os.path.isfile(zone), 60, 0.5):
         fail("the zone was not saved as %s" % zone)
+    if os.listdir(folder):
+        fail("the save wrote into the client's own tree: %s" % os.listdir(folder))
     # Saved, the file panel closes.
     saved = movie.look_until("saved", lambda image: changed_in(dialog, image, movie.box(*FILE_TITLE)) >= LEAST_TEXT)
     movie.click(*bar_button("saveas"), pause=1.5)
@@ -412,8 +416,8 @@ def case_editor(road, output):
     shot = movie.press_until("bar-corner", (MOVIE_WIDTH - 20, 20), lambda image: editor_shown(image, movie)[1] >= 0.5)
     if editor_shown(shot, movie)[1] < 0.5:
         fail("the corner did not bring the full layout back")
-    # The display toggles hide their class of things, each showing itself pressed; the view above the chat
-    # loses what they hide (the terrain, the fog).
+    # The display toggles hide their class of things (the wireframe's draws the wireframe), each showing itself
+    # pressed; the view above the chat loses what they hide (the terrain, the fog).
     upper = movie.world(*UPPER_VIEW)
     before_hiding = movie.look("before-hiding")
     for index, option in enumerate(TOGGLES):
@@ -425,10 +429,9 @@ def case_editor(road, output):
           % changed_in(before_hiding, hidden, upper))
     if changed_in(before_hiding, hidden, upper) < 200:
         fail("hiding the display classes changed nothing in the view")
-    # Shown again, all but the wireframe, which starts off and would be switched on.
+    # Each pressed again: every class shown again and the wireframe, which the first press switched on, off.
     for index, option in enumerate(TOGGLES):
-        if option != "wireframe":
-            movie.click(*toggle_button(index), pause=0.2)
+        movie.click(*toggle_button(index), pause=0.2)
     # The debug display: its read-outs over the world's top left.
     debug = (2 + len(TOGGLES) * 64 + 30, 29.5)
     movie.press_changed("bar-debug", debug, window_box(on, 0.0, 0.05, 0.38, 0.25), LEAST_DEBUG,

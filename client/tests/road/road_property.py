@@ -122,10 +122,8 @@ def share_row(image):
 HOUSE_BOX = (0.30, 0.50, 0.70, 0.80)
 
 
-def case_property(road, output):
-    into_world(road, output)
-    window, width, height = focused_window()
-    # The entrance lists the one lot; its row takes the player there.
+def enter_lot(road, output, window, width, height):
+    """E at the entrance lists the one lot; its row takes the player there."""
     listed = use(road, output, BY_ENTRANCE, r"property list shown", "entrance.png", ENTRANCE_SCREEN, 3)
     expect_lines(listed, ENTRANCE_SCREEN, 3, "entrance's list")
     click_screen(window, width, height, *FIRST_LOT)
@@ -140,18 +138,30 @@ def case_property(road, output):
                          lambda image: backing(image, ENTRANCE_SCREEN) <= 0.3, seconds=10.0)
     if backing(entered, ENTRANCE_SCREEN) > 0.3:
         fail("the entrance's list stayed open once the lot was entered")
-    # Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself.
+
+
+def rent_lot(road, output, window, width, height, rented_seen=None):
+    """Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself. The pictures by the
+    vendor before the rent and once rented; the test rented_seen, given one, looks at the screen as soon as
+    the test server rented the lot."""
     rental, unrented = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png", VENDOR_SCREEN, 4,
                            looked="unrented.png")
     expect_lines(rental, VENDOR_SCREEN, 4, "rental window")
     click_screen(window, width, height, *RENT_BUTTON)
     road.wait_for(ZONE + r"property rented", 20)
+    if rented_seen is not None:
+        rented_seen()
     rented = grab_until(os.path.join(output, "rented.png"),
                         lambda image: backing(image, VENDOR_SCREEN) <= 0.3 and plaque_board(image) > 0, seconds=10.0)
     if backing(rented, VENDOR_SCREEN) > 0.3:
         fail("the rental window stayed open once the lot was rented")
-    # Its plaque, walked to, stands on the lot with its board; it opens the management window once, and its
-    # owner's edit mode with its action bar and the bag of models, which holds the house the lot comes with.
+    return unrented, rented
+
+
+def edit_lot(road, output, window, width, height, unrented, rented):
+    """Its plaque, walked to, stands on the lot with its board; it opens the management window once, and its
+    owner's edit mode with its action bar and the bag of models, which holds the house the lot comes with.
+    The picture of edit mode once the management window is closed."""
     def plaque_stands(by_plaque):
         # The avatar comes to the plaque from wherever the walk took it, and the camera behind it may see the
         # board edge-on: it turns on the spot until the board faces the camera, a whole turn at most.
@@ -183,7 +193,12 @@ def case_property(road, output):
     print("bag of models: its first row fills %.2f of its place" % row)
     if row < 0.5:
         fail("the bag of models lists no model")
-    # The house taken up from the bag is carried, its footprint on the ground, and F puts it down on the lot.
+    return editing
+
+
+def place_house(road, output, window, width, height, editing):
+    """The house taken up from the bag is carried, its footprint on the ground, and F puts it down on the lot,
+    where it stands, and the bag of models lists it no more. The picture once it stands there."""
     click_screen(window, width, height, *FIRST_MODEL)
     carrying = grab_changed(os.path.join(output, "carrying.png"), editing, (0, 0, editing.width, editing.height),
                             least=200)
@@ -205,6 +220,16 @@ def case_property(road, output):
     print("bag of models once the house is put down: its first row fills %.2f of its place" % row)
     if row > 0.3:
         fail("the bag of models still lists the house put down on the lot")
+    return placed
+
+
+def case_property(road, output):
+    into_world(road, output)
+    window, width, height = focused_window()
+    enter_lot(road, output, window, width, height)
+    unrented, rented = rent_lot(road, output, window, width, height)
+    editing = edit_lot(road, output, window, width, height, unrented, rented)
+    place_house(road, output, window, width, height, editing)
 
 
 # The other player stays away; the test server prints the movement updates and the zone's events.

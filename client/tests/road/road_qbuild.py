@@ -125,9 +125,9 @@ CHAT = (0.0, 0.58, 0.4, 0.9)
 LEAST_SLOT_SAMPLES = 150
 
 
-def slot_point(image):
-    """The middle of the largest patch of the slots' red seen clear of the chat window, the bag and the confirm
-    panel below, as a point of the picture; None where no patch is as large as the near station's."""
+def red_patches(image):
+    """The patches of the slots' red seen clear of the chat window, the bag and the confirm panel below, each
+    a list of its samples (every second pixel each way), largest first."""
     red = set()
     for y in range(int(0.12 * image.height), int(0.82 * image.height), 2):
         for x in range(0, int(0.78 * image.width), 2):
@@ -135,7 +135,7 @@ def slot_point(image):
                 CHAT[1] * image.height <= y < CHAT[3] * image.height
             if not inside_chat and is_module(*image.pixel(x, y)):
                 red.add((x, y))
-    largest = []
+    patches = []
     while red:
         patch, frontier = [], [red.pop()]
         while frontier:
@@ -145,49 +145,47 @@ def slot_point(image):
                 if near in red:
                     red.remove(near)
                     frontier.append(near)
-        if len(patch) > len(largest):
-            largest = patch
-    if len(largest) < LEAST_SLOT_SAMPLES:
+        patches.append(patch)
+    return sorted(patches, key=len, reverse=True)
+
+
+def slot_point(image):
+    """The middle of the largest patch of the slots' red, as a point of the picture; None where no patch is as
+    large as the near station's."""
+    patches = red_patches(image)
+    if not patches or len(patches[0]) < LEAST_SLOT_SAMPLES:
         return None
+    largest = patches[0]
     return sum(x for x, _ in largest) // len(largest), sum(y for _, y in largest) // len(largest)
 
 
-def case_modbuild(road, output):
-    (window, width, height), _, opened = use_spot(road, output, BY_STATION, r"modular build started",
-                                                  "modular-build.png",
-                                                  lambda image: lines_in(image, CONFIRM_PANEL) >= 1 and
-                                                  lines_in(image, BAG) >= 3)
-    panel, bag = lines_in(opened, CONFIRM_PANEL), lines_in(opened, BAG)
-    print("%d lines on the confirm panel, %d in the brick bag" % (panel, bag))
-    if panel < 1:
-        fail("the confirm panel shows no advice (%d lines)" % panel)
-    if bag < 3:
-        fail("the brick bag does not list the three modules (%d lines)" % bag)
-    # The build mode puts the player in front of the station as he faces (a walk that went a step too far, on
-    # slow frames, leaves the station behind him, by the camera): he turns until its slot shows clear of the
-    # chat window in the middle half of the picture (at its edge it may be out of his reach or under the bag),
-    # above the panels at the bottom.
-    def turn_a_little():
-        """A short turn to the left, and the view once it turned."""
-        before = grab(os.path.join(output, "turned.png"))
-        hold("Left", 0.1)
-        grab_changed(os.path.join(output, "turned.png"), before, (0, 0, before.width, before.height), least=50,
-                     seconds=3.0)
+def turn_a_little(output):
+    """A short turn to the left, and the view once it turned."""
+    before = grab(os.path.join(output, "turned.png"))
+    hold("Left", 0.1)
+    grab_changed(os.path.join(output, "turned.png"), before, (0, 0, before.width, before.height), least=50,
+                 seconds=3.0)
 
-    def face_slot(turns):
-        for turn in range(turns):
-            seen = slot_point(grab(os.path.join(output, "turned.png")))
-            if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width and seen[1] <= 0.7 * height:
-                return
-            turn_a_little()
-    face_slot(24)
-    # Each module taken from the bag and used on the station's slot fills it; the bag lists one fewer. The
-    # click on the slot waits for the frame that takes the module up (slow frames, under the sanitizers on a
-    # crowded machine, may come a second apart), and the next module for the bag to list one fewer.
-    # A module the server did not see placed (a click lost between two slow frames) is taken and used again,
-    # as a player would.
-    listed = bag
-    for module in range(3):
+
+def face_slot(output, width, height, turns):
+    """The build mode puts the player in front of the station as he faces (a walk that went a step too far, on
+    slow frames, leaves the station behind him, by the camera): he turns until its slot shows clear of the
+    chat window in the middle half of the picture (at its edge it may be out of his reach or under the bag),
+    above the panels at the bottom."""
+    for turn in range(turns):
+        seen = slot_point(grab(os.path.join(output, "turned.png")))
+        if seen is not None and 0.25 * width <= seen[0] <= 0.75 * width and seen[1] <= 0.7 * height:
+            return
+        turn_a_little(output)
+
+
+def place_modules(road, output, window, width, height, count, listed):
+    """Each of count modules taken from the bag and used on the station's slot fills it; the bag lists one
+    fewer. The click on the slot waits for the frame that takes the module up (slow frames, under the
+    sanitizers on a crowded machine, may come a second apart), and the next module for the bag to list one
+    fewer. A module the server did not see placed (a click lost between two slow frames) is taken and used
+    again, as a player would. The bag's lines once the last is placed."""
+    for module in range(count):
         for attempt in range(3):
             placed = road.count(ZONE + r"module \d+ placed")
             before = grab(os.path.join(output, "module-%d-taken.png" % (module + 1)))
@@ -207,8 +205,8 @@ def case_modbuild(road, output):
                 break
             print("module %d was not placed by click %d" % (module + 1, attempt + 1))
             # Seen from a little further round, the slot may stand clear of what took the click.
-            turn_a_little()
-            face_slot(24)
+            turn_a_little(output)
+            face_slot(output, width, height, 24)
         deadline = time.time() + 10.0
         while time.time() < deadline:
             time.sleep(0.5)
@@ -216,6 +214,22 @@ def case_modbuild(road, output):
             if now < listed:
                 listed = now
                 break
+    return listed
+
+
+def case_modbuild(road, output):
+    (window, width, height), _, opened = use_spot(road, output, BY_STATION, r"modular build started",
+                                                  "modular-build.png",
+                                                  lambda image: lines_in(image, CONFIRM_PANEL) >= 1 and
+                                                  lines_in(image, BAG) >= 3)
+    panel, bag = lines_in(opened, CONFIRM_PANEL), lines_in(opened, BAG)
+    print("%d lines on the confirm panel, %d in the brick bag" % (panel, bag))
+    if panel < 1:
+        fail("the confirm panel shows no advice (%d lines)" % panel)
+    if bag < 3:
+        fail("the brick bag does not list the three modules (%d lines)" % bag)
+    face_slot(output, width, height, 24)
+    place_modules(road, output, window, width, height, 3, bag)
     filled = grab(os.path.join(output, "modules-placed.png"))
     left = lines_in(filled, BAG)
     print("%d lines in the brick bag with the modules placed" % left)

@@ -432,7 +432,8 @@ void KeysOfScript(const SourceFile& file, std::map<std::string, std::string>& ke
 }
 
 // The keys of game-data texts the code always takes from the locale: Localize(u"Table", u"Column", id, ...)
-// asks for the phrase Table_id_Column, here for each row of the sample database's table that has the column.
+// asks for the phrase Table_id_Column, here for each row of the sample database's table that has the column,
+// or for every row of a table that has no such column, whose text is the locale's alone (the skills' names).
 void KeysOfGameData(const SourceFile& file, const fs::path& database,
                     std::map<std::string, std::string>& keys)
 {
@@ -466,10 +467,12 @@ void KeysOfGameData(const SourceFile& file, const fs::path& database,
         }
         const std::regex row("<row[^>]*\\b" + idColumn[1].str() + "=\"(-?[0-9]+)\"[^>]*>");
         const std::regex value("\\b" + columnName[1].str() + "=\"[^\"]+\"");
+        const bool localeOnly =
+            block.find("<column name=\"" + columnName[1].str() + "\"") == std::string::npos;
         for (std::sregex_iterator match(block.begin(), block.end(), row), end; match != end; ++match)
         {
             const std::string rowText = match->str();
-            if (std::regex_search(rowText, value))
+            if (localeOnly || std::regex_search(rowText, value))
             {
                 keys.emplace(tableName[1].str() + "_" + (*match)[1].str() + "_" + columnName[1].str(),
                              file.path);
@@ -521,9 +524,10 @@ TEST_F(LocaleKeys, EveryKeyTheCodeLooksUpIsInTheSampleLocale)
     // The scan itself is seen to work on each way a key reaches the translator: a literal at the call, a
     // helper's parameter, a named constant, a table of keys, a table of rows with a key field, a UI script, a
     // game-data row, a row handed to a call.
-    for (const char* seen : {"SHCM_LOCATION", "MSG_TEAM_NAME_HAS_LEFT_TEAM", "MSG_TEAM_NOT_TEAM_LEADER",
-                             "UGG_PM_RENEW_ONE_DAY", "PR_NEED_IMAGINATION", "BBB_UI_SAVE_TITLE",
-                             "ZoneTable_1000_DisplayDescription", "MSG_GUILD_YOU_CANT_KICK_YOURSELF"})
+    for (const char* seen :
+         {"SHCM_LOCATION", "MSG_TEAM_NAME_HAS_LEFT_TEAM", "MSG_TEAM_NOT_TEAM_LEADER", "UGG_PM_RENEW_ONE_DAY",
+          "PR_NEED_IMAGINATION", "BBB_UI_SAVE_TITLE", "ZoneTable_1000_DisplayDescription",
+          "MSG_GUILD_YOU_CANT_KICK_YOURSELF", "SkillBehavior_187_name"})
     {
         EXPECT_EQ(1u, keys.count(seen)) << seen;
     }

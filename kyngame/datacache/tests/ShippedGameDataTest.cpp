@@ -137,6 +137,61 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
     }
 }
 
+// What a modular build station takes and gives goes through the player's module bag, which lists an item by
+// its item row: every module, and the model each station builds, is an item that the bag can name and stack.
+TEST_F(ShippedGameDataTest, EveryModuleAndEveryStationsModelIsAnItem)
+{
+    const auto componentsOf = [this](int32_t templateId)
+    {
+        std::map<int32_t, int32_t> idOfType;
+        TMapMappedObjects components;
+        EXPECT_TRUE(service.GetObjects(u"ComponentsRegistry", u"id", templateId, false, components));
+        for (const auto& [key, component] : components)
+        {
+            int32_t type = -1, id = -1;
+            GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type);
+            GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", id);
+            idOfType.emplace(type, id);
+        }
+        return idOfType;
+    };
+    std::set<int32_t> items;
+    TMapMappedObjects registry;
+    ASSERT_TRUE(
+        service.GetObjects(u"ComponentsRegistry", u"id", KYNDataCacheService::kNoKey, false, registry));
+    for (const auto& [key, component] : registry)
+    {
+        int32_t templateId = -1, type = -1, id = -1;
+        GetDBValueInt32(component.get(), u"ComponentsRegistry", u"id", templateId);
+        GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type);
+        GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", id);
+        if (type == 28)
+        {
+            items.insert(templateId);
+        }
+        const TMapTableColumns* station = nullptr;
+        int32_t created = -1;
+        if (type == 12 && service.GetFirstObject(u"ModularBuildComponent", u"id", false, id, station) &&
+            GetDBValueInt32(station, u"ModularBuildComponent", u"createdZIM", created))
+        {
+            items.insert(created);
+        }
+    }
+    ASSERT_FALSE(items.empty());
+    for (const int32_t templateId : items)
+    {
+        const std::map<int32_t, int32_t> idOfType = componentsOf(templateId);
+        const auto item = idOfType.find(11);
+        ASSERT_NE(item, idOfType.end()) << "template " << templateId << " has no item component";
+        const TMapTableColumns* row = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(u"ItemComponent", u"id", false, item->second, row));
+        ASSERT_NE(row, nullptr) << templateId;
+        int32_t stackSize = 0;
+        EXPECT_TRUE(GetDBValueInt32(row, u"ItemComponent", u"stackSize", stackSize) && stackSize > 0)
+            << templateId;
+    }
+}
+
 // The sample zone's smashable stands where it is placed: its simple physics row is static, so the body is
 // fixed rather than a dynamic cylinder settling on the terrain (a thousand of those woke each other for
 // every frame's contact solving).

@@ -1,5 +1,6 @@
 #include "kynlevel/editor/QMZoneSaver.h"
 
+#include "client/KYNUserFolder.h"
 #include "kyngame/KYNMsg5009.h"
 #include "kyngame/KYNMsg5010.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -27,6 +28,7 @@
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
+#include "platform/system/SystemFolders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,6 +62,19 @@ void ShowErrors(const std::u16string& title, const std::u16string& text)
 // The dialogs' file buffers hold 260 characters with the terminating one.
 constexpr size_t kDialogNameMax = 259;
 
+// The client runs from its resource folder ("res"); the tree that folder ships in is the client's too.
+std::filesystem::path RunningTree()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return {};
+    folder = folder.lexically_normal();
+    if (folder.has_filename() && folder.filename() == "res")
+        return folder.parent_path();
+    return folder;
+}
+
 void RefuseNamelessSave(const std::u16string& chosen)
 {
     GetKynLogger().LogF(2, u"The zone is not saved: the path %s names no file", chosen.c_str());
@@ -70,6 +85,13 @@ std::u16string WithBackslashes(std::u16string path)
 {
     std::replace(path.begin(), path.end(), u'/', u'\\');
     return path;
+}
+
+// A path as the user finds it on this machine: the zone's paths keep the data's separators, which the host's
+// file calls resolve.
+std::u16string Shown(const std::u16string& path)
+{
+    return KynHostPath::WidenNarrow(KynHostPath::Resolve(path));
 }
 
 void SetMaxStaticID(uint64_t value)
@@ -201,7 +223,29 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
     }
     LevelGetZoneFilePathMsg folderAsked;
     SendToLevel(folderAsked);
-    const std::u16string folder = folderAsked.zoneFilePath;
+    const std::optional<std::u16string> writable = WritableFolder(folderAsked.zoneFilePath);
+    if (!writable)
+    {
+        GetKynLogger().LogF(2, u"The zone is not saved: %s is the client's own and there is no user folder",
+                            folderAsked.zoneFilePath.c_str());
+        ShowErrors(u"Save Failed",
+                   u"The zone has NOT been saved: its folder is the client's own and there is "
+                   u"no user folder to save it in instead:\n\n" +
+                       folderAsked.zoneFilePath);
+        return false;
+    }
+    const std::u16string folder = *writable;
+    // A folder the dialog chose in the user's folder may not be there yet; a failure to make it shows as the
+    // zone file's failed write below.
+    std::error_code madeFolder;
+    std::filesystem::create_directories(std::filesystem::u8path(KynHostPath::Resolve(folder)), madeFolder);
+    if (folder != folderAsked.zoneFilePath)
+    {
+        // The zone lives where it was saved from now on: a reload or the next save finds it there.
+        LevelSetZoneFilePathMsg moved;
+        moved.zoneFilePath = folder;
+        SendToLevel(moved);
+    }
     const std::u16string zoneFile = base + u".qvz";
     const std::u16string terrainFile = base + u".raw";
     const std::u16string zonePath = WithBackslashes(folder + zoneFile);
@@ -217,7 +261,7 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
 
     if (!CheckAllFilesWritable(*zone, zonePath, terrainPath))
         return false;
-    SendChatMSG(u"Saving %s...", zonePath.c_str());
+    SendChatMSG(u"Saving %s...", Shown(zonePath).c_str());
     // A recovery copy is one save: its files, and the list that tells a loader so, replace the last copy's
     // together. A copy not committed leaves the last one whole.
     std::optional<SafeFileWriter::CommitGroup> recovery;
@@ -225,10 +269,10 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
         recovery.emplace();
     if (!WriteZoneFile(zonePath, *zone, zoneID, terrainFile, autosave, newName))
     {
-        SendChatMSG(u"Failed to open or write the zone file %s ", zonePath.c_str());
+        SendChatMSG(u"Failed to open or write the zone file %s ", Shown(zonePath).c_str());
         SendChatLine(u"***Save FAILED.***");
         ShowErrors(u"Save Failed",
-                   u"The zone has NOT been saved; its files are as they were:\n\n" + zonePath);
+                   u"The zone has NOT been saved; its files are as they were:\n\n" + Shown(zonePath));
         return false;
     }
     std::vector<std::u16string> failed;
@@ -243,7 +287,7 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
         // The zone and every unwritten scene stay modified, so the exit prompt still guards the edits.
         std::u16string list;
         for (const std::u16string& path : failed)
-            list += u"\n" + path;
+            list += u"\n" + Shown(path);
         SendChatLine(u"***Save FAILED.***");
         ShowErrors(u"Save Failed", u"One or more files of this zone could not be written:\n" + list);
         return false;
@@ -373,7 +417,7 @@ void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newN
             m_sceneWriter ? m_sceneWriter(scene, scenePath) : QMLevelSaver::WriteSceneFile(scene, scenePath);
         if (!written)
         {
-            SendChatMSG(u"Failed to save file %s ", scenePath.c_str());
+            SendChatMSG(u"Failed to save file %s ", Shown(scenePath).c_str());
             failed.push_back(scenePath);
             continue;
         }
@@ -423,6 +467,32 @@ bool QMZoneSaver::CheckAllFilesWritable(Zone& zone, const std::u16string& zonePa
     return false;
 }
 
+std::optional<std::u16string> QMZoneSaver::WritableFolder(const std::u16string& folder) const
+{
+    namespace fs = std::filesystem;
+    const fs::path tree =
+        m_installRoot.empty() ? RunningTree() : fs::u8path(m_installRoot).lexically_normal();
+    if (tree.empty())
+        return folder;
+    std::error_code error;
+    const fs::path target = fs::absolute(fs::u8path(KynHostPath::Resolve(folder)), error).lexically_normal();
+    if (error)
+        return folder;
+    const fs::path inside = target.lexically_relative(tree);
+    if (inside.empty() || *inside.begin() == "..")
+        return folder;
+    const std::string user = m_userFolder.empty()
+                                 ? KYNUserFolder::GetUserFolder(SystemFolders::GetLocalAppDataFolder())
+                                 : m_userFolder;
+    if (user.empty())
+        return std::nullopt;
+    const std::u8string joined = (fs::u8path(user) / inside).lexically_normal().u8string();
+    std::string mapped(joined.begin(), joined.end());
+    if (mapped.empty() || mapped.back() != '/')
+        mapped += '/';
+    return KynHostPath::WidenNarrow(mapped);
+}
+
 void QMZoneSaver::RunSaveDialog(QMSaveDialogAnswer answer)
 {
     if (m_runner)
@@ -438,7 +508,9 @@ void QMZoneSaver::RunSaveDialog(QMSaveDialogAnswer answer)
     request.save = true;
     request.title = u"Save As";
     request.filters = {{u"Tessar Zone (*.qvz)", u"*.qvz"}, {u"All Files (*.*)", u"*.*"}};
-    request.initialFolder = KynHostPath::Resolve(WithBackslashes(folder.zoneFilePath));
+    // The dialog starts where the save would write, the user's folder for a zone of the client's own tree.
+    request.initialFolder = KynHostPath::Resolve(
+        WithBackslashes(WritableFolder(folder.zoneFilePath).value_or(folder.zoneFilePath)));
     request.initialName = names.zoneFileName.substr(0, kDialogNameMax);
     request.defaultExtension = u"qvz";
     auto shared = std::make_shared<QMSaveDialogAnswer>(std::move(answer));

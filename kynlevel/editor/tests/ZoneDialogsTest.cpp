@@ -169,3 +169,16 @@ TEST(QMZoneDialogs, TheSaveDialogRefusesAChoiceWithoutAFileName)
         EXPECT_EQ(w.world.level.Posted<QMDisplayErrorsMsg>().size(), 1u);
     }
 }
+
+// A zone of the client's own tree starts its save dialog at the same place below the user's folder.
+TEST(QMZoneDialogs, TheSaveDialogOfAZoneOfTheClientsTreeStartsInTheUsersFolder)
+{
+    DialogWorld w;
+    QMZoneSaver saver;
+    saver.SetSaveRoots("/work", "/home/player/.local/share/Korvane/Tessar/");
+    w.Choose(std::nullopt);
+    saver.RunSaveDialog([](const std::optional<std::u16string>&) {});
+    QMFileDialogService::Get().Update();
+    EXPECT_EQ(w.request.initialFolder.rfind("/home/player/.local/share/Korvane/Tessar/zones/town", 0), 0u)
+        << w.request.initialFolder;
+}

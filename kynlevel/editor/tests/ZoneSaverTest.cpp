@@ -279,7 +279,11 @@ TEST(QMZoneSaver, AFailedStepFailsTheSaveAndKeepsTheOldFilesAndTheUnsavedState)
             std::find_if(boxes.begin(), boxes.end(),
                          [](const QMDisplayErrorsMsg* box) { return box->title == u"Save Failed"; });
         ASSERT_NE(failedBox, boxes.end());
-        EXPECT_NE((*failedBox)->text.find(saving.PathOf(c.failedFile)), std::u16string::npos);
+        // The box names the file as the host does.
+        const std::u16string shown =
+            KynHostPath::WidenNarrow(KynHostPath::Resolve(saving.PathOf(c.failedFile)));
+        EXPECT_NE((*failedBox)->text.find(shown), std::u16string::npos) << WStringToUTF8((*failedBox)->text);
+        EXPECT_EQ((*failedBox)->text.find(u'\\'), std::u16string::npos);
         EXPECT_EQ(saving.Boxes("Save Failed"), 1);
         EXPECT_TRUE(saving.zone.IsModified());
         EXPECT_TRUE(saving.world.Lines("send 8 7044").empty());
@@ -536,4 +540,56 @@ TEST(QMZoneSaver, ANamelessSaveWritesNothing)
         EXPECT_EQ(saving.Boxes("Save Failed"), 1);
         EXPECT_TRUE(saving.zone.IsModified());
     }
+}
+
+// A zone of the client's own tree (its resources) is saved below the user's folder, at the same place, and
+// the level is told the zone's folder moved there; a zone outside the tree stays where it is.
+TEST(QMZoneSaver, AZoneOfTheClientsTreeIsSavedInTheUsersFolder)
+{
+    ZoneSaverWorld saving;
+    const fs::path install = saving.folder.path / "install";
+    const fs::path user = saving.folder.path / "user data";
+    fs::create_directories(install / "res" / "maps" / "test");
+    const auto narrow = [](const fs::path& path)
+    {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    };
+    saving.saver.SetSaveRoots(narrow(install), narrow(user) + "/");
+    const std::u8string inTree = (install / "res" / "maps" / "test").u8string() + u8"/";
+    saving.zoneFolder = KynHostPath::WidenNarrow(std::string(inTree.begin(), inTree.end()));
+    saving.MarkAllModified();
+
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Deck.qvz", false, 0, 0));
+    EXPECT_TRUE(fs::is_empty(install / "res" / "maps" / "test"));
+    EXPECT_TRUE(fs::is_regular_file(user / "res" / "maps" / "test" / "Deck.qvz"));
+    ASSERT_EQ(saving.terrainWrites.size(), 1u);
+    EXPECT_EQ(HostPath(saving.terrainWrites[0]), user / "res" / "maps" / "test" / "Deck.raw");
+    // The level is told the zone's folder is the user's now (7173).
+    EXPECT_EQ(saving.world.Lines("send 8 7173").size(), 1u);
+
+    // A folder chosen in the user's folder that is not there yet is made for the save.
+    ZoneSaverWorld fresh;
+    fresh.zoneFolder = fresh.folder.Wide() + u"new\\zones\\";
+    fresh.MarkAllModified();
+    ASSERT_TRUE(fresh.saver.SaveZone(&fresh.zone, u"Deck.qvz", false, 0, 0));
+    EXPECT_TRUE(fs::is_regular_file(fresh.folder.path / "new" / "zones" / "Deck.qvz"));
+
+    // Outside the tree the folder is the zone's own.
+    const std::u16string outside = saving.folder.Wide();
+    EXPECT_EQ(saving.saver.WritableFolder(outside), outside);
+}
+
+// The chat's note of a save names the zone's file as the host does, with its own separators, though the
+// zone's folder comes in the data's (backslashes).
+TEST(QMZoneSaver, TheSaveNoteShowsTheHostPath)
+{
+    ZoneSaverWorld saving;
+    saving.MarkAllModified();
+    ASSERT_NE(saving.zoneFolder.find(u'\\'), std::u16string::npos);
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Deck.qvz", false, 0, 0));
+    const std::u8string host = (saving.folder.path / "Deck.qvz").u8string();
+    const std::vector<std::string> lines = saving.ChatLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Saving " + std::string(host.begin(), host.end()) + "...");
 }

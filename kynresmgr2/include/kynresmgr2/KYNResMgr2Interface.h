@@ -60,6 +60,9 @@ public:
         const SystemClock* clock = nullptr;
         const ObjectComponentRegistry* components = nullptr;
         std::string resourceFolder = ".";
+        // The user's own folder, whose files load where named absolutely (the zones the world editor saves);
+        // empty: the client's in the XDG data folder.
+        std::string userFolder;
         std::string versionsFolder = "../../versions/";
         // What the frame used before this Run, in seconds; none: nothing.
         std::function<double()> frameTimeUsed;

@@ -237,6 +237,35 @@ TEST_F(Drawing, ATextLiesAtTheLeftInTheMiddleOrAtTheRightOfItsWidth)
     EXPECT_EQ(leftLast - leftFirst, rightLast - rightFirst);
 }
 
+// A wrapped text breaks between its words where a line would run past its width: the three words stand in
+// three bands of rows, none lit beyond the width.
+TEST_F(Drawing, AWrappedTextBreaksBetweenWordsWithinItsWidth)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 64);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/wrapped.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    unsigned int right = 0;
+    std::vector<bool> litRows(64, false);
+    for (unsigned int y = 0; y < 64; ++y)
+        for (unsigned int x = 0; x < 64; ++x)
+            if (At(pixels, 64, x, y).r > 128)
+            {
+                right = std::max(right, x);
+                litRows[y] = true;
+            }
+    EXPECT_LE(right, 32u) << "a line runs past the text's width";
+    int bands = 0;
+    for (unsigned int y = 0; y < 64; ++y)
+        bands += litRows[y] && (y == 0 || !litRows[y - 1]) ? 1 : 0;
+    EXPECT_EQ(3, bands);
+}
+
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
 {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

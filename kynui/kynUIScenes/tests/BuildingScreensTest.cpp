@@ -8,6 +8,7 @@
 #include "platform/movie/GFxEvent.h"
 #include "platform/movie/GFxMovieView.h"
 
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -408,7 +409,7 @@ TEST_F(BuildingScreensTest, EachScreenShowsItsMessageAndAnswersThroughItsControl
         {"ToggleExhibitModelInfo",
          [&](GFxValue& a) { text(a, "modelName", "Tower"); },
          "exhibitModelInfo",
-         "%[EXHIBIT_UI_MODEL] Tower  ()",
+         "%[EXHIBIT_UI_MODEL] Tower|",
          {{"exhibitModelInfoButton1", ""}}},
         {"TogglePetTaming",
          [&](GFxValue& a)
@@ -434,6 +435,46 @@ TEST_F(BuildingScreensTest, EachScreenShowsItsMessageAndAnswersThroughItsControl
                 expected.push_back(answer);
         }
         EXPECT_EQ(expected, Heard()) << c.message;
+    }
+}
+
+// A value the message leaves empty leaves out its parentheses: a lot that nobody owns lists no owner, a lot
+// without an address shows its name alone.
+TEST_F(BuildingScreensTest, AnEmptyOwnerOrAddressShowsNoEmptyParentheses)
+{
+    const struct
+    {
+        const char* message;
+        const char* member;
+        const char* screen;
+        const char* shows;
+    } cases[] = {
+        {"TogglePropertyEntrance", "", "propertyEntrance", "Sample Lot  %[PROPERTY_UI_REPUTATION] 0  "},
+        {"TogglePropertyVendor", "propertyName", "propertyVendor", "Sample Lot|"},
+        {"TogglePropertyManagement", "propertyName", "propertyManagement", "Sample Lot|"},
+    };
+    for (const auto& c : cases)
+    {
+        Send(c.message,
+             [&c](GFxValue& a)
+             {
+                 a.GetOrCreateMember("isReady").SetNumber(1);
+                 a.GetOrCreateMember("address").SetString("");
+                 if (*c.member != '\0')
+                     a.GetOrCreateMember(c.member).SetString("Sample Lot");
+                 GFxValue& place = a.GetOrCreateMember("place");
+                 place.SetArray();
+                 GFxValue& lot = place.GetOrCreateElement(0);
+                 lot.GetOrCreateMember("name").SetString("Sample Lot");
+                 lot.GetOrCreateMember("ownername").SetString("");
+                 lot.GetOrCreateMember("rep").SetNumber(0);
+                 lot.GetOrCreateMember("isModerated").SetBoolean(true);
+             });
+        const std::string shown = Shown(c.screen);
+        const size_t row = shown.find("Sample Lot");
+        ASSERT_NE(std::string::npos, row) << c.message << ": " << shown;
+        EXPECT_EQ(0u, shown.compare(row, std::strlen(c.shows), c.shows)) << c.message << ": " << shown;
+        EXPECT_EQ(std::string::npos, shown.find("()")) << c.message << ": " << shown;
     }
 }
 

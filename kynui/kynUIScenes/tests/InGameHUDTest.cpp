@@ -732,9 +732,10 @@ struct MovieListener
 };
 } // namespace
 
-// The shipped HUD movie keeps out of the front end's screens: in the "front_end" state nothing of it is
-// visible, and back in the game what was shown shows again (the menu that was closed stays closed).
-TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEnd)
+// The shipped HUD movie keeps out of the front end's screens and the world editor's view: in the "front_end"
+// state nothing of it is visible, in the "quillmark" state only the chat window (the editor's notes and its
+// slash commands), and back in the game what was shown shows again (the menu that was closed stays closed).
+TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEndAndAllButTheChatInTheEditor)
 {
     std::ifstream file("../../../res/ui/ingame/hud.lua");
     ASSERT_TRUE(file.good());
@@ -765,6 +766,27 @@ TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEnd)
     EXPECT_TRUE(visibleNames().empty());
     push("popGameState", "front_end");
     push("pushGameState", "gameplay");
+    EXPECT_EQ(inGame, visibleNames());
+
+    push("popGameState", "gameplay");
+    push("pushGameState", "quillmark");
+    std::vector<std::string> editing = visibleNames();
+    for (const char* chat : {"chatPanel", "chatField", "channel"})
+        EXPECT_NE(std::find(editing.begin(), editing.end(), chat), editing.end()) << chat;
+    for (const char* play : {"bar", "zoneName", "coins", "minimap", "profileButton"})
+        EXPECT_EQ(std::find(editing.begin(), editing.end(), play), editing.end()) << play;
+    // What the game shows while the editor is on stays hidden until play.
+    UISendMessage naming("TogglePetNaming");
+    naming.args.GetOrCreateMember("bDisplay").SetBoolean(true);
+    supervisor->iSendMessage(&naming);
+    editing = visibleNames();
+    EXPECT_EQ(std::find(editing.begin(), editing.end(), "petOK"), editing.end());
+    push("popGameState", "quillmark");
+    push("pushGameState", "gameplay");
+    const std::vector<std::string> back = visibleNames();
+    EXPECT_NE(std::find(back.begin(), back.end(), "petOK"), back.end());
+    naming.args.GetOrCreateMember("bDisplay").SetBoolean(false);
+    supervisor->iSendMessage(&naming);
     EXPECT_EQ(inGame, visibleNames());
 }
 

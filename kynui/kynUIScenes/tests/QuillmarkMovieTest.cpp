@@ -3,9 +3,11 @@
 // the front calls exists.
 #include "MovieTestKit.h"
 
+#include "kynlevel/editor/QMEditorRoot.h"
 #include "kynutil/GFxValue.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -86,9 +88,10 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
         if (command == "Show" || command == "Hide")
         {
             EXPECT_TRUE(options.count(argument) != 0) << name;
-            // Pressed, the toggle shows it in its colour; the second press shows again, in the bar's colour.
+            // Pressed, the toggle shows it in its colour; the second press undoes the first, in the bar's
+            // colour.
             const double pressed = Colour("button_" + name);
-            EXPECT_EQ("Show|" + argument, Pressed(x, y)) << name;
+            EXPECT_EQ((command == "Show" ? "Hide|" : "Show|") + argument, Pressed(x, y)) << name;
             EXPECT_NE(pressed, Colour("button_" + name)) << name;
             EXPECT_EQ(Colour("button_debug"), Colour("button_" + name)) << name;
         }
@@ -105,6 +108,38 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
     // Nothing takes a hit over the world.
     EXPECT_EQ("", Pressed(600, 500));
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+// A display toggle's first press changes what the editor draws from its start: Hide for a class of things it
+// starts showing, Show for the wireframe it starts without; a toggle that started in the other state did
+// nothing visible on its first press.
+TEST_F(QuillmarkMovieTest, EachDisplayTogglesFirstPressChangesWhatTheEditorStartsDrawing)
+{
+    // The options by the bits the front sets in the editor's display options.
+    const std::map<std::string, uint32_t> bits = {
+        {"objects", 0x1}, {"flairs", 0x2},    {"terrain", 0x8},      {"sounds", 0x20}, {"water", 0x80},
+        {"fog", 0x200},   {"enemies", 0x800}, {"particles", 0x1000}, {"pbox", 0x2000}, {"blkv", 0x4000},
+        {"plhd", 0x8000}, {"invh", 0x10000},  {"wireframe", 0x20000}};
+    GFxValue buttons;
+    ASSERT_TRUE(view->GetVariable(&buttons, "buttons"));
+    size_t toggles = 0;
+    for (uint32_t i = 0; i < buttons.GetSize(); ++i)
+    {
+        GFxValue entry = *buttons.GetElement(i);
+        const std::string name = entry.GetMember("name").GetString();
+        if (name.rfind("toggle_", 0) != 0)
+            continue;
+        ++toggles;
+        const std::string option = name.substr(7);
+        ASSERT_TRUE(bits.count(option) != 0) << name;
+        const bool drawnAtStart = (QMEditorRoot::kInitialDisplayOptions & bits.at(option)) != 0;
+        const double unpressed = Colour("button_" + name);
+        const std::string first = Pressed(static_cast<float>(entry.GetMember("x").GetNumber()),
+                                          static_cast<float>(entry.GetMember("y").GetNumber()));
+        EXPECT_EQ((drawnAtStart ? "Hide|" : "Show|") + option, first) << name;
+        EXPECT_NE(unpressed, Colour("button_" + name)) << name;
+    }
+    EXPECT_EQ(toggles, bits.size());
 }
 
 TEST_F(QuillmarkMovieTest, ThePanelsAnswerWithTheirCommands)
@@ -356,3 +391,57 @@ TEST_F(QuillmarkMovieTest, EveryFunctionTheFrontCallsExists)
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 } // namespace
+
+// Every text of the panel, as many lines as it holds at its size, lies clear of the buttons beside it (its
+// own button's label aside), on every tab and with the read-outs, the message box, the errors and the file
+// panel filled with what the editor shows in them.
+TEST_F(QuillmarkMovieTest, NoTextOfThePanelLiesOverAButton)
+{
+    Call("_root.DisplayQMMessageBox", "Unsaved Changes" + FS + "The zone has unsaved changes." + FS +
+                                          "Save them first?" + FS + "Save" + FS + "Don't Save" + FS +
+                                          "Cancel" + FS + "loadunsavedprompt");
+    Call("_root.DisplayQMErrors", "Save Failed" + FS +
+                                      "The zone has NOT been saved: a zone needs a file name.\n\n"
+                                      "/home/player/.local/share/Korvane/Tessar/maps/test/");
+    Call("_root.SetObjectInfo", "Crate (id 70000)\nTemplate 4880  Scene 1\nPosition 10 0 12");
+    Call("_root.QMFileDialog", "Save As" + FS + "1" + FS + "maps/test" + FS + "deck.qvz");
+    for (const char* row : {"Speed", "Radius", "Respawn", "Faction", "Loot", "Spawn group"})
+        Call("_root.AddUIElement", row);
+    Call("_root.populateUIwithExistingElements", "");
+    std::vector<std::string> names;
+    for (const GFxDisplayElement& element : view->GetDisplayList())
+        if (element.name.rfind("button_tab_", 0) == 0)
+            names.push_back(element.name.substr(11));
+    ASSERT_FALSE(names.empty());
+    std::set<std::string> overlaps;
+    for (const std::string& tab : names)
+    {
+        Call("_root.ShowPanelTab", tab);
+        const std::vector<GFxDisplayElement>& shown = view->GetDisplayList();
+        for (const GFxDisplayElement& text : shown)
+        {
+            if (text.kind != GFxDisplayElement::Text || !text.visible || text.text.empty() || text.x < 1040)
+                continue;
+            const float lines = static_cast<float>(std::count(text.text.begin(), text.text.end(), u'\n') + 1);
+            const float bottom = text.y + lines * (text.size + 3.0f);
+            const float right = text.x + (text.width > 0.0f ? text.width : 1.0f);
+            for (const GFxDisplayElement& button : shown)
+            {
+                if (button.kind != GFxDisplayElement::Rect || !button.visible || !button.hit ||
+                    button.name.rfind("button_", 0) != 0 || text.name == "label_" + button.name.substr(7))
+                    continue;
+                // The text's first line sits from its top; a button is under it when their boxes meet.
+                if (text.x < button.x + button.width && button.x < right &&
+                    text.y < button.y + button.height && button.y < bottom - 2.0f)
+                    overlaps.insert(tab + ": " + text.name + " over " + button.name);
+            }
+        }
+    }
+    EXPECT_TRUE(overlaps.empty()) << [&]
+    {
+        std::string all;
+        for (const std::string& overlap : overlaps)
+            all += overlap + "\n";
+        return all;
+    }();
+}

@@ -312,6 +312,17 @@ TEST_F(ScreenMoviesTest, ActionBarShowsSkillsTheActiveOneAndCooldowns)
     EXPECT_FALSE(Send(*view, "pushGameState", state));
     EXPECT_EQ(Shown(*view, "skillName1"), "Kick");
     EXPECT_EQ(Shown(*view, "skillName2"), "(hidden)");
+
+    // The world editor's view has no action bar; back in play it shows again.
+    Send(*view, "popGameState", state);
+    state.GetOrCreateMember("state").SetString("quillmark");
+    Send(*view, "pushGameState", state);
+    EXPECT_EQ(Shown(*view, "skillName1"), "(hidden)");
+    EXPECT_FALSE(Visible(*view, "skillSlot1"));
+    Send(*view, "popGameState", state);
+    state.GetOrCreateMember("state").SetString("gameplay");
+    Send(*view, "pushGameState", state);
+    EXPECT_EQ(Shown(*view, "skillName1"), "Kick");
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 
@@ -452,6 +463,34 @@ TEST_F(ScreenMoviesTest, SmallerScreensShowTheirMessagesAndAnswerFromTheirButton
             EXPECT_EQ(Shown(*view, c.element), "(hidden)") << c.movie;
         }
         EXPECT_TRUE(log->errors.empty()) << c.movie << ": " << log->errors.front();
+    }
+}
+
+// The game's tooltips break their lines with the markup's line break, which the tooltip keeps where it wraps
+// its text and draws as a new line.
+TEST_F(ScreenMoviesTest, TooltipBreaksItsLinesWhereItsTextDoes)
+{
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"You rented Brick Lane.<br>Now go over there and build!",
+         "You rented Brick Lane.\nNow go over there and build!"},
+        {"Too dear.<BR/>Too large.<br />", "Too dear.\nToo large."},
+        {"One<br><br>two", "One\n\ntwo"},
+        {"a long first line that the tooltip wraps where it runs past sixty letters<br>and a second",
+         "a long first line that the tooltip wraps where it runs past\nsixty letters\nand a second"},
+    };
+    GFxMovieViewPtr tip = Load("Tooltip");
+    for (const auto& c : cases)
+    {
+        GFxValue tooltip;
+        tooltip.GetOrCreateMember("bShow").SetBoolean(true);
+        tooltip.GetOrCreateMember("strDialogText").SetString(c.text);
+        tooltip.GetOrCreateMember("iTime").SetNumber(1000);
+        EXPECT_TRUE(Send(*tip, "ToggleTooltip", tooltip));
+        EXPECT_EQ(Shown(*tip, "tooltipText"), c.shown) << c.text;
     }
 }
 

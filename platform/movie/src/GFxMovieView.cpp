@@ -53,6 +53,37 @@ std::string TextField(lua_State* L, int table, const char* name)
     return text;
 }
 
+// The line break of an HTML text field ("<br>", "<BR/>", "<br />"): the game's texts for such fields break
+// their lines so, and a text drawn raw would show the markup.
+void BreakLinesAtHtmlBreaks(std::u16string& text)
+{
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = at + 1;
+        const auto lower = [&](size_t i) { return i < text.size() ? (text[i] | 0x20) : 0; };
+        if (text[at] == u'<' && lower(at + 1) == u'b' && lower(at + 2) == u'r')
+        {
+            end = at + 3;
+            while (end < text.size() && text[end] == u' ')
+                ++end;
+            if (end < text.size() && text[end] == u'/')
+                ++end;
+            if (end < text.size() && text[end] == u'>')
+            {
+                lines += u'\n';
+                at = end + 1;
+                continue;
+            }
+            end = at + 1;
+        }
+        lines += text[at];
+        at = end;
+    }
+    text = std::move(lines);
+}
+
 bool BoolField(lua_State* L, int table, const char* name)
 {
     RawField(L, table, name);
@@ -449,10 +480,13 @@ std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
             element.align = align == "center"  ? GFxDisplayElement::Center
                             : align == "right" ? GFxDisplayElement::Right
                                                : GFxDisplayElement::Left;
+            element.wrap = BoolField(m_L, -1, "wrap");
             element.image = TextField(m_L, -1, "image");
             element.text = UTF8ToWString(TextField(m_L, -1, "text"));
             if (element.kind == GFxDisplayElement::Text && m_translator != nullptr)
                 m_translator->Translate(element.text);
+            if (element.kind == GFxDisplayElement::Text && BoolField(m_L, -1, "html"))
+                BreakLinesAtHtmlBreaks(element.text);
             elements.push_back(std::move(element));
         }
         lua_pop(m_L, 1);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,6 +46,54 @@ std::vector<char32_t> Characters(const std::u16string& text)
         }
     }
     return characters;
+}
+
+// The lines of a text as ranges of its characters: a line feed ends a line, and with room (target pixels,
+// none when 0) a line that runs past it breaks after the last space that still fits, the spaces at the break
+// left out; a word wider than the room keeps a line of its own whole.
+template <typename Advance>
+std::vector<std::pair<size_t, size_t>> TextLines(const std::vector<char32_t>& characters, float room,
+                                                 const Advance& advance)
+{
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (size_t begin = 0; begin <= characters.size();)
+    {
+        const size_t end = static_cast<size_t>(
+            std::find(characters.begin() + static_cast<std::ptrdiff_t>(begin), characters.end(), U'\n') -
+            characters.begin());
+        size_t start = begin;
+        while (room > 0.0f && start < end)
+        {
+            float width = 0.0f;
+            size_t over = start, lastSpace = end;
+            for (; over < end; ++over)
+            {
+                if (characters[over] == U' ')
+                    lastSpace = over;
+                width += advance(characters[over]);
+                if (width > room && characters[over] != U' ')
+                    break;
+            }
+            if (over == end)
+                break;
+            // Before the last space that fits; a first word wider than the room runs to its end.
+            const size_t cut =
+                lastSpace != end && lastSpace > start
+                    ? lastSpace
+                    : static_cast<size_t>(std::find(characters.begin() + static_cast<std::ptrdiff_t>(over),
+                                                    characters.begin() + static_cast<std::ptrdiff_t>(end),
+                                                    U' ') -
+                                          characters.begin());
+            lines.emplace_back(start, cut);
+            start = cut;
+            while (start < end && characters[start] == U' ')
+                ++start;
+        }
+        if (start < end || start == begin)
+            lines.emplace_back(start, end);
+        begin = end + 1;
+    }
+    return lines;
 }
 
 // One run of quads with the same texture (none for plain shapes), drawn with one call.
@@ -198,27 +247,29 @@ void GRenderer::Draw(const GFxMovieView& view)
             m_glyphs->SetFontData(file, face.data);
             const uint32_t size =
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
-            // Target pixels from here on; a line feed starts the next line under the first, each line laid
-            // at the left, the middle or the right of the text's width.
+            // Target pixels from here on; a line feed (and, for a wrapped text, a line past the text's width)
+            // starts the next line under the first, each line laid at the left, the middle or the right of
+            // the text's width.
             float baseline = std::round(stage.y + element.y * scaleY + m_glyphs->GetAscender(file, size));
             const float lineStart = stage.x + element.x * scaleX;
             const std::vector<char32_t> characters = Characters(element.text);
-            for (size_t begin = 0; begin <= characters.size();)
+            const auto advance = [&](char32_t character)
             {
-                const size_t end =
-                    static_cast<size_t>(std::find(characters.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                  characters.end(), U'\n') -
-                                        characters.begin());
+                const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
+                return glyph != nullptr ? glyph->advance * glyphScale : 0.0f;
+            };
+            const float room = element.width * scaleX;
+            for (const auto& [begin, end] :
+                 TextLines(characters, element.wrap && element.width > 0.0f ? room : 0.0f, advance))
+            {
                 float pen = lineStart;
                 if (element.align != GFxDisplayElement::Left)
                 {
                     float lineWidth = 0.0f;
                     for (size_t i = begin; i < end; ++i)
-                        if (const MovieGlyphCache::Glyph* glyph =
-                                m_glyphs->GetGlyph(file, size, characters[i]))
-                            lineWidth += glyph->advance * glyphScale;
-                    const float room = element.width * scaleX - lineWidth;
-                    pen += element.align == GFxDisplayElement::Center ? room / 2.0f : room;
+                        lineWidth += advance(characters[i]);
+                    pen += element.align == GFxDisplayElement::Center ? (room - lineWidth) / 2.0f
+                                                                      : room - lineWidth;
                 }
                 for (size_t i = begin; i < end; ++i)
                 {
@@ -243,7 +294,6 @@ void GRenderer::Draw(const GFxMovieView& view)
                     pen += glyph->advance * glyphScale;
                 }
                 baseline += std::round(m_glyphs->GetLineHeight(file, size));
-                begin = end + 1;
             }
         }
         if (m_glyphs->GetGeneration() == generation)

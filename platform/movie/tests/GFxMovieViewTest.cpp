@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace
@@ -417,6 +418,21 @@ TEST_F(Movies, TextsPassThroughTheTranslatorBeforeTheyAreShown)
             shown = element.text;
     }
     EXPECT_EQ(u"[FE_LOGIN]", shown);
+}
+
+// A text of an HTML field breaks its lines at the markup's line breaks, as the kit's fields do; other texts
+// and other markup are shown as they stand.
+TEST_F(Movies, AnHtmlTextBreaksItsLinesAtItsLineBreaks)
+{
+    GFxMovieViewPtr view = FromSource(
+        std::string(kTiny) + "ui.text{name = 'html', html = true, text = 'a.<br>b<BR/>c<br />d<b>e<br'}\n"
+                             "ui.text{name = 'plain', text = 'a.<br>b'}\n");
+    ASSERT_NE(nullptr, view);
+    std::map<std::string, std::u16string> shown;
+    for (const GFxDisplayElement& element : view->GetDisplayList())
+        shown[element.name] = element.text;
+    EXPECT_EQ(u"a.\nb\nc\nd<b>e<br", shown["html"]);
+    EXPECT_EQ(u"a.<br>b", shown["plain"]);
 }
 
 // The disk opener reads a file whole; a folder standing in its place, or nothing there, opens no file.

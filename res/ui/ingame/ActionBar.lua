@@ -57,11 +57,14 @@ local function indexOf(id)
     return nil
 end
 
+-- The bar keeps out of the world editor's view: while the client's state is "quillmark" no slot shows.
+local editing = false
+
 -- The slots as the skills stand.
 local function draw()
     for i = 1, kSlots do
         local slot, skill = slots[i], skills[i]
-        local used = skill ~= nil
+        local used = skill ~= nil and not editing
         slot.back.visible = used
         slot.name.visible = used
         slot.name.text = used and skill.name or ""
@@ -121,7 +124,7 @@ function onEnterFrame(seconds)
     if flashLeft > 0 then flashLeft = math.max(0, flashLeft - step) end
     if noticeLeft > 0 then
         noticeLeft = noticeLeft - step
-        notice.visible = noticeLeft > 0
+        notice.visible = noticeLeft > 0 and not editing
     end
     draw()
 end
@@ -142,10 +145,15 @@ function sendMessage(name, args)
         setCooldown(args)
     elseif name == "NotEnoughImagination" then
         noticeLeft = kNoticeSeconds
-        notice.visible = true
-    elseif name == "pushGameState" then
+        notice.visible = not editing
+    elseif name == "pushGameState" or name == "popGameState" then
+        if args.state == "quillmark" then
+            editing = name == "pushGameState"
+            notice.visible = noticeLeft > 0 and not editing
+            draw()
+        end
         -- Entering play: the whole list as the player's skills stand.
-        if args.state == "gameplay" then
+        if name == "pushGameState" and args.state == "gameplay" then
             local list = ExternalInterface.call("callService", "GetActionBarSkills", {})
             if type(list) == "table" and #list > 0 then
                 skills = {}

@@ -10,6 +10,12 @@ local function service(name, args) return ExternalInterface.call("callService", 
 local function L(key) return "%[" .. key .. "]" end
 local function yes(value) return value == true or (type(value) == "number" and value > 0) end
 local function text(value) return value ~= nil and value ~= ui.null and tostring(value) or "" end
+-- A value set beside a name in parentheses, after the gap given; nothing for a value left empty (a lot that
+-- nobody owns has no owner's name).
+local function aside(gap, value)
+    local shown = text(value)
+    return shown ~= "" and (gap .. "(" .. shown .. ")") or ""
+end
 -- A text made of the program's values and the locale's labels: the movie translates a text that starts with a
 -- label, so every label within is spelled out here (one the locale lacks keeps its key).
 local function spelled(value)
@@ -285,7 +291,7 @@ local function showEntrance(args)
         local p = places[i]
         local marks = (p.isBff == true and " *" or "") .. (p.isFriend == true and " +" or "") ..
                           (p.isGuildmate == true and " #" or "")
-        return text(p.name) .. " (" .. text(p.ownername) .. ")  " .. L("PROPERTY_UI_REPUTATION") .. " " ..
+        return text(p.name) .. aside(" ", p.ownername) .. "  " .. L("PROPERTY_UI_REPUTATION") .. " " ..
                    text(p.rep) .. "  " .. L("PROPERTY_UI_VISITORS") .. " " .. text(p.visitors) .. marks ..
                    (p.isModerated == true and "" or ("  " .. L("PROPERTY_UI_UNMODERATED")))
     end
@@ -308,7 +314,7 @@ local function showManagement()
     if tonumber(a.isReady) ~= 1 then
         lines = {L("PROPERTY_UI_WAITING")}
     else
-        lines = {text(a.propertyName) .. "  (" .. text(a.address) .. ")",
+        lines = {text(a.propertyName) .. aside("  ", a.address),
                  text(a.description),
                  L("PROPERTY_UI_OWNER") .. " " .. text(a.ownerName) ..
                      (a.isMine == true and ("  " .. L("PROPERTY_UI_YOURS")) or "") ..
@@ -365,7 +371,7 @@ local function showVendor(a)
     if tonumber(a.isReady) ~= 1 then
         lines = {L("PROPERTY_UI_WAITING")}
     else
-        lines = {text(a.propertyName) .. "  (" .. text(a.address) .. ")", text(a.propertyDescription),
+        lines = {text(a.propertyName) .. aside("  ", a.address), text(a.propertyDescription),
                  L("PROPERTY_UI_RENT") .. " " .. text(a.cost) .. " / " .. text(a.rentDuration),
                  L("PROPERTY_UI_COINS") .. " " .. text(a.playersMoney),
                  a.hasAchievement == true and "" or (L("PROPERTY_UI_NEEDS_MISSION") .. " " .. text(a.reqMissionID))}
@@ -454,7 +460,7 @@ local modelInfo = screen("exhibitModelInfo", 420, 200, 440, 170, L("EXHIBIT_UI_M
 modelInfo:button(L("UI_OK"), 344, 136, 86, function() modelInfo:show(false) end)
 -- A screen's body is translated only when it begins with a phrase: its first line names what it shows.
 local function modelLines(a)
-    return {L("EXHIBIT_UI_MODEL") .. " " .. text(a.modelName) .. "  (" .. text(a.category) .. ")", text(a.description),
+    return {L("EXHIBIT_UI_MODEL") .. " " .. text(a.modelName) .. aside("  ", a.category), text(a.description),
             L("EXHIBIT_UI_OWNER") .. " " .. text(a.owner) .. "   " .. L("EXHIBIT_UI_CREATOR") .. " " .. text(a.origCreator),
             L("EXHIBIT_UI_VOTES") .. " " .. text(a.totalVotes)}
 end

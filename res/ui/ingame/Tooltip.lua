@@ -6,8 +6,9 @@ local kLeft, kTop, kWidth, kHeight = 390, 520, 500, 72
 
 local panel = ui.rect{name = "tooltipPanel", x = kLeft, y = kTop, width = kWidth, height = kHeight,
                       color = 0x1E2A38, alpha = 0.9, visible = false}
+-- An HTML field: the game's tooltips break their lines with "<br>" (the rental's, the exhibit's errors).
 local line = ui.text{name = "tooltipText", x = kLeft + 16, y = kTop + 12, width = kWidth - 32, size = 15,
-                     color = 0xFFFFFF, text = "", visible = false}
+                     color = 0xFFFFFF, text = "", visible = false, html = true}
 local left = 0
 
 local function textOf(value) return type(value) == "string" and value or "" end
@@ -17,21 +18,42 @@ local function show(visible)
     line.visible = visible
 end
 
--- The text in lines of at most 60 characters, three at most.
+-- The text in lines of at most 60 characters, three at most; a line break of the text's own ends its line
+-- there, and stays for the field to draw.
 local function wrap(text)
-    local lines, current = {}, ""
-    for word in string.gmatch(text, "%S+") do
-        local joined = current == "" and word or current .. " " .. word
-        if current ~= "" and #joined > 60 then
+    local lines, breaks, current = {}, {}, ""
+    local function close(forced)
+        if current ~= "" or forced then
             lines[#lines + 1] = current
-            current = word
-        else
-            current = joined
+            breaks[#lines] = forced
         end
+        current = ""
     end
-    if current ~= "" then lines[#lines + 1] = current end
+    local rest = text
+    while rest ~= "" do
+        local from, to = string.find(rest, "<[bB][rR] */?>")
+        local paragraph = from and string.sub(rest, 1, from - 1) or rest
+        for word in string.gmatch(paragraph, "%S+") do
+            local joined = current == "" and word or current .. " " .. word
+            if current ~= "" and #joined > 60 then
+                close(false)
+                current = word
+            else
+                current = joined
+            end
+        end
+        if not from then break end
+        close(true)
+        rest = string.sub(rest, to + 1)
+    end
+    close(false)
     while #lines > 3 do lines[#lines] = nil end
-    return table.concat(lines, "\n")
+    local joined = ""
+    for i, text in ipairs(lines) do
+        joined = joined .. text
+        if i < #lines then joined = joined .. (breaks[i] and "<br>" or "\n") end
+    end
+    return joined
 end
 
 function onEnterFrame(seconds)

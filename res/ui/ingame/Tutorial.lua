@@ -32,8 +32,9 @@ end
 add("rect", {name = "tutorialPanel", x = kLeft, y = kTop, width = kWidth, height = kHeight, color = 0xFFF6D8, hit = true})
 add("rect", {name = "tutorialBand", x = kLeft, y = kTop, width = kWidth, height = 30, color = 0xD08A20})
 local heading = add("text", {name = "tutorialTitle", x = kLeft + 12, y = kTop + 6, size = 16, color = 0xFFFFFF, text = ""})
+-- The help text wraps within the panel; the panel's height holds five lines above its button.
 local body = add("text", {name = "tutorialText", x = kLeft + 12, y = kTop + 42, width = kWidth - 24, size = 14,
-                          color = 0x202020, text = ""})
+                          wrap = true, color = 0x202020, text = ""})
 add("rect", {name = "tutorialOK", x = kLeft + kWidth - 122, y = kTop + kHeight - 40, width = 110, height = 28,
              color = 0xD08A20, hit = true,
              onPress = function()

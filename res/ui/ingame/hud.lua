@@ -9,26 +9,35 @@ local function call(method, name, args) return ExternalInterface.call(method, na
 local function send(name, args) return call("sendMessage", name, args) end
 local function service(name, args) return call("callService", name, args) end
 
--- The HUD keeps out of the front end's screens: while the client's state is "front_end" every element of the
--- movie is hidden, and leaving that state shows again what was shown when it began.
+-- The HUD keeps out of the front end's screens and out of the world editor's view: while the client's state is
+-- "front_end" every element of the movie is hidden, and while it is "quillmark" every element but the chat
+-- window's, whose lines carry the editor's notes and whose field takes the slash commands ("/qmedit off"
+-- among them). Leaving the state shows again what it hid, and what the game showed meanwhile.
 local made = {}
 local baseRect, baseText, baseImage = ui.rect, ui.text, ui.image
 ui.rect = function(props) local e = baseRect(props) made[#made + 1] = e return e end
 ui.text = function(props) local e = baseText(props) made[#made + 1] = e return e end
 ui.image = function(props) local e = baseImage(props) made[#made + 1] = e return e end
-local shownBeforeFrontEnd = nil
-local function keepOutOfFrontEnd(inFrontEnd)
-    if inFrontEnd and shownBeforeFrontEnd == nil then
-        shownBeforeFrontEnd = {}
-        for i, e in ipairs(made) do
-            shownBeforeFrontEnd[i] = e.visible
+local chatNames = {moderation = true, suggestion = true, caret = true, channel = true, channelText = true}
+local function inChatWindow(e)
+    local name = tostring(e.name or "")
+    return chatNames[name] or string.find(name, "^chat") ~= nil or string.find(name, "^speedChat") ~= nil
+end
+-- The elements the state hid that were shown, by their place in the list made.
+local keptOutOf, hidden = nil, {}
+local function keepOut(state)
+    local hiding = (state == "front_end" or state == "quillmark") and state or nil
+    if hiding ~= keptOutOf then
+        for i in pairs(hidden) do made[i].visible = true end
+        hidden = {}
+        keptOutOf = hiding
+    end
+    if hiding == nil then return end
+    for i, e in ipairs(made) do
+        if e.visible and (hiding == "front_end" or not inChatWindow(e)) then
+            hidden[i] = true
             e.visible = false
         end
-    elseif not inFrontEnd and shownBeforeFrontEnd ~= nil then
-        for i, e in ipairs(made) do
-            if shownBeforeFrontEnd[i] ~= nil then e.visible = shownBeforeFrontEnd[i] end
-        end
-        shownBeforeFrontEnd = nil
     end
 end
 
@@ -672,7 +681,7 @@ function sendMessage(name, args)
     else
         handled = false
     end
-    keepOutOfFrontEnd(states[#states] == "front_end")
+    keepOut(states[#states])
     return handled
 end
 

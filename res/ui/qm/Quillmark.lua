@@ -44,6 +44,23 @@ local function text(list, name, x, y, width, value, size)
     return element
 end
 
+-- A text of the panel has room for so many lines before the buttons below it: longer texts lose their empty
+-- lines first, then the lines past the room, the last one kept marked, so that nothing is drawn over a
+-- button.
+local function fitLines(value, room)
+    local lines = {}
+    for line in (tostring(value or "") .. "\n"):gmatch("(.-)\n") do
+        if line ~= "" then lines[#lines + 1] = line end
+    end
+    if #lines > room then
+        local cut = {}
+        for i = 1, room do cut[i] = lines[i] end
+        cut[room] = cut[room] .. " ..."
+        lines = cut
+    end
+    return table.concat(lines, "\n")
+end
+
 local function button(list, name, x, y, width, height, label, onPress)
     local element = ui.rect{name = "button_" .. name, x = x, y = y, width = width, height = height,
                             color = BUTTON_COLOR, hit = true, onPress = onPress}
@@ -71,6 +88,8 @@ local loadText = text(panelElements, "loadcount", PANEL_X + 6, y, PANEL - 12, "L
 y = y + 18
 
 -- The message box: its texts and up to three buttons, answered with "mbok".
+-- The lines each read-out has room for above what follows it (14 pixels a line).
+local BOX_TEXT_LINES, ERROR_LINES, OBJECT_INFO_LINES, CONTROLS_LINES = 2, 2, 2, 4
 local boxTitle = text(panelElements, "boxtitle", PANEL_X + 6, y, PANEL - 12, "", 12)
 local boxText = text(panelElements, "boxtext", PANEL_X + 6, y + 14, PANEL - 12, "")
 local boxPrompt = ""
@@ -269,16 +288,21 @@ barButton("camera", "Camera", "ucam")
 barButton("compact", "Compact", "expm", "t")
 
 x = 2
+-- Each toggle starts as the editor starts drawing: every class of things shown, the wireframe off. A toggle
+-- shows itself pressed while it differs from that start, so the first press always changes the view.
+local startsShown = {wireframe = false}
 local shown = {}
 for _, option in ipairs({"objects", "flairs", "terrain", "sounds", "water", "fog", "enemies", "particles", "pbox",
                          "blkv", "plhd", "invh", "wireframe"}) do
-    shown[option] = true
+    local atStart = startsShown[option] ~= false
+    shown[option] = atStart
     local name = "toggle_" .. option
-    buttons[#buttons + 1] = {name = name, command = "Hide", argument = option, x = x + 31, y = 29}
+    buttons[#buttons + 1] = {name = name, command = atStart and "Hide" or "Show", argument = option, x = x + 31,
+                             y = 29}
     local toggle
     toggle = button(barElements, name, x, 21, 62, 17, option, function()
         shown[option] = not shown[option]
-        toggle.color = shown[option] and BUTTON_COLOR or PRESSED_COLOR
+        toggle.color = shown[option] == atStart and BUTTON_COLOR or PRESSED_COLOR
         fscommand(shown[option] and "Show" or "Hide", option)
     end)
     x = x + 64
@@ -349,7 +373,7 @@ function DisplayQMMessageBox(value)
     note("DisplayQMMessageBox", value)
     local f = split(value, FS)
     boxTitle.text = f[1] or ""
-    boxText.text = (f[2] or "") .. "\n" .. (f[3] or "")
+    boxText.text = fitLines((f[2] or "") .. "\n" .. (f[3] or ""), BOX_TEXT_LINES)
     boxLabels = {f[4] or "", f[5] or "", f[6] or ""}
     boxPrompt = f[7] or ""
     for i = 1, 3 do ui.find("label_box" .. i).text = boxLabels[i] end
@@ -357,7 +381,7 @@ end
 function DisplayQMErrors(value)
     note("DisplayQMErrors", value)
     local f = split(value, FS)
-    errorText.text = (f[1] or "") .. ": " .. (f[2] or "") .. " " .. (f[3] or "")
+    errorText.text = fitLines((f[1] or "") .. ": " .. (f[2] or "") .. " " .. (f[3] or ""), ERROR_LINES)
 end
 function SetModeDisplay(value) note("SetModeDisplay", value); modeText.text = "Mode: " .. tostring(value) end
 function SetCameraMode(value) note("SetCameraMode", value); cameraText.text = "Camera: " .. tostring(value) end
@@ -372,7 +396,7 @@ function PopulateList(value)
     for line in tostring(value or ""):gmatch("[^\n]+") do listLines[#listLines + 1] = line end
     for i = 1, LIST_ROWS do ui.find("label_item" .. i).text = listLines[i] or "" end
 end
-function SetObjectInfo(value) note("SetObjectInfo", value); objectText.text = tostring(value) end
+function SetObjectInfo(value) note("SetObjectInfo", value); objectText.text = fitLines(value, OBJECT_INFO_LINES) end
 -- The selected object's control rows (its dynamic panel) with the values its attributes hold; Alt+Enter in
 -- the world shows and hides them.
 local controlRows = {}
@@ -383,7 +407,7 @@ local function showControls()
     local values = {}
     for _, entry in ipairs(controlValues) do values[#values + 1] = entry[1] .. "=" .. entry[2] end
     if #values > 0 then lines[#lines + 1] = "Values: " .. table.concat(values, " ") end
-    controlsText.text = table.concat(lines, "\n")
+    controlsText.text = fitLines(table.concat(lines, "\n"), CONTROLS_LINES)
     controlsText.visible = dynamicShown and not compact
 end
 function AddUIElement(value) note("AddUIElement", value); controlRows[#controlRows + 1] = value end

@@ -9,6 +9,7 @@
 #include "gamemessages/DeleteModelFromClient.h"
 #include "gamemessages/DownloadPropertyData.h"
 #include "gamemessages/EnterProperty.h"
+#include "gamemessages/EquipInventory.h"
 #include "gamemessages/GetModelsOnProperty.h"
 #include "gamemessages/HandleUGCEquipPostDeleteBasedOnEditMode.h"
 #include "gamemessages/HandleUGCEquipPreCreateBasedOnEditMode.h"
@@ -23,6 +24,7 @@
 #include "gamemessages/SendPropertyPopulationToClient.h"
 #include "gamemessages/SetBuildMode.h"
 #include "gamemessages/Teleport.h"
+#include "gamemessages/UnEquipInventory.h"
 #include "gamemessages/UpdateProperty.h"
 
 #include <algorithm>
@@ -162,6 +164,16 @@ bool KynTestServerZonePlay::HandleProperty(KYNOBJID target, int32_t messageID, B
             HandleUpdateProperty(update.name, update.description, update.renew);
         return true;
     }
+    case UnEquipInventory::kID:
+    {
+        UnEquipInventory unequip;
+        if (!Read(payload, unequip))
+            break;
+        if (target != mPlayer || !mPropertyEditing || unequip.itemtounequip != mBuilderCap)
+            return false;
+        EndPropertyEditing();
+        return true;
+    }
     case PropertyContentsFromClient::kID:
         SendModelsOnProperty();
         return true;
@@ -282,6 +294,33 @@ void KynTestServerZonePlay::StartPropertyEditing()
     add.ni3FlyingLootPosit = mPlayerPosition;
     add.showFlyingLoot = false;
     mSend(mPlayer, add);
+    // The editor's cap goes on at once; the editor takes it off to leave.
+    if (mBuilderCap == 0)
+    {
+        mBuilderCap = mNextItemID++;
+        mItems[mBuilderCap] = Held{kBuilderCapTemplate, 1};
+        AddItemToInventoryClientSync cap;
+        cap.iObjTemplate = kBuilderCapTemplate;
+        cap.newObjID = mBuilderCap;
+        cap.invType = 0;
+        cap.ni3FlyingLootPosit = mPlayerPosition;
+        cap.showFlyingLoot = false;
+        mSend(mPlayer, cap);
+    }
+    EquipInventory wear;
+    wear.itemtoequip = mBuilderCap;
+    mSend(mPlayer, wear);
+}
+
+void KynTestServerZonePlay::EndPropertyEditing()
+{
+    SetBuildMode end;
+    end.bStart = false;
+    end.playerID = mPlayer;
+    end.startPos = mPlayerPosition;
+    mSend(kPlaqueID, end);
+    mPropertyEditing = false;
+    mEvents.push_back("property editing left");
 }
 
 void KynTestServerZonePlay::HandleUpdateProperty(const std::u16string& name,
@@ -328,6 +367,10 @@ void KynTestServerZonePlay::HandlePlaceModel(KYNOBJID model, const NiPoint3& pos
     HandleUGCEquipPreCreateBasedOnEditMode preCreate;
     preCreate.modelID = model;
     mSend(mPlayer, preCreate);
+    // The model leaves the player's hands too, which ends the carry: the editor goes back to its mode.
+    UnEquipInventory putDown;
+    putDown.itemtounequip = model;
+    mSend(mPlayer, putDown);
     const ZIM templateID = held->second.templateID;
     if (--held->second.count == 0)
         mItems.erase(held);

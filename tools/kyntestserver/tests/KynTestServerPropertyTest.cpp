@@ -9,6 +9,7 @@
 #include "gamemessages/DeleteModelFromClient.h"
 #include "gamemessages/DownloadPropertyData.h"
 #include "gamemessages/EnterProperty.h"
+#include "gamemessages/EquipInventory.h"
 #include "gamemessages/GetModelsOnProperty.h"
 #include "gamemessages/HandleUGCEquipPostDeleteBasedOnEditMode.h"
 #include "gamemessages/HandleUGCEquipPreCreateBasedOnEditMode.h"
@@ -25,6 +26,7 @@
 #include "gamemessages/SetBuildMode.h"
 #include "gamemessages/SetCurrency.h"
 #include "gamemessages/Teleport.h"
+#include "gamemessages/UnEquipInventory.h"
 #include "gamemessages/UpdateProperty.h"
 
 #include <gtest/gtest.h>
@@ -201,10 +203,11 @@ TEST_F(PropertyPlayTest, ThePropertyIsRentedOnceForItsRentAndItsOwnerEditsIt)
     EXPECT_TRUE(play.IsPropertyRented());
     EXPECT_FALSE(play.IsPropertyEditing());
 
-    // Its owner at the plaque starts edit mode there, once, and is given a house to put on the lot.
+    // Its owner at the plaque starts edit mode there, once, is given a house to put on the lot and wears the
+    // editor's cap.
     Use(Z::kPlaqueID);
     EXPECT_EQ(Take(), (std::vector<std::string>{"plaque:786", "plaque:770", "plaque:948", "player:1142",
-                                                "player:109", "player:199"}));
+                                                "player:109", "player:199", "player:199", "player:203"}));
     const auto start = Answer<SetBuildMode>(2);
     EXPECT_TRUE(start->bStart);
     EXPECT_EQ(start->playerID, kPlayer);
@@ -212,6 +215,8 @@ TEST_F(PropertyPlayTest, ThePropertyIsRentedOnceForItsRentAndItsOwnerEditsIt)
     EXPECT_EQ(Answer<AddSkill>(4)->skillID, 187);
     EXPECT_EQ(Answer<AddItemToInventoryClientSync>(5)->invType, 5);
     EXPECT_EQ(Answer<AddItemToInventoryClientSync>(5)->iObjTemplate, Z::kPropertyHouseTemplate);
+    EXPECT_EQ(Answer<AddItemToInventoryClientSync>(6)->iObjTemplate, Z::kBuilderCapTemplate);
+    EXPECT_EQ(Answer<EquipInventory>(7)->itemtoequip, Answer<AddItemToInventoryClientSync>(6)->newObjID);
     EXPECT_TRUE(play.IsPropertyEditing());
     Use(Z::kPlaqueID);
     EXPECT_EQ(Take(), (std::vector<std::string>{"plaque:786", "plaque:770"}));
@@ -224,6 +229,40 @@ TEST_F(PropertyPlayTest, ThePropertyIsRentedOnceForItsRentAndItsOwnerEditsIt)
     Take();
     EXPECT_EQ(Answer<PropertySelectQuery>(0)->myCloneID, static_cast<int32_t>(Z::kPropertyCloneID));
     EXPECT_EQ(Answer<PropertySelectQuery>(0)->items.at(0).ownerID, kPlayer);
+}
+
+// The owner leaves edit mode by taking the editor's cap off (the edit bar's Done): the plaque ends it; taking
+// anything else off, or the cap again, changes nothing, and the plaque starts it again with the same cap.
+TEST_F(PropertyPlayTest, TakingTheEditorsCapOffEndsTheEditing)
+{
+    Rent();
+    Take();
+    Use(Z::kPlaqueID);
+    Take();
+    const KYNOBJID house = Answer<AddItemToInventoryClientSync>(5)->newObjID;
+    const KYNOBJID cap = Answer<EquipInventory>(7)->itemtoequip;
+    UnEquipInventory unequip;
+    unequip.itemtounequip = house;
+    EXPECT_FALSE(Client(kPlayer, unequip));
+    unequip.itemtounequip = cap;
+    EXPECT_FALSE(Client(Z::kPlaqueID, unequip));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(play.IsPropertyEditing());
+
+    EXPECT_TRUE(Client(kPlayer, unequip));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"plaque:948"}));
+    EXPECT_FALSE(Answer<SetBuildMode>(0)->bStart);
+    EXPECT_EQ(Answer<SetBuildMode>(0)->playerID, kPlayer);
+    EXPECT_FALSE(play.IsPropertyEditing());
+    EXPECT_EQ(play.GetEvents().back(), "property editing left");
+    EXPECT_FALSE(Client(kPlayer, unequip));
+    EXPECT_TRUE(Take().empty());
+
+    Use(Z::kPlaqueID);
+    const std::vector<std::string> again = Take();
+    ASSERT_EQ(again.back(), "player:203");
+    EXPECT_EQ(Answer<EquipInventory>(again.size() - 1)->itemtoequip, cap);
+    EXPECT_TRUE(play.IsPropertyEditing());
 }
 
 TEST_F(PropertyPlayTest, AnUnconfirmedOrTooDearRentLeavesTheLotFree)
@@ -302,10 +341,12 @@ TEST_F(PropertyPlayTest, AModelIsPlacedOnlyInsideTheOwnersBoundaryAndTakenOffAga
     // Put down a quarter turn about the vertical: the house stands there as an object of its own.
     const float half = 0.70710678f;
     Place(house, 6.0f, 52.0f, NiQuaternion(half, 0.0f, half, 0.0f));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"player:1166", "player:1173"}));
+    // It leaves the player's hands, which ends the carry.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"player:1166", "player:204", "player:1173"}));
     EXPECT_EQ(Answer<HandleUGCEquipPreCreateBasedOnEditMode>(0)->modelID, house);
-    ASSERT_EQ(Answer<GetModelsOnProperty>(1)->modelIDs.size(), 1u);
-    const KYNOBJID placed = Answer<GetModelsOnProperty>(1)->modelIDs[0];
+    EXPECT_EQ(Answer<UnEquipInventory>(1)->itemtounequip, house);
+    ASSERT_EQ(Answer<GetModelsOnProperty>(2)->modelIDs.size(), 1u);
+    const KYNOBJID placed = Answer<GetModelsOnProperty>(2)->modelIDs[0];
     EXPECT_EQ(placed, Z::kFirstPlacedModelID);
     EXPECT_FALSE(play.GetItems().contains(house));
     ASSERT_EQ(constructions.size(), 1u);

@@ -236,6 +236,41 @@ TEST_F(ModularBuildConfirmTest, AOneSlotStationBuildsAndLeaves)
     EXPECT_FALSE(station->GetBuildState());
 }
 
+// Cancel closes the confirm panel alone: the bag stays while the server keeps the build mode on and closes
+// when it ends the mode; a model built leaves the bag open to show it, with the help that sends the player to
+// launch it instead.
+TEST_F(ModularBuildConfirmTest, TheBagClosesWhenTheModeEndsUnlessAModelWasBuilt)
+{
+    const struct
+    {
+        bool confirms;
+        size_t closedAfterAnswer, closedAfterMode;
+    } cases[] = {{false, 0, 1}, {true, 0, 0}};
+    for (const auto& c : cases)
+    {
+        EnterIdleBuild();
+        FillSlots();
+        const auto closings = [this]()
+        {
+            const std::vector<std::string> lines = registry.Lines("ToggleBrikBag");
+            return static_cast<size_t>(std::count_if(
+                lines.begin(), lines.end(),
+                [](const std::string& line) { return line.find("visible=false") != std::string::npos; }));
+        };
+        const size_t before = closings();
+        Confirmed(Flag(c.confirms));
+        Complete();
+        EXPECT_FALSE(station->IsInBuildMode()) << c.confirms;
+        EXPECT_EQ(before + c.closedAfterAnswer, closings()) << c.confirms;
+        const size_t helps = Count(kPlayer, 416);
+        SetBuildMode(false);
+        EXPECT_EQ(before + c.closedAfterMode, closings()) << c.confirms;
+        EXPECT_EQ(helps + (c.confirms ? 1u : 0u), Count(kPlayer, 416)) << "the launch help, " << c.confirms;
+        registry.DrainPosts();
+        Restart();
+    }
+}
+
 // A station going away with its panel open takes its confirmation handler off at once.
 TEST_F(ModularBuildConfirmTest, ADestroyedStationRemovesItsHandlerAtOnce)
 {

@@ -1,9 +1,12 @@
 #include "ModelWorld.h"
 
+#include "database/KYNDBRowAccessors.h"
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
 #include "kyngame/components/building/KYNModuleComponent.h"
+#include "kyngame/components/building/ModularBuildLayout.h"
 #include "kyngame/components/building/ModuleAssembly.h"
 #include "kyngame/components/physics/KYNSimplePhysComponent.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/GetPosition.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace
 {
@@ -561,7 +565,33 @@ TEST_F(ShippedRocketTest, TheSampleRocketIsAThreePartAssemblyOfItsModules)
         std::string physics;
         std::vector<int32_t> effects;
         ModuleAssembly::GetModuleData(&table, module, translation, rotation, render, physics, effects);
-        EXPECT_EQ(translation, NiPoint3(0, 2.0f * static_cast<float>(7002 - module), 0)) << module;
+        const std::map<int32_t, float> drop = {{7001, 0.0f}, {7002, -1.75f}, {7003, -1.25f}};
+        EXPECT_EQ(translation, NiPoint3(0, drop.at(module), 0)) << module;
     }
+}
+
+// The sample station's slots stand one over the other from the ground up, the engine lowest and the nose on
+// top, apart by more than the module below is high: each module put in its slot shows, none inside
+// another's box or under the ground.
+TEST_F(ShippedRocketTest, TheSampleStationsSlotsStackTheRocketAboveTheGround)
+{
+    const TMapTableColumns* row = GameDataRow(&table, u"ModularBuildComponent", 7020);
+    ASSERT_NE(row, nullptr);
+    std::u16string text;
+    ASSERT_TRUE(GetDBValueWString(row, u"ModularBuildComponent", u"xml", text));
+    const ModularBuildLayout layout = ModularBuild::ParseLayout(std::string(text.begin(), text.end()));
+    ASSERT_EQ(layout.slots.size(), 3u);
+    const NiPoint3 station(20.0f, 0.0f, 40.0f);
+    const std::vector<ModulePlacement> slots =
+        ModularBuild::ComputeModulePlacements(&table, station, NiQuaternion::IDENTITY, layout);
+    ASSERT_EQ(slots.size(), 3u);
+    // The modules' boxes (tools/samplecontent/quickbuild.json) stand on their origins: nose, cockpit,
+    // engine.
+    const float heights[] = {1.0f, 1.5f, 1.0f};
+    EXPECT_GE(slots[2].position.y, station.y) << "the engine's slot lies under the ground";
+    EXPECT_GE(slots[1].position.y, slots[2].position.y + heights[2])
+        << "the cockpit's slot overlaps the engine's";
+    EXPECT_GE(slots[0].position.y, slots[1].position.y + heights[1])
+        << "the nose's slot overlaps the cockpit's";
 }
 } // namespace

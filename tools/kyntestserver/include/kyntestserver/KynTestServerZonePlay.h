@@ -112,6 +112,8 @@ public:
         {2.0f, 50.0f}, {18.0f, 50.0f}, {18.0f, 66.0f}, {2.0f, 66.0f}};
     // The model its new owner is given to put on it, and the first id of the models placed on it.
     static constexpr int32_t kPropertyHouseTemplate = 3317;
+    // The cap its owner wears while editing it: taking it off (the edit bar's Done) ends the editing.
+    static constexpr int32_t kBuilderCapTemplate = 3318;
     static constexpr KYNOBJID kFirstPlacedModelID = 0x1000000000600000ull;
 
     // Mission states as the client's mission book counts them.
@@ -210,6 +212,7 @@ private:
     void HandleEnterProperty(uint32_t cloneID);
     void HandleRentProperty();
     void StartPropertyEditing();
+    void EndPropertyEditing();
     void HandleUpdateProperty(const std::u16string& name, const std::u16string& description, int32_t renew);
     void HandlePlaceModel(KYNOBJID model, const NiPoint3& position, const NiQuaternion& rotation);
     void ConstructPlacedModel(KYNOBJID placed, ZIM templateID, const NiPoint3& position,
@@ -247,6 +250,7 @@ private:
     bool mModulesGiven = false;
     bool mPropertyRented = false;
     bool mPropertyEditing = false;
+    KYNOBJID mBuilderCap = 0;
     std::u16string mPropertyName = u"Sample Lot";
     std::u16string mPropertyDescription = u"A square of grass behind the spawn point";
     int32_t mPropertyRenew = 0;

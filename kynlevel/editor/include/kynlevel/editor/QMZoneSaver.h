@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,18 @@ public:
     bool WriteZoneFile(const std::u16string& path, Zone& zone, uint16_t mapID,
                        const std::u16string& terrainFile, bool autosave, bool newName);
 
+    // Where a save into the folder writes: the client's own tree (the resources it runs from, and the tree
+    // they ship in) is never written; a folder inside it stands for the same place below the user's folder.
+    // None when the folder is in the tree and there is no user folder.
+    std::optional<std::u16string> WritableFolder(const std::u16string& folder) const;
+    // Tests: the tree that is never written and the user's folder that stands for it (host paths); empty
+    // ones are the running client's (the working folder's tree, the XDG data folder's Korvane/Tessar).
+    void SetSaveRoots(std::string installRoot, std::string userFolder)
+    {
+        m_installRoot = std::move(installRoot);
+        m_userFolder = std::move(userFolder);
+    }
+
     void SetLevelSaverFileName(const std::u16string& path) { m_levelFileName = path; }
     void ClearSceneSaverFileName() { m_sceneFileName.clear(); }
 
@@ -68,4 +81,6 @@ private:
     TerrainWriter m_terrainWriter;
     SceneWriter m_sceneWriter;
     StreamFilter m_filter;
+    std::string m_installRoot;
+    std::string m_userFolder;
 };

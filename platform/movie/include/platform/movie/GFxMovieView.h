@@ -59,6 +59,9 @@ struct GFxDisplayElement
     std::string font;
     float size = 16.0f;
     Align align = Left;
+    // Lines broken between words so that each fits the element's width (a word wider than it keeps its own
+    // line whole).
+    bool wrap = false;
     // Image elements: the image URL.
     std::string image;
 };
