@@ -31,6 +31,9 @@
 namespace
 {
 constexpr double kSaverTooltipTime = 0.0;
+// The server's answer ends the save: its text is a notice of its own, not a state that a later tip
+// replaces, so it goes by itself.
+constexpr double kAnswerTooltipTime = 5000.0;
 constexpr const char16_t* kCopyFolder = u"BrickModels";
 constexpr const char16_t* kModelExtension = u".qbxml";
 
@@ -398,13 +401,14 @@ B3Saver::Answer B3Saver::handleSaveResponse(const uint8_t* packet, uint32_t leng
     {
         const std::u16string success =
             created ? BBBUI::Localize(u"BBB_YOU_HAVE_NEW_BLUEPRINT") : u"Save succeeded";
-        DisplayATooltip(mTable, success + u" " + mLastBlueprint.sName);
+        BBBUI::SendTooltip(mTable, success + u" " + mLastBlueprint.sName, kAnswerTooltipTime);
         GetKynLogger().LogF(2, u"Blueprint %lld saved: %s", static_cast<long long>(answer.blueprintId),
                             mLastBlueprint.sName.c_str());
     }
     else if (answer.resultCode >= 1 && answer.resultCode <= 7)
     {
-        DisplayATooltip(mTable, failure + u" " + BBBUI::Localize(kResultTexts[answer.resultCode - 1]));
+        BBBUI::SendTooltip(mTable, failure + u" " + BBBUI::Localize(kResultTexts[answer.resultCode - 1]),
+                           kAnswerTooltipTime);
     }
     return saved ? Answer::ExplicitSaved : Answer::ExplicitFailed;
 }
@@ -438,7 +442,8 @@ bool B3Saver::renameAllFiles(KYNOBJID blueprintId)
 void B3Saver::ShowFilesNotSaved(bool created)
 {
     const std::u16string failure = created ? BBBUI::Localize(u"BBB_CREATE_FAILED") : u"Save failed";
-    DisplayATooltip(mTable, failure + u" " + BBBUI::Localize(u"BBB_COULD_NOT_SAVE_FILES"));
+    BBBUI::SendTooltip(mTable, failure + u" " + BBBUI::Localize(u"BBB_COULD_NOT_SAVE_FILES"),
+                       kAnswerTooltipTime);
 }
 
 void B3Saver::DeleteLocalCopy()

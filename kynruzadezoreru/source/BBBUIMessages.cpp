@@ -32,6 +32,15 @@ void SendTooltip(KYNInterfaceTable& table, const std::u16string& text, double mi
     SendService(table, "ToggleTooltip", tooltip);
 }
 
+void HideTooltip(KYNInterfaceTable& table)
+{
+    GFxValue tooltip;
+    tooltip.GetOrCreateMember("strDialogText").SetStringW(u"");
+    tooltip.GetOrCreateMember("iTime").SetNumber(0.0);
+    tooltip.GetOrCreateMember("bShow").SetBoolean(false);
+    SendService(table, "ToggleTooltip", tooltip);
+}
+
 void SendService(KYNInterfaceTable& table, const char* name, const GFxValue& args)
 {
     UISendMessage message;

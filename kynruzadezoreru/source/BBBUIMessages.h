@@ -14,6 +14,8 @@ std::u16string Localize(const char16_t* key);
 void SendChat(KYNInterfaceTable& table, const std::u16string& text);
 // A tooltip shown for iTime milliseconds.
 void SendTooltip(KYNInterfaceTable& table, const std::u16string& text, double milliseconds);
+// Takes the tooltip down (one shown without a time of its own stays until another replaces it).
+void HideTooltip(KYNInterfaceTable& table);
 void SendService(KYNInterfaceTable& table, const char* name, const GFxValue& args);
 void PostService(KYNInterfaceTable& table, float priority, const char* name, const GFxValue& args);
 } // namespace BBBUI

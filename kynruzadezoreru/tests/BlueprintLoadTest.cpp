@@ -109,7 +109,8 @@ TEST_F(BlueprintLoadTest, TheStoredAutosaveComesBackOnEntry)
 }
 
 // Found 0, an empty model, corrupt data, data longer than the packet, data that inflates past the cap and an
-// answer after leaving, each with what it leaves in the scene and shows.
+// answer after leaving, each with what it leaves in the scene and shows. Found 0 brings nothing back and no
+// later tip follows: the loading tip, which shows until another replaces it, is taken down.
 TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
 {
     std::vector<uint8_t> huge(BlueprintBytes::kMaxModelBytes + 1, 'x');
@@ -125,15 +126,17 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         const char16_t* text;
         double milliseconds;
         bool emptied;
+        bool tipTakenDown;
     };
     const Case cases[] = {
-        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false},
-        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true},
+        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false, true},
+        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true,
+         false},
         {"data that does not inflate", AutosaveAnswer(true, {1, 2, 3, 4, 5, 6, 7, 8}), false,
-         u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false},
+         u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false, false},
     };
     for (const Case& c : cases)
     {
@@ -151,12 +154,21 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         EXPECT_EQ(manager->GetPendingLoads(), 0);
         if (c.text == nullptr)
         {
-            EXPECT_TRUE(tooltips.empty());
+            if (c.tipTakenDown)
+            {
+                ASSERT_EQ(tooltips.size(), 1u);
+                EXPECT_FALSE(tooltips[0].shown) << "the loading tip goes";
+            }
+            else
+            {
+                EXPECT_TRUE(tooltips.empty());
+            }
             EXPECT_EQ(manager->GetPendingItem(), 4444u) << "the pending item waits";
         }
         else
         {
             ASSERT_EQ(tooltips.size(), 1u);
+            EXPECT_TRUE(tooltips[0].shown);
             EXPECT_EQ(tooltips[0].text, c.text);
             EXPECT_EQ(tooltips[0].milliseconds, c.milliseconds);
             EXPECT_EQ(manager->GetPendingItem(), 0u);
@@ -192,7 +204,8 @@ TEST_F(BlueprintLoadTest, EveryTruncatedAutosaveAnswerIsRefused)
         Enter();
         tooltips.clear();
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-        manager->HandleAutosaveLoadResponse(length == 0 ? nullptr : cut.data(), static_cast<uint32_t>(length));
+        manager->HandleAutosaveLoadResponse(length == 0 ? nullptr : cut.data(),
+                                            static_cast<uint32_t>(length));
         EXPECT_TRUE(manager->GetPlacedBricks().empty());
         if (length < 12)
         {
@@ -221,8 +234,8 @@ TEST_F(BlueprintLoadTest, ThePendingItemIsUsedOnceAfterTheAutosave)
     EXPECT_EQ(manager->GetPendingItemType(), BBBManager::kEmptyPendingItemType);
 }
 
-// A model item: the box asks first; a confirmation fetches the file ahead and asks the server (packet 29); the
-// server's yes loads the file onto the click stick.
+// A model item: the box asks first; a confirmation fetches the file ahead and asks the server (packet 29);
+// the server's yes loads the file onto the click stick.
 TEST_F(BlueprintLoadTest, AModelItemIsConfirmedAskedForAndCarried)
 {
     EnterSettled();

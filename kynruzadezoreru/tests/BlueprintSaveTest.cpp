@@ -231,8 +231,8 @@ TEST_F(BlueprintTest, AnUpdateWithoutABlueprintIsNewAndNamesAreDecodedFromUTF8)
     EXPECT_EQ(Units(packet, 128, 6), u"\u00e9t\u00e9");
 }
 
-// Each result code's text by the save kind; kind 1 is silent; codes of 8 and up show nothing but still end
-// the wait and delete the copy; an answer for another request is ignored.
+// Each result code's text by the save kind, shown for five seconds; kind 1 is silent; codes of 8 and up show
+// nothing but still end the wait and delete the copy; an answer for another request is ignored.
 TEST_F(BlueprintTest, AnswersShowTheirTextsAndKeepOrDropTheCopy)
 {
     EnterSettled();
@@ -275,6 +275,11 @@ TEST_F(BlueprintTest, AnswersShowTheirTextsAndKeepOrDropTheCopy)
         AnswerSave(request, blueprint, c.kind, c.code);
         EXPECT_EQ(saver().GetPendingSaveId(), 0u);
         EXPECT_EQ(TooltipTexts(), c.text.empty() ? std::vector<std::u16string>{} : std::vector{c.text});
+        if (!tooltips.empty())
+        {
+            // The answer's text is a notice that goes by itself, not a state a later tip replaces.
+            EXPECT_EQ(tooltips[0].milliseconds, 5000.0);
+        }
         EXPECT_FALSE(Exists(copy));
         const auto renamed = folder / "user" / std::to_string(blueprint) / "model.qbxml";
         EXPECT_EQ(std::filesystem::exists(renamed), c.code == 0);

@@ -159,7 +159,8 @@ protected:
                 if (std::string(send.name.GetString()) == "ToggleTooltip")
                 {
                     tooltips.push_back({send.args.GetMember("strDialogText").GetStringW(),
-                                        send.args.GetMember("iTime").GetNumber()});
+                                        send.args.GetMember("iTime").GetNumber(),
+                                        send.args.GetMember("bShow").GetBool()});
                 }
             }
         };
@@ -258,6 +259,7 @@ protected:
     {
         std::u16string text;
         double milliseconds;
+        bool shown = true;
     };
 
     KYNInterfaceTable table;

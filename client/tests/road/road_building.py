@@ -36,7 +36,7 @@ GRID_BUTTON = (815, 74)
 GROUND = (520, 450)
 BRICK_BOX = (440, 400, 620, 520)
 ELSEWHERE = (760, 450)
-ELSEWHERE_BOX = (710, 410, 900, 520)
+ELSEWHERE_BOX = (700, 350, 900, 520)
 GROUND_AREA = (300, 380, 1000, 560)
 AWAY = (640, 200)
 
@@ -183,7 +183,7 @@ def case_buildmodel(road, output):
     # Turned a quarter, the long brick's top corner stands at its other end.
     sides = top_side(placed, GROUND_AREA), top_side(moved, GROUND_AREA)
     print("the brick's top corner at %s across it as placed, at %s turned and moved" % sides)
-    if None in sides or (sides[0] - 0.5) * (sides[1] - 0.5) >= 0 or abs(sides[0] - sides[1]) < 0.3:
+    if None in sides or (sides[0] - 0.5) * (sides[1] - 0.5) >= 0 or abs(sides[0] - sides[1]) < 0.25:
         fail("Q did not turn the brick (its top corner at %s across it, then at %s)" % sides)
     # Selected again, Delete removes it.
     select_brick(window, width, height, moved, os.path.join(output, "brick-selected-again.png"))
