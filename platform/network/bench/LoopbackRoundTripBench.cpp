@@ -154,7 +154,6 @@ BENCHMARK(BareRoundTrip)
 
 int main(int argc, char** argv)
 {
-    return KynBenchRatios::Main(argc, argv,
-                                {{"PeerRoundTrip/32/real_time", "BareRoundTrip/32/real_time"},
-                                 {"PeerRoundTrip/1024/real_time", "BareRoundTrip/1024/real_time"}});
+    return KynBenchRatios::Main(
+        argc, argv, {{"PeerRoundTrip/32", "BareRoundTrip/32"}, {"PeerRoundTrip/1024", "BareRoundTrip/1024"}});
 }
