@@ -98,6 +98,10 @@ public:
         m_held.clear();
     }
     bool HasFrame() const { return !m_calls.empty() && !m_keeping; }
+    // The device draws and presents every frame from here on, also one whose calls equal the last shown
+    // frame's: without this every replay after the first would be found unchanged and draw nothing.
+    void DrawEveryFrame() { m_device->SetUnchangedFrameKeeping(false); }
+    uint64_t GetFramesKept() const override { return m_device->GetFramesKept(); }
 
     // Draws the kept frame again, presenting it.
     void Replay()
@@ -354,6 +358,11 @@ struct RunResult
     // The GL state calls the device made in a timed frame, and in one of the bare renderer's.
     double glStateCallsPerFrame = 0.0;
     double bareGLStateCallsPerFrame = 0.0;
+    // The timed frames the device found unchanged and neither drew nor presented, on either side, and
+    // whether the bare renderer's first replay showed exactly the picture the client's last frame showed.
+    double framesKept = 0.0;
+    double bareFramesKept = 0.0;
+    double samePicture = 0.0;
     // The start-up's stages, each one's end in seconds from the start (StartUpStage), and the selection's
     // own work within its stage.
     std::array<double, 7> stageEnds = {};
@@ -374,7 +383,7 @@ enum StartUpStage
 constexpr const char* kStageNames[] = {"window",    "interfaces", "data_cache", "login",
                                        "selection", "zone_load",  "first_frame"};
 
-constexpr size_t kHeaderValues = 21;
+constexpr size_t kHeaderValues = 24;
 
 // The times at which the client logged the lines that close the login and the selection, from the start.
 class StageReporter : public KynLogger::Reporter
@@ -587,6 +596,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             first = renderer->GetDeviceCounts();
         }
         const uint64_t firstStateCalls = bare != nullptr ? bare->GetStateChanges() : 0;
+        const uint64_t firstKept = bare != nullptr ? bare->GetFramesKept() : 0;
         for (int i = 0; i < timedFrames; ++i)
         {
             host.Poll();
@@ -614,15 +624,24 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         {
             result.glStateCallsPerFrame = static_cast<double>(bare->GetStateChanges() - firstStateCalls) /
                                           static_cast<double>(timedFrames);
+            result.framesKept = static_cast<double>(bare->GetFramesKept() - firstKept);
         }
         if (bare != nullptr)
         {
             bare->KeepNextFrame();
             frame();
         }
-        if (bare != nullptr && bare->HasFrame())
+        std::vector<uint8_t> shown;
+        if (bare != nullptr && bare->HasFrame() && bare->ReadFrontBuffer(shown))
         {
+            // Once before the timing: the replay must put on the screen what the client's frame put there.
+            bare->DrawEveryFrame();
+            bare->Replay();
+            std::vector<uint8_t> replayed;
+            result.samePicture =
+                bare->ReadFrontBuffer(replayed) && !shown.empty() && replayed == shown ? 1.0 : 0.0;
             result.stateChangesPerFrame = bare->StateChanges();
+            const uint64_t keptBefore = bare->GetFramesKept();
             const NiRenderBackend::DeviceCounts before = bare->GetDeviceCounts();
             const uint64_t stateCallsBefore = bare->GetStateChanges();
             for (int i = 0; i < timedFrames; ++i)
@@ -639,6 +658,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             result.bareGLStateCallsPerFrame =
                 static_cast<double>(bare->GetStateChanges() - stateCallsBefore) /
                 static_cast<double>(timedFrames);
+            result.bareFramesKept = static_cast<double>(bare->GetFramesKept() - keptBefore);
             bare->Forget();
         }
     }
@@ -675,6 +695,9 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         values.insert(values.end(), result.stageEnds.begin(), result.stageEnds.end());
         values.push_back(result.glStateCallsPerFrame);
         values.push_back(result.bareGLStateCallsPerFrame);
+        values.push_back(result.framesKept);
+        values.push_back(result.bareFramesKept);
+        values.push_back(result.samePicture);
         values.push_back(static_cast<double>(result.bareTimes.size()));
         values.insert(values.end(), result.times.begin(), result.times.end());
         values.insert(values.end(), result.bareTimes.begin(), result.bareTimes.end());
@@ -712,7 +735,10 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         std::copy(values.begin() + 11, values.begin() + 18, result.stageEnds.begin());
         result.glStateCallsPerFrame = values[18];
         result.bareGLStateCallsPerFrame = values[19];
-        const size_t bareCount = static_cast<size_t>(values[20]);
+        result.framesKept = values[20];
+        result.bareFramesKept = values[21];
+        result.samePicture = values[22];
+        const size_t bareCount = static_cast<size_t>(values[23]);
         if (values.size() >= kHeaderValues + bareCount)
         {
             result.times.assign(values.begin() + kHeaderValues, values.end() - static_cast<long>(bareCount));
@@ -782,6 +808,7 @@ void BM_SampleZoneFrameWithObjects(benchmark::State& state)
     Report(state, run, objects);
     state.counters["state_changes"] = run.stateChangesPerFrame;
     state.counters["gl_state_calls"] = run.glStateCallsPerFrame;
+    state.counters["frames_kept"] = run.framesKept;
 }
 BENCHMARK(BM_SampleZoneFrameWithObjects)
     ->Arg(1000)
@@ -790,8 +817,10 @@ BENCHMARK(BM_SampleZoneFrameWithObjects)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 
-// The same run's last frame drawn again by the bare renderer, as often as the client's frames were timed: the
-// goal is the client's frame at no more than 1.2 times this.
+// The same run's last frame drawn again by the bare renderer, as often as the client's frames were timed,
+// each one drawn and presented as the client's are (the device's keeping of unchanged frames is off for it),
+// after one replay has shown the client's very picture: the goal is the client's frame at no more than 1.2
+// times this.
 void BM_BareRendererFrame(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
@@ -799,6 +828,11 @@ void BM_BareRendererFrame(benchmark::State& state)
     if (run.bareTimes.empty())
     {
         state.SkipWithError("the client never drew the world over OpenGL");
+        return;
+    }
+    if (run.samePicture == 0.0)
+    {
+        state.SkipWithError("the bare renderer's replay did not show the client's picture");
         return;
     }
     size_t at = 0;
@@ -811,6 +845,7 @@ void BM_BareRendererFrame(benchmark::State& state)
     state.counters["vertices"] = run.bareVerticesPerFrame;
     state.counters["state_changes"] = run.stateChangesPerFrame;
     state.counters["gl_state_calls"] = run.bareGLStateCallsPerFrame;
+    state.counters["frames_kept"] = run.bareFramesKept;
 }
 BENCHMARK(BM_BareRendererFrame)
     ->Arg(1000)

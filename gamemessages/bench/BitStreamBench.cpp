@@ -158,9 +158,30 @@ void BM_SmallFields(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Memcpy)->Arg(8)->Arg(64)->Arg(4096)->Arg(65536);
-BENCHMARK(BM_WordCopy)->Arg(8)->Arg(64)->Arg(4096)->Arg(65536);
-BENCHMARK(BM_UnalignedRuns)->Arg(8)->Arg(64)->Arg(4096)->Arg(65536);
+// The runs and their references are timed several times and compared by their medians: on a loaded machine
+// one run moves by more than the margin the ratios are kept within.
+constexpr int kRepetitions = 7;
+BENCHMARK(BM_Memcpy)
+    ->Arg(8)
+    ->Arg(64)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WordCopy)
+    ->Arg(8)
+    ->Arg(64)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnalignedRuns)
+    ->Arg(8)
+    ->Arg(64)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WriteBytes)->Arg(0)->Arg(3);
 BENCHMARK(BM_ReadBytes)->Arg(0)->Arg(3);
 BENCHMARK(BM_SmallFields);

@@ -73,7 +73,15 @@ void BM_PostAndDrain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     benchmark::DoNotOptimize(receiver.handled);
 }
-BENCHMARK(BM_PostAndDrain)->Arg(1)->Arg(100)->Arg(10000);
+// Each case and its floor are timed several times and compared by their medians: on a loaded machine one run
+// of a few nanoseconds a message moves by more than the difference the ratio is kept for.
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_PostAndDrain)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 // The same posts and handling through a std::priority_queue of the same entries with a plain order (priority,
 // then posting order): the floor the interface queue is measured against.
@@ -105,7 +113,12 @@ void BM_PostAndDrainPriorityQueue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     benchmark::DoNotOptimize(receiver.handled);
 }
-BENCHMARK(BM_PostAndDrainPriorityQueue)->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_PostAndDrainPriorityQueue)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)

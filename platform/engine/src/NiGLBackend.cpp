@@ -459,8 +459,10 @@ struct NiGLBackend::Impl : NiGLFunctions
         GLuint m_uiDepthStencil = 0;
         GLuint m_uiAttachedDepth = 0;
         GLint m_iMinFilter = GL_LINEAR;
-        // Its wrapping in s and t and its magnifying and minifying filters as last set (0: not set).
+        // Its wrapping in s and t and its magnifying and minifying filters as last set (0: not set), held
+        // while m_uiParametersHeldIn is the backend's m_uiHeldValuesEpoch.
         std::array<GLint, 4> m_aiParameters = {};
+        uint64_t m_uiParametersHeldIn = 0;
         unsigned int m_uiRevision = 0;
         // The last frame (m_uiFrame) with a draw that read it.
         uint64_t m_uiSampledInFrame = 0;
@@ -565,11 +567,12 @@ struct NiGLBackend::Impl : NiGLFunctions
         {
             Forget(kInfo);
         }
-        for (auto& [pkTexture, kTexture] : m_kTextures)
-        {
-            kTexture.m_aiParameters.fill(0);
-        }
+        // Every texture's parameters at once: a walk over all of them on each frame begun grew with the
+        // textures the client keeps, most of which the frame never binds.
+        ++m_uiHeldValuesEpoch;
     }
+    // Texture parameters count as held only when set since the last ForgetHeldValues.
+    uint64_t m_uiHeldValuesEpoch = 1;
     // Whether the uniform of the program in use is to be set to the given words (as StateChanges).
     bool UniformChanges(const ProgramInfo& p, GLint iLoc, const void* pvWords, size_t uiWords);
     // The state calls, each made only when it changes what is held.
@@ -1474,6 +1477,11 @@ void NiGLBackend::Impl::SetAttributeValue(GLuint uiAttribute, const float afValu
 void NiGLBackend::Impl::SetTextureParameter(DeviceTexture& kTexture, size_t uiIndex, GLenum eName,
                                             GLint iValue)
 {
+    if (kTexture.m_uiParametersHeldIn != m_uiHeldValuesEpoch)
+    {
+        kTexture.m_aiParameters.fill(0);
+        kTexture.m_uiParametersHeldIn = m_uiHeldValuesEpoch;
+    }
     if (m_bStateSkipping && kTexture.m_aiParameters[uiIndex] == iValue)
     {
         return;

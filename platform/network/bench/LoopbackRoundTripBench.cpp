@@ -1,6 +1,7 @@
 // Round-trip time of one reliable ordered packet over loopback: through the peer (handshake, channels,
 // priorities, event packets) and through bare ENet with the same channel and flags, each against an echo
 // thread of its own kind.
+#include "kynutil/testing/KynBenchRatios.h"
 #include "platform/network/NetPeer.h"
 
 #include <benchmark/benchmark.h>
@@ -135,5 +136,24 @@ void BareRoundTrip(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(PeerRoundTrip)->Arg(32)->Arg(1024)->UseRealTime();
-BENCHMARK(BareRoundTrip)->Arg(32)->Arg(1024)->UseRealTime();
+// A round trip waits on the echo thread being run again: on a loaded machine single runs scatter widely, so
+// each case is timed several times and the two sides compared by their medians.
+constexpr int kRepetitions = 7;
+BENCHMARK(PeerRoundTrip)
+    ->Arg(32)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BareRoundTrip)
+    ->Arg(32)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(
+        argc, argv, {{"PeerRoundTrip/32", "BareRoundTrip/32"}, {"PeerRoundTrip/1024", "BareRoundTrip/1024"}});
+}

@@ -11,6 +11,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/ModuleAssemblyDBDataForClient.h"
+#include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/testing/KynBenchRatios.h"
 
@@ -25,10 +26,21 @@ constexpr KYNOBJID kAssembly = 9100;
 constexpr ZIM kModules[] = {100, 200, 300};
 constexpr int kParts = 12;
 
+// The fixture's path is the checkout's, in UTF-8: widened byte for byte, a folder named with anything beyond
+// ASCII would name a file that is not there and no game data would load.
 std::u16string Fixture()
 {
-    const std::string path = std::string(MODEL_FIXTURES) + "/model_gamedata.xml";
-    return std::u16string(path.begin(), path.end());
+    return KynHostPath::WidenNarrow(std::string(MODEL_FIXTURES) + "/model_gamedata.xml");
+}
+
+// The rows of one ComponentsRegistry query of a module template.
+size_t RegistryRows(KYNInterfaceTable& table, ZIM module)
+{
+    GameMsgWrapper<GetDataCacheObjects> rows(0);
+    rows.msg.type = u"ComponentsRegistry";
+    rows.msg.key = module;
+    SendToGameObjects(&table, rows);
+    return rows.msg.objects.size();
 }
 
 std::u16string TwelvePartBlob()
@@ -73,15 +85,20 @@ BENCHMARK(BM_ApplyTwelvePartBlob)->Unit(benchmark::kMicrosecond);
 void BM_TwelveRegistryQueries(benchmark::State& state)
 {
     BenchGameDataWorld world(Fixture());
+    // Queries that find nothing would time the misses.
+    for (const ZIM module : kModules)
+    {
+        if (RegistryRows(world.table, module) == 0)
+        {
+            state.SkipWithError("a module template's registry rows did not load");
+            return;
+        }
+    }
     for (auto _ : state)
     {
         for (int i = 0; i < kParts; ++i)
         {
-            GameMsgWrapper<GetDataCacheObjects> rows(0);
-            rows.msg.type = u"ComponentsRegistry";
-            rows.msg.key = kModules[i % 3];
-            SendToGameObjects(&world.table, rows);
-            benchmark::DoNotOptimize(rows.msg.objects.size());
+            benchmark::DoNotOptimize(RegistryRows(world.table, kModules[i % 3]));
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
