@@ -596,12 +596,22 @@ def bounds(image, test, left=0.0, top=0.0, right=1.0, bottom=1.0):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+def client_windows(seconds=30.0):
+    """The client's windows by their title. A loaded X server can answer a search before the window's title
+    is set, or not at all for a while: the search is asked again until it finds the window or the time is up."""
+    end = time.time() + seconds
+    while True:
+        found = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found
+        if time.time() > end:
+            fail("no client window to type into")
+        time.sleep(0.3)
+
+
 def find_client_window():
-    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
-                            text=True).stdout.split()
-    if not window:
-        fail("no client window to type into")
-    return window[0]
+    return client_windows()[0]
 
 
 def focus_window_at(point=(300, 200)):
@@ -999,10 +1009,7 @@ class HandRoad(Road):
 def focus_client(x=40, y=40):
     """The client's window focused, the pointer resting in it at (x, y). SDL takes key events from the focused
     window under the pointer; it ignores events sent to a window."""
-    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
-                            text=True).stdout.split()
-    if not window:
-        fail("no client window to type into")
+    window = client_windows()
     xdotool("windowfocus", window[0])
     xdotool("mousemove", "--window", window[0], x, y)
     wait_for_focus(window[0])
@@ -1284,10 +1291,7 @@ ZONE_METRES = 128.0
 
 def focused_window():
     """The client window, focused, with the pointer over the world in its middle; its place and size."""
-    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
-                            text=True).stdout.split()
-    if not window:
-        fail("no client window to type into")
+    window = client_windows()
     x, y, width, height = window_rectangle()
     xdotool("windowfocus", window[0])
     xdotool("mousemove", "--window", window[0], width // 2, height * 2 // 3)
