@@ -196,13 +196,40 @@ void GRenderer::Draw(const GFxMovieView& view)
                 m_fonts->GetFace(mapped != nullptr ? mapped->font : element.font);
             const std::string& file = face.file;
             m_glyphs->SetFontData(file, face.data);
-            const uint32_t size =
+            const std::vector<char32_t> characters = Characters(element.text);
+            const auto widestLine = [&](uint32_t pixels)
+            {
+                float widest = 0.0f, line = 0.0f;
+                for (const char32_t character : characters)
+                {
+                    if (character == U'\n')
+                    {
+                        widest = std::max(widest, line);
+                        line = 0.0f;
+                    }
+                    else if (const MovieGlyphCache::Glyph* glyph =
+                                 m_glyphs->GetGlyph(file, pixels, character))
+                        line += glyph->advance * glyphScale;
+                }
+                return std::max(widest, line);
+            };
+            uint32_t size =
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
+            // A fitted text wider than its width is drawn smaller until its widest line fits, rather than
+            // running past both edges of a centred width (a long name over a billboard lost its ends).
+            const float fitWidth = element.width * scaleX;
+            if (element.fit && fitWidth > 0.0f)
+            {
+                const float widest = widestLine(size);
+                if (widest > fitWidth)
+                    size = std::max(1u, static_cast<uint32_t>(static_cast<float>(size) * fitWidth / widest));
+                while (size > 1 && widestLine(size) > fitWidth)
+                    --size;
+            }
             // Target pixels from here on; a line feed starts the next line under the first, each line laid
             // at the left, the middle or the right of the text's width.
             float baseline = std::round(stage.y + element.y * scaleY + m_glyphs->GetAscender(file, size));
             const float lineStart = stage.x + element.x * scaleX;
-            const std::vector<char32_t> characters = Characters(element.text);
             for (size_t begin = 0; begin <= characters.size();)
             {
                 const size_t end =

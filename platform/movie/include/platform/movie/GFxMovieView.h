@@ -59,6 +59,8 @@ struct GFxDisplayElement
     std::string font;
     float size = 16.0f;
     Align align = Left;
+    // Drawn smaller than its size where its widest line would not fit its width.
+    bool fit = false;
     // Image elements: the image URL.
     std::string image;
 };
