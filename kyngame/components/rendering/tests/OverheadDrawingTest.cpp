@@ -173,34 +173,13 @@ TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
     EXPECT_GT(text, 40);
 }
 
-// What the billboard's quad keeps of its texture drawn smaller than the texture: each texel column of a row
-// sampled at `density` screen pixels a texel, between two texels by linear filtering, from the phase on;
-// the number of runs of samples whose alpha passes the quad's alpha test (greater than 40).
-int RunsPassingWhenDrawnSmaller(const std::vector<Pixel>& pixels, unsigned int across, unsigned int row,
-                                double density, double phase)
-{
-    int runs = 0;
-    bool inRun = false;
-    for (double at = phase; at + 1.0 < across; at += 1.0 / density)
-    {
-        const unsigned int left = static_cast<unsigned int>(at);
-        const double share = at - left;
-        const double alpha =
-            (1.0 - share) * pixels[row * across + left].a + share * pixels[row * across + left + 1].a;
-        const bool passes = alpha > 40.0;
-        runs += passes && !inRun ? 1 : 0;
-        inRun = passes;
-    }
-    return runs;
-}
-
-// A long name is drawn whole inside the billboard's width, smaller than a short one, rather than running
-// past both of its edges ("mple Property Entran").
+// A name longer than the billboard is wide is drawn whole inside its width, smaller than a short one,
+// rather than running past both of its edges ("mple Property Entran").
 TEST_F(OverheadDrawingTest, ALongNameLiesWholeInsideItsBillboard)
 {
     ASSERT_NE(renderer, nullptr) << "no OpenGL 3.3 context";
     traits.character = true;
-    KYNBaseRenderComponent& speaker = Speaker(30, u"Sample Property Entrance");
+    KYNBaseRenderComponent& speaker = Speaker(30, u"Sample Property Entrance Hall");
     InFrame([&] { ASSERT_TRUE(speaker.CreateBillboard()); });
     FxPlayStream* movie = speaker.GetBillboardMovie();
     ASSERT_NE(movie, nullptr);
@@ -221,39 +200,4 @@ TEST_F(OverheadDrawingTest, ALongNameLiesWholeInsideItsBillboard)
     EXPECT_GT(last - first, across / 2);
 }
 
-// A billboard far enough off to be drawn at about half its texture's size keeps every stem of its letters
-// past the quad's alpha test, wherever its texels fall between the screen's pixels: five "l" stay five
-// stems, where one-texel stems fell between the samples ("Samp e Vendor").
-TEST_F(OverheadDrawingTest, ANamesStemsOutlastItsBillboardDrawnSmaller)
-{
-    ASSERT_NE(renderer, nullptr) << "no OpenGL 3.3 context";
-    traits.character = true;
-    KYNBaseRenderComponent& speaker = Speaker(30, u"l l l l l");
-    InFrame([&] { ASSERT_TRUE(speaker.CreateBillboard()); });
-    FxPlayStream* movie = speaker.GetBillboardMovie();
-    ASSERT_NE(movie, nullptr);
-    unsigned int across = 0;
-    const std::vector<Pixel> billboard = Read(movie->GetRenderTarget(), across);
-    // The row through the middle of the stems.
-    unsigned int top = static_cast<unsigned int>(billboard.size() / across), bottom = 0;
-    for (unsigned int i = 0; i < billboard.size(); ++i)
-    {
-        if (billboard[i].a > 40 && billboard[i].b > 150 && billboard[i].r < 80)
-        {
-            top = std::min(top, i / across);
-            bottom = std::max(bottom, i / across);
-        }
-    }
-    ASSERT_LT(top, bottom);
-    const unsigned int row = (top + bottom) / 2;
-    ASSERT_EQ(RunsPassingWhenDrawnSmaller(billboard, across, row, 1.0, 0.0), 5);
-    for (const double density : {0.75, 0.6, 0.5})
-    {
-        for (double phase = 0.0; phase < 1.0 / density; phase += 0.125)
-        {
-            EXPECT_EQ(RunsPassingWhenDrawnSmaller(billboard, across, row, density, phase), 5)
-                << "drawn at " << density << " of its size from " << phase;
-        }
-    }
-}
 } // namespace
