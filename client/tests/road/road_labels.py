@@ -31,7 +31,7 @@ NEAR_SHARE = 0.5
 FAR_PIXELS = 8
 # A gap between the columns of a name's letters wider than this share of its height is a word's space (or a
 # letter missing): the gaps between the letters of a word are narrower.
-WORD_GAP = 0.25
+WORD_GAP = 0.35
 # "Sample Property Entrance" in the billboard's bold letters is some 14 times as wide as it is high (from its
 # capitals' tops to the descenders of its p and y); cut at both ends, about 10.
 WHOLE_ENTRANCE_RATIO = 12.0

@@ -286,6 +286,34 @@ TEST_F(Drawing, AStyleAfterTheFamilyDrawsThatFaceOfIt)
     EXPECT_GT(bold * 10, regular * 14);
 }
 
+// A text's spacing adds its pixels after each letter: four letters spaced by two pixels span six more
+// columns than the same letters drawn close.
+TEST_F(Drawing, ASpacedTextSpreadsItsLettersApart)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/spaced.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    const auto span = [&](unsigned int top)
+    {
+        unsigned int first = 64, last = 0;
+        for (unsigned int y = top; y < top + 16; ++y)
+            for (unsigned int x = 0; x < 64; ++x)
+                if (At(pixels, 64, x, y).r > 128)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last - first;
+    };
+    EXPECT_EQ(span(16), span(0) + 6);
+}
+
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
 {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

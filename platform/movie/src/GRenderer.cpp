@@ -197,6 +197,8 @@ void GRenderer::Draw(const GFxMovieView& view)
             const std::string& file = face.file;
             m_glyphs->SetFontData(file, face.data);
             const std::vector<char32_t> characters = Characters(element.text);
+            // Whole target pixels between letters, so that bold letters drawn small stay apart.
+            const float spacing = std::round(element.spacing * scaleX);
             const auto widestLine = [&](uint32_t pixels)
             {
                 float widest = 0.0f, line = 0.0f;
@@ -209,7 +211,7 @@ void GRenderer::Draw(const GFxMovieView& view)
                     }
                     else if (const MovieGlyphCache::Glyph* glyph =
                                  m_glyphs->GetGlyph(file, pixels, character))
-                        line += glyph->advance * glyphScale;
+                        line += glyph->advance * glyphScale + spacing;
                 }
                 return std::max(widest, line);
             };
@@ -243,7 +245,7 @@ void GRenderer::Draw(const GFxMovieView& view)
                     for (size_t i = begin; i < end; ++i)
                         if (const MovieGlyphCache::Glyph* glyph =
                                 m_glyphs->GetGlyph(file, size, characters[i]))
-                            lineWidth += glyph->advance * glyphScale;
+                            lineWidth += glyph->advance * glyphScale + spacing;
                     const float room = element.width * scaleX - lineWidth;
                     pen += element.align == GFxDisplayElement::Center ? room / 2.0f : room;
                 }
@@ -267,7 +269,7 @@ void GRenderer::Draw(const GFxMovieView& view)
                             into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
                         }
                     }
-                    pen += glyph->advance * glyphScale;
+                    pen += glyph->advance * glyphScale + spacing;
                 }
                 baseline += std::round(m_glyphs->GetLineHeight(file, size));
                 begin = end + 1;

@@ -61,6 +61,8 @@ struct GFxDisplayElement
     Align align = Left;
     // Drawn smaller than its size where its widest line would not fit its width.
     bool fit = false;
+    // Movie pixels added after each letter.
+    float spacing = 0.0f;
     // Image elements: the image URL.
     std::string image;
 };
