@@ -502,21 +502,25 @@ def case_character(road, output):
     if turned < 0 or not turned < played < found.start():
         fail("the turntable did not turn Charlie to the front before the play")
     road.wait_for(r"First world frame", 240)
-    # The world with the avatar in it, and Charlie's name over it.
+    # The world with the avatar in it, and a name over it: which character it is, the login and the log
+    # above say; the letters of the bold names touch in pairs, so a count of them cannot.
+    def name_over(image, centre):
+        return any(abs(x - centre[0]) < 0.1 * image.width and y < centre[1] for x, y, _ in billboard_names(image))
+
     def charlie_shown(image):
-        names = billboard_names(image)
-        return faded_in(image) and avatar_centre(image) is not None and names and names[0][2] == len("Charlie")
+        centre = avatar_centre(image)
+        return faded_in(image) and centre is not None and name_over(image, centre)
 
     world = grab_until(os.path.join(output, "character-world.png"), charlie_shown)
     sky = share(world, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
     terrain = share(world, 0.0, 2.0 / 3.0, 1.0, 1.0, is_terrain)
     names = billboard_names(world)
-    print("the world: sky %.2f of the upper third, terrain %.2f of the lower, avatar at %s, names of %s letters"
-          % (sky, terrain, avatar_centre(world), [letters for _, _, letters in names]))
+    print("the world: sky %.2f of the upper third, terrain %.2f of the lower, avatar at %s, names at %s"
+          % (sky, terrain, avatar_centre(world), [(round(x), round(y)) for x, y, _ in names]))
     if sky < 0.6 or terrain < 0.6 or avatar_centre(world) is None:
         fail("the world does not show with the avatar in it after Charlie was played")
-    if not names or names[0][2] != len("Charlie"):
-        fail("the name over the avatar is not Charlie's seven letters (%s)" % [n[2] for n in names])
+    if not name_over(world, avatar_centre(world)):
+        fail("no name shows over the avatar")
 
 
 # ---- Lost and missing servers, the camera's zoom and the loop's pacing ----

@@ -175,9 +175,9 @@ def case_names(run, output):
         time.sleep(0.05)
 
     def own_name(image):
-        # "Alpha": its l and p may touch at that size.
+        # "Alpha": at that size its bold letters touch in pairs (A, lp, ha) or less.
         return max((name for name in name_heights(image, (0.3, 0.0, 0.7, 0.6))
-                    if name[2] in (4, 5) and abs(name[0] - 0.5) < 0.05), key=lambda name: name[1], default=None)
+                    if name[2] in (3, 4, 5) and abs(name[0] - 0.5) < 0.05), key=lambda name: name[1], default=None)
     # The camera glides out over some frames: the picture once it has come to rest.
     grab_changed(os.path.join(output, "zoomed-out.png"), image, (0, 0, image.width, image.height), least=200,
                  seconds=10.0)

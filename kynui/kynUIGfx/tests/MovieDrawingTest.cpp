@@ -266,6 +266,83 @@ TEST_F(Drawing, AWrappedTextBreaksBetweenWordsWithinItsWidth)
     EXPECT_EQ(3, bands);
 }
 
+// A fitted text wider than its width is drawn smaller, so both of its ends lie inside the width rather than
+// past the edges of the target, where a centred long name lost its first and last letters.
+TEST_F(Drawing, AFittedTextKeepsBothEndsInsideItsWidth)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/fitted.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    unsigned int first = 64, last = 0;
+    for (unsigned int y = 0; y < 32; ++y)
+        for (unsigned int x = 0; x < 64; ++x)
+            if (At(pixels, 64, x, y).r > 128)
+            {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first, last) << "nothing drawn";
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(last, 63u);
+    // Smaller, not gone: the name still takes most of the width.
+    EXPECT_GE(last - first, 48u);
+}
+
+// A family named with a style ("DejaVu Sans:bold") draws that style of the family: its stems are wider than
+// the regular face's, so the same letters light more pixels.
+TEST_F(Drawing, AStyleAfterTheFamilyDrawsThatFaceOfIt)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/bold.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    int regular = 0, bold = 0;
+    for (unsigned int y = 0; y < 32; ++y)
+        for (unsigned int x = 0; x < 64; ++x)
+            (y < 16 ? regular : bold) += At(pixels, 64, x, y).r > 128 ? 1 : 0;
+    ASSERT_GT(regular, 0);
+    EXPECT_GT(bold * 10, regular * 14);
+}
+
+// A text's spacing adds its pixels after each letter: four letters spaced by two pixels span six more
+// columns than the same letters drawn close.
+TEST_F(Drawing, ASpacedTextSpreadsItsLettersApart)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/spaced.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    const auto span = [&](unsigned int top)
+    {
+        unsigned int first = 64, last = 0;
+        for (unsigned int y = top; y < top + 16; ++y)
+            for (unsigned int x = 0; x < 64; ++x)
+                if (At(pixels, 64, x, y).r > 128)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last - first;
+    };
+    EXPECT_EQ(span(16), span(0) + 6);
+}
+
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
 {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

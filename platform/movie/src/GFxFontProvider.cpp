@@ -14,6 +14,11 @@ std::string Match(const std::string& family, bool& exact)
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (pattern == nullptr)
         return file;
+    // The family of the name without its style ("DejaVu Sans:bold" asks for the bold face of DejaVu Sans).
+    std::string asked = family;
+    FcChar8* parsed = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &parsed) == FcResultMatch && parsed != nullptr)
+        asked = reinterpret_cast<const char*>(parsed);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -25,7 +30,7 @@ std::string Match(const std::string& family, bool& exact)
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
             file = reinterpret_cast<const char*>(path);
         if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched != nullptr)
-            exact = strcasecmp(reinterpret_cast<const char*>(matched), family.c_str()) == 0;
+            exact = strcasecmp(reinterpret_cast<const char*>(matched), asked.c_str()) == 0;
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);

@@ -476,6 +476,8 @@ std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
             element.hit = BoolField(m_L, -1, "hit");
             element.font = TextField(m_L, -1, "font");
             element.size = NumberField(m_L, -1, "size", 16.0f);
+            element.fit = BoolField(m_L, -1, "fit");
+            element.spacing = NumberField(m_L, -1, "spacing", 0.0f);
             const std::string align = TextField(m_L, -1, "align");
             element.align = align == "center"  ? GFxDisplayElement::Center
                             : align == "right" ? GFxDisplayElement::Right

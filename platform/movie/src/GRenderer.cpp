@@ -245,20 +245,50 @@ void GRenderer::Draw(const GFxMovieView& view)
                 m_fonts->GetFace(mapped != nullptr ? mapped->font : element.font);
             const std::string& file = face.file;
             m_glyphs->SetFontData(file, face.data);
-            const uint32_t size =
+            const std::vector<char32_t> characters = Characters(element.text);
+            // Whole target pixels between letters, so that bold letters drawn small stay apart.
+            const float spacing = std::round(element.spacing * scaleX);
+            uint32_t size =
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
+            const auto advanceAt = [&](uint32_t pixels, char32_t character)
+            {
+                const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, pixels, character);
+                return glyph != nullptr ? glyph->advance * glyphScale + spacing : 0.0f;
+            };
+            const float room = element.width * scaleX;
+            // A fitted text wider than its width is drawn smaller until its widest line fits, rather than
+            // running past both edges of a centred width (a long name over a billboard lost its ends).
+            if (element.fit && room > 0.0f)
+            {
+                const auto widestLine = [&](uint32_t pixels)
+                {
+                    float widest = 0.0f, line = 0.0f;
+                    for (const char32_t character : characters)
+                    {
+                        if (character == U'\n')
+                        {
+                            widest = std::max(widest, line);
+                            line = 0.0f;
+                        }
+                        else
+                        {
+                            line += advanceAt(pixels, character);
+                        }
+                    }
+                    return std::max(widest, line);
+                };
+                const float widest = widestLine(size);
+                if (widest > room)
+                    size = std::max(1u, static_cast<uint32_t>(static_cast<float>(size) * room / widest));
+                while (size > 1 && widestLine(size) > room)
+                    --size;
+            }
+            const auto advance = [&](char32_t character) { return advanceAt(size, character); };
             // Target pixels from here on; a line feed (and, for a wrapped text, a line past the text's width)
             // starts the next line under the first, each line laid at the left, the middle or the right of
             // the text's width.
             float baseline = std::round(stage.y + element.y * scaleY + m_glyphs->GetAscender(file, size));
             const float lineStart = stage.x + element.x * scaleX;
-            const std::vector<char32_t> characters = Characters(element.text);
-            const auto advance = [&](char32_t character)
-            {
-                const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
-                return glyph != nullptr ? glyph->advance * glyphScale : 0.0f;
-            };
-            const float room = element.width * scaleX;
             for (const auto& [begin, end] :
                  TextLines(characters, element.wrap && element.width > 0.0f ? room : 0.0f, advance))
             {
@@ -291,7 +321,7 @@ void GRenderer::Draw(const GFxMovieView& view)
                             into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
                         }
                     }
-                    pen += glyph->advance * glyphScale;
+                    pen += glyph->advance * glyphScale + spacing;
                 }
                 baseline += std::round(m_glyphs->GetLineHeight(file, size));
             }

@@ -8,6 +8,7 @@
 #include "gamemessages/NotifyTamingModelLoadedOnServer.h"
 #include "gamemessages/PetTamingMinigameResult.h"
 #include "gamemessages/RequestSetPetName.h"
+#include "gamemessages/SetName.h"
 #include "gamemessages/SetPetName.h"
 
 #include <cmath>
@@ -76,6 +77,11 @@ bool KynTestServerZonePlay::HandlePet(KYNOBJID target, int32_t messageID, BitStr
         SetPetName named;
         named.name = mPetName;
         mSend(mPlayer, named);
+        // The pet itself takes the name, as the game's servers rename an object, before the taming's end
+        // brings its name billboard back, which then shows the new name.
+        SetName renamed;
+        renamed.name = mPetName;
+        mSend(kPetID, renamed);
         mEvents.push_back("pet named");
         EndTaming(NotifyPetTamingMinigameNotifyType::SUCCESS);
         return true;

@@ -30,6 +30,7 @@
 #include "gamemessages/SellToVendor.h"
 #include "gamemessages/SetCurrency.h"
 #include "gamemessages/SetMaxCurrency.h"
+#include "gamemessages/SetName.h"
 #include "gamemessages/SetPetName.h"
 #include "gamemessages/StartSkill.h"
 #include "gamemessages/VendorOpenWindow.h"
@@ -357,9 +358,12 @@ TEST_F(PetTamingTest, TheWildPetIsTamedByItsModelAndNamed)
     Name(u"");
     EXPECT_TRUE(Take().empty());
     Name(u"Sprout");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"player:621", "player:600", "pet:600"}));
+    // The player's pet list and the pet itself take the name, before the end of the taming shows the pet's
+    // billboard again.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"player:621", "pet:63", "player:600", "pet:600"}));
     EXPECT_EQ(Answer<SetPetName>(0)->name, u"Sprout");
-    EXPECT_EQ(Notice(1), NotifyPetTamingMinigameNotifyType::SUCCESS);
+    EXPECT_EQ(Answer<SetName>(1)->name, u"Sprout");
+    EXPECT_EQ(Notice(2), NotifyPetTamingMinigameNotifyType::SUCCESS);
     EXPECT_EQ(play.GetTamingStage(), Z::TamingStage::kTamed);
     EXPECT_EQ(play.GetPetName(), u"Sprout");
     EXPECT_EQ(play.GetEvents().back(), "pet taming won");

@@ -92,6 +92,7 @@
 #include "gamemessages/SetColor.h"
 #include "gamemessages/SetFaction.h"
 #include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetName.h"
 #include "gamemessages/SetNameBillboardState.h"
 #include "gamemessages/SetObjectRender.h"
 #include "gamemessages/SetObjectScale.h"
@@ -555,6 +556,7 @@ void KYNBaseRenderComponent::StartupWithModel()
     static const SmashableStateChanged smashableStateChanged;
     static const SetNameBillboardState setNameBillboardState;
     static const ShowBillboardInteractIcon showBillboardInteractIcon;
+    static const SetName setName;
     const std::pair<const GameMessageBase*, Handler> registrations[] = {
         {&setPosition, nullptr},
         {&setRotation, nullptr},
@@ -580,6 +582,7 @@ void KYNBaseRenderComponent::StartupWithModel()
         {&smashableStateChanged, nullptr},
         {&setNameBillboardState, nullptr},
         {&showBillboardInteractIcon, nullptr},
+        {&setName, nullptr},
     };
     for (const auto& [prototype, handler] : registrations)
     {

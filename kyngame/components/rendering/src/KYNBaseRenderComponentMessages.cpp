@@ -79,6 +79,7 @@
 #include "gamemessages/SetColor.h"
 #include "gamemessages/SetFaction.h"
 #include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetName.h"
 #include "gamemessages/SetNameBillboardState.h"
 #include "gamemessages/SetObjectRender.h"
 #include "gamemessages/SetObjectScale.h"
@@ -192,6 +193,7 @@ std::span<const KYNBaseRenderComponent::MessageCase> KYNBaseRenderComponent::Mes
         {Die::kID, &K::msgDie, false},
         {EnableHighlight::kID, &K::msgEnableHighlight, false},
         {DisableHighlight::kID, &K::msgDisableHighlight, false},
+        {SetName::kID, &K::msgSetName, false},
         {NIFLoaded::kID, &K::msgNIFLoaded, false},
         {SetVisible::kID, &K::msgSetVisible, false},
         {GetVisible::kID, &K::msgGetVisible, false},
@@ -665,6 +667,13 @@ bool KYNBaseRenderComponent::msgPCreateEffectFinished(GameMessageBase&)
     }
     mWaitingForCreationEffect = false;
     return true;
+}
+
+// A renamed object's billboard shows its new name: the server renames an object that has no replica of
+// its own to carry the name, such as a pet of the zone's file once it is tamed and named.
+bool KYNBaseRenderComponent::msgSetName(GameMessageBase& message)
+{
+    return msgReRenderNameBillboard(message);
 }
 
 bool KYNBaseRenderComponent::msgReRenderNameBillboard(GameMessageBase&)

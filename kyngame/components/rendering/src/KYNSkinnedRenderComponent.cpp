@@ -546,7 +546,8 @@ bool KYNSkinnedRenderComponent::iSendMessage(GameMessageBase& message)
             ReRenderNameBillboard redraw;
             GetOwner()->iSendMessage(redraw);
         }
-        break;
+        // Redrawn once: the base would redraw the billboard for the name again.
+        return true;
     case KFMLoaded::kID:
         msgKFMLoaded(message);
         break;

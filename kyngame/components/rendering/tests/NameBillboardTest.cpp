@@ -284,6 +284,23 @@ TEST_F(NameBillboardTest, TheBillboardFollowsTheModelIntoAndOutOfThePipe)
                             [&node](const RenderRemoveObjectMsg* remove) { return remove->node == node; }));
 }
 
+// An object renamed by the server while its billboard shows (a pet of the zone's file, tamed and named) has
+// the billboard drawn again with the new name.
+TEST_F(NameBillboardTest, ARenamedObjectsBillboardShowsItsNewName)
+{
+    RecordingPlayStream& movie = Scene("ui/ingame/healthbar", 128, 32);
+    traits.pet = true;
+    traits.wild = true;
+    KYNBaseRenderComponent& renderer = Speaker(410, u"Sample Pet");
+    renderer.OnGfxLoaded(Model());
+    ASSERT_NE(renderer.GetBillboardNode(), nullptr);
+    ASSERT_FALSE(movie.invocations.empty());
+    EXPECT_EQ(Text(movie.invocations.back().args[0], "nameTxt"), u"Sample Pet");
+    Name(410, u"Sprout");
+    renderer.Run(0, 0.0f);
+    EXPECT_EQ(Text(movie.invocations.back().args[0], "nameTxt"), u"Sprout");
+}
+
 TEST_F(NameBillboardTest, AHiddenObjectsBillboardIsFadedOutAtOnce)
 {
     Scene("ui/ingame/healthbar", 64, 16);

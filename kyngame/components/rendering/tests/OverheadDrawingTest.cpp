@@ -172,4 +172,32 @@ TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
     EXPECT_GT(panel, 256 * 40);
     EXPECT_GT(text, 40);
 }
+
+// A name longer than the billboard is wide is drawn whole inside its width, smaller than a short one,
+// rather than running past both of its edges ("mple Property Entran").
+TEST_F(OverheadDrawingTest, ALongNameLiesWholeInsideItsBillboard)
+{
+    ASSERT_NE(renderer, nullptr) << "no OpenGL 3.3 context";
+    traits.character = true;
+    KYNBaseRenderComponent& speaker = Speaker(30, u"Sample Property Entrance Hall");
+    InFrame([&] { ASSERT_TRUE(speaker.CreateBillboard()); });
+    FxPlayStream* movie = speaker.GetBillboardMovie();
+    ASSERT_NE(movie, nullptr);
+    unsigned int across = 0;
+    const std::vector<Pixel> billboard = Read(movie->GetRenderTarget(), across);
+    unsigned int first = across, last = 0;
+    for (unsigned int i = 0; i < billboard.size(); ++i)
+    {
+        if (billboard[i].a > 40)
+        {
+            first = std::min(first, i % across);
+            last = std::max(last, i % across);
+        }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(last, across - 1);
+    EXPECT_GT(last - first, across / 2);
+}
+
 } // namespace

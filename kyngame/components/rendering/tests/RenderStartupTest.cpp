@@ -56,6 +56,7 @@
 #include "gamemessages/SetColor.h"
 #include "gamemessages/SetFaction.h"
 #include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetName.h"
 #include "gamemessages/SetNameBillboardState.h"
 #include "gamemessages/SetObjectRender.h"
 #include "gamemessages/SetObjectScale.h"
@@ -283,6 +284,7 @@ TEST_F(RenderStartupTest, EachPhaseRegistersItsListWithTheEditorOnAndOff)
                                             SmashableStateChanged::kID,
                                             SetNameBillboardState::kID,
                                             ShowBillboardInteractIcon::kID,
+                                            SetName::kID,
                                             GetObjectReportInfo::kID};
     const std::vector<int32_t> insideEditor = {QMAttributesPush::kID, QMAttributesPull::kID,
                                                QMControlsPull::kID};

@@ -62,6 +62,10 @@ struct GFxDisplayElement
     // Lines broken between words so that each fits the element's width (a word wider than it keeps its own
     // line whole).
     bool wrap = false;
+    // Drawn smaller than its size where its widest line would not fit its width.
+    bool fit = false;
+    // Movie pixels added after each letter.
+    float spacing = 0.0f;
     // Image elements: the image URL.
     std::string image;
 };

@@ -441,6 +441,7 @@ private:
     bool msgUpdate2DPosit(GameMessageBase& message);
     bool msgPCreateEffectFinished(GameMessageBase& message);
     bool msgReRenderNameBillboard(GameMessageBase& message);
+    bool msgSetName(GameMessageBase& message);
     bool msgIsInLocalCharProximty(GameMessageBase& message);
     bool msgGetIconAboveHeadState(GameMessageBase& message);
     bool msgGetIconAboveHead(GameMessageBase& message);
