@@ -505,7 +505,9 @@ def case_character(road, output):
     # The world with the avatar in it, and a name over it: which character it is, the login and the log
     # above say; the letters of the bold names touch in pairs, so a count of them cannot.
     def name_over(image, centre):
-        return any(abs(x - centre[0]) < 0.1 * image.width and y < centre[1] for x, y, _ in billboard_names(image))
+        """A name billboard above the avatar's centre (fractions of the picture) and in its column."""
+        return any(abs(x / image.width - centre[0]) < 0.1 and y / image.height < centre[1]
+                   for x, y, _ in billboard_names(image))
 
     def charlie_shown(image):
         centre = avatar_centre(image)
