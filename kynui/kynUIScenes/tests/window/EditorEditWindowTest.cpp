@@ -26,6 +26,7 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,20 +84,21 @@ std::vector<std::string> MovieCalls(KVUIScaleformScene& scene)
 
 TEST(EditorEditWindow, AnObjectPlacedMovedGroupedAndTriggeredIsSavedWithANewSceneAndLoadsAgain)
 {
-    // The resource manager loads zones from the resource folder alone: the case's folder is made there, its
-    // name with a space, and taken away at the end.
-    const std::filesystem::path folder =
-        std::filesystem::path(KYN_SOURCE_DIR) / "res" / "maps" / ("editor case " + std::to_string(getpid()));
+    EditorWindow run;
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.client->Started());
+    // The zone is saved where the user's own files go, the run's own data folder, and loaded back from there;
+    // the case's folder has a space in its name and goes at the end.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(data) / "Korvane" / "Tessar" / "maps" /
+                                         ("editor case " + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path zoneFile = folder / "edited.qvz";
     auto dialog = std::make_unique<ChosenPath>(UTF8ToWString(zoneFile.string()));
     ChosenPath* dialogSeen = dialog.get();
     QMFileDialogService::Get().SetBackend(std::move(dialog));
-
-    EditorWindow run;
-    ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.client->Started());
     KYNInterfaceTable& table = run.Table();
     ASSERT_TRUE(run.StepUntil([&] { return LocalPlayer(table) != 0; }, kWorldLimitSeconds)) << "no world";
     table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::make_unique<ActivateQMMsg>(), KYN_MSG_SITE);
