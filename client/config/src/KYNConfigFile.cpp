@@ -20,6 +20,20 @@ bool SaveDocument(const std::string& path, const TiXmlDocument& document)
     return KYNConfigFile::ReplaceFile(path, printer.Str());
 }
 
+// Whether the file at path holds exactly text.
+bool FileHolds(const std::string& path, const std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return false;
+    }
+    std::string held;
+    held.resize(text.size() + 1);
+    file.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return static_cast<size_t>(file.gcount()) == text.size() && held.compare(0, text.size(), text) == 0;
+}
+
 // The value of one option: value sets joined by "|", the values of a set by "+".
 std::string OptionValueText(const TiXmlElement& option)
 {
@@ -177,7 +191,15 @@ bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& 
     }
     options->Clear();
     set.SerializeXML(options);
-    return SaveDocument(path, document);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    // Most saves change nothing (every load saves, and so does each login): a file that holds these very
+    // bytes already is left as it stands, without the two waits for the disk a replacement takes.
+    if (FileHolds(path, printer.Str()))
+    {
+        return true;
+    }
+    return KYNConfigFile::ReplaceFile(path, printer.Str());
 }
 
 bool KYNConfigFile::ReplaceFile(const std::string& path, const std::string& text)

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace
 {
 
@@ -183,6 +185,29 @@ TEST(KYNConfigFile, SavingReplacesTheFileWholeInsteadOfRewritingIt)
     KynNameValue kept;
     ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(path, kept));
     EXPECT_EQ(2, kept.GetInt32(u"B"));
+}
+
+TEST(KYNConfigFile, SavingWhatTheFileHoldsAlreadyLeavesItAlone)
+{
+    // The client saves its settings at every load and at each login and character choice, most often with
+    // nothing changed: each replacement of the file waits for the disk twice.
+    TempFolder temp;
+    KynNameValue values;
+    values.SetInt32(u"A", 1);
+    values.SetWString(u"LOGIN_NAME", u"tester");
+    const std::string path = temp.Folder() + "kyn.xml";
+    ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, values));
+    // The witness stays the same file as kyn.xml only while no save replaced it.
+    std::filesystem::create_hard_link(path, temp.Folder() + "witness.xml");
+    ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, values));
+    EXPECT_TRUE(std::filesystem::equivalent(path, temp.Folder() + "witness.xml"));
+
+    values.SetInt32(u"A", 2);
+    ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, values));
+    EXPECT_FALSE(std::filesystem::equivalent(path, temp.Folder() + "witness.xml"));
+    KynNameValue reread;
+    ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(path, reread));
+    EXPECT_EQ(2, reread.GetInt32(u"A"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// What the movie layer costs against plain references: a HUD-sized movie's advance and drawing against the
-// same quads as bare screen elements (recording and GL backends), 1,000 glyphs against 1,000 untextured
-// quads, and one "sendMessage" of ten members against a bare protected call with a hand-built table.
+// What the movie layer costs against plain references: a HUD-sized movie's advance and drawing (moving and
+// standing still) against the same quads as bare screen elements (recording and GL backends), 1,000 glyphs
+// against 1,000 untextured quads, and one "sendMessage" of ten members against a bare protected call with a
+// hand-built table.
 #include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
@@ -24,16 +25,17 @@ namespace
 {
 constexpr int kHudQuads = 60;
 
-// A HUD of kHudQuads rectangles, one of which moves every frame.
-std::string HudMovie()
+// A HUD of kHudQuads rectangles, one of which moves every frame unless the HUD stands still.
+std::string HudMovie(bool still = false)
 {
     std::string source = "movie = {width = 800, height = 600, frameRate = 30}\n";
     for (int i = 0; i < kHudQuads; ++i)
         source += "ui.rect{x = " + std::to_string((i % 10) * 80) + ", y = " + std::to_string((i / 10) * 100) +
                   ", width = 70, height = 90, color = " + std::to_string(0x102030 * (i + 1) % 0xFFFFFF) +
                   "}\n";
-    source += "local moving = ui.rect{x = 0, y = 0, width = 10, height = 10}\n"
-              "function onEnterFrame(dt) moving.x = (moving.x + 1) % 790 end\n";
+    source += "local moving = ui.rect{x = 0, y = 0, width = 10, height = 10}\n";
+    if (!still)
+        source += "function onEnterFrame(dt) moving.x = (moving.x + 1) % 790 end\n";
     return source;
 }
 
@@ -79,6 +81,23 @@ void MovieAdvanceAndDisplay(benchmark::State& state)
              });
 }
 BENCHMARK(MovieAdvanceAndDisplay)->Arg(0)->Arg(1)->ArgName("gl");
+
+// The same HUD standing still, as a screen's movie does most frames (drawn still, as the scene behind it
+// moves): into the recording backend, what the movie layer itself costs a frame.
+void StillMovieAdvanceAndDisplay(benchmark::State& state)
+{
+    std::unique_ptr<NiRenderer> renderer = MakeRenderer(false);
+    GRenderer kit(*renderer);
+    GFxMovieViewPtr view = new GFxMovieView(HudMovie(true), "hud", nullptr, 4u << 20);
+    view->SetViewport(800, 600, 0, 0, 800, 600);
+    InFrames(state, *renderer,
+             [&]
+             {
+                 view->Advance(1.0f / 30.0f);
+                 view->Display(kit);
+             });
+}
+BENCHMARK(StillMovieAdvanceAndDisplay);
 
 void BareScreenElements(benchmark::State& state)
 {

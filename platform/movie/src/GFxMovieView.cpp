@@ -442,11 +442,26 @@ bool GFxMovieView::HitTest(float x, float y, HitTestType kind) const
     return false;
 }
 
-std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
+const std::vector<GFxDisplayElement>& GFxMovieView::GetDisplayList() const
 {
-    std::vector<GFxDisplayElement> elements;
+    std::vector<GFxDisplayElement>& elements = m_displayList;
     if (m_L == nullptr)
+    {
+        elements.clear();
+        m_displayGeneration = -1.0;
         return elements;
+    }
+    // The list is drawn every frame and changes seldom: it is read out of the movie's state (a field lookup
+    // and a copy for each property of each element) only after it changed.
+    double generation = -1.0;
+    PushInternal("generation");
+    if (lua_isfunction(m_L, -1) && lua_pcall(m_L, 0, 1, 0) == 0 && lua_isnumber(m_L, -1))
+        generation = lua_tonumber(m_L, -1);
+    lua_pop(m_L, 1);
+    if (generation >= 0.0 && generation == m_displayGeneration)
+        return elements;
+    elements.clear();
+    m_displayGeneration = -1.0;
     PushInternal("list");
     if (!lua_istable(m_L, -1))
     {
@@ -494,6 +509,7 @@ std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
         lua_pop(m_L, 1);
     }
     lua_pop(m_L, 1);
+    m_displayGeneration = generation;
     return elements;
 }
 

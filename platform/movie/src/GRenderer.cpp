@@ -203,7 +203,7 @@ void GRenderer::Draw(const GFxMovieView& view)
         return polygon;
     };
 
-    const std::vector<GFxDisplayElement> elements = view.GetDisplayList();
+    const std::vector<GFxDisplayElement>& elements = view.GetDisplayList();
     // A text's glyphs are rendered at the pixel size they take in the target and start on whole target
     // pixels, so that a one-pixel stem covers its pixel column instead of half of two (which an alpha test
     // over a texture movie drops). Glyphs that do not fit the atlas start it again, which moves the glyphs

@@ -1,10 +1,11 @@
 #pragma once
 
 // The part of the movie library written in Lua: the "ui" table with its display list. It runs first in every
-// movie's state and hands the program its internals (the list, the null value and the change flag).
+// movie's state and hands the program its internals (the list, the null value, the change flag and the count
+// of changes).
 inline constexpr const char* kMoviePrelude = R"lua(
 local internal = ...
-local list, byName, changed = {}, {}, true
+local list, byName, changed, generation = {}, {}, true, 0
 local null = setmetatable({}, {__tostring = function() return "null" end,
                                 __newindex = function() error("ui.null cannot be changed", 2) end,
                                 __metatable = false})
@@ -23,12 +24,14 @@ local function element(kind, props)
             if type(v) ~= "table" and rawequal(fields[k], v) then return end
             fields[k] = v
             changed = true
+            generation = generation + 1
         end,
         __metatable = false})
     fields.self = proxy
     list[#list + 1] = fields
     if type(fields.name) == "string" then byName[fields.name] = proxy end
     changed = true
+    generation = generation + 1
     return proxy
 end
 ui = {
@@ -43,6 +46,7 @@ ui = {
                 if list[i].name ~= nil then byName[list[i].name] = nil end
                 table.remove(list, i)
                 changed = true
+                generation = generation + 1
                 return true
             end
         end
@@ -54,4 +58,6 @@ _global = {}
 internal.list = list
 internal.null = null
 internal.takeChanged = function() local was = changed; changed = false; return was end
+-- Counts every change of the list, whoever takes the flag.
+internal.generation = function() return generation end
 )lua";

@@ -453,3 +453,48 @@ TEST(DiskFiles, OnlyARegularFileOpens)
     }
     std::filesystem::remove_all(folder);
 }
+
+// The display list is read out of the movie again only after it changed: every way the movie changes it
+// (a new element, a field set, a removal, in a call between two frames or in a frame) shows at the next read.
+TEST_F(Movies, TheDisplayListShowsEveryChangeAtTheNextRead)
+{
+    GFxMovieViewPtr view = FromSource(std::string(kTiny) + R"lua(
+title = ui.text({name = "title", text = "first", x = 1})
+function rename(text) title.text = text end
+function move(x) title.x = x end
+function add() ui.rect({name = "box"}) end
+function drop() ui.remove(title) end
+function onEnterFrame() if grow then title.width = (title.width or 0) + 1 end end
+)lua");
+    ASSERT_NE(nullptr, view);
+    const auto shown = [&view]
+    {
+        std::string text;
+        for (const GFxDisplayElement& element : view->GetDisplayList())
+            text += element.name + "=" + std::string(element.text.begin(), element.text.end()) + "@" +
+                    std::to_string(static_cast<int>(element.x)) + "/" +
+                    std::to_string(static_cast<int>(element.width)) + ";";
+        return text;
+    };
+    EXPECT_EQ("title=first@1/0;", shown());
+    EXPECT_EQ("title=first@1/0;", shown());
+    ASSERT_TRUE(view->Invoke("rename", nullptr, "%s", "second"));
+    EXPECT_EQ("title=second@1/0;", shown());
+    GFxValue x;
+    x.SetNumber(7);
+    ASSERT_TRUE(view->Invoke("move", nullptr, &x, 1));
+    EXPECT_EQ("title=second@7/0;", shown());
+    // The flag the frame takes does not hide a change from the list.
+    view->Advance(0.016f);
+    EXPECT_EQ("title=second@7/0;", shown());
+    ASSERT_TRUE(view->Invoke("add", nullptr, nullptr, 0));
+    EXPECT_EQ("title=second@7/0;box=@0/0;", shown());
+    GFxValue grow;
+    grow.SetBoolean(true);
+    ASSERT_TRUE(view->SetVariable("grow", grow));
+    view->Advance(0.016f);
+    view->Advance(0.016f);
+    EXPECT_EQ("title=second@7/2;box=@0/0;", shown());
+    ASSERT_TRUE(view->Invoke("drop", nullptr, nullptr, 0));
+    EXPECT_EQ("box=@0/0;", shown());
+}

@@ -242,6 +242,9 @@ bool NetPeer::Connect(const char* host, uint16_t port)
     connection->mTransportPeer = peer;
     peer->data = connection.get();
     mConnections.push_back(std::move(connection));
+    // The request leaves now, not at the next poll: each leg of the handshake waits for a poll of the
+    // far end already, and a client polls once a frame.
+    enet_host_flush(static_cast<ENetHost*>(mHost));
     return true;
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 
@@ -112,6 +118,26 @@ TEST(NetPeerConnection, UnansweredAttemptFailsAfterTheTimeout)
     }
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->GetMessageId(), kNetConnectionAttemptFailed);
+}
+
+TEST(NetPeerConnection, TheAttemptLeavesWithTheConnectCall)
+{
+    // A login waits on each leg of the handshake for the next frame's poll: the first leg must not wait
+    // for one too. The far end is a plain socket, so only what the Connect call itself sent reaches it.
+    const int far = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(far, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(far, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(far, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    NetPeer client;
+    ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
+    ASSERT_TRUE(client.Connect("127.0.0.1", ntohs(address.sin_port)));
+    pollfd waiting{far, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 3000), 1);
+    close(far);
 }
 
 TEST(NetPeerConnection, SecondConnectToTheSameAddressAnswersAlreadyConnected)

@@ -120,7 +120,11 @@ public:
     const GFxMovieInfo& GetMovieInfo() const { return m_info; }
     const std::string& GetName() const { return m_name; }
 
-    void SetTranslator(GFxTranslatorPtr translator) { m_translator = std::move(translator); }
+    void SetTranslator(GFxTranslatorPtr translator)
+    {
+        m_translator = std::move(translator);
+        m_displayGeneration = -1.0;
+    }
     // How the kit renderer draws this view (edge anti-aliasing, curve error); null draws with neither.
     void SetRenderConfig(GFxRenderConfigPtr config) { m_renderConfig = std::move(config); }
     const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
@@ -156,8 +160,8 @@ public:
     StagePlacement GetStagePlacement() const;
     int32_t GetBufferWidth() const { return m_buffer[0]; }
     int32_t GetBufferHeight() const { return m_buffer[1]; }
-    // The display list in drawing order.
-    std::vector<GFxDisplayElement> GetDisplayList() const;
+    // The display list in drawing order; it stays valid until the next call.
+    const std::vector<GFxDisplayElement>& GetDisplayList() const;
     // Draws the display list into the viewport of the renderer's current target.
     void Display(GRenderer& renderer);
 
@@ -195,6 +199,10 @@ private:
     void* m_userData = nullptr;
     std::map<std::string, GFxValue> m_permanent;
     bool m_variablesChanged = false;
+    // The display list as last read out of the movie's state, and the count of the list's changes it
+    // shows (negative: none, read it again).
+    mutable std::vector<GFxDisplayElement> m_displayList;
+    mutable double m_displayGeneration = -1.0;
     int32_t m_buffer[2] = {0, 0};
     int32_t m_viewport[4] = {0, 0, 0, 0};
     uint32_t m_viewportFlags = 0;
