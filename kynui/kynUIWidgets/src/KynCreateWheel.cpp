@@ -517,24 +517,37 @@ void KynCreateWheel::PlaySceneSequence(const std::string& name)
 
 // Choices travelling round.
 
-void KynCreateWheel::ShiftChoices(bool forward)
+void KynCreateWheel::ShiftChoicesPassed(int32_t before, int32_t advanced, int32_t after)
+{
+    const int32_t n = mSlotCount;
+    if (n <= 0)
+        return;
+    // A long frame carries a fast wheel past several slots at once, and each of them moves the choices on;
+    // a snap may take the last ones back, and it leaves the rotation wrapped, so its front slot counts
+    // modulo the slots.
+    const int32_t went = advanced - before;
+    const int32_t passed = went >= 0 ? went - Wrap(advanced - after, n) : went + Wrap(after - advanced, n);
+    const int32_t way = passed > 0 ? 1 : -1;
+    for (int32_t i = 1; i <= passed * way; ++i)
+        ShiftChoices(passed > 0, before + i * way);
+}
+
+void KynCreateWheel::ShiftChoices(bool forward, int32_t frontAfter)
 {
     const int32_t n = mSlotCount;
     const int32_t m = GetChoiceCount();
     if (n <= 0)
         return;
-    const int32_t front = FrontSlot();
+    const int32_t front = Wrap(frontAfter, n);
     if (forward)
     {
         mChoiceIndex = Wrap(mChoiceIndex - 1, m);
-        const int32_t piece = n - front == n ? 0 : n - front;
-        RepaintPiece(Wrap(piece, n), mChoiceIndex);
+        RepaintPiece(Wrap(n - front, n), mChoiceIndex);
     }
     else
     {
         mChoiceIndex = Wrap(mChoiceIndex + 1, m);
-        const int32_t piece = n - 1 - (front == n ? 0 : front);
-        RepaintPiece(Wrap(piece, n), Wrap(mChoiceIndex + n - 1, m));
+        RepaintPiece(n - 1 - front, Wrap(mChoiceIndex + n - 1, m));
     }
 }
 
@@ -572,16 +585,16 @@ void KynCreateWheel::StepRotation(float frameTime)
     if (mSlotCount < 1)
         return;
     const int32_t before = FrontSlot();
+    const float from = mRotation;
     AdvanceRotation(frameTime, kMotion.maxStep);
-    if (!TrySnap())
+    const int32_t advanced = FrontSlot();
+    if (!TrySnap(from))
     {
         ApplyFriction(frameTime, kMotion.slowdown);
         UpdateSpinAnimationSpeed();
     }
-    const int32_t after = FrontSlot();
     mRotation = WrapTurn(mRotation);
-    if (Wrap(after, mSlotCount) != Wrap(before, mSlotCount))
-        ShiftChoices(before < after);
+    ShiftChoicesPassed(before, advanced, FrontSlot());
     if (mAutoRotating && HasPassedTarget())
     {
         // Back by what the last step went past the target, so that a long frame cannot leave the wheel
@@ -670,13 +683,32 @@ bool KynCreateWheel::IsNearSnapPoint()
     return std::fabs(SnapDistance()) / SlotAngle() < GetSnapTolerance();
 }
 
-bool KynCreateWheel::TrySnap()
+bool KynCreateWheel::SlotReachedSince(float from, float& slot) const
+{
+    if (mSlotCount <= 0)
+        return false;
+    const float n = static_cast<float>(mSlotCount);
+    const float a = from * n;
+    const float b = mRotation * n;
+    const float next = b > a ? std::floor(a) + 1.0f : std::ceil(a) - 1.0f;
+    if (b > a ? b < next : b > next)
+        return false;
+    slot = next / n;
+    return true;
+}
+
+bool KynCreateWheel::TrySnap(float from)
 {
     if (mVelocity > kMotion.crawl || mVelocity < -kMotion.crawl || mVelocity == 0.0f)
         return false;
     if (mRemainingRotation != 0.0f)
         return false;
-    if (!IsNearSnapPoint() && !ShouldSnapNow())
+    // A long frame carries a crawl over the whole snap window of a slot; the wheel stops on the first slot
+    // it reached all the same, not wherever a frame happens to end near one.
+    float reached = 0.0f;
+    if (SlotReachedSince(from, reached))
+        mRotation = reached;
+    else if (!IsNearSnapPoint() && !ShouldSnapNow())
         return false;
     if (mSettling)
     {
@@ -864,7 +896,7 @@ void KynCreateWheel::RotateBy(float delta)
     const int32_t after = FrontSlotOf(rotation);
     mRotation = WrapTurn(rotation);
     if (after != before)
-        ShiftChoices(after > before);
+        ShiftChoices(after > before, after);
 }
 
 void KynCreateWheel::UpdatePointer(float frameTime, float time)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -290,6 +291,72 @@ TEST_F(CreateWheelTest, ASpinDecaysToTheCrawlAndStopsExactlyOnASlot)
         EXPECT_FALSE(wheel.IsSpinning());
         const float slots = wheel.GetRotation() * 7.0f;
         EXPECT_EQ(wheel.GetRotation(), std::round(slots) * kSlot);
+        EXPECT_EQ(wheel.shown[wheel.FrontPiece()], wheel.GetSelectedChoice());
+    }
+}
+
+// On a slow machine a frame's crawl step is wider than a slot's snap window (a tenth of a slot): the wheel
+// must still stop on the first slot it comes to, not crawl on past it to wherever a frame ends near one.
+TEST_F(CreateWheelTest, OnLongFramesACrawlStopsOnTheFirstSlotItReaches)
+{
+    const struct
+    {
+        float frameTime;
+        float velocity;
+        float start; // in slots
+        float stop;  // in slots
+    } cases[] = {
+        {0.01f, 0.2f, 0.2f, 1.0f},  {0.25f, 0.2f, 0.2f, 1.0f},  {0.4f, 0.2f, 0.2f, 1.0f},
+        {0.25f, -0.2f, 0.8f, 0.0f}, {0.25f, -0.2f, 0.1f, 0.0f}, {0.4f, 0.2f, 6.7f, 0.0f},
+        {1.0f, 0.2f, 2.5f, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << c.frameTime << " s, velocity " << c.velocity << " from slot " << c.start);
+        actors.clear();
+        ProbeWheel wheel(&table);
+        Load(wheel);
+        // Turned there a slot at most at a time, so that every piece shows its slot's choice.
+        const float back = c.start > 3.5f ? c.start - 7.0f : c.start;
+        for (float done = 0.0f; done != back;)
+        {
+            const float step = std::clamp(back - done, -1.0f, 1.0f);
+            wheel.RotateBy(step * kSlot);
+            done += step;
+        }
+        wheel.SetVelocity(c.velocity);
+        for (int32_t frame = 0; frame < 100 && wheel.GetVelocity() != 0.0f; ++frame)
+            Frames(wheel, 1, c.frameTime);
+        EXPECT_EQ(wheel.GetVelocity(), 0.0f);
+        EXPECT_NEAR(wheel.GetRotation(), c.stop * kSlot, 1e-6f);
+        EXPECT_EQ(wheel.shown[wheel.FrontPiece()], wheel.GetSelectedChoice());
+    }
+}
+
+// A fast spin on a long frame carries the wheel on by several slots at once: each slot it passed moves the
+// choices on by one, so that the piece in the middle is the choice the player gets.
+TEST_F(CreateWheelTest, AFrameThatTurnsTheWheelOnBySeveralSlotsMovesTheChoicesOnByEach)
+{
+    for (const float velocity : {1.5f, -1.5f, 2.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "velocity " << velocity);
+        actors.clear();
+        ProbeWheel wheel(&table);
+        Load(wheel, 4);
+        const int32_t before = wheel.GetChoiceIndex();
+        wheel.AddVelocity(velocity);
+        // 0.4 s at 1.5 turns a second: 0.6 of a turn, 4.2 slots, in one frame.
+        Frames(wheel, 1, 0.4f);
+        ASSERT_NE(wheel.GetVelocity(), 0.0f);
+        const int32_t passed = static_cast<int32_t>(std::round(wheel.GetRotation() * 7.0f)) % 7;
+        const int32_t turned = velocity > 0.0f ? passed : passed - 7;
+        EXPECT_EQ(wheel.GetChoiceIndex(), ((before - turned) % 10 + 10) % 10);
+        for (int32_t frame = 0; frame < 1000 && wheel.GetVelocity() != 0.0f; ++frame)
+            Frames(wheel, 1, 0.4f);
+        for (int32_t piece = 0; piece < 7; ++piece)
+            EXPECT_EQ(wheel.shown[piece], (wheel.GetChoiceIndex() + SlotOf(wheel, piece)) % 10)
+                << "piece " << piece;
         EXPECT_EQ(wheel.shown[wheel.FrontPiece()], wheel.GetSelectedChoice());
     }
 }

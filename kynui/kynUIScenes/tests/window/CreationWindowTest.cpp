@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -226,11 +227,36 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
         << "the help's OK closed the wheel";
     ASSERT_FALSE(torso->IsExiting());
     EXPECT_NE(CharacterCreationScene::GetSharedMannik()->GetSpinHelpState(), 1);
-    const float before = torso->GetRotation();
-    // Each press of the arrow speeds the wheel up; a few in a row turn it on by a slot or more.
-    run.Type({SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT});
-    ASSERT_TRUE(run.StepUntil([&] { return !torso->IsSpinning() && !torso->IsAutoRotating(); }, kLongFrames));
-    EXPECT_NE(torso->GetRotation(), before);
+    // Each press of the arrow speeds the wheel up; a few in a row turn it on by a slot or more. The turn is
+    // counted frame by frame: a loaded machine's long frames may carry the wheel a whole turn round, back
+    // onto the slot it started from.
+    float turned = 0.0f;
+    float last = torso->GetRotation();
+    const auto turning = [&]
+    {
+        // The right arrow turns the wheel on; a snap takes it back by less than a tenth of a turn.
+        const float d = torso->GetRotation() - last;
+        turned += d - std::floor(d + 0.1f);
+        last = torso->GetRotation();
+    };
+    for (int press = 0; press < 4; ++press)
+        for (const bool down : {true, false})
+        {
+            ClientWindowRun::Key(SDL_SCANCODE_RIGHT, down);
+            run.Step();
+            turning();
+        }
+    ASSERT_TRUE(run.StepUntil(
+        [&]
+        {
+            turning();
+            return !torso->IsSpinning() && !torso->IsAutoRotating();
+        },
+        kLongFrames));
+    EXPECT_GE(turned * static_cast<float>(torso->GetSlotCount()), 0.999f)
+        << "the wheel turned by less than a slot";
+    const float slots = torso->GetRotation() * static_cast<float>(torso->GetSlotCount());
+    EXPECT_NEAR(slots, std::round(slots), 1e-3f) << "the wheel stopped between slots";
     const Frame wheel = run.Read("creation_window_torso_wheel.png");
     EXPECT_GT(Changed(overview, wheel, 0, 0, w, h), 0.02) << "the wheel's pieces drawn";
     // A click below the wheel closes it with its choice.

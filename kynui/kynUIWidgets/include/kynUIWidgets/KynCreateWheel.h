@@ -285,13 +285,20 @@ protected:
     void StepRotation(float frameTime);
     void AdvanceRotation(float frameTime, float maxStep);
     void ApplyFriction(float frameTime, float factor);
-    bool TrySnap();
+    // Snaps a crawl that is near a slot, or that reached one since the rotation `from` of the frame's start.
+    bool TrySnap(float from);
+    // The first slot (as a rotation, unwrapped) that the turn from `from` to the rotation reached, if any.
+    bool SlotReachedSince(float from, float& slot) const;
     void SnapToNearestSlot();
     void SnapAndStop();
     void ResetDrag();
     void ClearSpinState();
     void SettleWheel();
-    void ShiftChoices(bool forward);
+    // One slot's move of the choices; the front slot after the move.
+    void ShiftChoices(bool forward, int32_t frontAfter);
+    // Every slot's move from front slot `before` to the step's `advanced` one (unwrapped) and on to the
+    // front slot `after` a snap left.
+    void ShiftChoicesPassed(int32_t before, int32_t advanced, int32_t after);
     void RepaintPiece(int32_t piece, int32_t choice);
     void UpdateChoicePositions(float time);
     void RefreshSpinning(bool value);
