@@ -151,9 +151,11 @@ def press_button(road, window, output, name, screen, which, event):
     return image
 
 
-def speak_to_ada(road, output, name, count):
-    walk_to(road, BY_ADA, 1.0)
-    stand_still(road)
+def speak_to_ada(road, output, name, count, at=BY_ADA, within=1.0):
+    """E beside Ada, walked to the point first (none: where the avatar stands), and her window looked at."""
+    if at is not None:
+        walk_to(road, at, within)
+        stand_still(road)
     hold("e", 0.25)
     road.wait_for_count(ZONE + r"mission 1 offered", count, 20)
     image = grab_until(os.path.join(output, name),
@@ -192,13 +194,16 @@ def walk_until(road, key, arrived, seconds=15.0):
     fail("the avatar did not get there with %s within %d s; it stands at %s" % (key, seconds, position(road)))
 
 
-def walk_to(road, target, within, seconds=40.0):
+def walk_to(road, target, within, seconds=40.0, done=None):
     """The avatar steered to the point as a player steers it: W in short presses, and the arrow keys turning
-    it toward the point whenever the way it went last strays from it."""
+    it toward the point whenever the way it went last strays from it; given a test, the walk ends as soon as
+    it holds (what the walk was for happened on the way)."""
     end = time.time() + seconds
     last = position(road)
     step = 0.3
     while time.time() < end:
+        if done is not None and done():
+            return position(road)
         # Shorter steps near the point (the avatar runs 10 m a second), so that it does not circle round it.
         hold("w", step)
         # Where the step took it, by the server's next update.

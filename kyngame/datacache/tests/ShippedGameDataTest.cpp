@@ -217,6 +217,50 @@ TEST_F(ShippedGameDataTest, TheSmashablesPhysicsRowIsStatic)
     EXPECT_GT(isStatic, 0.0f);
 }
 
+// A phantom volume (component type 40) of a primitive shape takes its row's size only within 0.5 to 1250 m
+// (KYNPhantomPhysComponent::kSmallestSize up to its largest); outside that it becomes the default 2 m. The
+// sample flag's 0.3 m cylinder so became one of 2 m: it was collected from 3 m off, by a player who took
+// Ada's mission standing beside her.
+TEST_F(ShippedGameDataTest, EveryPhantomVolumeKeepsItsRowsSize)
+{
+    TMapMappedObjects components;
+    ASSERT_TRUE(
+        service.GetObjects(u"ComponentsRegistry", u"id", KYNDataCacheService::kNoKey, false, components));
+    int32_t volumes = 0;
+    for (const auto& [key, component] : components)
+    {
+        int32_t type = -1, id = -1, templateId = -1;
+        ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type));
+        if (type != 40)
+        {
+            continue;
+        }
+        ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", id));
+        ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"id", templateId));
+        const TMapTableColumns* row = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(u"PhysicsComponent", u"id", false, id, row));
+        ASSERT_NE(row, nullptr) << "template " << templateId;
+        int32_t shape = 0;
+        GetDBValueInt32(row, u"PhysicsComponent", u"pcShapeType", shape);
+        if (shape < 1 || shape > 4)
+        {
+            continue;
+        }
+        ++volumes;
+        float radius = 0.0f, height = 0.0f;
+        EXPECT_TRUE(GetDBValueFloat(row, u"PhysicsComponent", u"playerRadius", radius));
+        EXPECT_TRUE(GetDBValueFloat(row, u"PhysicsComponent", u"playerHeight", height));
+        for (const float size : {radius, height})
+        {
+            EXPECT_GE(size, 0.5f) << "template " << templateId << ": radius " << radius << ", height "
+                                  << height;
+            EXPECT_LE(size, 1250.0f) << "template " << templateId << ": radius " << radius << ", height "
+                                     << height;
+        }
+    }
+    EXPECT_GT(volumes, 0);
+}
+
 // The avatar's jump is the character states' own: 8 metres high, 4 more for the second jump (heights in
 // metres, as the character reads both). A jump of 12 took the avatar out of the top of the picture.
 TEST_F(ShippedGameDataTest, TheAvatarJumpsAsHighAsTheCharacterStatesJump)

@@ -688,6 +688,54 @@ TEST_F(ScreenMoviesTest, TheBackpackStaysShutWhileTheGameHoldsItShutAndFollowsIt
         EXPECT_NE(Shown(*view, "backpackText").find(c.item), std::string::npos) << c.message;
     }
 }
+// The HUD tells of a mission's task done: the update after the flag of Ada's mission was collected shows its
+// task and count for a while; the update of the mission just taken, a timer's update and the same counts
+// again show nothing.
+TEST_F(ScreenMoviesTest, TheHudTellsOfATaskDoneForAWhile)
+{
+    GFxMovieViewPtr view = Load("hud");
+    const auto update = [](int32_t crate, int32_t flag)
+    {
+        const auto task = [](const char* text, int32_t done)
+        {
+            GFxValue entry;
+            entry.GetOrCreateMember("text").SetString(text);
+            entry.GetOrCreateMember("numDone").SetNumber(done);
+            entry.GetOrCreateMember("numTotal").SetNumber(1);
+            return entry;
+        };
+        GFxValue args;
+        args.GetOrCreateMember("id").SetNumber(1);
+        args.GetOrCreateMember("tasks") =
+            List({task("Smash the crate", crate), task("Collect the flag", flag)});
+        return args;
+    };
+    GFxValue timer;
+    timer.GetOrCreateMember("id").SetNumber(1);
+    timer.GetOrCreateMember("status").SetString("time_updated");
+    const struct
+    {
+        const char* step;
+        GFxValue args;
+        const char* shown;
+    } steps[] = {
+        {"taken", update(0, 0), ""},
+        {"timer", timer, ""},
+        {"flag collected", update(0, 1), "Collect the flag  1/1"},
+        {"crate smashed", update(1, 1), "Smash the crate  1/1"},
+    };
+    for (const auto& s : steps)
+    {
+        EXPECT_TRUE(Send(*view, "UpdateMission", s.args)) << s.step;
+        EXPECT_EQ(Shown(*view, "taskNotice"), s.shown) << s.step;
+    }
+    view->Advance(3.0f);
+    EXPECT_TRUE(Send(*view, "UpdateMission", update(1, 1)));
+    EXPECT_EQ(Shown(*view, "taskNotice"), "Smash the crate  1/1");
+    view->Advance(1.5f);
+    EXPECT_EQ(Shown(*view, "taskNotice"), "");
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
 // The friends window: the friends with their state, whisper and remove; a name typed into the field and
 // added; the ignore page with its own list, add and remove; the entries the server took off leave.
 TEST_F(ScreenMoviesTest, FriendsWindowListsFriendsAndIgnoredAndSendsTheirCallbacks)

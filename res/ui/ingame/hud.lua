@@ -1,8 +1,9 @@
 -- The in-game head-up display: a bar with the zone's name, the chat window (its lines, a field with word
 -- suggestions, the channel selector and the moderation answers), the speed-chat menu, the minimap, the
--- profile, pet-naming, backpack and passport panels and the movement hints. It reaches the program through
--- "sendMessage" and "callService" and answers the program's messages and the three key services. It shows
--- only what the program hands it, never the names of the program's messages or states.
+-- profile, pet-naming, backpack and passport panels, the movement hints and the notice of a mission's task
+-- done. It reaches the program through "sendMessage" and "callService" and answers the program's messages and
+-- the three key services. It shows only what the program hands it, never the names of the program's messages
+-- or states.
 movie = {width = 1280, height = 720, frameRate = 30}
 
 local function call(method, name, args) return ExternalInterface.call(method, name, args or {}) end
@@ -57,10 +58,10 @@ local states = {}
 local localPlayer = ""
 -- What the movie shows, for whoever looks at it from outside: the last moderation answer, the speed-chat
 -- column's titles, the last chat line, how many lines the chat window is scrolled back, the coin counter,
--- the backpack's and the passport's lines and the minimap's dots (by object id: the place across the map, 0
--- to 1 from the left and from the top, and the heading).
+-- the backpack's and the passport's lines, the minimap's dots (by object id: the place across the map, 0
+-- to 1 from the left and from the top, and the heading) and the task notice.
 shown = {moderation = "", menu = {}, line = "", scrolledBack = 0, coins = "", backpack = {}, passport = {},
-         dots = {}}
+         dots = {}, taskNotice = ""}
 
 -- The chat window.
 local chatX, chatY, chatW, lineCount = 8, 452, 480, 9
@@ -549,6 +550,36 @@ end
 -- move nothing (E uses what is offered nearby): they get no hint.
 local hint = ui.text{name = "hint", x = 520, y = 600, text = "", size = 18, color = 0xFFFFFF}
 local hintTime = 0
+
+-- A mission's task that moved on: its text and count for a few seconds above the avatar, from the full update
+-- the program pushes after each task update ("UpdateMission" with the tasks). The update of a mission just
+-- taken only sets the counts the later ones are compared with; a mission that ends forgets them.
+local taskNotice = ui.text{name = "taskNotice", x = 340, y = 236, width = 600, align = "center", size = 20,
+                           color = 0xFFE070, text = ""}
+local taskNoticeTime = 0
+local taskCounts = {}
+local function noticeTasks(args)
+    local id = tostring(args.id)
+    if type(args.tasks) ~= "table" then
+        if args.status ~= nil and args.status ~= "time_updated" and args.status ~= "sendingRewards" then
+            taskCounts[id] = nil
+        end
+        return
+    end
+    local known = taskCounts[id]
+    local counts = {}
+    for i, task in ipairs(args.tasks) do
+        local done = type(task) == "table" and math.floor(tonumber(task.numDone) or 0) or 0
+        counts[i] = done
+        if known ~= nil and done > (known[i] or 0) then
+            taskNotice.text = string.format("%s  %d/%d", tostring(task.text or ""), done,
+                                            math.floor(tonumber(task.numTotal) or 0))
+            taskNoticeTime = 4
+        end
+    end
+    taskCounts[id] = counts
+    shown.taskNotice = taskNotice.text
+end
 local hintTexts = {W = "W walks forward", S = "S walks back", A = "A walks left", D = "D walks right",
                    Up = "Up walks forward", Down = "Down walks back", Left = "Left turns", Right = "Right turns"}
 
@@ -560,6 +591,13 @@ function onEnterFrame(seconds)
     if hintTime > 0 then
         hintTime = hintTime - (seconds or 0)
         if hintTime <= 0 then hint.text = "" end
+    end
+    if taskNoticeTime > 0 then
+        taskNoticeTime = taskNoticeTime - (seconds or 0)
+        if taskNoticeTime <= 0 then
+            taskNotice.text = ""
+            shown.taskNotice = ""
+        end
     end
 end
 
@@ -675,6 +713,7 @@ function sendMessage(name, args)
         -- A bag's items, size, filter or equipped items changed.
         if backpack:shown() then fillBackpack() end
     elseif name == "UpdateMission" or name == "UpdateAchievement" then
+        noticeTasks(args)
         if passport:shown() then fillPassport() end
     elseif name == "TogglePetNaming" then
         showPetNaming(args.bDisplay == true)
