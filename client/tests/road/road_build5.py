@@ -8,8 +8,10 @@ Cases:
   deletebrick  a brick put down and clicked shows its selection box on the brick itself; the Delete key
           removes it; another one clicked with the Delete tool of the tool bar goes at the click; key 5
           removes a selected one too, and key 4 lights the Hinge tool
-  turnbrick  a long brick put down and selected is turned by each of Q, E, R and F (the selection taken up
-          and turned on the pointer) and put down turned
+  turnbrick  a long brick put down and selected is turned by Q and by E about the upright (the selection
+          taken up and turned on the pointer) and put down turned: its top corner goes to its other end. The
+          tips of R and F are left to the unit tests: seen from behind the avatar, a brick that lies down
+          keeps an outline too like the standing one's for a picture to tell them apart reliably
   savetips  the tip that brings the last model back goes once there is none to bring back; a brick put down
           and saved as a blueprint leaves the build area empty, and the blueprint's tip goes by itself
   bagbricks  each row of the brick bag, the red and the blue brick, puts its brick on the pointer, and the
@@ -241,7 +243,7 @@ def shape(image):
 def case_turnbrick(road, output):
     window, width, height = in_build_mode(road, output)
     picture = put_brick(output, window, width, height, 0, GROUND, BRICK_BOX, "placed")
-    for name in ("q", "e", "r", "f"):
+    for name in ("q", "e"):
         before = shape(picture)
         select(output, window, width, height, picture, TURN_AREA, "selected-" + name)
         # The pointer over the brick, where the carried brick is put down again.
