@@ -216,6 +216,29 @@ def exhibit_shown(image):
     return top, len(road_test.pixels_where(image, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof))
 
 
+def in_the_open(image, top):
+    """Whether the pedestal's top lies right of the chat window, whose see-through ground darkens the colours
+    the exhibit is known by (res/ui/ingame/hud.lua: its right edge at 488 of the movie's 1280)."""
+    return top is not None and top[0] > 0.38 * image.width
+
+
+def face_exhibit(output):
+    """The picture of the exhibit with its model, right of the chat window. The walk leaves the avatar facing
+    whichever way it came, and the camera behind it may show the exhibit under the chat window or not at all:
+    the avatar turns on the spot, a whole turn at most, until the exhibit shows in the open."""
+    def seen(image):
+        top, roof = exhibit_shown(image)
+        return roof >= 50 and in_the_open(image, top)
+    path = os.path.join(output, "exhibit-near.png")
+    image = grab_until(path, seen, seconds=10.0)
+    for _ in range(16):
+        if seen(image):
+            break
+        hold("Left", 0.12)
+        image = grab_until(path, seen, seconds=3.0)
+    return image
+
+
 def case_exhibit(road, output):
     into_world(road, output)
     window = road_test.find_client_window()
@@ -224,7 +247,7 @@ def case_exhibit(road, output):
     stand_still(road)
     # An exhibit is used by the mouse: a click on its pedestal. The model stands on the pedestal's top: its
     # roof shows right above it (the model comes from the server after the pedestal).
-    near_it = grab_until(os.path.join(output, "exhibit-near.png"), lambda image: exhibit_shown(image)[1] >= 50)
+    near_it = face_exhibit(output)
     top, roof = exhibit_shown(near_it)
     if top is None:
         fail("the exhibit's pedestal does not show in exhibit-near.png")
