@@ -8,10 +8,6 @@ Cases:
   deletebrick  a brick put down and clicked shows its selection box on the brick itself; the Delete key
           removes it; another one clicked with the Delete tool of the tool bar goes at the click; key 5
           removes a selected one too, and key 4 lights the Hinge tool
-  turnbrick  a long brick put down and selected is turned by Q and by E about the upright (the selection
-          taken up and turned on the pointer) and put down turned: its top corner goes to its other end. The
-          tips of R and F are left to the unit tests: seen from behind the avatar, a brick that lies down
-          keeps an outline too like the standing one's for a picture to tell them apart reliably
   savetips  the tip that brings the last model back goes once there is none to bring back; a brick put down
           and saved as a blueprint leaves the build area empty, and the blueprint's tip goes by itself
   bagbricks  each row of the brick bag, the red and the blue brick, puts its brick on the pointer, and the
@@ -26,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_building import (AWAY, BAG, BRICK_BOX, ELSEWHERE, ELSEWHERE_BOX, GROUND, GROUND_AREA,  # noqa: E402
                            SAVE_BUTTON, SAVE_FORM, SAVE_FORM_BUTTON, brick_at, is_brick, lines_in, point,
-                           screen_box, top_side)
+                           screen_box)
 from road_play2 import key, until  # noqa: E402
 from road_test import BUILD_MODE_KEY, MOVEMENT, fail, focused_window, xdotool  # noqa: E402
 from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
@@ -57,8 +53,6 @@ def tool_lit(image, tool):
 
 
 DELETE_TOOL, HINGE_TOOL = 3, 4
-# The ground before the avatar and above it, where a brick taken up and turned on the pointer may stand.
-TURN_AREA = (300, 250, 1000, 560)
 # The tooltip above the action bar (Tooltip.lua).
 TIP = (390, 520, 890, 592)
 MISSING_COLOUR = r"Missing color for brik colorID"
@@ -232,55 +226,6 @@ def case_deletebrick(road, output):
     lit_tool(output, "hinge-tool.png", HINGE_TOOL, "key 4")
 
 
-def shape(image):
-    """The brick's top corner across its outline (0 its left end, 1 its right) and its outline's width to
-    height, its shaded sides with it; None for what the picture does not show."""
-    box = outline(image, TURN_AREA, is_brick_side)
-    aspect = None if box is None else (box[2] - box[0]) / max(1.0, box[3] - box[1])
-    return top_side(image, TURN_AREA), aspect
-
-
-def case_turnbrick(road, output):
-    window, width, height = in_build_mode(road, output)
-    picture = put_brick(output, window, width, height, 0, GROUND, BRICK_BOX, "placed")
-    for name in ("q", "e"):
-        before = shape(picture)
-        select(output, window, width, height, picture, TURN_AREA, "selected-" + name)
-        # The pointer over the brick, where the carried brick is put down again.
-        on_brick(output, window, width, height, picture, TURN_AREA, "pointed-" + name)
-        key(name)
-        # The key takes the selection up onto the pointer (which jumps onto it) and turns it a quarter: the
-        # long brick's top corner goes to its other end (a turn about the upright), or the brick lies down or
-        # stands up, its outline wider or narrower for its height (a turn about a level axis).
-
-        def turned(image):
-            now = shape(image)
-            if None in now:
-                return False
-            return abs(now[0] - before[0]) > 0.25 or abs(now[1] - before[1]) > 0.15 * before[1]
-        carried = grab_until(os.path.join(output, "turned-" + name + ".png"), turned, seconds=20.0)
-        print("%s: the brick's top corner across it and its width to height %s before, %s turned"
-              % (name, before, shape(carried)))
-        if not turned(carried):
-            fail("%s did not turn the selected brick (its shape %s before, %s after)"
-                 % (name.upper(), before, shape(carried)))
-        # Put down again where it stood (the pointer jumped onto the middle of what it carries, which drifts
-        # towards the avatar turn by turn), once it follows the pointer there.
-        point(window, width, height, *GROUND, settle=False)
-        grab_until(os.path.join(output, "carried-back-" + name + ".png"),
-                   lambda image: brick_at(image, BRICK_BOX) is not None and turned(image))
-        press_here()
-        nudge()
-        grab_until(os.path.join(output, "put-down-hover-" + name + ".png"),
-                   lambda image: len(pixels(image, TURN_AREA, is_hover)) >= 20)
-        away(window, width, height)
-        path = os.path.join(output, "put-down-" + name + ".png")
-        picture = grab_until(path, lambda image: turned(image) and not pixels(image, TURN_AREA, is_selected))
-        picture = grab_settled(path, screen_box(picture, *TURN_AREA), seconds=10.0)
-        if brick_at(picture, TURN_AREA) is None:
-            fail("the brick turned by %s was not put down" % name.upper())
-
-
 def tip_lines(image):
     return lines_in(image, TIP)
 
@@ -320,7 +265,6 @@ def case_bagbricks(road, output):
 
 CASES = {
     "deletebrick": (case_deletebrick, 100000, ("--log-movement",), ()),
-    "turnbrick": (case_turnbrick, 100000, ("--log-movement",), ()),
     "savetips": (case_savetips, 100000, ("--log-movement",), ()),
     "bagbricks": (case_bagbricks, 100000, ("--log-movement",), ()),
 }

@@ -175,8 +175,11 @@ def edit_lot(road, output, window, width, height, unrented, rented):
               % tuple(boards))
         if boards[2] < 300:
             fail("the plaque does not stand on the lot once it is rented (%d pixels of its board by it)" % boards[2])
-        if boards[0] > 100:
-            fail("the plaque shows before anybody rents the lot (%d pixels of its board)" % boards[0])
+        # Before the rent the same look from the vendor may hold other greens of the board's hue (the pet's
+        # far off): the plaque's own board, once there, multiplies them.
+        if boards[0] > 0.3 * boards[1]:
+            fail("the plaque shows before anybody rents the lot (%d pixels of its board, %d once rented)"
+                 % (boards[0], boards[1]))
     managed, _ = use(road, output, BY_PLAQUE, r"property management opened", "management.png", MANAGEMENT_SCREEN,
                      10, looked="by-plaque.png", seen=plaque_stands)
     expect_lines(managed, MANAGEMENT_SCREEN, 10, "management window")
