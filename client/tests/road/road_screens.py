@@ -9,9 +9,11 @@ in. Cases:
   roundtrip  a login name with a colon refused, then "Remember my name" ticked and the name corrected; twice
           from the world to the selection (/logout), back to the login screen (its Back button) and into the
           world again with only the password typed: each screen whole (the selection's counter and name, the
-          login form in the middle of the window with nothing of the selection left and no old warning, the
-          avatar in the world), and a log free of objects added twice, messages to objects that are gone and
-          of every line by the frame
+          login form in the middle of the window over its backdrop with nothing of the selection left and no
+          old warning, the avatar in the world), and a log free of objects added twice, messages to objects
+          that are gone and of every line by the frame. Each selection before its Play shows the characters
+          on the turntable, no zone's loading screen and none of the HUD's action bar; a line said in each
+          login (which the server says back into the chat window) is gone from the window in the next
   selection  the selection's counter and the front character's name over its place; the Right arrow key and
           the ">" button turn the turntable the same way, the Left key and "<" the other, and the character
           each brings to the front is the one played
@@ -25,6 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
 from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
+from road_chat import CHAT_LINES, chat_lines  # noqa: E402
 
 # What a screen left behind logs (the selection's previews meeting the world's character, a show's actors
 # asked after they went) and what the log must never hold.
@@ -41,6 +44,15 @@ NAME = (440, 492, 840, 530)
 LEFT_ARROW = (150, 300, 210, 344)
 RIGHT_ARROW = (1070, 300, 1130, 344)
 BACK_BUTTON = (40, 64, 160, 108)
+# The selection's 3D scene behind its movie: the turntable's purple and the characters' torsos standing on it.
+TURNTABLE = (238, 384, 1044, 506)
+FIGURES = (338, 178, 950, 412)
+# What the HUD's screens, stretched over the window as the selection's movie is, would leave over it: the
+# zone's loading screen (its title and its running bar, res/ui/ingame/LoadingScreen.lua) and the action bar's
+# first slot (res/ui/ingame/ActionBar.lua), left of the Play button.
+LOADING_TITLE = (440, 326, 840, 372)
+LOADING_BAR = (440, 386, 840, 402)
+FIRST_SKILL = (500, 640, 556, 704)
 
 
 def in_window(image, box):
@@ -69,6 +81,50 @@ def is_green(r, g, b):
 
 def is_plate(r, g, b):
     return (r, g, b) == (0x20, 0x28, 0x30)
+
+
+def is_turntable(r, g, b):
+    return 70 < r < 110 and g < 45 and 95 < b < 135
+
+
+def is_torso(r, g, b):
+    return 100 < r < 150 and 20 < g < 60 and b < 30
+
+
+def is_loading_bar(r, g, b):
+    return (r, g, b) == (0x4A, 0x90, 0xD0)
+
+
+def is_skill_slot(r, g, b):
+    """The slot's grey blue over whatever lies behind it on the selection (its floor, a loading screen)."""
+    return 28 < r < 50 and 40 < g < 65 and 55 < b < 85
+
+
+def scene_shares(image):
+    """What the selection shows of its own 3D scene and what it shows of the HUD's screens: the turntable's
+    and the torsos' shares, the loading title's white, the loading bar's blue, the action bar slot's grey and
+    its letters' white."""
+    return {"turntable": road.share(image, *in_window(image, TURNTABLE), is_turntable),
+            "torsos": road.share(image, *in_window(image, FIGURES), is_torso),
+            "loading title": white_share(image, LOADING_TITLE),
+            "loading bar": road.share(image, *in_window(image, LOADING_BAR), is_loading_bar),
+            "skill slot": road.share(image, *in_window(image, FIRST_SKILL), is_skill_slot),
+            "skill name": white_share(image, FIRST_SKILL)}
+
+
+def scene_faults(shares):
+    """Why the selection before its Play is not whole: the characters on their turntable missing, or
+    something of the world's HUD over them."""
+    faults = []
+    if shares["turntable"] < 0.2:
+        faults.append("no turntable")
+    if shares["torsos"] < 0.03:
+        faults.append("no characters on the turntable")
+    if shares["loading title"] > 0.002 or shares["loading bar"] > 0.001:
+        faults.append("the zone's loading screen over it")
+    if shares["skill slot"] > 0.2 or shares["skill name"] > 0.002:
+        faults.append("the action bar's skill over it")
+    return faults
 
 
 def name_shown(image):
@@ -115,7 +171,8 @@ def selection_shown(run, output, name, lists):
     def whole(image):
         plate, letters = name_shown(image)
         return plate >= 0.5 and letters >= 0.008 and white_share(image, COUNTER) >= 0.01 and \
-            road.green_button_centre(image, (0.4, 0.82, 0.6, 0.92)) is not None
+            road.green_button_centre(image, (0.4, 0.82, 0.6, 0.92)) is not None and \
+            not scene_faults(scene_shares(image))
     # The intro brings the counter, the name and the Play button in over some seconds, and the turntable takes
     # no turn before it is over: its end shows nothing outside the client, so the case gives it its time.
     time.sleep(6.0)
@@ -127,22 +184,38 @@ def selection_shown(run, output, name, lists):
         fail("%s: no counter on the selection" % name)
     if road.green_button_centre(image, (0.4, 0.82, 0.6, 0.92)) is None:
         fail("%s: no Play button on the selection" % name)
+    shares = scene_shares(image)
+    print("%s: %s" % (name, ", ".join("%s %.3f" % item for item in shares.items())))
+    faults = scene_faults(shares)
+    if faults:
+        fail("%s: the selection before its Play shows %s" % (name, " and ".join(faults)))
     return image
 
 
+def backdrop_sky(image):
+    """The share of the window's top that is the login backdrop's sky, which a screen left over it hides."""
+    return road.share(image, 0.0, 0.0, 1.0, 0.3, road.is_sky)
+
+
 def login_shown(run, output, name, feedbacks):
-    """The login screen up again: its form in the middle of the window, nothing of the selection left."""
+    """The login screen up again: its form in the middle of the window over its backdrop, nothing of the
+    selection left."""
     run.wait_for_count(r"Login feedback 0", feedbacks, 60)
 
     def whole(image):
         panel = road.bounds(image, road.is_login_panel, 0.2, 0.2, 0.8, 0.8)
-        return panel is not None and panel[2] - panel[0] >= 200 and all(
+        return panel is not None and panel[2] - panel[0] >= 200 and backdrop_sky(image) >= 0.5 and all(
             road.share(image, *in_window(image, box), is_green) <= 0.2 for box in (BACK_BUTTON, RIGHT_ARROW))
     image = grab_until(os.path.join(output, name), whole, seconds=20.0)
     panel = road.bounds(image, road.is_login_panel, 0.2, 0.2, 0.8, 0.8)
     print("%s: login form at %s" % (name, panel))
     if panel is None or panel[2] - panel[0] < 200:
         fail("%s: no login form in the middle of the window" % name)
+    sky = backdrop_sky(image)
+    print("%s: the backdrop's sky covers %.2f of the window's top" % (name, sky))
+    if sky < 0.5:
+        fail("%s: the login form stands without its backdrop (sky %.2f of the top): a screen covers it" %
+             (name, sky))
     for what, box in (("Back button", BACK_BUTTON), ("> arrow", RIGHT_ARROW)):
         if road.share(image, *in_window(image, box), is_green) > 0.2:
             fail("%s: the selection's %s is still on the login screen" % (name, what))
@@ -155,6 +228,28 @@ def world_shown(run, output, name, entries):
     image = road.grab_with_avatar(os.path.join(output, name))
     if road.avatar_centre(image) is None:
         fail("%s: no avatar in the world" % name)
+
+
+def chat_settled(output, name):
+    """The world's chat window once its lines stay as they are (the loading screen's fade and the first
+    notices done): the picture and how many lines it shows."""
+    first = grab(os.path.join(output, name))
+    image = grab_settled(os.path.join(output, name), road.hud_box(first, *CHAT_LINES), still=4)
+    return image, chat_lines(image)
+
+
+def say_hello(run, output, trip, before):
+    """A line said in the world, with the chat field opened by the caller: the server hears it and says it back
+    into the chat window, which shows a line more."""
+    road.type_text("hello world")
+    xdotool("key", "Return")
+    run.wait_for_count(r"kyntestserver: chat \"hello world\"", trip, 30)
+    least = min(before + 1, 9)
+    name = "chat-said-%d.png" % trip
+    image = grab_until(os.path.join(output, name), lambda picture: chat_lines(picture) >= least, seconds=20.0)
+    if chat_lines(image) < least:
+        fail("%s: the line said is not in the chat window (%d lines, %d before)" % (name, chat_lines(image),
+                                                                                   before))
 
 
 def play_front(run, logins):
@@ -197,11 +292,16 @@ def case_roundtrip(run, output):
     selection_shown(run, output, "selection-0.png", 1)
     play_front(run, 1)
     world_shown(run, output, "world-0.png", 1)
+    # The first login's own notices (the audio's, as it starts for the world) are all that the window may
+    # show in a later login: what was said in a login goes with it.
+    _, first_lines = chat_settled(output, "chat-0.png")
+    lines = first_lines
     for trip in (1, 2):
         window = road.focus_client(300, 200)
-        # Out of the world to the selection.
         xdotool("key", "Return")
         time.sleep(0.5)
+        say_hello(run, output, trip, lines)
+        # Out of the world to the selection.
         road.type_text("/logout")
         xdotool("key", "Return")
         run.wait_for_count(r"Leaving the world", trip, 30)
@@ -225,6 +325,12 @@ def case_roundtrip(run, output):
         selection_shown(run, output, "selection-%d-again.png" % trip, 2 * trip + 1)
         play_front(run, 1 + trip)
         world_shown(run, output, "world-%d.png" % trip, 1 + trip)
+        _, lines = chat_settled(output, "chat-%d.png" % trip)
+        print("chat-%d.png: %d lines in the chat window, %d at the first login's start" % (trip, lines,
+                                                                                         first_lines))
+        if lines > first_lines:
+            fail("chat-%d.png: the chat window shows %d lines, more than the %d of the first login's start: "
+                 "the last login's lines stayed" % (trip, lines, first_lines))
     expect_nothing_left_behind(run, "after two round trips")
     quiet_log(run, "in the world after two round trips")
     print("the log holds %d lines after two round trips" % log_lines(run))

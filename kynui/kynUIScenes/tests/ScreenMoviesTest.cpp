@@ -33,6 +33,54 @@ GFxValue List(std::initializer_list<GFxValue> elements)
 
 using ScreenMoviesTest = ScreenMovieTest;
 
+// Out of the world to the character selection: the zone's loading screen that the way out showed, the last
+// character's skills and the last login's chat lines stay behind, and the next login starts without them.
+TEST_F(ScreenMoviesTest, BackInTheFrontEndTheLastLoginLeavesNothingOnScreen)
+{
+    GFxMovieViewPtr loading = Load("LoadingScreen");
+    GFxMovieViewPtr bar = Load("ActionBar");
+    GFxMovieViewPtr hud = Load("hud");
+    const std::vector<GFxMovieView*> movies = {&*loading, &*bar, &*hud};
+    const auto state = [&](const char* message, const char* name)
+    {
+        GFxValue args;
+        args.GetOrCreateMember("state").SetString(name);
+        for (GFxMovieView* movie : movies)
+            Send(*movie, message, args);
+    };
+    GFxValue punch;
+    punch.GetOrCreateMember("skill").GetOrCreateMember("skillID").SetNumber(1);
+    punch.GetOrCreateMember("skill").GetOrCreateMember("name").SetString("Punch");
+    EXPECT_TRUE(Send(*bar, "AddSkill", punch));
+    state("pushGameState", "gameplay");
+    GFxValue line;
+    line.GetOrCreateMember("chatChannel").SetNumber(4);
+    line.GetOrCreateMember("wsSenderName").SetString("Alpha");
+    line.GetOrCreateMember("chatVal").SetString("hello world");
+    EXPECT_TRUE(Send(*hud, "SendChatString_GametoUI", line));
+    ASSERT_EQ(Shown(*bar, "skillName1"), "Punch");
+    ASSERT_EQ(Shown(*hud, "chatLine9"), "Alpha says: hello world");
+
+    // The way out: the character leaves (no state: "loading"), then the selection's front end comes.
+    state("popGameState", "gameplay");
+    state("pushGameState", "loading");
+    state("popGameState", "loading");
+    state("pushGameState", "front_end");
+    for (const char* element : {"loadingText", "loadingBar", "loadingBack"})
+        EXPECT_FALSE(Visible(*loading, element)) << element;
+    EXPECT_FALSE(Visible(*bar, "skillSlot1"));
+
+    // The next character played: its zone loads and play begins with its own skills (none given here).
+    state("popGameState", "front_end");
+    state("pushGameState", "gameplay");
+    EXPECT_EQ(Shown(*bar, "skillName1"), "(hidden)");
+    EXPECT_EQ(Shown(*hud, "chatLine9"), "");
+    GFxValue said;
+    ASSERT_TRUE(hud->GetVariable(&said, "_root.shown.line"));
+    EXPECT_EQ(std::string(said.GetString()), "");
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
 // The mission giver's offer: the text, the tasks with their counts and the rewards, accepted or declined;
 // a mission under way only closes, and the end of the closing animation is reported.
 TEST_F(ScreenMoviesTest, MissionWindowShowsTheOfferAndSendsTheAnswers)

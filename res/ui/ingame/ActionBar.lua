@@ -152,6 +152,13 @@ function sendMessage(name, args)
             notice.visible = noticeLeft > 0 and not editing
             draw()
         end
+        -- Back in the front end the character's skills go with it: the next one played brings its own.
+        if name == "pushGameState" and args.state == "front_end" then
+            skills, activeID = {}, nil
+            globalLeft, globalTotal, flashLeft, noticeLeft = 0, 0, 0, 0
+            notice.visible = false
+            draw()
+        end
         -- Entering play: the whole list as the player's skills stand.
         if name == "pushGameState" and args.state == "gameplay" then
             local list = ExternalInterface.call("callService", "GetActionBarSkills", {})

@@ -32,7 +32,13 @@ function sendMessage(name, args)
         show(args.visible == true)
         return true
     elseif name == "pushGameState" then
-        if args.state == "loading" then show(true) elseif args.state == "gameplay" then show(false) end
+        -- The front end's screens are not a zone's load: the state the client passes through on its way
+        -- out of the world (no state at all, which reads "loading") leaves no bar over them.
+        if args.state == "loading" then
+            show(true)
+        elseif args.state == "gameplay" or args.state == "front_end" then
+            show(false)
+        end
     end
     return false
 end

@@ -113,6 +113,14 @@ local function addLine(text)
     if #history > 50 then table.remove(history, 1) end
     showLines()
 end
+local function clearChat()
+    history = {}
+    scrolledBack = 0
+    shown.line = ""
+    moderation.text = ""
+    shown.moderation = ""
+    showLines()
+end
 -- A line's tag names its channel; the program's own lines (channel 0, its notices and command answers, and 1,
 -- the echoed commands) and local chat go untagged.
 local function channelLabel(channel)
@@ -607,6 +615,9 @@ function sendMessage(name, args)
     local handled = true
     if name == "pushGameState" then
         states[#states + 1] = tostring(args.state)
+        -- Back in the front end the login is over: what was said in it goes, and the next login's window
+        -- starts empty.
+        if args.state == "front_end" then clearChat() end
     elseif name == "popGameState" then
         if #states > 0 then states[#states] = nil end
     elseif name == "SendCommonLocals_GametoUI" then
@@ -626,10 +637,7 @@ function sendMessage(name, args)
             shown.coins = coins.text
         end
     elseif name == "ClearChatbox" then
-        history = {}
-        scrolledBack = 0
-        shown.line = ""
-        showLines()
+        clearChat()
     elseif name == "SendUserInfo_GametoUI" then
         -- The chat box tells the window it has started; the player's details come with the common locals.
     elseif name == "UpdateGameFocus" then
