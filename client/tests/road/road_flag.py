@@ -69,7 +69,9 @@ def expect_not_collected(road, when):
 def case_flag(road, output):
     into_world(road, output)
     window = road_test.find_client_window()
-    speak_to_ada(road, output, "mission-offered.png", 1, at=BESIDE_FLAG, within=BESIDE_FLAG_WITHIN)
+    # Slow frames (the sanitizers' build under load) move the avatar in long steps: the walk to so small a
+    # spot may take a few tries more.
+    speak_to_ada(road, output, "mission-offered.png", 1, at=BESIDE_FLAG, within=BESIDE_FLAG_WITHIN, seconds=120.0)
     at = position(road)
     print("the avatar speaks to Ada at %s: %.2f m from the flag, %.2f m from her"
           % (at, distance(at, FLAG), distance(at, ADA)))

@@ -151,10 +151,10 @@ def press_button(road, window, output, name, screen, which, event):
     return image
 
 
-def speak_to_ada(road, output, name, count, at=BY_ADA, within=1.0):
+def speak_to_ada(road, output, name, count, at=BY_ADA, within=1.0, seconds=40.0):
     """E beside Ada, walked to the point first (none: where the avatar stands), and her window looked at."""
     if at is not None:
-        walk_to(road, at, within)
+        walk_to(road, at, within, seconds)
         stand_still(road)
     hold("e", 0.25)
     road.wait_for_count(ZONE + r"mission 1 offered", count, 20)
