@@ -163,7 +163,9 @@ def case_names(run, output):
         attempt += 1
         names = name_heights(image, (0.0, 0.0, 0.5, 0.6))
         print("names left of the middle (across, height, letters): %s" % names)
-        ada = next((name for name in names if name[2] >= 7), None)
+        # Her ten letters, bold, touch in pairs at her distance: six or so runs of columns, against the three
+        # of "Alpha" in the middle.
+        ada = next((name for name in names if name[2] >= 5), None)
         time.sleep(1.0)
     if ada is None:
         fail("no name of Captain Ada's letters over her")
