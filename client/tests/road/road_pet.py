@@ -222,19 +222,28 @@ def in_the_open(image, top):
     return top is not None and top[0] > 0.38 * image.width
 
 
-def face_exhibit(output):
-    """The picture of the exhibit with its model, right of the chat window. The walk leaves the avatar facing
-    whichever way it came, and the camera behind it may show the exhibit under the chat window or not at all:
-    the avatar turns on the spot, a whole turn at most, until the exhibit shows in the open."""
+def face_exhibit(output, window):
+    """The picture of the exhibit with its model, right of the chat window. The walk leaves the camera behind
+    the avatar looking whichever way it came, and it may show the exhibit under the chat window, which takes
+    the clicks there: the camera is turned by the right mouse button (a turn on the spot leaves it where it
+    looks), a step at a time and a whole turn at most, until the exhibit shows in the open."""
     def seen(image):
         top, roof = exhibit_shown(image)
         return roof >= 50 and in_the_open(image, top)
     path = os.path.join(output, "exhibit-near.png")
     image = grab_until(path, seen, seconds=10.0)
-    for _ in range(16):
+    for _ in range(24):
         if seen(image):
             break
-        hold("Left", 0.12)
+        # From the middle of the world's view, above the chat window, the pointer dragged to the left.
+        road_test.xdotool("mousemove", "--window", window, image.width // 2, image.height // 3)
+        road_test.xdotool("mousedown", "3")
+        time.sleep(0.2)
+        for _ in range(4):
+            road_test.xdotool("mousemove_relative", "--", "-10", "0")
+            time.sleep(0.05)
+        time.sleep(0.2)
+        road_test.xdotool("mouseup", "3")
         image = grab_until(path, seen, seconds=3.0)
     return image
 
@@ -247,7 +256,7 @@ def case_exhibit(road, output):
     stand_still(road)
     # An exhibit is used by the mouse: a click on its pedestal. The model stands on the pedestal's top: its
     # roof shows right above it (the model comes from the server after the pedestal).
-    near_it = face_exhibit(output)
+    near_it = face_exhibit(output, window)
     top, roof = exhibit_shown(near_it)
     if top is None:
         fail("the exhibit's pedestal does not show in exhibit-near.png")
