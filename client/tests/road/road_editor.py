@@ -313,6 +313,39 @@ def type_into_file_panel(movie, path):
     movie.click(1082, 522, pause=2.0)
 
 
+def loaded_as_saved(saved, unsaved, image, upper):
+    """Whether where the later object stands the picture is nearer the saved zone than the one with the object."""
+    return changed_in(saved, image, upper) * 2 < changed_in(unsaved, image, upper)
+
+
+def place_again_and_load(movie, saved, zone):
+    """With the objects tab's entry chosen, an object placed after the save, then Load: its changes not saved,
+    the saved zone's path typed into the file panel. The box where the later object stands, the picture with
+    it and the picture once the zone loaded again (or the time was up)."""
+    upper = movie.world(*SECOND_OBJECT_VIEW)
+    movie.click(1160, 229)
+    movie.world_click(*PLACE_AGAIN_AT, pause=1.0)
+    xdotool("key", "Escape")
+    movie.look_until("placed-after-save", lambda image: changed_in(saved, image, upper) >= LEAST_EDIT)
+    unsaved = movie.look_settled("placed-after-save", upper)
+    print("the object placed after the save: %d sampled pixels changed where it stands"
+          % changed_in(saved, unsaved, upper))
+    if changed_in(saved, unsaved, upper) < LEAST_EDIT:
+        fail("placing an object after the save changed nothing in the view")
+    # With changes since the save, Load asks first; not saving them, its file panel opens.
+    movie.press_changed("load-unsaved", bar_button("load"), movie.box(*MESSAGE_BOX), LEAST_BOX,
+                        "Load with unsaved changes (the message box asking)", pause=1.5)
+    movie.press_changed("load-dialog", (PANEL_X + 6 + 76 + 36, 142), movie.box(*FILE_TITLE), LEAST_TEXT,
+                        "the message box's Don't Save (the file panel's title and path)", pause=1.5)
+    type_into_file_panel(movie, zone)
+    # The zone's load takes some seconds, longer on a loaded machine.
+    loaded = movie.look_until("loaded", lambda image: loaded_as_saved(saved, unsaved, image, upper), seconds=60.0)
+    print("where the later object stands, %d sampled pixels differ between the saved and the loaded zone, %d "
+          "from the zone with the object placed after the save"
+          % (changed_in(saved, loaded, upper), changed_in(unsaved, loaded, upper)))
+    return upper, unsaved, loaded
+
+
 def save_and_load(road, movie, folder, before_edits):
     """The zone saved under the folder through the file panel, an object placed after, and the zone loaded
     again: it shows what was saved, without the later object. A folder of the client's own tree is the
@@ -334,33 +367,10 @@ def save_and_load(road, movie, folder, before_edits):
                        "Save As (the file panel's title and path)")
     movie.click(1158, 522)
     # A second object placed after the save, further off above the chat: the load takes it away again.
-    upper = movie.world(*SECOND_OBJECT_VIEW)
-    movie.click(1160, 229)
-    movie.world_click(*PLACE_AGAIN_AT, pause=1.0)
-    xdotool("key", "Escape")
-    movie.look_until("placed-after-save", lambda image: changed_in(saved, image, upper) >= LEAST_EDIT)
-    unsaved = movie.look_settled("placed-after-save", upper)
-    print("the object placed after the save: %d sampled pixels changed where it stands"
-          % changed_in(saved, unsaved, upper))
-    if changed_in(saved, unsaved, upper) < LEAST_EDIT:
-        fail("placing an object after the save changed nothing in the view")
-    # With changes since the save, Load asks first; not saving them, its file panel opens.
-    movie.press_changed("load-unsaved", bar_button("load"), movie.box(*MESSAGE_BOX), LEAST_BOX,
-                        "Load with unsaved changes (the message box asking)", pause=1.5)
-    movie.press_changed("load-dialog", (PANEL_X + 6 + 76 + 36, 142), movie.box(*FILE_TITLE), LEAST_TEXT,
-                        "the message box's Don't Save (the file panel's title and path)", pause=1.5)
-    type_into_file_panel(movie, zone)
-
-    def as_saved(image):
-        return changed_in(saved, image, upper) * 2 < changed_in(unsaved, image, upper)
-    # The zone's load takes some seconds, longer on a loaded machine.
-    loaded = movie.look_until("loaded", as_saved, seconds=60.0)
+    upper, unsaved, loaded = place_again_and_load(movie, saved, zone)
     print("%d sampled pixels differ between the saved and the loaded zone, %d from the zone before the edits"
           % (changed_pixels(saved, loaded), changed_pixels(before_edits, loaded)))
-    print("where the later object stands, %d sampled pixels differ between the saved and the loaded zone, %d "
-          "from the zone with the object placed after the save"
-          % (changed_in(saved, loaded, upper), changed_in(unsaved, loaded, upper)))
-    if not as_saved(loaded):
+    if not loaded_as_saved(saved, unsaved, loaded, upper):
         fail("the loaded zone still shows the object placed after the save: Load did not load the saved zone")
     if changed_pixels(saved, loaded) * 2 > changed_pixels(before_edits, loaded):
         fail("the loaded zone does not show the placed object and the painted terrain")

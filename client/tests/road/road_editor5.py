@@ -22,9 +22,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
-from road_editor import (FILE_TITLE, LEAST_BOX, LEAST_EDIT, LEAST_TEXT, MESSAGE_BOX, PANEL_COLOUR,  # noqa: E402
-                         PANEL_X, PLACE_AGAIN_AT, SECOND_OBJECT_VIEW, TOGGLES, UPPER_VIEW, EditorRoad, bar_button,
-                         editor_shown, toggle_button, type_into_file_panel)
+from road_editor import (FILE_TITLE, LEAST_TEXT, PANEL_COLOUR, PANEL_X, TOGGLES, UPPER_VIEW,  # noqa: E402
+                         EditorRoad, bar_button, editor_shown, loaded_as_saved, place_again_and_load,
+                         toggle_button)
 from road_editor4 import FILE_OK, ZONE_FILES, editor_on, files_below, git_status  # noqa: E402
 from road_test import MOVEMENT, changed_in, fail, hud_box, pixels_where, share, xdotool  # noqa: E402
 from road_waits import grab_until, until  # noqa: E402
@@ -153,36 +153,13 @@ def case_zoneload(road, output):
     saved = movie.look_until("saved", lambda image: changed_in(dialog, image, movie.box(*FILE_TITLE)) >= LEAST_TEXT)
 
     # An object placed after the save: the load takes it away again.
-    upper = movie.world(*SECOND_OBJECT_VIEW)
     movie.click(*bar_button("objects"))
     movie.click(1082, 194)
-    movie.click(1160, 229)
-    movie.world_click(*PLACE_AGAIN_AT, pause=1.0)
-    xdotool("key", "Escape")
-    movie.look_until("placed-after-save", lambda image: changed_in(saved, image, upper) >= LEAST_EDIT)
-    unsaved = movie.look_settled("placed-after-save", upper)
-    print("the object placed after the save: %d sampled pixels changed where it stands"
-          % changed_in(saved, unsaved, upper))
-    if changed_in(saved, unsaved, upper) < LEAST_EDIT:
-        fail("placing an object after the save changed nothing in the view")
-
-    # Load, its changes not saved, the saved zone's path typed into the file panel.
-    movie.press_changed("load-unsaved", bar_button("load"), movie.box(*MESSAGE_BOX), LEAST_BOX,
-                        "Load with unsaved changes (the message box asking)", pause=1.5)
-    movie.press_changed("load-dialog", (PANEL_X + 6 + 76 + 36, 142), movie.box(*FILE_TITLE), LEAST_TEXT,
-                        "the message box's Don't Save (the file panel's title and path)", pause=1.5)
-    type_into_file_panel(movie, zone)
-
-    def as_saved(image):
-        return changed_in(saved, image, upper) * 2 < changed_in(unsaved, image, upper)
-    loaded = movie.look_until("loaded", as_saved, seconds=60.0)
-    print("where the later object stands, %d sampled pixels differ between the saved and the loaded zone, %d "
-          "from the zone with the object placed after the save"
-          % (changed_in(saved, loaded, upper), changed_in(unsaved, loaded, upper)))
+    upper, unsaved, loaded = place_again_and_load(movie, saved, zone)
     refused = [line for line in road.text().splitlines() if "Refused resource path" in line]
     if refused:
         fail("the saved zone's files were refused: %s" % refused)
-    if not as_saved(loaded):
+    if not loaded_as_saved(saved, unsaved, loaded, upper):
         fail("the zone loaded back from %s does not show the zone as saved" % zone)
     if min(editor_shown(loaded, movie)) < 0.5:
         fail("the editor's bar and panel are gone after the load")
