@@ -1371,10 +1371,21 @@ def is_name(r, g, b):
 def billboard_names(image):
     """The names drawn over the world, largest first: for each billboard's text its centre and how many
     letters it has (the stretches of columns its pixels cover, so that a letter broken across rows still
-    counts once). The pieces of the letters are put together into names by their rows and their size, so that
-    a near name's large letters and a far name's small ones touching beside it stay two names."""
+    counts once)."""
+    found = []
+    for points in name_groups(image, (0, 0, image.width, image.height * 0.6)):
+        xs = [x for x, _ in points]
+        ys = [y for _, y in points]
+        found.append((sum(xs) / len(xs), sum(ys) / len(ys), runs(xs)))
+    return found
+
+
+def name_groups(image, box):
+    """The pixels of each name drawn inside the box (pixels), largest first. The pieces of the letters are put
+    together into names by their rows and their size, so that a near name's large letters and a far name's small
+    ones touching beside it stay two names."""
     pieces = []
-    for piece in clusters(pixels_where(image, (0, 0, image.width, image.height * 0.6), is_name), 1):
+    for piece in clusters(pixels_where(image, box, is_name), 1):
         xs = [x for x, _ in piece]
         ys = [y for _, y in piece]
         pieces.append((min(xs), max(xs), min(ys), max(ys), piece))
@@ -1395,13 +1406,7 @@ def billboard_names(image):
                 break
         else:
             names.append([left, right, top, bottom, height, list(piece)])
-    found = []
-    for *_, points in sorted(names, key=lambda n: len(n[5]), reverse=True):
-        if len(points) >= 12:
-            xs = [x for x, _ in points]
-            ys = [y for _, y in points]
-            found.append((sum(xs) / len(xs), sum(ys) / len(ys), runs(xs)))
-    return found
+    return [points for *_, points in sorted(names, key=lambda n: len(n[5]), reverse=True) if len(points) >= 12]
 
 
 def case_names(road, output):

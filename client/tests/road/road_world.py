@@ -142,12 +142,11 @@ def name_heights(image, box):
     names = []
     left, top, right, bottom = (int(box[0] * image.width), int(box[1] * image.height),
                                 int(box[2] * image.width), int(box[3] * image.height))
-    found = road.pixels_where(image, (left, top, right, bottom), road.is_name)
-    for group in road.clusters(found, 6):
-        if len(group) >= 12:
-            ys = [y for _, y in group]
-            xs = [x for x, _ in group]
-            names.append((sum(xs) / len(xs) / image.width, max(ys) - min(ys) + 1, road.runs(xs)))
+    # Names on two lines near each other (the avatar's and a vendor's behind it) stay two names.
+    for group in road.name_groups(image, (left, top, right, bottom)):
+        ys = [y for _, y in group]
+        xs = [x for x, _ in group]
+        names.append((sum(xs) / len(xs) / image.width, max(ys) - min(ys) + 1, road.runs(xs)))
     return names
 
 
