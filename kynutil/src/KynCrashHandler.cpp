@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csetjmp>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -72,6 +73,34 @@ struct AlternateStack
     }
 };
 thread_local AlternateStack t_alternateStack;
+
+// Set while this thread collects one part of a report: a fault inside that part (a broken interface read by
+// the status callback) comes back here instead of ending the process without any report.
+thread_local sigjmp_buf* t_sectionGuard = nullptr;
+
+// Runs one part of the report; false when a fault or an exception cut it short, so its fixed text is used.
+template <typename Body> bool RunGuarded(Body&& body)
+{
+    sigjmp_buf guard;
+    sigjmp_buf* const outer = t_sectionGuard;
+    if (sigsetjmp(guard, 1) != 0)
+    {
+        t_sectionGuard = outer;
+        return false;
+    }
+    t_sectionGuard = &guard;
+    bool finished = true;
+    try
+    {
+        body();
+    }
+    catch (...)
+    {
+        finished = false;
+    }
+    t_sectionGuard = outer;
+    return finished;
+}
 
 void AppendLineF(std::u16string& report, const char16_t* format, ...)
 {
@@ -134,9 +163,10 @@ std::string HostName(std::string& description)
     return fullName;
 }
 
-void AppendMemory(std::u16string& report)
+KynCrashHandler::MemoryFigures ReadMemoryFigures()
 {
-    long pageSize = sysconf(_SC_PAGESIZE);
+    KynCrashHandler::MemoryFigures figures;
+    const uint64_t pageSize = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     unsigned long sizePages = 0;
     unsigned long residentPages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r"))
@@ -147,24 +177,21 @@ void AppendMemory(std::u16string& report)
         }
         std::fclose(statm);
     }
-    const uint64_t totalPhysical = MemInfoKB("MemTotal");
-    const uint64_t freePhysical = MemInfoKB("MemAvailable");
-    const uint64_t totalPaging = MemInfoKB("SwapTotal");
-    const uint64_t freePaging = MemInfoKB("SwapFree");
-    const uint64_t totalVirtual = MemInfoKB("CommitLimit");
+    figures.workingSetBytes = residentPages * pageSize;
+    figures.virtualBytes = sizePages * pageSize;
+    figures.totalPhysicalKB = MemInfoKB("MemTotal");
+    figures.freePhysicalKB = MemInfoKB("MemAvailable");
+    figures.totalPagingKB = MemInfoKB("SwapTotal");
+    figures.freePagingKB = MemInfoKB("SwapFree");
+    figures.totalVirtualKB = MemInfoKB("CommitLimit");
     const uint64_t committed = MemInfoKB("Committed_AS");
-    const uint64_t freeVirtual = totalVirtual > committed ? totalVirtual - committed : 0;
-    const long load =
-        totalPhysical != 0 ? static_cast<long>(100 * (totalPhysical - freePhysical) / totalPhysical) : 0;
-    AppendLineF(report, u"Using %*ld physical,%*ld virtual bytes. \n", 7,
-                static_cast<long>(residentPages * pageSize), 7, static_cast<long>(sizePages * pageSize));
-    AppendLineF(report, u"%ld percent of system memory is in use. \n", load);
-    AppendLineF(report, u"There are %*I64d total Kbytes of physical memory. \n", 7, totalPhysical);
-    AppendLineF(report, u"There are %*I64d free Kbytes of physical memory. \n", 7, freePhysical);
-    AppendLineF(report, u"There are %*I64d total Kbytes of paging file. \n", 7, totalPaging);
-    AppendLineF(report, u"There are %*I64d free Kbytes of paging file. \n", 7, freePaging);
-    AppendLineF(report, u"There are %*I64d total Kbytes of virtual memory. \n", 7, totalVirtual);
-    AppendLineF(report, u"There are %*I64d free Kbytes of virtual memory. \n", 7, freeVirtual);
+    figures.freeVirtualKB = figures.totalVirtualKB > committed ? figures.totalVirtualKB - committed : 0;
+    figures.loadPercent =
+        figures.totalPhysicalKB != 0
+            ? static_cast<uint32_t>(100 * (figures.totalPhysicalKB - figures.freePhysicalKB) /
+                                    figures.totalPhysicalKB)
+            : 0;
+    return figures;
 }
 
 void AppendRegisterValues(std::u16string& report, const KynCrashDump::State* context)
@@ -213,12 +240,17 @@ void SignalHandler(int signal, siginfo_t* info, void* rawContext)
 {
     CrashState& crash = State();
     const uint32_t self = SystemThread::CurrentThreadId();
+    if (t_sectionGuard != nullptr)
+    {
+        // The part of the report being collected is given up; the rest is still written.
+        siglongjmp(*t_sectionGuard, 1);
+    }
     uint32_t expected = 0;
     if (!crash.reportingThread.compare_exchange_strong(expected, self))
     {
         if (expected == self)
         {
-            // A fault inside the report itself: nothing more can be written.
+            // A fault inside the report outside its guarded parts: nothing more can be written.
             _exit(128 + signal);
         }
         // Another thread is reporting; it ends the process.
@@ -323,7 +355,9 @@ void KynCrashHandler::EnableCrashHandlers(bool on)
         if (on)
         {
             action.sa_sigaction = SignalHandler;
-            action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            // A fault inside the handler (in a part of the report) must reach it again rather than be
+            // blocked, which would let the kernel end the process with no report.
+            action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         }
         else
         {
@@ -450,35 +484,52 @@ std::u16string KynCrashHandler::BuildReport(const char* text, uint64_t location,
     if (crash.settings.statusCallback)
     {
         report += kDashes;
-        try
+        std::u16string status;
+        if (RunGuarded([&] { status = crash.settings.statusCallback(); }))
         {
-            report += crash.settings.statusCallback();
+            report += status;
         }
-        catch (...)
+        else
         {
             report += u"Failed to get additional information";
         }
         report += u" \r\n";
     }
     report += kDashes;
-    try
+    std::u16string memory;
+    if (RunGuarded([&] { AppendMemoryFigures(memory, ReadMemoryFigures()); }))
     {
-        AppendMemory(report);
+        report += memory;
     }
-    catch (...)
+    else
     {
         report += u"Failed to get memory info\n";
     }
-    try
+    std::u16string registers;
+    if (RunGuarded([&] { AppendRegisterValues(registers, context); }))
     {
-        AppendRegisterValues(report, context);
+        report += registers;
     }
-    catch (...)
+    else
     {
         report += u"Failure to get register values";
         report += u" \r\n";
     }
     return report;
+}
+
+void KynCrashHandler::AppendMemoryFigures(std::u16string& report, const MemoryFigures& figures)
+{
+    // The sizes are 64 bits wide here: the formatter reads a plain %ld as 32 bits, as Windows' long is.
+    AppendLineF(report, u"Using %*I64d physical,%*I64d virtual bytes. \n", 7, figures.workingSetBytes, 7,
+                figures.virtualBytes);
+    AppendLineF(report, u"%ld percent of system memory is in use. \n", figures.loadPercent);
+    AppendLineF(report, u"There are %*I64d total Kbytes of physical memory. \n", 7, figures.totalPhysicalKB);
+    AppendLineF(report, u"There are %*I64d free Kbytes of physical memory. \n", 7, figures.freePhysicalKB);
+    AppendLineF(report, u"There are %*I64d total Kbytes of paging file. \n", 7, figures.totalPagingKB);
+    AppendLineF(report, u"There are %*I64d free Kbytes of paging file. \n", 7, figures.freePagingKB);
+    AppendLineF(report, u"There are %*I64d total Kbytes of virtual memory. \n", 7, figures.totalVirtualKB);
+    AppendLineF(report, u"There are %*I64d free Kbytes of virtual memory. \n", 7, figures.freeVirtualKB);
 }
 
 bool KynCrashHandler::WriteReportTextFile(const std::u16string& report)

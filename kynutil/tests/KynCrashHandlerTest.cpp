@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -221,18 +222,55 @@ TEST_F(KynCrashHandlerTest, FaultOnAWorkerThread)
     EXPECT_EQ(std::string::npos, report.find("Interface status line"));
 }
 
+// A status callback that throws, or that faults on a broken interface inside the handler, gives up its part
+// alone: the rest of the report is still written.
 TEST_F(KynCrashHandlerTest, FailingStatusCallbackLeavesTheRestOfTheReport)
 {
-    EXPECT_EXIT(
+    const std::function<std::u16string()> callbacks[] = {
+        []() -> std::u16string { throw std::runtime_error("broken"); },
+        []() -> std::u16string
         {
-            KynCrashHandler::InstallCrashHandler([]() -> std::u16string
-                                                 { throw std::runtime_error("broken"); });
             WriteThroughNull();
+            return u"unreachable";
         },
-        ::testing::ExitedWithCode(128 + SIGSEGV), "");
-    const std::string report = temp.Read(FileEndingWith(".log"));
-    EXPECT_NE(std::string::npos, report.find("\nFailed to get additional information \r\n-----"));
-    EXPECT_NE(std::string::npos, report.find("Register Values:"));
+    };
+    for (const auto& callback : callbacks)
+    {
+        EXPECT_EXIT(
+            {
+                KynCrashHandler::InstallCrashHandler(callback);
+                WriteThroughNull();
+            },
+            ::testing::ExitedWithCode(128 + SIGSEGV), "");
+        const std::string name = FileEndingWith(".log");
+        ASSERT_FALSE(name.empty());
+        const std::string report = temp.Read(name);
+        std::filesystem::remove(temp.Prefix() + name);
+        EXPECT_EQ(0u, report.rfind("Error:Access violation", 0)) << report;
+        EXPECT_NE(std::string::npos, report.find("\nFailed to get additional information \r\n-----"));
+        EXPECT_NE(std::string::npos, report.find(" percent of system memory is in use. \n"));
+        EXPECT_NE(std::string::npos, report.find("Register Values:"));
+    }
+}
+
+// Sizes above 2 GiB keep all their digits; small ones are right-aligned in 7 characters.
+TEST(KynCrashReportTest, MemoryLinesCarry64BitSizes)
+{
+    KynCrashHandler::MemoryFigures figures;
+    figures.workingSetBytes = 3221225472ull;
+    figures.virtualBytes = 5368709120ull;
+    figures.loadPercent = 42;
+    figures.totalPhysicalKB = 16777216;
+    figures.freePhysicalKB = 1234;
+    std::u16string report;
+    KynCrashHandler::AppendMemoryFigures(report, figures);
+    EXPECT_EQ(0u, WStringToUTF8(report).rfind("Using 3221225472 physical,5368709120 virtual bytes. \n"
+                                              "42 percent of system memory is in use. \n"
+                                              "There are 16777216 total Kbytes of physical memory. \n"
+                                              "There are    1234 free Kbytes of physical memory. \n"
+                                              "There are       0 total Kbytes of paging file. \n",
+                                              0))
+        << WStringToUTF8(report);
 }
 
 // With bug reports switched off a fault takes its default course: no report, no upload.

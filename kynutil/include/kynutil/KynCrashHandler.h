@@ -70,6 +70,21 @@ public:
     // The report text as ReportCrash builds it, without delivering it.
     static std::u16string BuildReport(const char* text, uint64_t location, uint64_t code,
                                       const KynCrashDump::State* context);
+    // The process's and the system's memory at the moment of the report.
+    struct MemoryFigures
+    {
+        uint64_t workingSetBytes = 0;
+        uint64_t virtualBytes = 0;
+        uint32_t loadPercent = 0;
+        uint64_t totalPhysicalKB = 0;
+        uint64_t freePhysicalKB = 0;
+        uint64_t totalPagingKB = 0;
+        uint64_t freePagingKB = 0;
+        uint64_t totalVirtualKB = 0;
+        uint64_t freeVirtualKB = 0;
+    };
+    // The report's memory lines.
+    static void AppendMemoryFigures(std::u16string& report, const MemoryFigures& figures);
     // Writes the dump file of the given state (the calling thread's when null) and remembers its path.
     static bool WriteMinidump(const KynCrashDump::State* state);
     static void UploadCrashReport(const std::u16string& report);
