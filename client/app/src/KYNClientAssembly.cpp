@@ -126,6 +126,14 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
     {
         KYNCFGInterface::Setup setup;
         setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
+        setup.nameCrashReports =
+            [](const std::u16string& baseName, bool timeStamped, const std::u16string& extension)
+        {
+            KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
+            settings.reportBaseName = baseName;
+            settings.timeStampedNames = timeStamped;
+            settings.reportExtension = extension;
+        };
         return std::make_unique<KYNCFGInterface>(std::move(setup));
     }
     if (id == KYN_INTERFACE_RESMGR)

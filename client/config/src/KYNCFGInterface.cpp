@@ -98,6 +98,11 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
     {
         setup.appDataFolder = SystemFolders::GetLocalAppDataFolder();
     }
+    if (setup.nameCrashReports)
+    {
+        setup.nameCrashReports(UTF8ToWString(KYNUserFolder::GetCrashReportBaseName(setup.appDataFolder)),
+                               true, u".log");
+    }
     // The settings files and the log files live here; the shell may have made the folders already.
     KYNUserFolder::CreateUserFolders(setup.appDataFolder);
     hardware = setup.hardware;

@@ -465,3 +465,24 @@ TEST_F(KYNCFGInterfaceTest, AMissingLocaleFallsBackToEnglish)
 }
 
 } // namespace
+
+// The crash reports are named before the boot configuration is read, so a crash while it loads (or while
+// BUGREPORTS switches the handlers) is already filed in the user's "Log Files".
+TEST_F(KYNCFGInterfaceTest, CrashReportsAreNamedBeforeTheSettingsLoad)
+{
+    temp.Write("game/run/boot.cfg", "BUGREPORTS=7:1");
+    KYNCFGInterface::Setup setup = TestSetup(temp, "game/run", table, &hardware);
+    std::vector<std::string> steps;
+    setup.nameCrashReports =
+        [&](const std::u16string& baseName, bool timeStamped, const std::u16string& extension)
+    {
+        steps.push_back("names " + WStringToUTF8(baseName) + (timeStamped ? " stamped " : " plain ") +
+                        WStringToUTF8(extension));
+    };
+    setup.enableCrashHandlers = [&](bool on) { steps.push_back(on ? "handlers on" : "handlers off"); };
+    KYNCFGInterface cfg(std::move(setup));
+    EXPECT_EQ((std::vector<std::string>{"names " + temp.Folder("appdata") +
+                                            "Korvane/Tessar/Log Files/KYNCrashLog" + " stamped .log",
+                                        "handlers on"}),
+              steps);
+}

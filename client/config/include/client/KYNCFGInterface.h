@@ -46,6 +46,10 @@ public:
         KYNMessageBox* messageBox = nullptr;
         bool loadLocale = true;
         std::function<void(bool)> enableCrashHandlers;
+        // Names the crash reports (base name with its folder, time-stamped names, extension) before anything
+        // else is read, so a crash while the settings load is already filed in the user's "Log Files".
+        std::function<void(const std::u16string& baseName, bool timeStamped, const std::u16string& extension)>
+            nameCrashReports;
     };
 
     KYNCFGInterface();
