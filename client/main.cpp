@@ -134,6 +134,7 @@ int main(int argc, char** argv)
     {
         KYNClientWindowProc windowProc(table, client,
                                        [&window](int32_t& w, int32_t& h) { window.GetClientSize(w, h); });
+        windowProc.SetWindowSizer([&window](int32_t w, int32_t h) { window.SetOuterSize(w, h); });
         // A frame whose present does not wait for the display (the driver refused a swap interval, or the
         // renderer left out a frame that showed nothing new) would run the loop as fast as the processors
         // allow: the loop sleeps out such a refresh itself instead.

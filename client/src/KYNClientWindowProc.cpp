@@ -9,6 +9,7 @@
 #include "kyninput/SetWindowHasFocusMsg.h"
 #include "kyninput/UpdateCursorLockMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/RenderReqValidScreensizeMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIPasteText.h"
 #include "kynutil/KynStringConvert.h"
@@ -52,12 +53,19 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
         SetWindowFocus(true);
         return;
     case WindowMessage::kKillFocus:
+    case WindowMessage::kEnterSizeMove:
         SetWindowFocus(false);
         return;
     case WindowMessage::kExitSizeMove:
         SetWindowFocus(true);
         UpdateRenderParams();
         return;
+    case WindowMessage::kSizing:
+    {
+        std::array<int32_t, 4> rect = message.rect;
+        HandleWindowSizing(static_cast<uint32_t>(message.wparam), rect);
+        return;
+    }
     case WindowMessage::kKeyDown:
     case WindowMessage::kSysKeyDown:
         SendKey(message, kKeyDownKind);
@@ -172,4 +180,24 @@ void KYNClientWindowProc::UpdateRenderParams()
         m_clientSize(width, height);
     }
     SendScreenResizeNotices(m_table, width, height);
+}
+
+bool KYNClientWindowProc::HandleWindowSizing(uint32_t edge, std::array<int32_t, 4>& rect)
+{
+    RenderReqValidScreensizeMsg request;
+    request.rect = rect;
+    request.edge = static_cast<int32_t>(edge);
+    if (!m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &request, KYN_MSG_SITE))
+    {
+        return false;
+    }
+    const std::array<int32_t, 4> dragged = rect;
+    rect[2] = rect[0] + request.width;
+    rect[3] = rect[1] + request.height;
+    // The window system has already applied the dragged size; only a corrected one is set again.
+    if (rect != dragged && m_windowSizer)
+    {
+        m_windowSizer(request.width, request.height);
+    }
+    return true;
 }

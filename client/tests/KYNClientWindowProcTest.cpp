@@ -7,6 +7,7 @@
 #include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/RenderReqValidScreensizeMsg.h"
 #include "kynrender/ResizeScreenMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIOnResize.h"
@@ -23,6 +24,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 
 namespace
@@ -84,8 +86,21 @@ struct WindowProcFixture
                 details.push_back("ui size " + std::to_string(static_cast<UIOnResize&>(m).width));
             return true;
         };
+        proc.SetWindowSizer([this](int32_t w, int32_t h)
+                            { details.push_back("sizer " + std::to_string(w) + "x" + std::to_string(h)); });
         render.answer = [this](BaseMessage& m)
         {
+            if (m.msgID == RenderReqValidScreensizeMsg::kID)
+            {
+                // Corrects every drag to 4:3.
+                auto& valid = static_cast<RenderReqValidScreensizeMsg&>(m);
+                valid.width = valid.rect[2] - valid.rect[0];
+                valid.height = valid.width * 3 / 4;
+                details.push_back("valid " + std::to_string(valid.edge) + " " +
+                                  std::to_string(valid.rect[2] - valid.rect[0]) + "x" +
+                                  std::to_string(valid.rect[3] - valid.rect[1]));
+                return true;
+            }
             if (m.msgID != ResizeScreenMsg::kID)
                 return false;
             auto& resize = static_cast<ResizeScreenMsg&>(m);
@@ -113,17 +128,28 @@ struct WindowProcFixture
     // Pushes SDL events through the translator and the window procedure.
     void Feed(std::initializer_list<SDL_Event> events)
     {
-        SDLEventTranslator translator;
         std::vector<WindowMessage> messages;
         for (const SDL_Event& event : events)
         {
             translator.Translate(event, messages);
         }
+        Handle(messages);
+    }
+    // What the time alone decides, at nowMs of SDL's clock.
+    void Settle(uint32_t nowMs)
+    {
+        std::vector<WindowMessage> messages;
+        translator.Settle(nowMs, messages);
+        Handle(messages);
+    }
+    void Handle(const std::vector<WindowMessage>& messages)
+    {
         for (const WindowMessage& message : messages)
         {
             proc.Handle(message);
         }
     }
+    SDLEventTranslator translator;
     size_t Count(const std::string& entry) const { return std::count(journal.begin(), journal.end(), entry); }
 };
 
@@ -136,12 +162,22 @@ SDL_Event Key(uint32_t type, SDL_Scancode code, uint8_t repeat = 0)
     return event;
 }
 
-SDL_Event Window(uint8_t kind)
+SDL_Event Window(uint8_t kind, uint32_t timeMs = 0)
 {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = kind;
+    event.window.timestamp = timeMs;
     return event;
+}
+
+// A size the window system gave the window; SDL follows it with SIZE_CHANGED.
+SDL_Event Resized(int32_t width, int32_t height, uint32_t timeMs)
+{
+    SDL_Event resized = Window(SDL_WINDOWEVENT_RESIZED, timeMs);
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    return resized;
 }
 
 WindowMessage KeyMessage(uint32_t message, int64_t lparam)
@@ -227,30 +263,70 @@ TEST(KYNClientWindowProcTest, FocusPointerClicksAndClipboard)
     EXPECT_EQ((std::vector<std::string>{"paste copied \xc3\xa9"}), f.details);
 }
 
-// The size kinds keep the loop's state; maximising, and restoring from maximised, recompute the render
-// parameters once each; a resize by the user recomputes them too.
+// SDL's own sequences: a change of state comes with its size, before or after it, and recomputes the render
+// parameters only as the state says (maximising, and restoring from maximised, once each); a drag asks the
+// render interface for a valid size at each step, sizes the window to the answer, and recomputes the render
+// parameters once at its end, with the focus given up for the drag.
 TEST(KYNClientWindowProcTest, ResizeChain)
 {
     WindowProcFixture f;
-    f.Feed({Window(SDL_WINDOWEVENT_MINIMIZED)});
+    const auto sizeChanged = [](uint32_t t) { return Window(SDL_WINDOWEVENT_SIZE_CHANGED, t); };
+    f.Feed({Window(SDL_WINDOWEVENT_FOCUS_GAINED, 1), Window(SDL_WINDOWEVENT_MINIMIZED, 10)});
     EXPECT_EQ(KYNClient::kSizeMinimised, f.client.GetSizeState());
+    f.Feed({Window(SDL_WINDOWEVENT_RESTORED, 1000), Resized(1024, 768, 1004), sizeChanged(1004)});
+    f.Settle(2000);
+    EXPECT_EQ(KYNClient::kSizeRestored, f.client.GetSizeState());
     EXPECT_EQ(0u, f.Count("Send 10031 15"));
-    f.Feed({Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_MAXIMIZED),
-            Window(SDL_WINDOWEVENT_MAXIMIZED)});
+    // The size before the state, as a window manager may send them.
+    f.Feed({Resized(1920, 1080, 3000), sizeChanged(3000), Window(SDL_WINDOWEVENT_MAXIMIZED, 3020)});
+    f.Settle(4000);
+    f.Feed({Window(SDL_WINDOWEVENT_MAXIMIZED, 5000)});
+    f.Settle(6000);
     EXPECT_EQ(KYNClient::kSizeMaximised, f.client.GetSizeState());
     EXPECT_EQ(1u, f.Count("Send 10031 15"));
-    f.Feed({Window(SDL_WINDOWEVENT_RESTORED)});
+    f.Feed({Window(SDL_WINDOWEVENT_RESTORED, 7000), Resized(1024, 768, 7010), sizeChanged(7010)});
+    f.Settle(8000);
     EXPECT_EQ(2u, f.Count("Send 10031 15"));
     EXPECT_EQ(2u, f.Count("Send 7041 8"));
-    EXPECT_EQ((std::vector<std::string>{"resize 1024x768", "ui size 1024", "aspect 70 1024",
+    EXPECT_EQ(0u, f.Count("Send 10065 15"));
+    EXPECT_EQ(1u, f.Count("Send 6001 2"));
+    EXPECT_EQ((std::vector<std::string>{"cursor -1", "resize 1024x768", "ui size 1024", "aspect 70 1024",
                                         "resize 1024x768", "ui size 1024", "aspect 70 1024"}),
               f.details);
 
+    // A drag by the right edge, then by the corner.
+    f.details.clear();
+    f.Feed({Resized(1100, 768, 9000), sizeChanged(9000), Resized(1200, 768, 9030), sizeChanged(9030),
+            Resized(1280, 800, 9060), sizeChanged(9060)});
+    f.Settle(9200);
+    EXPECT_FALSE(f.client.HasFocus());
+    f.Settle(9300);
+    EXPECT_EQ(2u, f.Count("Send 10031 15"));
+    f.Settle(9400);
+    EXPECT_TRUE(f.client.HasFocus());
+    EXPECT_EQ(3u, f.Count("Send 10031 15"));
+    EXPECT_EQ(3u, f.Count("Send 7041 8"));
+    EXPECT_EQ((std::vector<std::string>{"cursor -2", "valid 2 1100x768", "sizer 1100x825", "valid 2 1200x768",
+                                        "sizer 1200x900", "valid 8 1280x800", "sizer 1280x960", "cursor -1",
+                                        "resize 1024x768", "ui size 1024", "aspect 70 1024"}),
+              f.details);
+
+    // A window sized in the background ends its drag without the focus.
+    f.Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST, 10000), Resized(1280, 960, 10100), sizeChanged(10100)});
+    f.Settle(10300);
+    f.Settle(10700);
+    EXPECT_FALSE(f.client.HasFocus());
+    EXPECT_EQ(4u, f.Count("Send 10031 15"));
+
+    // The render interface moved and sized the window itself: the end of a move, once.
     f.details.clear();
     f.renderResizes = false;
-    f.Feed({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    SDL_Event moved{};
+    moved.type = SDLEventTranslator::ExitSizeMoveEventType();
+    f.Feed({moved, sizeChanged(11000)});
+    f.Settle(12000);
     EXPECT_EQ((std::vector<std::string>{"cursor -1", "resize 1024x768"}), f.details);
-    EXPECT_TRUE(f.client.HasFocus());
+    EXPECT_EQ(5u, f.Count("Send 10031 15"));
 
     EXPECT_FALSE(f.proc.IsQuitPosted());
     f.Feed({Window(SDL_WINDOWEVENT_CLOSE)});

@@ -2,6 +2,7 @@
 
 #include "platform/window/WindowMessage.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -26,6 +27,11 @@ public:
     void SetWindowFocus(bool focus);
     // Passes the new client size to level, render, UI and camera.
     void UpdateRenderParams();
+    // Lets the render interface correct the outer rectangle (left, top, right, bottom) the user drags by the
+    // edge; false when it gave no answer. The corrected size goes to the window sizer.
+    bool HandleWindowSizing(uint32_t edge, std::array<int32_t, 4>& rect);
+    // Sizes the window to a corrected outer size; none leaves the window as the user dragged it.
+    void SetWindowSizer(std::function<void(int32_t, int32_t)> sizer) { m_windowSizer = std::move(sizer); }
 
     bool IsQuitPosted() const { return m_quitPosted; }
     bool IsMouseTracked() const { return m_mouseTracked; }
@@ -38,6 +44,7 @@ private:
     KYNInterfaceTable& m_table;
     KYNClient& m_client;
     std::function<void(int32_t&, int32_t&)> m_clientSize;
+    std::function<void(int32_t, int32_t)> m_windowSizer;
     bool m_mouseTracked = false;
     bool m_quitPosted = false;
 };

@@ -100,9 +100,11 @@ void SDLEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
         switch (event.window.event)
         {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_hasFocus = true;
             message.message = WindowMessage::kSetFocus;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_hasFocus = false;
             message.message = WindowMessage::kKillFocus;
             break;
         case SDL_WINDOWEVENT_LEAVE:
@@ -112,15 +114,38 @@ void SDLEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
+            // The size that came just before belongs to this change of state, not to a drag.
+            if (m_pending && event.window.timestamp - m_pendingSize.timeMs <= kSettleMs)
+            {
+                m_pending = false;
+                m_width = m_pendingSize.width;
+                m_height = m_pendingSize.height;
+            }
+            m_stateChanged = true;
+            m_stateChangeMs = event.window.timestamp;
             message.message = WindowMessage::kSize;
             message.wparam = event.window.event == SDL_WINDOWEVENT_MINIMIZED   ? WindowMessage::kSizeMinimised
                              : event.window.event == SDL_WINDOWEVENT_MAXIMIZED ? WindowMessage::kSizeMaximised
                                                                                : WindowMessage::kSizeRestored;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The end of a resize by the user: the shell recomputes the render parameters then.
-            message.message = WindowMessage::kExitSizeMove;
-            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        {
+            // A size set from outside (SDL follows every size with SIZE_CHANGED, which says nothing more).
+            const Size size{event.window.data1, event.window.data2, event.window.timestamp};
+            if (m_stateChanged && size.timeMs - m_stateChangeMs <= kSettleMs)
+            {
+                m_width = size.width;
+                m_height = size.height;
+                return;
+            }
+            if (m_pending)
+            {
+                TakeSize(m_pendingSize, out);
+            }
+            m_pending = true;
+            m_pendingSize = size;
+            return;
+        }
         case SDL_WINDOWEVENT_CLOSE:
             message.message = WindowMessage::kClose;
             break;
@@ -155,6 +180,63 @@ void SDLEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
         out.push_back(message);
         return;
     default:
+        if (event.type == ExitSizeMoveEventType())
+        {
+            message.message = WindowMessage::kExitSizeMove;
+            out.push_back(message);
+        }
         return;
     }
+}
+
+void SDLEventTranslator::Settle(uint32_t nowMs, std::vector<WindowMessage>& out)
+{
+    if (m_pending && nowMs - m_pendingSize.timeMs > kSettleMs)
+    {
+        m_pending = false;
+        TakeSize(m_pendingSize, out);
+    }
+    if (m_sizing && !m_pending && nowMs - m_lastStepMs > kDragEndMs)
+    {
+        m_sizing = false;
+        WindowMessage end;
+        end.message = WindowMessage::kExitSizeMove;
+        out.push_back(end);
+        if (!m_hasFocus)
+        {
+            // The end of a drag claims the focus; a window sized in the background has none to claim.
+            WindowMessage lost;
+            lost.message = WindowMessage::kKillFocus;
+            out.push_back(lost);
+        }
+    }
+}
+
+void SDLEventTranslator::TakeSize(const Size& size, std::vector<WindowMessage>& out)
+{
+    if (!m_sizing)
+    {
+        m_sizing = true;
+        WindowMessage begin;
+        begin.message = WindowMessage::kEnterSizeMove;
+        out.push_back(begin);
+    }
+    const bool widthChanged = size.width != m_width;
+    const bool heightChanged = size.height != m_height;
+    WindowMessage step;
+    step.message = WindowMessage::kSizing;
+    step.wparam = widthChanged && !heightChanged   ? WindowMessage::kEdgeRight
+                  : heightChanged && !widthChanged ? WindowMessage::kEdgeBottom
+                                                   : WindowMessage::kEdgeBottomRight;
+    step.rect = {0, 0, size.width, size.height};
+    out.push_back(step);
+    m_width = size.width;
+    m_height = size.height;
+    m_lastStepMs = size.timeMs;
+}
+
+uint32_t SDLEventTranslator::ExitSizeMoveEventType()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
 }

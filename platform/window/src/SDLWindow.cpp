@@ -100,20 +100,39 @@ bool SDLWindow::SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height
     {
         return false;
     }
-    int top = 0, left = 0, bottom = 0, right = 0;
-    // A borderless window, or a driver that does not know its frame, has none.
-    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
-    {
-        top = left = bottom = right = 0;
-    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetFrame(left, top, right, bottom);
     SDL_SetWindowPosition(m_window, x + left, y + top);
     SDL_SetWindowSize(m_window, std::max(1, width - left - right), std::max(1, height - top - bottom));
     SDL_Event moved{};
-    moved.type = SDL_WINDOWEVENT;
-    moved.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    moved.window.windowID = SDL_GetWindowID(m_window);
-    SDL_GetWindowSize(m_window, &moved.window.data1, &moved.window.data2);
-    return SDL_PushEvent(&moved) == 1;
+    moved.type = SDLEventTranslator::ExitSizeMoveEventType();
+    return moved.type != static_cast<uint32_t>(-1) && SDL_PushEvent(&moved) == 1;
+}
+
+void SDLWindow::GetFrame(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
+{
+    int t = 0, l = 0, b = 0, r = 0;
+    // A borderless window, or a driver that does not know its frame, has none.
+    if (m_window == nullptr || SDL_GetWindowBordersSize(m_window, &t, &l, &b, &r) != 0)
+    {
+        t = l = b = r = 0;
+    }
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+}
+
+bool SDLWindow::SetOuterSize(int32_t width, int32_t height)
+{
+    if (m_window == nullptr)
+    {
+        return false;
+    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetFrame(left, top, right, bottom);
+    SDL_SetWindowSize(m_window, std::max(1, width - left - right), std::max(1, height - top - bottom));
+    return true;
 }
 
 int SDLWindow::GetSwapInterval() const
@@ -234,6 +253,18 @@ void SDLWindow::PollMessages(std::vector<WindowMessage>& out)
             }
         }
         m_translator.Translate(event, out);
+    }
+    m_translator.Settle(SDL_GetTicks(), out);
+    // The sizing steps carry the outer rectangle, frame included, as the render interface measures it.
+    int32_t x = 0, y = 0, left = 0, top = 0, right = 0, bottom = 0;
+    GetPosition(x, y);
+    GetFrame(left, top, right, bottom);
+    for (WindowMessage& message : out)
+    {
+        if (message.message == WindowMessage::kSizing)
+        {
+            message.rect = {x - left, y - top, x + message.rect[2] + right, y + message.rect[3] + bottom};
+        }
     }
 }
 

@@ -105,7 +105,6 @@ TEST(SDLEventTranslatorTest, WindowPointerTextAndPadEvents)
         {WindowMessage::kSize, WindowMessage::kSizeMinimised},
         {WindowMessage::kSize, WindowMessage::kSizeMaximised},
         {WindowMessage::kSize, WindowMessage::kSizeRestored},
-        {WindowMessage::kExitSizeMove, 0},
         {WindowMessage::kClose, 0},
     };
     ASSERT_EQ(expected.size(), out.size());

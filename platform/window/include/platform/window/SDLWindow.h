@@ -83,6 +83,11 @@ public:
     // Places and sizes the window so that its outer rectangle, frame included, is the given one, then queues
     // the end of a move or size (WindowMessage::kExitSizeMove), as after the user dragged it.
     bool SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Sizes the window, where it stands, so that its outer rectangle measures width x height: the size a
+    // drag was corrected to.
+    bool SetOuterSize(int32_t width, int32_t height);
+    // The frame's widths around the client area, 0 without a frame.
+    void GetFrame(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     // The swap interval frames are presented at: -1 adaptive, 1 every refresh, 0 unpaced.
     int GetSwapInterval() const;
     // The refresh rate in hertz of the display the window is on, 0 when the display does not say.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ struct WindowMessage
         kHotKey = 0x0312,
         kMouseLeave = 0x02A3,
         kDrawClipboard = 0x0308,
+        kSizing = 0x0214,
+        kEnterSizeMove = 0x0231,
         kExitSizeMove = 0x0232,
         // Messages of this layer with no window-message counterpart.
         kGamepadButton = 0x8001,
@@ -42,10 +45,17 @@ struct WindowMessage
     };
     // The hot key the window registers for Print Screen.
     static constexpr uint32_t kPrintScreenHotKey = 53;
+    // Sizing edges of kSizing.
+    static constexpr uint32_t kEdgeRight = 2;
+    static constexpr uint32_t kEdgeBottom = 6;
+    static constexpr uint32_t kEdgeBottomRight = 8;
 
     uint32_t message = 0;
     uint64_t wparam = 0;
     int64_t lparam = 0;
     // The clipboard's text for kDrawClipboard; the typed text for kChar (wparam holds its first unit).
     std::u16string text;
+    // kSizing: the window's outer rectangle (left, top, right, bottom) the user dragged it to; wparam holds
+    // the edge dragged (2 right, 6 bottom, 8 bottom right).
+    std::array<int32_t, 4> rect = {};
 };
