@@ -209,6 +209,11 @@ TEST(GameMessageLua, WrongTypesRaiseScriptErrors)
         {"return {bFlag = 1}", "Invalid type for argument '(*this).bFlag', expecting boolean"},
         {"return {ePhase = 'DANCE'}", "Unknown enum value: DANCE"},
         {"return {objectID = 5}", "KYNGameObjProxy expected"},
+        // The message classes' own form reads numbers with the library's check: only numbers and numeric
+        // text.
+        {"return {iValue = true}", "number expected, got boolean"},
+        {"return {fValue = {}}", "number expected, got table"},
+        {"return {iValue = 'seven'}", "number expected, got string"},
     };
     for (const auto& c : cases)
     {

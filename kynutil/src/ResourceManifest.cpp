@@ -19,6 +19,17 @@ int32_t ReadNumber(const std::string& text)
     return static_cast<int32_t>(std::atoi(text.c_str()));
 }
 
+// The line keeps its line feed: it is one of the separators, so a last field left empty before it still
+// counts.
+bool ReadLine(std::istream& file, std::string& line)
+{
+    if (!std::getline(file, line))
+        return false;
+    if (!file.eof())
+        line += '\n';
+    return true;
+}
+
 } // namespace
 
 bool ResourceManifest::LoadFile(const char* fileName, const char* folder)
@@ -32,7 +43,7 @@ bool ResourceManifest::LoadFile(const char* fileName, const char* folder)
 
     std::string line;
     std::vector<std::string> fields;
-    if (!std::getline(file, line) || !std::getline(file, line))
+    if (!ReadLine(file, line) || !ReadLine(file, line))
         return false;
     TokenizeString(fields, line, kSeparators);
     if (fields.size() < 2)
@@ -41,9 +52,9 @@ bool ResourceManifest::LoadFile(const char* fileName, const char* folder)
     mVersionText = fields[1];
     if (fields.size() > 2)
         mVersionText2 = fields[2];
-    std::getline(file, line);
+    ReadLine(file, line);
 
-    while (std::getline(file, line))
+    while (ReadLine(file, line))
     {
         fields.clear();
         TokenizeString(fields, line, kSeparators);

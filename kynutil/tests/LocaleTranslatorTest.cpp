@@ -53,6 +53,37 @@ TEST_F(LocaleTranslatorTest, SubstitutesPhraseReferences)
     }
 }
 
+// The parameter list's own rules: which characters separate, split and quote. An unknown key stays as its
+// text, so "X%(a=b)Y" is a template of its own.
+TEST_F(LocaleTranslatorTest, ReadsTheParameterList)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        // The character after a separating comma is never a separator: the second comma starts the next name.
+        {u"%[HELLO,a=1,,who=2]", u"Hi %(who)!"},
+        {u"%[TWICE,a=1,,b=2]", u"1 and %(a)"},
+        // The construct's own comma is no separating comma, so a comma right after it still separates.
+        {u"%[HELLO,,who=2]", u"Hi 2!"},
+        // A second "=" moves the split: the name holds the first.
+        {u"%[HELLO,who=a=b]", u"Hi %(who)!"},
+        {u"X%[X%(a=b)Y,a=b=c]", u"XXcY"},
+        // An escaped quote does not end the quoted value, so its comma stays in it.
+        {u"%[HELLO,who='it\\'s, ok']", u"Hi it\\'s, ok!"},
+        // A quote as the list's first character opens nothing.
+        {u"%[HELLO,'x,who=2]", u"Hi 2!"},
+        // The construct ends at the first "]" whatever the quotes say.
+        {u"%[HELLO,who='a]b']", u"Hi 'a!b']"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, Substituted(c.text)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
 TEST_F(LocaleTranslatorTest, SelfReferringPhrasesStopAtTheDepthBound)
 {
     // Without a bound these recurse until the stack runs out.
@@ -124,6 +155,11 @@ TEST_F(LocaleTranslatorTest, FormatsAfterSubstitution)
 
     ASSERT_TRUE(translator.FormatWithStrings(out, u"%s, \\%s, %s and %s", {u"a", u"%s", u"%[NAME]"}));
     EXPECT_EQ(u"a, \\%s, %s and Stormrider", out);
+    // Each string goes into the next "%s" after the text before it, however short the inserted text is.
+    ASSERT_TRUE(translator.FormatWithStrings(out, u"%s%s", {u"a", u"b"}));
+    EXPECT_EQ(u"ab", out);
+    ASSERT_TRUE(translator.FormatWithStrings(out, u"%s!", {u"ab%s", u"x"}));
+    EXPECT_EQ(u"ab%s!", out);
 }
 
 TEST(LocaleKeys, KeysAndPlaceholders)

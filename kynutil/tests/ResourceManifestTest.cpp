@@ -82,3 +82,27 @@ TEST_F(ResourceManifestTest, InvalidOrMissingManifest)
     EXPECT_EQ(0u, mManifest.GetRecordCount());
     EXPECT_EQ(0, mManifest.GetVersion());
 }
+
+// With line feeds alone, the line feed is the separator that closes an empty last field.
+TEST_F(ResourceManifestTest, EmptyLastFieldBeforeALineFeedCounts)
+{
+    mFolder.Write("manifest.txt", "x\n"
+                                  "42,\n"
+                                  "x\n"
+                                  "client\\res\\blank.txt,1,a,2,b,\n"
+                                  "client\\res\\short.txt,1,a,2,\n"
+                                  "client\\res\\last.txt,1,a,2,b,");
+    ASSERT_TRUE(mManifest.LoadFile("manifest.txt", mFolder.Prefix().c_str()))
+        << "\"42,\" is a header of two fields";
+    EXPECT_EQ(42, mManifest.GetVersion());
+    EXPECT_EQ("", mManifest.GetVersionText());
+
+    const ResourceManifest::Record* blank = mManifest.Find("blank.txt");
+    ASSERT_NE(nullptr, blank) << "six fields, the last one empty";
+    EXPECT_EQ("b", blank->text2);
+    EXPECT_EQ("", blank->text3);
+    EXPECT_EQ(nullptr, mManifest.Find("short.txt")) << "five fields with the empty one";
+    EXPECT_EQ(nullptr, mManifest.Find("last.txt"))
+        << "at the end of the file no separator closes the empty field";
+    EXPECT_EQ(1u, mManifest.GetRecordCount());
+}

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -50,6 +52,12 @@ private:
     bool mSendTerm;
 };
 
+std::string CurrentUser()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user != nullptr ? user->pw_name : "";
+}
+
 CommandLineArgs Args(std::vector<const char*> args)
 {
     args.insert(args.begin(), "server");
@@ -79,6 +87,16 @@ protected:
         std::fclose(mOutput);
     }
     std::string Unit() const { return mFolder.Read("systemd/user/zone-relay.service"); }
+    std::string Link() const
+    {
+        return mFolder.Prefix() + "systemd/user/default.target.wants/zone-relay.service";
+    }
+    bool Enabled() const
+    {
+        std::error_code error;
+        return std::filesystem::is_symlink(Link(), error) &&
+               std::filesystem::read_symlink(Link(), error) == GetServiceUnitPath(u"zone-relay");
+    }
 
     TempFolder mFolder;
     std::FILE* mOutput = nullptr;
@@ -137,10 +155,11 @@ TEST(ServiceRunTest, ServiceRunsUntilSigterm)
 
 TEST_F(ServiceInstallTest, InstallWritesAUnitAndUpdatesIt)
 {
-    EXPECT_EQ(0, RunServiceCommandLine(
-                     u"zone-relay", &mApp,
-                     Args({"-install", "-manual", "-account", "svc", "-password", "hunter2", "-port", "9"}),
-                     mOutput));
+    const std::string user = CurrentUser();
+    EXPECT_EQ(0, RunServiceCommandLine(u"zone-relay", &mApp,
+                                       Args({"-install", "-manual", "-account", user.c_str(), "-password",
+                                             "hunter2", "-port", "9"}),
+                                       mOutput));
     EXPECT_TRUE(mApp.runs.empty());
     char folder[4096];
     ASSERT_TRUE(GetModuleFolder(folder, sizeof(folder), mOutput));
@@ -149,15 +168,64 @@ TEST_F(ServiceInstallTest, InstallWritesAUnitAndUpdatesIt)
                                            "kynutil_tests\" \"-port\" \"9\" "
                                            "\"-service\"\n"))
         << unit;
-    EXPECT_NE(std::string::npos, unit.find("User=svc\n"));
+    EXPECT_EQ(std::string::npos, unit.find("User=")) << "a user unit runs as its own user";
     EXPECT_EQ(std::string::npos, unit.find("hunter2")) << "the password is never written down";
     EXPECT_EQ(std::string::npos, unit.find("WantedBy")) << "a manual service does not start by itself";
+    EXPECT_FALSE(Enabled());
 
     EXPECT_EQ(0, RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install"}), mOutput));
     EXPECT_NE(std::string::npos,
               Unit().find("ExecStart=\"" + std::string(folder) + "kynutil_tests\" \"-service\"\n"));
     EXPECT_NE(std::string::npos, Unit().find("WantedBy=default.target"));
+    EXPECT_TRUE(Enabled()) << "an automatic service is enabled, so it starts at login";
     EXPECT_EQ("Service installed successfully\nService updated successfully\n", OutputOf(mOutput));
+}
+
+TEST_F(ServiceInstallTest, AutomaticStartEnablesTheUnitAndManualStartDoesNot)
+{
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install"}), mOutput);
+    EXPECT_TRUE(Enabled());
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install", "-manual"}), mOutput);
+    EXPECT_FALSE(Enabled()) << "an update to demand start disables the unit";
+    EXPECT_EQ(std::string::npos, Unit().find("WantedBy"));
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install"}), mOutput);
+    ASSERT_TRUE(Enabled());
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-uninstall"}), mOutput);
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::is_symlink(Link(), error)) << "no link is left behind to a removed unit";
+}
+
+TEST_F(ServiceInstallTest, AnUpdateKeepsTheAccountAndTheRestOfTheUnit)
+{
+    std::filesystem::create_directories(mFolder.Prefix() + "systemd/user");
+    mFolder.Write("systemd/user/zone-relay.service",
+                  "[Unit]\nDescription=Zone relay of the north shard\n\n"
+                  "[Service]\nType=forking\nUser=svc\n"
+                  "ExecStart=/old/relay -service\nEnvironment=SHARD=north\n");
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install", "-account", "other", "-port", "9"}),
+                          mOutput);
+    EXPECT_EQ("Service updated successfully\n", OutputOf(mOutput));
+    const std::string unit = Unit();
+    char folder[4096];
+    ASSERT_TRUE(GetModuleFolder(folder, sizeof(folder), mOutput));
+    EXPECT_EQ("[Unit]\nDescription=Zone relay of the north shard\n\n"
+              "[Service]\nType=simple\nUser=svc\nExecStart=\"" +
+                  std::string(folder) +
+                  "kynutil_tests\" \"-port\" \"9\" \"-service\"\n"
+                  "Environment=SHARD=north\n\n[Install]\nWantedBy=default.target\n",
+              unit);
+}
+
+TEST_F(ServiceInstallTest, AnAccountTheUserUnitCannotRunAsIsRefused)
+{
+    RunServiceCommandLine(u"zone-relay", &mApp, Args({"-install", "-account", "kyn-no-such-account"}),
+                          mOutput);
+    EXPECT_EQ("", Unit());
+    EXPECT_FALSE(Enabled());
+    EXPECT_EQ(
+        "A user service always runs as its own user, not as account \"kyn-no-such-account\": install it "
+        "as that user\nCreateService failed (1)\n",
+        OutputOf(mOutput));
 }
 
 TEST_F(ServiceInstallTest, UninstallRemovesTheUnit)

@@ -11,6 +11,7 @@
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LocaleFontMap.h"
+#include "kynutil/testing/KynLogTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -265,12 +266,21 @@ TEST_F(KYNTranslatorTest, FontAliasesAndTheFontLibrary)
                                         "$QV_Italicfont=Arial Rounded MT Bold/1/1.000000"}),
               map.fonts);
 
+    // en_US names no font library: the default is used, and said so.
+    const std::u16string warning =
+        u"GetFinalFontPath couldn't find FONTMAP_FONTLIB, using default: fonts_en.swf";
+    std::u16string folder;
+    translator.GetFontLibFolder(folder);
     std::u16string path;
+    size_t mark = KynLogTexts::Lines().size();
     translator.GetFontLibPath(path);
-    EXPECT_NE(std::u16string::npos, path.find(u"/ui/fontlibs/fonts_en.swf"));
+    EXPECT_EQ(folder + u"fonts_en.swf", path);
+    EXPECT_TRUE(KynLogTexts::LoggedSince(mark, warning));
     ASSERT_TRUE(translator.SetLocale(u"de_DE"));
+    mark = KynLogTexts::Lines().size();
     translator.GetFontLibPath(path);
-    EXPECT_NE(std::u16string::npos, path.find(u"/ui/fontlibs/fonts_de.swf"));
+    EXPECT_EQ(folder + u"fonts_de.swf", path);
+    EXPECT_FALSE(KynLogTexts::LoggedSince(mark, warning)) << "the locale names its library";
 }
 
 // The font library lies below the resource folder "res": the client finds it from its install folder and from
