@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <future>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -138,6 +140,60 @@ TEST(HttpMonitorTest, ServesPagesAndRefusesEverythingElse)
     EXPECT_EQ(42u, answer.size() - answer.find("\r\n\r\n") - 4);
     // A request that fills the buffer without ending is cut there, never read past it.
     EXPECT_EQ(0u, Exchange(port, "GET /" + std::string(5000, 'x')).find("HTTP/1.1 410 "));
+}
+
+namespace
+{
+
+// A monitor whose socket thread waits at its start until the test lets it go.
+class LateMonitor : public httpMonitor
+{
+public:
+    std::promise<void> go;
+
+protected:
+    void OnSocketThreadStarted() override { go.get_future().wait(); }
+};
+
+struct StartCall
+{
+    httpMonitor* monitor;
+};
+
+void* CallStart(void* call)
+{
+    static_cast<StartCall*>(call)->monitor->Start(0);
+    return nullptr;
+}
+
+} // namespace
+
+// Start gives up waiting after a second; a socket thread that only gets going later must not write into the
+// stack Start ran on. Start runs on a stack of the test's own, so a late write there shows.
+TEST(HttpMonitorTest, ASocketThreadLaterThanTheStartWaitLeavesTheCallersStackAlone)
+{
+    constexpr size_t kStackBytes = 1 << 20;
+    std::vector<unsigned char> stack(kStackBytes + 4096);
+    auto* base = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(stack.data()) + 4095) &
+                                                  ~static_cast<uintptr_t>(4095));
+    LateMonitor monitor;
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstack(&attributes, base, kStackBytes));
+    StartCall call{&monitor};
+    pthread_t caller;
+    ASSERT_EQ(0, pthread_create(&caller, &attributes, &CallStart, &call));
+    pthread_join(caller, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_FALSE(monitor.IsListening());
+
+    std::fill(base, base + kStackBytes, 0xA5);
+    monitor.go.set_value();
+    ASSERT_TRUE(WaitFor([&] { return monitor.IsListening(); }));
+    EXPECT_EQ(base + kStackBytes,
+              std::find_if(base, base + kStackBytes, [](unsigned char b) { return b != 0xA5; }))
+        << "the late socket thread wrote into the dead Start frame";
+    EXPECT_EQ(0u, Exchange(monitor.GetPort(), "GET /none HTTP/1.1\r\n\r\n").find("HTTP/1.1 410 "));
 }
 
 TEST_F(HttpServerTest, QueuesXmlPostsAndSendsTheOwnersReply)
