@@ -204,30 +204,32 @@ void httpServer::WorkerThread()
     }
 }
 
+ClientConnection* httpServer::FindFreeSlot()
+{
+    for (auto& connection : mConnections)
+    {
+        std::lock_guard holdConnection(connection->lock);
+        if (connection->state == ClientConnection::kAccepting && connection->fd < 0)
+            return connection.get();
+    }
+    return nullptr;
+}
+
 void httpServer::AcceptClients()
 {
     std::lock_guard hold(mAcceptLock);
-    mSlotFreed = false;
     for (;;)
     {
-        ClientConnection* free = nullptr;
-        for (auto& connection : mConnections)
-        {
-            std::lock_guard holdConnection(connection->lock);
-            if (connection->state == ClientConnection::kAccepting && connection->fd < 0)
-            {
-                free = connection.get();
-                break;
-            }
-        }
+        ClientConnection* free = FindFreeSlot();
         if (free == nullptr)
         {
-            // A slot reset while this pass looked at the others is taken on a second look.
-            if (mSlotFreed.exchange(false))
-                continue;
-            // Every slot is busy: clients wait in the backlog until one is reset.
+            // Every slot is busy: clients wait in the backlog until one is reset. A slot freed since the look
+            // above is found by the second look, or its Reset finds the pause and arms the listener itself;
+            // whoever takes the pause back owns the listener.
             mAcceptPaused = true;
-            return;
+            free = FindFreeSlot();
+            if (free == nullptr || !mAcceptPaused.exchange(false))
+                return;
         }
         const int fd = ::accept4(mSocket.GetFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
@@ -245,7 +247,11 @@ void httpServer::AcceptClients()
         free->activity = NowTick();
         ::epoll_ctl(mEpoll, EPOLL_CTL_ADD, fd, &event);
     }
-    mAcceptPaused = false;
+    ArmListener();
+}
+
+void httpServer::ArmListener()
+{
     epoll_event listen{};
     listen.events = EPOLLIN | EPOLLONESHOT;
     listen.data.u64 = kListenKey;
@@ -277,17 +283,9 @@ void httpServer::Reset(ClientConnection& connection)
     connection.activity = 0;
     ++connection.serial;
     Log(u"ClientConnection::FinishReset %d", connection.index);
-    mSlotFreed = true;
-    // A client may be waiting for this slot; the listener is armed again from this thread's next pass.
-    std::unique_lock hold(mAcceptLock, std::try_to_lock);
-    if (hold.owns_lock() && mAcceptPaused)
-    {
-        mAcceptPaused = false;
-        epoll_event listen{};
-        listen.events = EPOLLIN | EPOLLONESHOT;
-        listen.data.u64 = kListenKey;
-        ::epoll_ctl(mEpoll, EPOLL_CTL_MOD, mSocket.GetFd(), &listen);
-    }
+    // A client may be waiting in the backlog for this slot.
+    if (mAcceptPaused.exchange(false))
+        ArmListener();
 }
 
 void httpServer::Serve(ClientConnection& connection)

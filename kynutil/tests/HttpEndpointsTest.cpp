@@ -297,3 +297,31 @@ TEST(HttpServerStartTest, RefusesATakenPortAndAnEmptyPool)
     httpServer empty;
     EXPECT_FALSE(empty.Start(0, 1, 0, 100));
 }
+
+// With its only slot taken, the pool leaves the next client in the backlog; the owner's reply frees the slot
+// while that client is arriving, and the listener must be armed again whichever thread sees which first.
+TEST(HttpServerPoolTest, AFullPoolTakesTheWaitingClientOnceASlotIsFreed)
+{
+    httpServer server;
+    ASSERT_TRUE(server.Start(0, 3, 1, 5000));
+    const uint16_t port = server.GetPort();
+    const std::string request = Post("/a", "<?xml?><a/>");
+    auto connect = [&] { return std::async(std::launch::async, [&] { return Exchange(port, request); }); };
+    std::future<std::string> holder = connect();
+    std::vector<GameRequest> taken;
+    ASSERT_TRUE(WaitFor([&] { return server.HasGameRequests(); }));
+    server.TakeGameRequests(taken);
+    for (int round = 0; round < 200; ++round)
+    {
+        std::future<std::string> waiting = connect();
+        server.PostGameReply({taken.back().connection, taken.back().serial, "<ok/>", 0});
+        EXPECT_NE(std::string::npos, holder.get().find("<ok/>")) << round;
+        ASSERT_TRUE(WaitFor([&] { return server.HasGameRequests(); }))
+            << "the pool stopped accepting, round " << round;
+        taken.clear();
+        server.TakeGameRequests(taken);
+        holder = std::move(waiting);
+    }
+    server.PostGameReply({taken.back().connection, taken.back().serial, "<ok/>", 0});
+    EXPECT_NE(std::string::npos, holder.get().find("<ok/>"));
+}

@@ -72,6 +72,8 @@ private:
 
     void WorkerThread();
     void AcceptClients();
+    ClientConnection* FindFreeSlot();
+    void ArmListener();
     void HandleControls();
     void Arm(ClientConnection& connection, bool forWriting);
     void Reset(ClientConnection& connection);
@@ -96,8 +98,8 @@ private:
     std::vector<std::unique_ptr<ClientConnection>> mConnections;
 
     std::mutex mAcceptLock;
-    bool mAcceptPaused = false;
-    std::atomic<bool> mSlotFreed = false;
+    // Set while every slot is busy and the listener is left unarmed.
+    std::atomic<bool> mAcceptPaused = false;
 
     mutable std::mutex mQueueLock;
     std::vector<GameRequest> mRequests;
