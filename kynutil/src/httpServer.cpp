@@ -109,7 +109,10 @@ bool httpServer::Start(uint16_t port, uint32_t threadCount, uint32_t connectionC
     }
     if (!mSocket.Listen(mBindAddress, port, 0, 8, true))
     {
-        Log(u"httpServer::httpServer() BIND FAILED Port:%d", int(port));
+        if (mSocket.ListenFailed())
+            Log(u"httpServer::httpServer() LISTEN FAILED");
+        else
+            Log(u"httpServer::httpServer() BIND FAILED Port:%d", int(port));
         Shutdown();
         return false;
     }
@@ -167,6 +170,13 @@ void httpServer::Shutdown()
     mEpoll = mWake = -1;
 }
 
+void httpServer::LogFailedOperation(const ClientConnection& connection, int error)
+{
+    Log(u"GetQueuedCompletionStatus error: %d", error);
+    if (error == ECONNABORTED)
+        Log(u"ClientConnection::ConnectionAborted %d", connection.index);
+}
+
 void httpServer::WorkerThread()
 {
     epoll_event event{};
@@ -175,6 +185,8 @@ void httpServer::WorkerThread()
         const int count = ::epoll_wait(mEpoll, &event, 1, -1);
         if (mStopping)
             break;
+        if (count < 0 && errno != EINTR)
+            Log(u"GetQueuedCompletionStatus error: %d", errno);
         if (count <= 0)
             continue;
         const uint64_t key = event.data.u64;
@@ -202,6 +214,7 @@ void httpServer::WorkerThread()
         connection.activity = 0;
         Serve(connection);
     }
+    Log(u"Completion status shutdown");
 }
 
 ClientConnection* httpServer::FindFreeSlot()
@@ -271,9 +284,11 @@ void httpServer::Reset(ClientConnection& connection)
 {
     if (connection.fd >= 0)
     {
-        ::shutdown(connection.fd, SHUT_RDWR);
+        if (::shutdown(connection.fd, SHUT_RDWR) == 0 || errno == ENOTCONN)
+            Log(u"Disconnect Success!");
+        else
+            Log(u"Disconnect returned false");
         ::close(connection.fd);
-        Log(u"Disconnect Success!");
     }
     connection.fd = -1;
     connection.state = ClientConnection::kAccepting;
@@ -315,6 +330,8 @@ void httpServer::ReadRequest(ClientConnection& connection)
             break;
         if (got <= 0)
         {
+            if (got < 0)
+                LogFailedOperation(connection, errno);
             Reset(connection);
             return;
         }
@@ -422,7 +439,11 @@ void httpServer::ContinueSend(ClientConnection& connection)
             return;
         }
         if (sent <= 0)
+        {
+            if (sent < 0)
+                LogFailedOperation(connection, errno);
             break;
+        }
         connection.responseSent += static_cast<size_t>(sent);
     }
     connection.state = ClientConnection::kDisconnecting;

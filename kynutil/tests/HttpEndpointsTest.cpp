@@ -1,4 +1,5 @@
 #include "kynutil/HttpSocket.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/httpMonitor.h"
 #include "kynutil/httpServer.h"
 
@@ -8,6 +9,8 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <future>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -285,6 +288,56 @@ TEST_F(HttpServerTest, SilentClientsAreDroppedAfterTheTimeOut)
     ASSERT_EQ(std::future_status::ready, client.wait_for(std::chrono::seconds(0)));
     EXPECT_EQ("", client.get());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
+
+namespace
+{
+
+// Counts, for the rest of the program, the logged lines that equal a text.
+class LineCounter : public KynLogger::Reporter
+{
+public:
+    LineCounter() : Reporter(0) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        std::lock_guard hold(mLock);
+        ++mCounts[text];
+        return true;
+    }
+    size_t Count(const std::u16string& text)
+    {
+        std::lock_guard hold(mLock);
+        return mCounts[text];
+    }
+
+private:
+    std::mutex mLock;
+    std::map<std::u16string, size_t> mCounts;
+};
+
+LineCounter& LoggedLines()
+{
+    static LineCounter* counter = []
+    {
+        auto owned = std::make_unique<LineCounter>();
+        LineCounter* held = owned.get();
+        GetKynLogger().AddReporter(std::move(owned));
+        return held;
+    }();
+    return *counter;
+}
+
+} // namespace
+
+TEST(HttpServerStartTest, EachWorkerLogsItsShutdown)
+{
+    LineCounter& lines = LoggedLines();
+    const size_t before = lines.Count(u"Completion status shutdown");
+    {
+        httpServer server;
+        ASSERT_TRUE(server.Start(0, 3, 1, 100));
+    }
+    EXPECT_EQ(before + 3, lines.Count(u"Completion status shutdown"));
 }
 
 TEST(HttpServerStartTest, RefusesATakenPortAndAnEmptyPool)

@@ -71,6 +71,7 @@ private:
     };
 
     void WorkerThread();
+    void LogFailedOperation(const ClientConnection& connection, int error);
     void AcceptClients();
     ClientConnection* FindFreeSlot();
     void ArmListener();
