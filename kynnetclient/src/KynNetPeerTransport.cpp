@@ -1,4 +1,5 @@
 #include "kynnetclient/KynNetPeerTransport.h"
+#include "kynutil/KynClientStats.h"
 
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
@@ -95,7 +96,8 @@ void KynNetPeerTransport::Close(int32_t connection)
     mLinks.erase(found);
     if (mBase != nullptr && link.open)
     {
-        // Without notice, so that the same server can be connected again at once; it sees the connection lost.
+        // Without notice, so that the same server can be connected again at once; it sees the connection
+        // lost.
         mBase->CloseConnection(link.connectionId, false);
     }
 }
@@ -187,18 +189,26 @@ bool KynNetPeerTransport::GetStatistics(int32_t connection, KynNameValue& out) c
     {
         return false;
     }
-    statistics.ForEachKey(
-        [&out](const char16_t* key, auto value, bool wide)
-        {
-            if (wide)
-            {
-                out.SetUInt64(key, static_cast<uint64_t>(value));
-            }
-            else
-            {
-                out.SetUInt32(key, static_cast<uint32_t>(value));
-            }
-        });
+    // Each figure goes to the usage counter of its key; the fold adds them to what the set holds.
+    KynClientStats counters;
+    counters.aa = static_cast<int32_t>(statistics.messagesWaiting);
+    counters.ab = static_cast<int32_t>(statistics.messagesSent);
+    counters.ae = static_cast<int32_t>(statistics.reliableMessagesSent);
+    counters.af = static_cast<int32_t>(statistics.packetsLost);
+    counters.bb = static_cast<int64_t>(statistics.bytesSent);
+    counters.bc = static_cast<float>(statistics.reliableBytesInFlight);
+    counters.bd = static_cast<float>(statistics.mtu);
+    counters.be = static_cast<int64_t>(statistics.reliableBytesSent);
+    counters.bg = static_cast<float>(statistics.roundTripMs);
+    counters.bh = static_cast<float>(statistics.roundTripVarianceMs);
+    counters.cb = static_cast<int32_t>(statistics.messagesReceived);
+    counters.cd = static_cast<int64_t>(statistics.bytesReceived);
+    counters.da = static_cast<int32_t>(statistics.reliableMessagesReceived);
+    counters.db = static_cast<int32_t>(statistics.messagesDropped);
+    counters.dc = static_cast<int64_t>(statistics.reliableBytesReceived);
+    counters.ga = static_cast<int32_t>(statistics.secondsConnected);
+    counters.gb = static_cast<int32_t>(statistics.packetLossPerMille);
+    AddClientStatsToNameValue(counters, out, true);
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "gamemessages/PlayFXEffect.h"
-#include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/NetworkSendPacketMsg.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynNetClient.h"
@@ -15,8 +15,8 @@
 #include "kynnetclient/NetworkMsg8016.h"
 #include "kynnetclient/NetworkSendChatMsg.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
-#include "kyntestserver/KynTestServerHost.h"
 #include "kynruzadezoreru/BBBBlueprintAnswerMsg.h"
+#include "kyntestserver/KynTestServerHost.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginFeedback.h"
@@ -120,8 +120,17 @@ TEST_F(NetClientLoopback, LogsInPlaysAndTalksOverTheKit)
     ASSERT_EQ(4, lists[0].count);
     EXPECT_EQ(std::u16string(u"Charlie"), lists[0].records[2].name);
     NetworkMsg8016 statistics;
+    statistics.statistics.SetInt64(u"bb", 1000);
     Send(statistics);
-    EXPECT_TRUE(statistics.statistics.HasKey(u"bb"));
+    // Every usage counter, in its signed type, added to what the set held.
+    const KynNameValue& figures = statistics.statistics;
+    EXPECT_EQ(38u, figures.Size());
+    EXPECT_EQ(KynTypedValue::kInt32, figures.GetValue(u"aa").GetTag());
+    EXPECT_EQ(KynTypedValue::kInt32, figures.GetValue(u"bg").GetTag());
+    EXPECT_EQ(KynTypedValue::kInt64, figures.GetValue(u"bb").GetTag());
+    EXPECT_EQ(KynTypedValue::kBool, figures.GetValue(u"di").GetTag());
+    EXPECT_EQ(0, figures.GetInt64(u"ba"));
+    EXPECT_GT(figures.GetInt64(u"bb"), 1000) << "the bytes sent are added to the held value";
     NetworkMsg8012 ping;
     Send(ping);
     EXPECT_GE(ping.ping, 0);
@@ -299,8 +308,8 @@ TEST(NetClientWorld, GameMessageTravelsBothWaysThroughTheGameObjectInterface)
 }
 } // namespace
 
-// Build mode's blueprint requests go to the world server as it builds them, and the server's answers come back
-// to the build mode whole, with their length.
+// Build mode's blueprint requests go to the world server as it builds them, and the server's answers come
+// back to the build mode whole, with their length.
 TEST_F(NetClientLoopback, BlueprintRequestsComeBackToTheBuildMode)
 {
     Start("loopback-pass", u"Charlie");
@@ -309,7 +318,8 @@ TEST_F(NetClientLoopback, BlueprintRequestsComeBackToTheBuildMode)
     buildMode.answer = [&answers](BaseMessage& message)
     {
         const auto& answer = static_cast<BBBBlueprintAnswerMsg&>(message);
-        answers.emplace_back(message.msgID, std::vector<uint8_t>(answer.packet, answer.packet + answer.length));
+        answers.emplace_back(message.msgID,
+                             std::vector<uint8_t>(answer.packet, answer.packet + answer.length));
         return true;
     };
     table.RegisterInterface(&buildMode);
@@ -371,7 +381,8 @@ TEST_F(NetClientLoopback, BlueprintRequestsComeBackToTheBuildMode)
     send(item);
     ASSERT_TRUE(PumpUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers[1].first, 2024u);
-    EXPECT_EQ(answers[1].second, (std::vector<uint8_t>{5, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "no autosave";
+    EXPECT_EQ(answers[1].second, (std::vector<uint8_t>{5, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "no autosave";
     EXPECT_EQ(answers[2].first, 2025u);
     ASSERT_EQ(answers[2].second.size(), 16u);
     EXPECT_EQ(answers[2].second[7], 1) << "the blueprint is the character's";

@@ -13,6 +13,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynProcess.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
 
@@ -310,7 +311,7 @@ int KYNGameObjProxy::l2cSetVar(lua_State* L)
     if (vars->GetLuaError())
     {
         vars->SetLuaError(false);
-        return lua_error(L);
+        RaiseLuaError(L, nullptr);
     }
     return 0;
 }

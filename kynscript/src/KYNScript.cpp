@@ -10,6 +10,7 @@
 #include "kynscript/KYNScriptSystem.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynProcess.h"
 #include "kynutil/KynWholeFile.h"
 #include "kynutil/LuaToString.h"
 
@@ -131,7 +132,7 @@ int ScriptFolderLoader(lua_State* L)
 {
     // A script error unwinds past C++ destructors, so it is raised only once the module's text is freed.
     if (!LoadScriptModule(L))
-        return lua_error(L);
+        RaiseLuaError(L, nullptr);
     return 1;
 }
 } // namespace
@@ -384,7 +385,7 @@ void KYNScript::InstructionHook(lua_State* L, lua_Debug* ar)
     lua_pushfstring(
         L, "file: %s\nline: %d\nScript too complicated or has infinite loop. Called %d instructions.",
         ar->short_src, ar->currentline, static_cast<int>(kInstructionLimit));
-    lua_error(L);
+    RaiseLuaError(L, nullptr);
 }
 
 std::string KYNScript::DescribeStack(lua_State* L)

@@ -18,6 +18,7 @@ bool HttpSocket::Listen(const std::string& address, uint16_t port, int extraPort
                         bool nonBlocking)
 {
     Close();
+    mListenFailed = false;
     sockaddr_in where{};
     where.sin_family = AF_INET;
     if (::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1)
@@ -36,6 +37,7 @@ bool HttpSocket::Listen(const std::string& address, uint16_t port, int extraPort
         {
             if (::listen(fd, backlog) != 0)
             {
+                mListenFailed = true;
                 ::close(fd);
                 return false;
             }

@@ -2,8 +2,11 @@
 
 #include "kynutil/KynNameValue.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -43,11 +46,29 @@ const Counter kCounters[] = {
 };
 #undef KYN_COUNTER
 
+// Counters wrap as the figures they count do, rather than overflow.
+template <typename T> T Add(T held, T counter)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<Unsigned>(held) + static_cast<Unsigned>(counter));
+}
+
 template <typename T> T Read(const KynClientStats& stats, size_t offset)
 {
     T value;
     std::memcpy(&value, reinterpret_cast<const char*>(&stats) + offset, sizeof(T));
     return value;
+}
+
+// A floating-point counter toward zero; one beyond the 32-bit range (or not a number) is held at its bound.
+int32_t TruncatedCounter(const KynClientStats& stats, size_t offset)
+{
+    const float value = Read<float>(stats, offset);
+    if (!(value > -2147483648.0f))
+        return value < 0.0f ? INT32_MIN : 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -63,14 +84,16 @@ void AddClientStatsToNameValue(const KynClientStats& stats, KynNameValue& values
         switch (counter.kind)
         {
         case CounterKind::Int32:
-            values.SetInt32(key, (present ? values.GetInt32(key) : 0) + Read<int32_t>(stats, counter.offset));
+            values.SetInt32(key,
+                            Add(present ? values.GetInt32(key) : 0, Read<int32_t>(stats, counter.offset)));
             break;
         case CounterKind::Float32:
-            values.SetInt32(key, (present ? values.GetInt32(key) : 0) +
-                                     static_cast<int32_t>(Read<float>(stats, counter.offset)));
+            values.SetInt32(key,
+                            Add(present ? values.GetInt32(key) : 0, TruncatedCounter(stats, counter.offset)));
             break;
         case CounterKind::Int64:
-            values.SetInt64(key, (present ? values.GetInt64(key) : 0) + Read<int64_t>(stats, counter.offset));
+            values.SetInt64(
+                key, Add<int64_t>(present ? values.GetInt64(key) : 0, Read<int64_t>(stats, counter.offset)));
             break;
         case CounterKind::Flag:
             values.SetBool(key, Read<bool>(stats, counter.offset));

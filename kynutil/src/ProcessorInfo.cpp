@@ -1,9 +1,15 @@
 #include "kynutil/ProcessorInfo.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 namespace
 {
@@ -42,11 +48,12 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// The nominal (maximum) frequency of one processor in MHz, 0 when cpufreq does not report it.
+// The base (sold-at) rate of one processor in MHz, 0 when cpufreq does not report it. Its maximum is the
+// boost rate, which the processor only holds for a while; the tiers are set by the base rate.
 double ReadCpufreqMHz(const std::string& root, size_t index)
 {
     std::string path =
-        JoinRoot(root, "sys/devices/system/cpu/cpu") + std::to_string(index) + "/cpufreq/cpuinfo_max_freq";
+        JoinRoot(root, "sys/devices/system/cpu/cpu") + std::to_string(index) + "/cpufreq/base_frequency";
     std::ifstream file(path);
     double kHz = 0.0;
     if (file && (file >> kHz) && kHz > 0.0)
@@ -146,16 +153,12 @@ int RoundToNominalMHz(float speed)
     return result;
 }
 
-int ReadCPUSpeedMHz(const std::string& root)
+int ReadCPUSpeedMHz(const std::string& root, float (*measure)())
 {
     double mhz = ReadCpufreqMHz(root, 0);
-    if (mhz <= 0.0)
+    if (mhz <= 0.0 && measure != nullptr)
     {
-        std::vector<CpuinfoBlock> blocks = ReadCpuinfo(root);
-        if (!blocks.empty())
-        {
-            mhz = blocks.front().mhz;
-        }
+        mhz = measure();
     }
     if (mhz <= 0.0)
     {
@@ -164,8 +167,30 @@ int ReadCPUSpeedMHz(const std::string& root)
     return RoundToNominalMHz(static_cast<float>(mhz));
 }
 
+float MeasureCounterMHz()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The time-stamp counter runs at the base rate whatever the current clock; counted against the
+    // monotonic clock for a second, yielding between samples.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const unsigned long long startTicks = __rdtsc();
+    long long elapsedMs = 0;
+    unsigned long long elapsedTicks = 0;
+    while (elapsedMs < 1000)
+    {
+        elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        elapsedTicks = __rdtsc() - startTicks;
+        std::this_thread::yield();
+    }
+    return static_cast<float>(static_cast<double>(elapsedTicks) / (static_cast<double>(elapsedMs) * 1000.0));
+#else
+    return 0.0f;
+#endif
+}
+
 int GetCPUSpeedMHz()
 {
-    static const KeptCPUSpeed live("/");
+    static const KeptCPUSpeed live("/", &MeasureCounterMHz);
     return live.GetMHz();
 }

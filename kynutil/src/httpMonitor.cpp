@@ -84,11 +84,10 @@ void httpMonitor::Start(uint16_t port)
     mStarted = true;
     if (port != 0)
         mPort = port;
-    std::atomic<bool> ready = false;
-    mThread = std::thread(&httpMonitor::SocketThread, this, &ready);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (!ready && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto ready = std::make_shared<StartSignal>();
+    mThread = std::thread(&httpMonitor::SocketThread, this, ready);
+    std::unique_lock hold(ready->lock);
+    ready->changed.wait_for(hold, std::chrono::milliseconds(1000), [&ready] { return ready->set; });
 }
 
 bool httpMonitor::AddPage(const std::string& name, MonitorPage::Builder builder, int32_t charset,
@@ -137,11 +136,16 @@ void httpMonitor::BuildPages()
     GetPerfProfiler().PopScope();
 }
 
-void httpMonitor::SocketThread(std::atomic<bool>* ready)
+void httpMonitor::SocketThread(std::shared_ptr<StartSignal> ready)
 {
+    OnSocketThreadStarted();
     const bool listening = mSocket.Listen(mBindAddress, mPort, kPortsTried - 1, SOMAXCONN, false);
     mListening = listening;
-    *ready = true;
+    {
+        std::lock_guard hold(ready->lock);
+        ready->set = true;
+    }
+    ready->changed.notify_all();
     if (!listening)
     {
         GetKynLogger().LogF(2, u"httpMonitor: no free port from %d", int(mPort));

@@ -109,7 +109,10 @@ bool httpServer::Start(uint16_t port, uint32_t threadCount, uint32_t connectionC
     }
     if (!mSocket.Listen(mBindAddress, port, 0, 8, true))
     {
-        Log(u"httpServer::httpServer() BIND FAILED Port:%d", int(port));
+        if (mSocket.ListenFailed())
+            Log(u"httpServer::httpServer() LISTEN FAILED");
+        else
+            Log(u"httpServer::httpServer() BIND FAILED Port:%d", int(port));
         Shutdown();
         return false;
     }
@@ -167,6 +170,13 @@ void httpServer::Shutdown()
     mEpoll = mWake = -1;
 }
 
+void httpServer::LogFailedOperation(const ClientConnection& connection, int error)
+{
+    Log(u"GetQueuedCompletionStatus error: %d", error);
+    if (error == ECONNABORTED)
+        Log(u"ClientConnection::ConnectionAborted %d", connection.index);
+}
+
 void httpServer::WorkerThread()
 {
     epoll_event event{};
@@ -175,6 +185,8 @@ void httpServer::WorkerThread()
         const int count = ::epoll_wait(mEpoll, &event, 1, -1);
         if (mStopping)
             break;
+        if (count < 0 && errno != EINTR)
+            Log(u"GetQueuedCompletionStatus error: %d", errno);
         if (count <= 0)
             continue;
         const uint64_t key = event.data.u64;
@@ -202,32 +214,35 @@ void httpServer::WorkerThread()
         connection.activity = 0;
         Serve(connection);
     }
+    Log(u"Completion status shutdown");
+}
+
+ClientConnection* httpServer::FindFreeSlot()
+{
+    for (auto& connection : mConnections)
+    {
+        std::lock_guard holdConnection(connection->lock);
+        if (connection->state == ClientConnection::kAccepting && connection->fd < 0)
+            return connection.get();
+    }
+    return nullptr;
 }
 
 void httpServer::AcceptClients()
 {
     std::lock_guard hold(mAcceptLock);
-    mSlotFreed = false;
     for (;;)
     {
-        ClientConnection* free = nullptr;
-        for (auto& connection : mConnections)
-        {
-            std::lock_guard holdConnection(connection->lock);
-            if (connection->state == ClientConnection::kAccepting && connection->fd < 0)
-            {
-                free = connection.get();
-                break;
-            }
-        }
+        ClientConnection* free = FindFreeSlot();
         if (free == nullptr)
         {
-            // A slot reset while this pass looked at the others is taken on a second look.
-            if (mSlotFreed.exchange(false))
-                continue;
-            // Every slot is busy: clients wait in the backlog until one is reset.
+            // Every slot is busy: clients wait in the backlog until one is reset. A slot freed since the look
+            // above is found by the second look, or its Reset finds the pause and arms the listener itself;
+            // whoever takes the pause back owns the listener.
             mAcceptPaused = true;
-            return;
+            free = FindFreeSlot();
+            if (free == nullptr || !mAcceptPaused.exchange(false))
+                return;
         }
         const int fd = ::accept4(mSocket.GetFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
@@ -245,7 +260,11 @@ void httpServer::AcceptClients()
         free->activity = NowTick();
         ::epoll_ctl(mEpoll, EPOLL_CTL_ADD, fd, &event);
     }
-    mAcceptPaused = false;
+    ArmListener();
+}
+
+void httpServer::ArmListener()
+{
     epoll_event listen{};
     listen.events = EPOLLIN | EPOLLONESHOT;
     listen.data.u64 = kListenKey;
@@ -265,9 +284,11 @@ void httpServer::Reset(ClientConnection& connection)
 {
     if (connection.fd >= 0)
     {
-        ::shutdown(connection.fd, SHUT_RDWR);
+        if (::shutdown(connection.fd, SHUT_RDWR) == 0 || errno == ENOTCONN)
+            Log(u"Disconnect Success!");
+        else
+            Log(u"Disconnect returned false");
         ::close(connection.fd);
-        Log(u"Disconnect Success!");
     }
     connection.fd = -1;
     connection.state = ClientConnection::kAccepting;
@@ -277,17 +298,9 @@ void httpServer::Reset(ClientConnection& connection)
     connection.activity = 0;
     ++connection.serial;
     Log(u"ClientConnection::FinishReset %d", connection.index);
-    mSlotFreed = true;
-    // A client may be waiting for this slot; the listener is armed again from this thread's next pass.
-    std::unique_lock hold(mAcceptLock, std::try_to_lock);
-    if (hold.owns_lock() && mAcceptPaused)
-    {
-        mAcceptPaused = false;
-        epoll_event listen{};
-        listen.events = EPOLLIN | EPOLLONESHOT;
-        listen.data.u64 = kListenKey;
-        ::epoll_ctl(mEpoll, EPOLL_CTL_MOD, mSocket.GetFd(), &listen);
-    }
+    // A client may be waiting in the backlog for this slot.
+    if (mAcceptPaused.exchange(false))
+        ArmListener();
 }
 
 void httpServer::Serve(ClientConnection& connection)
@@ -317,6 +330,8 @@ void httpServer::ReadRequest(ClientConnection& connection)
             break;
         if (got <= 0)
         {
+            if (got < 0)
+                LogFailedOperation(connection, errno);
             Reset(connection);
             return;
         }
@@ -424,7 +439,11 @@ void httpServer::ContinueSend(ClientConnection& connection)
             return;
         }
         if (sent <= 0)
+        {
+            if (sent < 0)
+                LogFailedOperation(connection, errno);
             break;
+        }
         connection.responseSent += static_cast<size_t>(sent);
     }
     connection.state = ClientConnection::kDisconnecting;

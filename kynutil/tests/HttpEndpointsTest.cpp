@@ -1,13 +1,18 @@
 #include "kynutil/HttpSocket.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/httpMonitor.h"
 #include "kynutil/httpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <future>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -140,6 +145,60 @@ TEST(HttpMonitorTest, ServesPagesAndRefusesEverythingElse)
     EXPECT_EQ(0u, Exchange(port, "GET /" + std::string(5000, 'x')).find("HTTP/1.1 410 "));
 }
 
+namespace
+{
+
+// A monitor whose socket thread waits at its start until the test lets it go.
+class LateMonitor : public httpMonitor
+{
+public:
+    std::promise<void> go;
+
+protected:
+    void OnSocketThreadStarted() override { go.get_future().wait(); }
+};
+
+struct StartCall
+{
+    httpMonitor* monitor;
+};
+
+void* CallStart(void* call)
+{
+    static_cast<StartCall*>(call)->monitor->Start(0);
+    return nullptr;
+}
+
+} // namespace
+
+// Start gives up waiting after a second; a socket thread that only gets going later must not write into the
+// stack Start ran on. Start runs on a stack of the test's own, so a late write there shows.
+TEST(HttpMonitorTest, ASocketThreadLaterThanTheStartWaitLeavesTheCallersStackAlone)
+{
+    constexpr size_t kStackBytes = 1 << 20;
+    std::vector<unsigned char> stack(kStackBytes + 4096);
+    auto* base = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(stack.data()) + 4095) &
+                                                  ~static_cast<uintptr_t>(4095));
+    LateMonitor monitor;
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstack(&attributes, base, kStackBytes));
+    StartCall call{&monitor};
+    pthread_t caller;
+    ASSERT_EQ(0, pthread_create(&caller, &attributes, &CallStart, &call));
+    pthread_join(caller, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_FALSE(monitor.IsListening());
+
+    std::fill(base, base + kStackBytes, 0xA5);
+    monitor.go.set_value();
+    ASSERT_TRUE(WaitFor([&] { return monitor.IsListening(); }));
+    EXPECT_EQ(base + kStackBytes,
+              std::find_if(base, base + kStackBytes, [](unsigned char b) { return b != 0xA5; }))
+        << "the late socket thread wrote into the dead Start frame";
+    EXPECT_EQ(0u, Exchange(monitor.GetPort(), "GET /none HTTP/1.1\r\n\r\n").find("HTTP/1.1 410 "));
+}
+
 TEST_F(HttpServerTest, QueuesXmlPostsAndSendsTheOwnersReply)
 {
     auto client = std::async(
@@ -231,6 +290,56 @@ TEST_F(HttpServerTest, SilentClientsAreDroppedAfterTheTimeOut)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }
 
+namespace
+{
+
+// Counts, for the rest of the program, the logged lines that equal a text.
+class LineCounter : public KynLogger::Reporter
+{
+public:
+    LineCounter() : Reporter(0) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        std::lock_guard hold(mLock);
+        ++mCounts[text];
+        return true;
+    }
+    size_t Count(const std::u16string& text)
+    {
+        std::lock_guard hold(mLock);
+        return mCounts[text];
+    }
+
+private:
+    std::mutex mLock;
+    std::map<std::u16string, size_t> mCounts;
+};
+
+LineCounter& LoggedLines()
+{
+    static LineCounter* counter = []
+    {
+        auto owned = std::make_unique<LineCounter>();
+        LineCounter* held = owned.get();
+        GetKynLogger().AddReporter(std::move(owned));
+        return held;
+    }();
+    return *counter;
+}
+
+} // namespace
+
+TEST(HttpServerStartTest, EachWorkerLogsItsShutdown)
+{
+    LineCounter& lines = LoggedLines();
+    const size_t before = lines.Count(u"Completion status shutdown");
+    {
+        httpServer server;
+        ASSERT_TRUE(server.Start(0, 3, 1, 100));
+    }
+    EXPECT_EQ(before + 3, lines.Count(u"Completion status shutdown"));
+}
+
 TEST(HttpServerStartTest, RefusesATakenPortAndAnEmptyPool)
 {
     HttpSocket taken;
@@ -240,4 +349,32 @@ TEST(HttpServerStartTest, RefusesATakenPortAndAnEmptyPool)
     EXPECT_FALSE(server.IsRunning());
     httpServer empty;
     EXPECT_FALSE(empty.Start(0, 1, 0, 100));
+}
+
+// With its only slot taken, the pool leaves the next client in the backlog; the owner's reply frees the slot
+// while that client is arriving, and the listener must be armed again whichever thread sees which first.
+TEST(HttpServerPoolTest, AFullPoolTakesTheWaitingClientOnceASlotIsFreed)
+{
+    httpServer server;
+    ASSERT_TRUE(server.Start(0, 3, 1, 5000));
+    const uint16_t port = server.GetPort();
+    const std::string request = Post("/a", "<?xml?><a/>");
+    auto connect = [&] { return std::async(std::launch::async, [&] { return Exchange(port, request); }); };
+    std::future<std::string> holder = connect();
+    std::vector<GameRequest> taken;
+    ASSERT_TRUE(WaitFor([&] { return server.HasGameRequests(); }));
+    server.TakeGameRequests(taken);
+    for (int round = 0; round < 200; ++round)
+    {
+        std::future<std::string> waiting = connect();
+        server.PostGameReply({taken.back().connection, taken.back().serial, "<ok/>", 0});
+        EXPECT_NE(std::string::npos, holder.get().find("<ok/>")) << round;
+        ASSERT_TRUE(WaitFor([&] { return server.HasGameRequests(); }))
+            << "the pool stopped accepting, round " << round;
+        taken.clear();
+        server.TakeGameRequests(taken);
+        holder = std::move(waiting);
+    }
+    server.PostGameReply({taken.back().connection, taken.back().serial, "<ok/>", 0});
+    EXPECT_NE(std::string::npos, holder.get().find("<ok/>"));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdio>
 #include <vector>
 
@@ -88,6 +90,22 @@ TEST(ClientStatsTest, AddsToHeldKeysOrCreatesAll)
     EXPECT_EQ(2ll << 40, all.GetInt64(u"ba"));
     EXPECT_EQ(14, all.GetInt32(u"gc"));
     EXPECT_TRUE(all.GetBool(u"di")) << "the flag is set, not added";
+}
+
+// The network client's figures are unsigned and can pass the signed range: they wrap when added and a
+// floating counter beyond it is held at the bound, never an undefined conversion.
+TEST(ClientStatsTest, FiguresBeyondTheSignedRangeStayDefined)
+{
+    KynClientStats stats;
+    stats.bc = 5e9f;
+    stats.bd = -5e9f;
+    stats.aa = INT32_MAX;
+    KynNameValue values;
+    values.SetInt32(u"aa", 1);
+    AddClientStatsToNameValue(stats, values, true);
+    EXPECT_EQ(INT32_MAX, values.GetInt32(u"bc"));
+    EXPECT_EQ(INT32_MIN, values.GetInt32(u"bd"));
+    EXPECT_EQ(INT32_MIN, values.GetInt32(u"aa"));
 }
 
 TEST(Base64EncodeStringTest, EncodesTheTextsBytes)

@@ -18,10 +18,10 @@ TEST(ProcessorInfo, RoundsRawReadingsToNominalSpeeds)
         int nominal;
     };
     const Case cases[] = {
-        {59.0f, 60},                 // 66.67 is farther than the candidate 60
-        {80.0f, 83},                 // 83.33 is nearer than the candidate 75
-        {2992.5f, 3000},             // 180 steps of 50/3
-        {119.0f, 120},
+        {59.0f, 60},                      // 66.67 is farther than the candidate 60
+        {80.0f, 83},                      // 83.33 is nearer than the candidate 75
+        {2992.5f, 3000},                  // 180 steps of 50/3
+        {119.0f, 120},   {2400.0f, 2400}, // 144 steps
     };
     for (const Case& c : cases)
     {
@@ -34,7 +34,8 @@ TEST(ProcessorInfo, ListsEveryProcessorBlockInOrderWithCpufreqBeforeCpuinfo)
     std::vector<ProcessorInfo> list(1);
     ASSERT_TRUE(GetProcessorList(list, "fixtures/cpu-four"));
     ASSERT_EQ(4u, list.size());
-    EXPECT_EQ(2993, list[0].mhz); // cpufreq's nominal speed wins over the current clock
+    // cpufreq's base rate wins over the current clock, and the boost maximum beside it is not the speed.
+    EXPECT_EQ(2993, list[0].mhz);
     EXPECT_EQ(2400, list[1].mhz);
     EXPECT_EQ(1197, list[2].mhz);           // no cpufreq folder: the "cpu MHz" line
     EXPECT_EQ(70001 & 0xFFFF, list[3].mhz); // kept in 16 bits
@@ -42,10 +43,24 @@ TEST(ProcessorInfo, ListsEveryProcessorBlockInOrderWithCpufreqBeforeCpuinfo)
     EXPECT_EQ(u"GenuineIntel", list[3].vendor);
 }
 
-TEST(ProcessorInfo, SpeedComesFromTheFirstProcessorRounded)
+float MeasuresTwoThousandFourHundred()
 {
+    return 2399.4f;
+}
+
+float MeasuresNothing()
+{
+    return 0.0f;
+}
+
+TEST(ProcessorInfo, SpeedIsTheFirstProcessorsBaseRateElseTheMeasureRounded)
+{
+    // The base rate, not the boost maximum (4500 MHz) cpufreq lists beside it.
+    EXPECT_EQ(3000, ReadCPUSpeedMHz("fixtures/cpu-four", &MeasuresTwoThousandFourHundred));
     EXPECT_EQ(3000, ReadCPUSpeedMHz("fixtures/cpu-four"));
-    // A processor without any speed line cannot be measured.
+    // Without a base rate the clock is measured; the current "cpu MHz" line is no measure of it.
+    EXPECT_EQ(2400, ReadCPUSpeedMHz("fixtures/cpu-arm", &MeasuresTwoThousandFourHundred));
+    EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/cpu-arm", &MeasuresNothing));
     EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/cpu-arm"));
     std::vector<ProcessorInfo> list;
     ASSERT_TRUE(GetProcessorList(list, "fixtures/cpu-arm"));
@@ -59,20 +74,21 @@ TEST(ProcessorInfo, MissingSystemFilesGiveAnEmptyList)
     EXPECT_FALSE(GetProcessorList(list, "fixtures/no-such-root"));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/no-such-root"));
+    EXPECT_EQ(2400, ReadCPUSpeedMHz("fixtures/no-such-root", &MeasuresTwoThousandFourHundred));
 }
 
-// The speed is read once: a system whose reported clock changes afterwards leaves the kept speed as it was,
+// The speed is learnt once: a system whose reported rate changes afterwards leaves the kept speed as it was,
 // while a fresh read sees the change.
 TEST(ProcessorInfo, LiveSpeedIsKeptForTheProcess)
 {
     TempFolder root;
     const std::filesystem::path cpufreq = root.Prefix() + "sys/devices/system/cpu/cpu0/cpufreq";
     std::filesystem::create_directories(cpufreq);
-    std::ofstream(cpufreq / "cpuinfo_max_freq") << "2400000\n";
+    std::ofstream(cpufreq / "base_frequency") << "2400000\n";
     const KeptCPUSpeed kept(root.Prefix());
     ASSERT_EQ(2400, kept.GetMHz());
 
-    std::ofstream(cpufreq / "cpuinfo_max_freq", std::ios::trunc) << "3000000\n";
+    std::ofstream(cpufreq / "base_frequency", std::ios::trunc) << "3000000\n";
     ASSERT_EQ(3000, ReadCPUSpeedMHz(root.Prefix()));
     EXPECT_EQ(2400, kept.GetMHz());
 }

@@ -21,6 +21,7 @@
 #include "kynscript/KYNLuaConvert.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynProcess.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
 
@@ -210,7 +211,7 @@ int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
     // A script error unwinds past C++ destructors, so it is raised only once the query's rows are freed.
     const int rows = PushDBTableRows(L, self);
     if (rows < 0)
-        return lua_error(L);
+        RaiseLuaError(L, nullptr);
     return rows;
 }
 

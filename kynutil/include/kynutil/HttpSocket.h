@@ -18,12 +18,15 @@ public:
     // Binds and listens on the first free port of port .. port + extraPorts; false (logged) when none.
     bool Listen(const std::string& address, uint16_t port, int extraPorts, int backlog, bool nonBlocking);
     void Close();
+    // Whether the last Listen bound a port but could not listen on it.
+    bool ListenFailed() const { return mListenFailed; }
     int GetFd() const { return mFd; }
     uint16_t GetPort() const { return mPort; }
 
 private:
     int mFd = -1;
     uint16_t mPort = 0;
+    bool mListenFailed = false;
 };
 
 // Sends every byte unless the peer goes away; false then.

@@ -13,24 +13,32 @@ struct ProcessorInfo
 };
 
 // The processors listed in /proc/cpuinfo under root ("/" on a live system), one record per "processor"
-// block in file order. The speed is the nominal one from cpufreq (cpuN/cpufreq/cpuinfo_max_freq) when the
+// block in file order. The speed is the base rate from cpufreq (cpuN/cpufreq/base_frequency) when the
 // kernel offers it, else the "cpu MHz" line, kept in 16 bits. The list is emptied first; true when at least
 // one processor was found.
 bool GetProcessorList(std::vector<ProcessorInfo>& list, const std::string& root = "/");
 
 // The nominal speed of the machine's processors in MHz, learnt once per process and kept; 0 when the
-// system gives no speed.
+// processor cannot be measured.
 int GetCPUSpeedMHz();
 
-// The same without the process-wide memory, read from the system under root.
-int ReadCPUSpeedMHz(const std::string& root);
+// The base rate of the first processor under root as cpufreq gives it, else what measure gives (none: 0),
+// rounded to the nominal speed; 0 when neither gives a speed.
+int ReadCPUSpeedMHz(const std::string& root, float (*measure)() = nullptr);
 
-// The speed of the processors under root as it was read when this was made. Without cpufreq the speed is
-// the "cpu MHz" line, which follows the current clock: a later read could put the machine in another tier.
+// The processor clock in MHz as the time-stamp counter runs against the monotonic clock over a second; 0 on
+// a processor without one.
+float MeasureCounterMHz();
+
+// The speed of the processors under root as it was learnt when this was made: a measure (or a changed
+// system file) later could otherwise put the machine in another tier.
 class KeptCPUSpeed
 {
 public:
-    explicit KeptCPUSpeed(const std::string& root) : m_mhz(ReadCPUSpeedMHz(root)) {}
+    explicit KeptCPUSpeed(const std::string& root, float (*measure)() = nullptr)
+        : m_mhz(ReadCPUSpeedMHz(root, measure))
+    {
+    }
     int GetMHz() const { return m_mhz; }
 
 private:

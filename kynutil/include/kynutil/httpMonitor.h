@@ -4,10 +4,12 @@
 #include "kynutil/HttpSocket.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +39,7 @@ public:
     static constexpr int kPortsTried = 25;
 
     explicit httpMonitor(uint16_t port = 0);
-    ~httpMonitor();
+    virtual ~httpMonitor();
     httpMonitor(const httpMonitor&) = delete;
     httpMonitor& operator=(const httpMonitor&) = delete;
 
@@ -50,8 +52,21 @@ public:
     // The port that was free; 0 until listening.
     uint16_t GetPort() const { return mSocket.GetPort(); }
 
+protected:
+    // Runs first on the socket thread, before it looks for a port.
+    virtual void OnSocketThreadStarted() {}
+
 private:
-    void SocketThread(std::atomic<bool>* ready);
+    // Told by the socket thread once it listens or gives up; shared with the thread, because Start stops
+    // waiting after a second and a late thread must still have somewhere to tell it.
+    struct StartSignal
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool set = false;
+    };
+
+    void SocketThread(std::shared_ptr<StartSignal> ready);
     void Answer(int fd);
 
     CritSection mPagesLock;

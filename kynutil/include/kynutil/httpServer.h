@@ -71,7 +71,10 @@ private:
     };
 
     void WorkerThread();
+    void LogFailedOperation(const ClientConnection& connection, int error);
     void AcceptClients();
+    ClientConnection* FindFreeSlot();
+    void ArmListener();
     void HandleControls();
     void Arm(ClientConnection& connection, bool forWriting);
     void Reset(ClientConnection& connection);
@@ -96,8 +99,8 @@ private:
     std::vector<std::unique_ptr<ClientConnection>> mConnections;
 
     std::mutex mAcceptLock;
-    bool mAcceptPaused = false;
-    std::atomic<bool> mSlotFreed = false;
+    // Set while every slot is busy and the listener is left unarmed.
+    std::atomic<bool> mAcceptPaused = false;
 
     mutable std::mutex mQueueLock;
     std::vector<GameRequest> mRequests;
