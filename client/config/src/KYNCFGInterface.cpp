@@ -219,9 +219,13 @@ bool KYNCFGInterface::iSendMessage(BaseMessage* message)
         return true;
     }
     case SaveConfigFilesMsg::kID:
-        store->SaveAllConfigs();
+    {
+        // The flags are cleared last: what a notified interface writes back waits for the next write.
+        const KYNConfigStore::SaveFailures failures = store->SaveAllConfigs();
         SendConfigChangeNotifications();
+        store->ClearDirtyFlags(failures);
         return true;
+    }
     case ConfigMsg4008::kID:
         store->DeleteLegacyCharacterFile(static_cast<ConfigMsg4008*>(message)->characterName);
         return true;

@@ -28,6 +28,7 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <functional>
 #include <map>
 
 namespace
@@ -75,6 +76,10 @@ protected:
         {
         case RenderConfigurationChangedMsg::kID:
             notified = static_cast<RenderConfigurationChangedMsg&>(message).cfgData;
+            if (onRenderNotified)
+            {
+                onRenderNotified();
+            }
             return true;
         case UIRegisterServiceHandler::kID:
         {
@@ -171,6 +176,7 @@ protected:
     std::string refusedService;
     std::vector<std::pair<uint32_t, uint32_t>> modes;
     KynNameValue notified;
+    std::function<void()> onRenderNotified;
 };
 
 TEST_F(KYNCFGInterfaceTest, HardwareTiersAtTheirThresholds)
@@ -289,6 +295,32 @@ TEST_F(KYNCFGInterfaceTest, SavesNotifyRenderInputAndLevelInOrder)
     cfg->AppendStatusText(status);
     EXPECT_EQ(u"Version: Client-0.179.12 RELEASE\nAuthServerName: auth.example\nAuthServerIP: 10.0.0.1\n",
               status);
+}
+
+TEST_F(KYNCFGInterfaceTest, ASaveClearsBothDirtyFlagsAfterItsNotifications)
+{
+    auto cfg = Make();
+    cfg->Run(0, 0.016f);
+    LoadConfigFilesMsg reload;
+    reload.characterName = u"Hero";
+    ASSERT_TRUE(cfg->iSendMessage(&reload));
+    ASSERT_TRUE(cfg->GetStore().IsCharacterConfigDirty());
+    // A setting the render interface writes back as it is told of the save.
+    onRenderNotified = [&cfg]
+    {
+        KynNameValue back;
+        back.SetUInt32(u"WRITTEN_BACK", 1u);
+        cfg->GetStore().SetValues(back, true, false, false);
+    };
+    SaveConfigFilesMsg save;
+    EXPECT_TRUE(cfg->iSendMessage(&save));
+    onRenderNotified = nullptr;
+    EXPECT_FALSE(cfg->GetStore().IsUserConfigDirty());
+    EXPECT_FALSE(cfg->GetStore().IsCharacterConfigDirty());
+    EXPECT_TRUE(temp.Exists("appdata/Korvane/Tessar/Hero/kyn_override.xml"));
+    KynNameValue saved;
+    ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Folder("appdata/Korvane/Tessar") + "kyn.xml", saved));
+    EXPECT_FALSE(saved.HasKey(u"WRITTEN_BACK"));
 }
 
 TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
