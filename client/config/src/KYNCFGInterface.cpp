@@ -203,13 +203,10 @@ bool KYNCFGInterface::iSendMessage(BaseMessage* message)
     case LoadConfigFilesMsg::kID:
     {
         const std::u16string& name = static_cast<LoadConfigFilesMsg*>(message)->characterName;
-        // The system values the files do not hold (the command line's, the version, the logging defaults)
-        // stay what they were at start-up: a character's login would otherwise leave the login screen that
-        // follows with an unknown version and lose the command line's options.
+        // Only the files are read again: the command line's values, the version and the logging defaults
+        // that start-up put into the boot set are not restored (the reporters keep their thresholds).
         store->ClearLoadedSets();
-        store->ParseCommandLine(setup.arguments);
         store->LoadConfigFiles();
-        StoreBuiltInValues();
         if (!name.empty() && store->SetCharacterName(name))
         {
             store->LoadCharacterConfig();

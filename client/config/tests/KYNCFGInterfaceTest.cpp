@@ -342,10 +342,14 @@ TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
     EXPECT_TRUE(cfg->iSendMessage(&reload));
     EXPECT_EQ(640u, Get<uint32_t>(*cfg, u"WIDTH", 0));
     EXPECT_EQ(1u, Journal(13003).size());
-    // The system values outlive the reload: the next login screen shows the version as at start-up.
-    EXPECT_EQ(KYNCFGInterface::kVersion, Get<std::u16string>(*cfg, u"VERSION", u"<unknown version>"));
-    EXPECT_EQ(5, Get<int32_t>(*cfg, u"LOGGING", 0));
-    EXPECT_EQ(u"from-line", Get<std::u16string>(*cfg, u"CDNTICKET", u""));
+    // A reload reads the files alone: the command line's values, the version and the logging defaults of
+    // start-up are gone, and readers get their own defaults.
+    EXPECT_EQ(u"<unknown version>", Get<std::u16string>(*cfg, u"VERSION", u"<unknown version>"));
+    EXPECT_EQ(0, Get<int32_t>(*cfg, u"LOGGING", 0));
+    EXPECT_EQ(u"", Get<std::u16string>(*cfg, u"CDNTICKET", u""));
+    std::u16string status;
+    cfg->AppendStatusText(status);
+    EXPECT_EQ(u"Version: Client- RELEASE\n", status);
 }
 
 TEST_F(KYNCFGInterfaceTest, ServicesRegisterTogetherOrAreWithdrawnAndTriedNextFrame)
