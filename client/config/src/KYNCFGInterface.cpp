@@ -29,6 +29,7 @@
 #include "kynutil/KynFileReporter.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/system/SystemFolders.h"
 
 #include <cmath>
@@ -100,6 +101,12 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
     }
     // The settings files and the log files live here; the shell may have made the folders already.
     KYNUserFolder::CreateUserFolders(setup.appDataFolder);
+    // Before the files are read and the machine is measured, so that a crash there lands in the log folder
+    // too.
+    KynCrashHandler::Settings& crashReports = KynCrashHandler::GetSettings();
+    crashReports.reportBaseName = UTF8ToWString(KYNUserFolder::GetCrashReportBaseName(setup.appDataFolder));
+    crashReports.timeStampedNames = true;
+    crashReports.reportExtension = u".log";
     hardware = setup.hardware;
     if (hardware == nullptr)
     {
@@ -129,6 +136,7 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
             0));
         logger.AddReporter(std::make_unique<KynLogger::DebugReporter>(boot.GetInt32(u"LOGGING_DEBUG")));
     }
+    GFxDebugMessageHandler::Set(&KYNReporter::HandleUIKitMessage);
     if (setup.loadLocale)
     {
         LoadLocale();

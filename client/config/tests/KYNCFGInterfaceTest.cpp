@@ -27,7 +27,9 @@
 #include "kynutil/CommandLineArgs.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 
+#include <cstdarg>
 #include <functional>
 #include <map>
 
@@ -481,6 +483,29 @@ TEST_F(KYNCFGInterfaceTest, ReportersAreInstalledInOrderWithBootThresholds)
     // The file reporter opened its file in the user's "Log Files" folder.
     ASSERT_TRUE(logger.LogF(2, u"into the file"));
     EXPECT_FALSE(std::filesystem::is_empty(temp.path / "appdata/Korvane/Tessar/Log Files"));
+}
+
+void KitMessage(int type, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    GFxDebugMessageHandler::Dispatch(type, format, args);
+    va_end(args);
+}
+
+// The UI kit's own diagnostics enter the logger through the client reporter's handler, which construction
+// installs: a kit warning (type 1) at level 2, its text whole.
+TEST_F(KYNCFGInterfaceTest, ConstructionInstallsTheUIKitsMessageHandler)
+{
+    GFxDebugMessageHandler::Set(nullptr);
+    auto cfg = Make();
+    EXPECT_EQ(&KYNReporter::HandleUIKitMessage, GFxDebugMessageHandler::Get());
+    log.Lines().clear();
+    KitMessage(1, "movie \"%s\" not found", "hud");
+    ASSERT_EQ(1u, log.Lines().size());
+    EXPECT_EQ(2, log.Lines()[0].level);
+    EXPECT_EQ(u"movie \"hud\" not found", log.Lines()[0].text);
+    GFxDebugMessageHandler::Set(nullptr);
 }
 
 TEST_F(KYNCFGInterfaceTest, AMissingLocaleFallsBackToEnglish)

@@ -10,10 +10,12 @@
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/system/ManualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -213,26 +215,39 @@ TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
     EXPECT_EQ(0u, manager->GetRenderStats().drawCalls);
 }
 
-TEST_F(Player, KitMessagesReachTheLogAtTheLevelOfTheirType)
+struct KitMessage
+{
+    int type;
+    std::string text;
+};
+std::vector<KitMessage> kitMessages;
+
+void RecordKitMessage(int type, const char* format, va_list args)
+{
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, args);
+    kitMessages.push_back({type, text});
+}
+
+// The loader's messages go to the kit's handler as the kit gives them: the type unchanged, the text whole
+// (its last character used to be dropped as a line break it seldom was).
+TEST_F(Player, KitMessagesGoToTheKitsHandlerWhole)
 {
     KynLogCapture& log = KynLogCapture::Get();
-    struct Case
-    {
-        int32_t type;
-        int32_t level;
-    };
-    for (const Case c :
-         {Case{0, 3}, Case{1, 3}, Case{2, 2}, Case{3, 1}, Case{7, 1}, Case{0x12, 2}, Case{0x20, 3}})
-    {
-        SCOPED_TRACE(c.type);
-        log.Clear();
-        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says %d\n", c.type);
-        ASSERT_EQ(1u, log.lines.size());
-        EXPECT_EQ(c.level, log.lines[0].first);
-        // The kit's closing line break is left to the logger.
-        const std::string number = std::to_string(c.type);
-        EXPECT_EQ(u"kit says " + std::u16string(number.begin(), number.end()), log.lines[0].second);
-    }
+    log.Clear();
+    GFxDebugMessageHandler::Set(&RecordKitMessage);
+    kitMessages.clear();
+    for (const int type : {0, 1, 2, 3, 7, 0x12})
+        manager->GetLoader().GetLog()->LogMessage(type, "kit says \"%d\"", type);
+    GFxDebugMessageHandler::Set(nullptr);
+    ASSERT_EQ(6u, kitMessages.size());
+    EXPECT_EQ(1, kitMessages[1].type);
+    EXPECT_EQ(0x12, kitMessages[5].type);
+    EXPECT_EQ("kit says \"7\"", kitMessages[4].text);
+    // Not into the process log by another road besides.
+    EXPECT_TRUE(log.lines.empty());
+    manager->GetLoader().GetLog()->LogMessage(1, "dropped");
+    EXPECT_EQ(6u, kitMessages.size());
 }
 
 TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)
