@@ -8,7 +8,6 @@
 #include "client/KYNClientShell.h"
 #include "client/KYNClientWindow.h"
 #include "client/KYNClientWindowProc.h"
-#include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -18,7 +17,6 @@
 #include "kynutil/KynStringConvert.h"
 #include "platform/audio/StandInAudioEngine.h"
 #include "platform/system/SystemClock.h"
-#include "platform/system/SystemFolders.h"
 #include "platform/system/SystemSleeper.h"
 #include "platform/window/SDLWindow.h"
 
@@ -33,14 +31,11 @@
 
 namespace
 {
-// Crash files go to the user's "Log Files" folder; the upload goes to the server the configuration names.
+// The upload goes to the server the configuration names; the configuration interface has named the crash
+// files (in the user's "Log Files" folder) as it was made.
 void ConfigureCrashReports(KYNInterfaceTable& table)
 {
-    const std::string appData = SystemFolders::GetLocalAppDataFolder();
-    KYNUserFolder::CreateUserFolders(appData);
     KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
-    settings.reportBaseName = UTF8ToWString(KYNUserFolder::GetCrashReportBaseName(appData));
-    settings.timeStampedNames = true;
     GetCfgDataMsg request;
     request.cfgData.SetWString(u"CRASHREPORTSERVER", u"");
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
@@ -154,8 +149,8 @@ int main(int argc, char** argv)
         FrameBurstMeter burst(SystemClock::Default(), 500);
         SDLClientMessagePump pump(window, windowProc, options.frameLimit, pacer.get(), &burst);
         result = client.Run(pump);
-        GetKynLogger().LogF(2, u"Main window: at most %u frames presented in any %u ms", burst.GetMostInStretch(),
-                            burst.GetStretchMs());
+        GetKynLogger().LogF(2, u"Main window: at most %u frames presented in any %u ms",
+                            burst.GetMostInStretch(), burst.GetStretchMs());
     }
     else
     {

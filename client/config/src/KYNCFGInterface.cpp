@@ -25,6 +25,7 @@
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynDebugReporter.h"
 #include "kynutil/KynFileReporter.h"
 #include "kynutil/KynLogger.h"

@@ -26,6 +26,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/CommandLineArgs.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/movie/GFxDebugMessageHandler.h"
 
@@ -483,6 +484,22 @@ TEST_F(KYNCFGInterfaceTest, ReportersAreInstalledInOrderWithBootThresholds)
     // The file reporter opened its file in the user's "Log Files" folder.
     ASSERT_TRUE(logger.LogF(2, u"into the file"));
     EXPECT_FALSE(std::filesystem::is_empty(temp.path / "appdata/Korvane/Tessar/Log Files"));
+}
+
+// Crash files are named before the configuration reads its files, so a crash in the reading lands in the
+// user's log folder rather than beside the program.
+TEST_F(KYNCFGInterfaceTest, ConstructionNamesTheCrashReportsFirst)
+{
+    KynCrashHandler::Settings& crash = KynCrashHandler::GetSettings();
+    const KynCrashHandler::Settings before = crash;
+    crash.reportBaseName = u"CrashLog";
+    crash.timeStampedNames = false;
+    auto cfg = Make();
+    EXPECT_EQ(UTF8ToWString(temp.Folder("appdata") + "Korvane/Tessar/Log Files/KYNCrashLog"),
+              crash.reportBaseName);
+    EXPECT_TRUE(crash.timeStampedNames);
+    EXPECT_EQ(u".log", crash.reportExtension);
+    crash = before;
 }
 
 void KitMessage(int type, const char* format, ...)
