@@ -1,0 +1,12 @@
+#include "client/KYNClientConfigSetup.h"
+
+#include "client/KYNSDLMessageBox.h"
+#include "kynutil/KynCrashHandler.h"
+
+KYNCFGInterface::Setup MakeClientConfigSetup()
+{
+    KYNCFGInterface::Setup setup;
+    setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
+    setup.messageBox = &KYNSDLMessageBox::Get();
+    return setup;
+}
