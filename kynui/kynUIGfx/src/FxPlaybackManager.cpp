@@ -20,13 +20,21 @@
 
 namespace
 {
-// The kit's messages go to the kit's debug-message handler, which the configuration installs at start-up.
+// The kit's messages go to the kit's debug-message handler, which the configuration installs at start-up. The
+// movie layer names a message's kind in the low four bits of its type (0 and 1 errors, 2 warnings, the rest
+// information); the handler takes the kit's own message types, 0 error, 1 warning and 2 message.
 class KitLog : public GFxLog
 {
 public:
+    static int32_t KitMessageType(int32_t type)
+    {
+        const int32_t kind = type & 0xF;
+        return kind <= 1 ? 0 : (kind == 2 ? 1 : 2);
+    }
+
     void LogMessageVarg(int32_t type, const char* format, va_list args) override
     {
-        GFxDebugMessageHandler::Dispatch(type, format, args);
+        GFxDebugMessageHandler::Dispatch(KitMessageType(type), format, args);
     }
 };
 

@@ -229,25 +229,39 @@ void RecordKitMessage(int type, const char* format, va_list args)
     kitMessages.push_back({type, text});
 }
 
-// The loader's messages go to the kit's handler as the kit gives them: the type unchanged, the text whole
-// (its last character used to be dropped as a line break it seldom was).
+// The loader's messages go to the kit's handler with the kit's message types (0 error, 1 warning, 2 message)
+// and their text whole: its last character used to be dropped as a line break it seldom was.
 TEST_F(Player, KitMessagesGoToTheKitsHandlerWhole)
 {
     KynLogCapture& log = KynLogCapture::Get();
     log.Clear();
     GFxDebugMessageHandler::Set(&RecordKitMessage);
     kitMessages.clear();
-    for (const int type : {0, 1, 2, 3, 7, 0x12})
-        manager->GetLoader().GetLog()->LogMessage(type, "kit says \"%d\"", type);
+    struct Case
+    {
+        int32_t type;
+        int kitType;
+    };
+    const Case cases[] = {{GFxLog::Log_Error, 0},
+                          {GFxLog::Log_ScriptError, 0},
+                          {GFxLog::Log_Warning, 1},
+                          {GFxLog::Log_Message, 2},
+                          {7, 2},
+                          {0x12, 1}};
+    for (const Case& c : cases)
+        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says \"%d\"", c.type);
     GFxDebugMessageHandler::Set(nullptr);
-    ASSERT_EQ(6u, kitMessages.size());
-    EXPECT_EQ(1, kitMessages[1].type);
-    EXPECT_EQ(0x12, kitMessages[5].type);
-    EXPECT_EQ("kit says \"7\"", kitMessages[4].text);
+    ASSERT_EQ(std::size(cases), kitMessages.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].type);
+        EXPECT_EQ(cases[i].kitType, kitMessages[i].type);
+        EXPECT_EQ("kit says \"" + std::to_string(cases[i].type) + "\"", kitMessages[i].text);
+    }
     // Not into the process log by another road besides.
     EXPECT_TRUE(log.lines.empty());
-    manager->GetLoader().GetLog()->LogMessage(1, "dropped");
-    EXPECT_EQ(6u, kitMessages.size());
+    manager->GetLoader().GetLog()->LogMessage(GFxLog::Log_Warning, "dropped");
+    EXPECT_EQ(std::size(cases), kitMessages.size());
 }
 
 TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)
