@@ -18,9 +18,6 @@ void KynLogger::AddReporter(std::unique_ptr<Reporter> reporter)
     if (!reporter)
         return;
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (mFirstMessageReporter != nullptr && reporter->GetStream() != nullptr &&
-        reporter->GetStream() == mFirstMessageReporter->GetStream())
-        mFirstMessageReporterSilent = true;
     mReporters.push_back(std::move(reporter));
 }
 
@@ -32,8 +29,6 @@ bool KynLogger::Log(const char16_t* text, int32_t level)
     if (mReporters.empty())
     {
         mReporters.push_back(std::make_unique<DebugReporter>(0));
-        mFirstMessageReporter = mReporters.back().get();
-        mFirstMessageReporterSilent = false;
     }
     if (text == nullptr)
         text = u"";
@@ -42,8 +37,6 @@ bool KynLogger::Log(const char16_t* text, int32_t level)
     for (size_t i = 0; i < mReporters.size(); ++i)
     {
         Reporter* reporter = mReporters[i].get();
-        if (reporter == mFirstMessageReporter && mFirstMessageReporterSilent)
-            continue;
         if (reporter->GetThreshold() <= level && !reporter->Log(text, level))
             allLogged = false;
     }
@@ -98,7 +91,6 @@ void KynLogger::Shutdown()
     std::lock_guard<std::recursive_mutex> hold(mLock);
     mShutDown = true;
     mReporters.clear();
-    mFirstMessageReporter = nullptr;
 }
 
 size_t KynLogger::GetReporterCount() const
@@ -111,9 +103,11 @@ KynLogger& GetKynLogger()
 {
     // The logger is never destroyed: a destructor that runs late in the exit (a global built before the
     // logger's first use) still finds its lock alive, and its message is ignored. What the destructor would
-    // have done, shutting the reporters down, is an exit step registered where the destructor would have been.
+    // have done, shutting the reporters down, is an exit step registered where the destructor would have
+    // been.
     alignas(KynLogger) static unsigned char storage[sizeof(KynLogger)];
-    static KynLogger* const logger = [] {
+    static KynLogger* const logger = []
+    {
         KynLogger* made = new (storage) KynLogger();
         std::atexit([] { std::launder(reinterpret_cast<KynLogger*>(storage))->Shutdown(); });
         return made;

@@ -141,22 +141,18 @@ TEST(KynLogger, DefaultDebugReporterComesFirstAndStays)
     std::fclose(out);
 }
 
-// The configured debugger reporter arrives after an early message: standard error then shows each line once,
-// at the configured threshold; a reporter on another stream leaves the first one writing.
-TEST(KynLogger, EarlyMessageReporterHandsItsStreamOver)
+// The reporter of the first message stays first and keeps receiving everything at its threshold 0, also
+// once the configured debugger reporter writes to the same stream at a threshold of its own.
+TEST(KynLogger, EarlyMessageReporterKeepsReceivingEverything)
 {
     KynLogger logger;
     testing::internal::CaptureStderr();
     logger.Log(u"early", 4);
-    std::FILE* other = std::tmpfile();
-    logger.AddReporter(std::make_unique<KynLogger::DebugReporter>(0, other));
-    logger.Log(u"beside a file", 2);
     logger.AddReporter(std::make_unique<KynLogger::DebugReporter>(3));
-    logger.Log(u"once", 4);
+    logger.Log(u"twice", 4);
     logger.Log(u"below the threshold", 2);
-    EXPECT_EQ("4:early\n2:beside a file\n4:once\n", testing::internal::GetCapturedStderr());
-    EXPECT_EQ(3u, logger.GetReporterCount());
-    std::fclose(other);
+    EXPECT_EQ("4:early\n4:twice\n4:twice\n2:below the threshold\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(2u, logger.GetReporterCount());
 }
 
 TEST(KynLogger, FormattingCutAndSilencing)

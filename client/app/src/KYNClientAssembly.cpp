@@ -3,6 +3,7 @@
 #include "client/KYNCFGInterface.h"
 #include "client/KYNCharacterChoice.h"
 #include "client/KYNClient.h"
+#include "client/KYNClientConfigSetup.h"
 #include "client/KYNClientShell.h"
 #include "client/KYNPlaceholderInterface.h"
 #include "database/KYNDBInterface.h"
@@ -45,7 +46,6 @@
 #include "kynscript/KYNScriptInterface.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UIUnloadScene.h"
-#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
@@ -124,17 +124,7 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
 {
     if (id == KYN_INTERFACE_CONFIG)
     {
-        KYNCFGInterface::Setup setup;
-        setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
-        setup.nameCrashReports =
-            [](const std::u16string& baseName, bool timeStamped, const std::u16string& extension)
-        {
-            KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
-            settings.reportBaseName = baseName;
-            settings.timeStampedNames = timeStamped;
-            settings.reportExtension = extension;
-        };
-        return std::make_unique<KYNCFGInterface>(std::move(setup));
+        return std::make_unique<KYNCFGInterface>(MakeClientConfigSetup());
     }
     if (id == KYN_INTERFACE_RESMGR)
     {

@@ -25,10 +25,12 @@
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynDebugReporter.h"
 #include "kynutil/KynFileReporter.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/system/SystemFolders.h"
 
 #include <cmath>
@@ -134,6 +136,7 @@ KYNCFGInterface::KYNCFGInterface(Setup options) : setup(std::move(options))
             0));
         logger.AddReporter(std::make_unique<KynLogger::DebugReporter>(boot.GetInt32(u"LOGGING_DEBUG")));
     }
+    GFxDebugMessageHandler::Set(&KYNReporter::HandleUIKitMessage);
     if (setup.loadLocale)
     {
         LoadLocale();
@@ -208,13 +211,10 @@ bool KYNCFGInterface::iSendMessage(BaseMessage* message)
     case LoadConfigFilesMsg::kID:
     {
         const std::u16string& name = static_cast<LoadConfigFilesMsg*>(message)->characterName;
-        // The system values the files do not hold (the command line's, the version, the logging defaults)
-        // stay what they were at start-up: a character's login would otherwise leave the login screen that
-        // follows with an unknown version and lose the command line's options.
+        // Only the files are read again: the command line's values, the version and the logging defaults
+        // that start-up put into the boot set are not restored (the reporters keep their thresholds).
         store->ClearLoadedSets();
-        store->ParseCommandLine(setup.arguments);
         store->LoadConfigFiles();
-        StoreBuiltInValues();
         if (!name.empty() && store->SetCharacterName(name))
         {
             store->LoadCharacterConfig();
@@ -224,9 +224,13 @@ bool KYNCFGInterface::iSendMessage(BaseMessage* message)
         return true;
     }
     case SaveConfigFilesMsg::kID:
-        store->SaveAllConfigs();
+    {
+        // The flags are cleared last: what a notified interface writes back waits for the next write.
+        const KYNConfigStore::SaveFailures failures = store->SaveAllConfigs();
         SendConfigChangeNotifications();
+        store->ClearDirtyFlags(failures);
         return true;
+    }
     case ConfigMsg4008::kID:
         store->DeleteLegacyCharacterFile(static_cast<ConfigMsg4008*>(message)->characterName);
         return true;

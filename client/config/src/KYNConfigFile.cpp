@@ -81,15 +81,16 @@ bool KYNConfigFile::ReadTextConfig(const std::string& path, KynNameValue& set)
     while (std::getline(file, line))
     {
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+        {
+            // Files saved on Windows end their lines with CR LF, which its text mode reads as one line end:
+            // the CR is no character of the line and does not count towards its length.
+            line.pop_back();
+        }
         bool tooLong = line.size() > kMaxLineChars;
         if (tooLong)
         {
             line.resize(kMaxLineChars);
-        }
-        else if (!line.empty() && line.back() == '\r')
-        {
-            // Files saved on Windows end their lines with CR LF, which its text mode reads as one line end.
-            line.pop_back();
         }
         if (line.empty() || line[0] != '#')
         {

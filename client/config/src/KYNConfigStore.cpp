@@ -292,10 +292,11 @@ void KYNConfigStore::LeaveOutDefaultSecrets(KynNameValue& user) const
     }
 }
 
-bool KYNConfigStore::SaveConfigs(bool onlyDirty)
+bool KYNConfigStore::SaveConfigs(bool onlyDirty, SaveFailures& failures)
 {
-    // The sets are copied under the lock and written without it (see LoadConfigFiles). A file whose write
-    // fails is marked dirty again; a change made meanwhile marks it dirty by itself.
+    // The sets are copied under the lock and written without it (see LoadConfigFiles). At a save point a
+    // file's flag is cleared before its write, so that a change made meanwhile marks it dirty by itself, and
+    // set again when the write fails; a full save leaves the flags to ClearDirtyFlags.
     KynNameValue user;
     KynNameValue character;
     std::string characterPath;
@@ -309,13 +310,13 @@ bool KYNConfigStore::SaveConfigs(bool onlyDirty)
         {
             userConfig.CopyInto(user);
             LeaveOutDefaultSecrets(user);
-            userConfigDirty = false;
+            userConfigDirty = userConfigDirty && !onlyDirty;
         }
         if (writeCharacter)
         {
             characterConfig.CopyInto(character);
             characterPath = characterConfigPath;
-            characterConfigDirty = false;
+            characterConfigDirty = characterConfigDirty && !onlyDirty;
         }
     }
     bool wrote = false;
@@ -323,7 +324,8 @@ bool KYNConfigStore::SaveConfigs(bool onlyDirty)
     {
         bool saved = WriteConfig(userConfigPath, user, userSaveFailureLogged);
         wrote = saved;
-        if (!saved)
+        failures.user = !saved;
+        if (!saved && onlyDirty)
         {
             Lock hold(lock);
             userConfigDirty = true;
@@ -333,7 +335,8 @@ bool KYNConfigStore::SaveConfigs(bool onlyDirty)
     {
         bool saved = WriteConfig(characterPath, character, characterSaveFailureLogged);
         wrote = wrote || saved;
-        if (!saved)
+        failures.character = !saved;
+        if (!saved && onlyDirty)
         {
             Lock hold(lock);
             characterConfigDirty = true;
@@ -344,12 +347,22 @@ bool KYNConfigStore::SaveConfigs(bool onlyDirty)
 
 bool KYNConfigStore::SaveDirtyConfigs()
 {
-    return SaveConfigs(true);
+    SaveFailures failures;
+    return SaveConfigs(true, failures);
 }
 
-void KYNConfigStore::SaveAllConfigs()
+KYNConfigStore::SaveFailures KYNConfigStore::SaveAllConfigs()
 {
-    SaveConfigs(false);
+    SaveFailures failures;
+    SaveConfigs(false, failures);
+    return failures;
+}
+
+void KYNConfigStore::ClearDirtyFlags(const SaveFailures& failures)
+{
+    Lock hold(lock);
+    userConfigDirty = failures.user;
+    characterConfigDirty = failures.character;
 }
 
 KynNameValue KYNConfigStore::GetMergedConfig() const

@@ -26,8 +26,12 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/CommandLineArgs.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 
+#include <cstdarg>
+#include <functional>
 #include <map>
 
 namespace
@@ -75,6 +79,10 @@ protected:
         {
         case RenderConfigurationChangedMsg::kID:
             notified = static_cast<RenderConfigurationChangedMsg&>(message).cfgData;
+            if (onRenderNotified)
+            {
+                onRenderNotified();
+            }
             return true;
         case UIRegisterServiceHandler::kID:
         {
@@ -171,6 +179,7 @@ protected:
     std::string refusedService;
     std::vector<std::pair<uint32_t, uint32_t>> modes;
     KynNameValue notified;
+    std::function<void()> onRenderNotified;
 };
 
 TEST_F(KYNCFGInterfaceTest, HardwareTiersAtTheirThresholds)
@@ -291,6 +300,32 @@ TEST_F(KYNCFGInterfaceTest, SavesNotifyRenderInputAndLevelInOrder)
               status);
 }
 
+TEST_F(KYNCFGInterfaceTest, ASaveClearsBothDirtyFlagsAfterItsNotifications)
+{
+    auto cfg = Make();
+    cfg->Run(0, 0.016f);
+    LoadConfigFilesMsg reload;
+    reload.characterName = u"Hero";
+    ASSERT_TRUE(cfg->iSendMessage(&reload));
+    ASSERT_TRUE(cfg->GetStore().IsCharacterConfigDirty());
+    // A setting the render interface writes back as it is told of the save.
+    onRenderNotified = [&cfg]
+    {
+        KynNameValue back;
+        back.SetUInt32(u"WRITTEN_BACK", 1u);
+        cfg->GetStore().SetValues(back, true, false, false);
+    };
+    SaveConfigFilesMsg save;
+    EXPECT_TRUE(cfg->iSendMessage(&save));
+    onRenderNotified = nullptr;
+    EXPECT_FALSE(cfg->GetStore().IsUserConfigDirty());
+    EXPECT_FALSE(cfg->GetStore().IsCharacterConfigDirty());
+    EXPECT_TRUE(temp.Exists("appdata/Korvane/Tessar/Hero/kyn_override.xml"));
+    KynNameValue saved;
+    ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Folder("appdata/Korvane/Tessar") + "kyn.xml", saved));
+    EXPECT_FALSE(saved.HasKey(u"WRITTEN_BACK"));
+}
+
 TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
 {
     temp.Write("game/run/kyn.cfg.default", "WIDTH=5:1024");
@@ -310,10 +345,14 @@ TEST_F(KYNCFGInterfaceTest, ReloadReadsTheFilesAgainAndTellsTheSoundInterface)
     EXPECT_TRUE(cfg->iSendMessage(&reload));
     EXPECT_EQ(640u, Get<uint32_t>(*cfg, u"WIDTH", 0));
     EXPECT_EQ(1u, Journal(13003).size());
-    // The system values outlive the reload: the next login screen shows the version as at start-up.
-    EXPECT_EQ(KYNCFGInterface::kVersion, Get<std::u16string>(*cfg, u"VERSION", u"<unknown version>"));
-    EXPECT_EQ(5, Get<int32_t>(*cfg, u"LOGGING", 0));
-    EXPECT_EQ(u"from-line", Get<std::u16string>(*cfg, u"CDNTICKET", u""));
+    // A reload reads the files alone: the command line's values, the version and the logging defaults of
+    // start-up are gone, and readers get their own defaults.
+    EXPECT_EQ(u"<unknown version>", Get<std::u16string>(*cfg, u"VERSION", u"<unknown version>"));
+    EXPECT_EQ(0, Get<int32_t>(*cfg, u"LOGGING", 0));
+    EXPECT_EQ(u"", Get<std::u16string>(*cfg, u"CDNTICKET", u""));
+    std::u16string status;
+    cfg->AppendStatusText(status);
+    EXPECT_EQ(u"Version: Client- RELEASE\n", status);
 }
 
 TEST_F(KYNCFGInterfaceTest, ServicesRegisterTogetherOrAreWithdrawnAndTriedNextFrame)
@@ -445,6 +484,29 @@ TEST_F(KYNCFGInterfaceTest, ReportersAreInstalledInOrderWithBootThresholds)
     // The file reporter opened its file in the user's "Log Files" folder.
     ASSERT_TRUE(logger.LogF(2, u"into the file"));
     EXPECT_FALSE(std::filesystem::is_empty(temp.path / "appdata/Korvane/Tessar/Log Files"));
+}
+
+void KitMessage(int type, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    GFxDebugMessageHandler::Dispatch(type, format, args);
+    va_end(args);
+}
+
+// The UI kit's own diagnostics enter the logger through the client reporter's handler, which construction
+// installs: a kit warning (type 1) at level 2, its text whole.
+TEST_F(KYNCFGInterfaceTest, ConstructionInstallsTheUIKitsMessageHandler)
+{
+    GFxDebugMessageHandler::Set(nullptr);
+    auto cfg = Make();
+    EXPECT_EQ(&KYNReporter::HandleUIKitMessage, GFxDebugMessageHandler::Get());
+    log.Lines().clear();
+    KitMessage(1, "movie \"%s\" not found", "hud");
+    ASSERT_EQ(1u, log.Lines().size());
+    EXPECT_EQ(2, log.Lines()[0].level);
+    EXPECT_EQ(u"movie \"hud\" not found", log.Lines()[0].text);
+    GFxDebugMessageHandler::Set(nullptr);
 }
 
 TEST_F(KYNCFGInterfaceTest, AMissingLocaleFallsBackToEnglish)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -52,6 +53,27 @@ TEST(KYNConfigFile, OverlongLineIsCutAndReportedAndEndsTheFile)
     std::string fits = "FIT=0:" + std::string(KYNConfigFile::kMaxLineChars - 6, 'y');
     ASSERT_TRUE(KYNConfigFile::ReadTextConfig(temp.Write("fits.cfg", fits + "\nAFTER=1:2\n"), exact));
     EXPECT_EQ(2, exact.GetInt32(u"AFTER"));
+    EXPECT_EQ(1u, log.Count(3, u"longer than"));
+}
+
+TEST(KYNConfigFile, CrLfLineEndsDoNotCountTowardsTheLineLength)
+{
+    TempFolder temp;
+    LogCapture log;
+    struct Case
+    {
+        size_t length;
+        bool readOn;
+    };
+    for (const Case c : {Case{4094, true}, Case{4095, true}, Case{4096, false}})
+    {
+        SCOPED_TRACE(c.length);
+        const std::string line = "LONG=0:" + std::string(c.length - 7, 'x');
+        KynNameValue set;
+        ASSERT_TRUE(KYNConfigFile::ReadTextConfig(temp.Write("crlf.cfg", line + "\r\nAFTER=1:2\r\n"), set));
+        EXPECT_EQ(std::min(c.length, KYNConfigFile::kMaxLineChars) - 7, set.GetWString(u"LONG").size());
+        EXPECT_EQ(c.readOn, set.HasKey(u"AFTER"));
+    }
     EXPECT_EQ(1u, log.Count(3, u"longer than"));
 }
 

@@ -392,6 +392,26 @@ TEST_F(KYNConfigStoreTest, FileThatCannotBeWrittenStaysDirtyAndIsReportedOnce)
     EXPECT_TRUE(temp.Exists("missing-folder/kyn.xml"));
 }
 
+TEST_F(KYNConfigStoreTest, AFullSaveLeavesTheFlagsUntilTheyAreClearedAndKeepsAFailedFileDirty)
+{
+    KYNConfigStore store(temp.Folder() + "missing-folder/", temp.Folder("run"));
+    store.LoadConfigFiles();
+    const KYNConfigStore::SaveFailures failed = store.SaveAllConfigs();
+    EXPECT_TRUE(failed.user);
+    EXPECT_TRUE(store.IsUserConfigDirty());
+    store.ClearDirtyFlags(failed);
+    EXPECT_TRUE(store.IsUserConfigDirty());
+
+    std::filesystem::create_directories(temp.path / "missing-folder");
+    const KYNConfigStore::SaveFailures saved = store.SaveAllConfigs();
+    EXPECT_FALSE(saved.user);
+    EXPECT_TRUE(temp.Exists("missing-folder/kyn.xml"));
+    // Until its owner has told the others of the save.
+    EXPECT_TRUE(store.IsUserConfigDirty());
+    store.ClearDirtyFlags(saved);
+    EXPECT_FALSE(store.IsUserConfigDirty());
+}
+
 // Whatever stands where a settings file should be and cannot be read (a folder, a file of no XML), the store
 // starts with the defaults and says so once: a folder's reported size used to be taken for the file's, and
 // the client stopped at start-up.

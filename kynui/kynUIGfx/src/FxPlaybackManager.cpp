@@ -8,10 +8,10 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIGetImageManager.h"
-#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LocaleFontMap.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/window/SDLWindow.h"
 
 #include <algorithm>
@@ -20,25 +20,21 @@
 
 namespace
 {
-// The kit's messages in the process log: errors (types 0 and 1) as warnings, warnings (2) as level 2, the
-// rest as level 1.
+// The kit's messages go to the kit's debug-message handler, which the configuration installs at start-up. The
+// movie layer names a message's kind in the low four bits of its type (0 and 1 errors, 2 warnings, the rest
+// information); the handler takes the kit's own message types, 0 error, 1 warning and 2 message.
 class KitLog : public GFxLog
 {
 public:
-    static constexpr size_t kMaxText = 16384;
+    static int32_t KitMessageType(int32_t type)
+    {
+        const int32_t kind = type & 0xF;
+        return kind <= 1 ? 0 : (kind == 2 ? 1 : 2);
+    }
 
     void LogMessageVarg(int32_t type, const char* format, va_list args) override
     {
-        char text[kMaxText];
-        const int written = std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", args);
-        if (written <= 0)
-            return;
-        // The kit ends its messages with a line break, which the logger adds itself.
-        const size_t length = std::min(static_cast<size_t>(written), kMaxText - 1);
-        std::string line(text, length - 1);
-        const int32_t channel = type & 0xF;
-        const int32_t level = channel <= 1 ? 3 : (channel == 2 ? 2 : 1);
-        GetKynLogger().Log(UTF8ToWString(line).c_str(), level);
+        GFxDebugMessageHandler::Dispatch(KitMessageType(type), format, args);
     }
 };
 

@@ -10,10 +10,12 @@
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/system/ManualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -213,26 +215,53 @@ TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
     EXPECT_EQ(0u, manager->GetRenderStats().drawCalls);
 }
 
-TEST_F(Player, KitMessagesReachTheLogAtTheLevelOfTheirType)
+struct KitMessage
+{
+    int type;
+    std::string text;
+};
+std::vector<KitMessage> kitMessages;
+
+void RecordKitMessage(int type, const char* format, va_list args)
+{
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, args);
+    kitMessages.push_back({type, text});
+}
+
+// The loader's messages go to the kit's handler with the kit's message types (0 error, 1 warning, 2 message)
+// and their text whole: its last character used to be dropped as a line break it seldom was.
+TEST_F(Player, KitMessagesGoToTheKitsHandlerWhole)
 {
     KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    GFxDebugMessageHandler::Set(&RecordKitMessage);
+    kitMessages.clear();
     struct Case
     {
         int32_t type;
-        int32_t level;
+        int kitType;
     };
-    for (const Case c :
-         {Case{0, 3}, Case{1, 3}, Case{2, 2}, Case{3, 1}, Case{7, 1}, Case{0x12, 2}, Case{0x20, 3}})
+    const Case cases[] = {{GFxLog::Log_Error, 0},
+                          {GFxLog::Log_ScriptError, 0},
+                          {GFxLog::Log_Warning, 1},
+                          {GFxLog::Log_Message, 2},
+                          {7, 2},
+                          {0x12, 1}};
+    for (const Case& c : cases)
+        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says \"%d\"", c.type);
+    GFxDebugMessageHandler::Set(nullptr);
+    ASSERT_EQ(std::size(cases), kitMessages.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
     {
-        SCOPED_TRACE(c.type);
-        log.Clear();
-        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says %d\n", c.type);
-        ASSERT_EQ(1u, log.lines.size());
-        EXPECT_EQ(c.level, log.lines[0].first);
-        // The kit's closing line break is left to the logger.
-        const std::string number = std::to_string(c.type);
-        EXPECT_EQ(u"kit says " + std::u16string(number.begin(), number.end()), log.lines[0].second);
+        SCOPED_TRACE(cases[i].type);
+        EXPECT_EQ(cases[i].kitType, kitMessages[i].type);
+        EXPECT_EQ("kit says \"" + std::to_string(cases[i].type) + "\"", kitMessages[i].text);
     }
+    // Not into the process log by another road besides.
+    EXPECT_TRUE(log.lines.empty());
+    manager->GetLoader().GetLog()->LogMessage(GFxLog::Log_Warning, "dropped");
+    EXPECT_EQ(std::size(cases), kitMessages.size());
 }
 
 TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)

@@ -14,7 +14,6 @@ public:
     {
     }
     bool Log(const char16_t* text, int32_t level) override;
-    const void* GetStream() const override { return mOutput; }
 
 private:
     std::FILE* mOutput;

@@ -21,8 +21,6 @@ public:
         // Writes out what the reporter holds back, if it holds anything back.
         virtual void Flush() {}
         int32_t GetThreshold() const { return mThreshold; }
-        // The stream the reporter writes to, when it writes to one; null for the others.
-        virtual const void* GetStream() const { return nullptr; }
 
     protected:
         int32_t mThreshold;
@@ -40,8 +38,8 @@ public:
 
     void AddReporter(std::unique_ptr<Reporter> reporter);
     // True when every reporter that received the text reported success (also when none did). The first
-    // message into a logger without reporters installs a debugger reporter of threshold 0, which stays first;
-    // it falls silent once another reporter writes to its stream, so each message reaches that stream once.
+    // message into a logger without reporters installs a debugger reporter of threshold 0, which stays first
+    // and keeps receiving every message after the others are added.
     bool Log(const char16_t* text, int32_t level);
     // Windows-style wide printf (see KynFormat.h); false without logging for an empty format.
     bool LogF(int32_t level, const char16_t* format, ...);
@@ -63,9 +61,6 @@ private:
     // so that a reporter which itself logs cannot dead-lock its own thread.
     mutable std::recursive_mutex mLock;
     std::vector<std::unique_ptr<Reporter>> mReporters;
-    // The reporter installed by the first message, and whether a later one took its stream over.
-    const Reporter* mFirstMessageReporter = nullptr;
-    bool mFirstMessageReporterSilent = false;
     bool mShutDown = false;
 };
 

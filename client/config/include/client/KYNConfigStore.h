@@ -35,8 +35,18 @@ public:
     // stays dirty and is tried again at the next save point. A password or key setting that only the shipped
     // defaults gave is left out of the user file.
     bool SaveDirtyConfigs();
-    // Writes the user file, and the character file once a character is named, whether dirty or not.
-    void SaveAllConfigs();
+    // Which files a full save could not write.
+    struct SaveFailures
+    {
+        bool user = false;
+        bool character = false;
+    };
+    // Writes the user file, and the character file once a character is named, whether dirty or not. The dirty
+    // flags are left as they are: the save's owner clears them once it has told the others of the save.
+    SaveFailures SaveAllConfigs();
+    // Clears both dirty flags after a full save; a file the save could not write stays dirty, so that it is
+    // tried again at the next save point.
+    void ClearDirtyFlags(const SaveFailures& failures);
 
     // The boot values overwritten by the values in force, as the other interfaces are told of them.
     KynNameValue GetMergedConfig() const;
@@ -62,7 +72,7 @@ public:
 private:
     bool ReadTextConfigTwoPlaces(const char* name, KynNameValue& set);
     bool WriteConfig(const std::string& path, const KynNameValue& set, bool& failureLogged);
-    bool SaveConfigs(bool onlyDirty);
+    bool SaveConfigs(bool onlyDirty, SaveFailures& failures);
     void LeaveOutDefaultSecrets(KynNameValue& user) const;
 
     mutable std::recursive_mutex lock;
