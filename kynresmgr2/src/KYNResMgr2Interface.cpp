@@ -73,6 +73,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/ResourceManifest.h"
+#include "kynutil/SSLConnection.h"
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/ProceduralShapes.h"
@@ -191,6 +192,7 @@ void KYNResMgr2Interface::ReadConfiguration()
     config.cfgData.SetWString(u"HOTFIXFILE", u"hotfix.txt");
     config.cfgData.SetWString(u"VERSION", u"");
     config.cfgData.SetWString(u"RESOURCEDOWNLOADURL", u"");
+    config.cfgData.SetWString(u"PUBLICADDRESSURL", u"");
     config.cfgData.SetInt32(u"RESOURCEDOWNLOADMAXBYTES",
                             static_cast<int>(ResMgrDownloader::kDefaultMaxInflatedBytes));
     Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);
@@ -209,6 +211,7 @@ void KYNResMgr2Interface::ReadConfiguration()
     }
     m_quickCheck->Load(kQuickCheckFile);
     m_checker = std::make_unique<ResMgrFileChecker>(m_manifest.get(), *m_quickCheck);
+    m_publicAddressUrl = WStringToUTF8(config.cfgData.GetWString(u"PUBLICADDRESSURL"));
     const int32_t maxInflated = config.cfgData.GetInt32(u"RESOURCEDOWNLOADMAXBYTES");
     m_downloader = std::make_unique<ResMgrDownloader>(
         m_files, m_manifest.get(), m_checker.get(),
@@ -378,6 +381,28 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
 
 void KYNResMgr2Interface::DownloadThread()
 {
+    // Attempts of a request that keeps timing out end when the thread is told to stop.
+    const auto keepRetrying = [this]
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return !m_stop;
+    };
+    if (!m_publicAddressUrl.empty())
+    {
+        std::string address = ResMgrDownloader::AskPublicAddress(m_publicAddressUrl, 30000, keepRetrying);
+        if (!address.empty())
+        {
+            GetKynLogger().LogF(1, u"Public address is %S", address.c_str());
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_publicAddress = std::move(address);
+    }
+    // One connection for the thread's life.
+    std::unique_ptr<SSLConnection> connection = m_downloader ? m_downloader->Connect() : nullptr;
+    if (connection != nullptr)
+    {
+        connection->keepRetrying = keepRetrying;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     while (true)
     {
@@ -399,9 +424,9 @@ void KYNResMgr2Interface::DownloadThread()
         m_loadingState = request->fileName;
         lock.unlock();
         std::string relative;
-        if (m_files.NormalisePath(request->fileName, relative))
+        if (connection != nullptr && m_files.NormalisePath(request->fileName, relative))
         {
-            m_downloader->Fetch(relative);
+            m_downloader->Fetch(*connection, relative);
         }
         lock.lock();
         m_downloadingID = -1;
@@ -1014,6 +1039,12 @@ double KYNResMgr2Interface::GetFrameBudget() const
 double KYNResMgr2Interface::Elapsed(int64_t start) const
 {
     return static_cast<double>(m_clock.ReadCounter() - start) / static_cast<double>(m_clock.GetFrequency());
+}
+
+std::string KYNResMgr2Interface::GetPublicAddress() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_publicAddress;
 }
 
 void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)

@@ -98,6 +98,9 @@ public:
     bool IsLoadingScreenUp() const { return m_loadingScreen; }
     double GetFrameBudget() const;
     ResourceManager2& GetResourceManager() { return *m_cache; }
+    // This machine's public IPv4 address as the address service (setting PUBLICADDRESSURL) gave it, asked
+    // once by the download thread; empty before it answered, or when no service is set or it gave no address.
+    std::string GetPublicAddress() const;
     // Main thread: a physics file read by the loading thread becomes the requester's physics object, by the
     // request's physics kind, announced to the object with a game message (and deleted when nobody takes it).
     void MainThread_HandleHKXLoaded(ResMgrRequestResourceMsg& request);
@@ -183,6 +186,8 @@ private:
     const void* m_downloadingContext = nullptr;
     std::string m_loadingState;
     bool m_stop = false;
+    std::string m_publicAddressUrl;
+    std::string m_publicAddress;
     std::thread m_loadingThread;
     std::thread m_downloadThread;
     uint64_t m_lastViewerRefreshMs = 0;
