@@ -316,8 +316,12 @@ void KYNResMgr2Interface::LoadingThread()
         m_loadingContext = pending.request->completionContext;
         m_loadingState = pending.request->fileName;
         lock.unlock();
+        const int64_t started = m_clock.ReadCounter();
         LoadOne(std::move(pending));
+        const double seconds = Elapsed(started);
         lock.lock();
+        ++m_loadingThreadCalls;
+        m_loadingThreadSeconds += seconds;
         m_loadingID = -1;
         m_loadingContext = nullptr;
         // The download thread may have named its file meanwhile; it stays named while it downloads.
@@ -1047,8 +1051,31 @@ std::string KYNResMgr2Interface::GetPublicAddress() const
     return m_publicAddress;
 }
 
+void KYNResMgr2Interface::ReportLoadingThread()
+{
+    PerfProfiler& profiler = GetPerfProfiler();
+    if (!profiler.IsEnabled() || profiler.GetCurrent() == nullptr)
+    {
+        return;
+    }
+    int32_t calls = 0;
+    double seconds = 0.0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        calls = m_loadingThreadCalls;
+        seconds = m_loadingThreadSeconds;
+        m_loadingThreadCalls = 0;
+        m_loadingThreadSeconds = 0.0;
+    }
+    PerfNode* node = profiler.GetCurrent()->FindOrAddChild(kLoadingThreadLabel);
+    node->frameCalls += calls;
+    // The frame's time of that work, in microseconds; no frame holds more than a 32-bit count of them.
+    node->frameTime = static_cast<uint32_t>(std::min(seconds * 1000000.0, 4294967295.0));
+}
+
 void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
 {
+    ReportLoadingThread();
     const int64_t start = m_clock.ReadCounter();
     const double used = m_setup.frameTimeUsed ? m_setup.frameTimeUsed() : 0.0;
     const double limit = GetFrameBudget();

@@ -52,6 +52,8 @@ public:
     static constexpr float kCompletionPriority = 0.1f;
     // In the versions folder.
     static constexpr const char* kQuickCheckFile = "quickcheck.txt";
+    // The profiler node under the main thread's current scope that shows the loading thread's work.
+    static constexpr const char* kLoadingThreadLabel = "Loading Thread";
 
     struct Setup
     {
@@ -157,6 +159,7 @@ private:
     void Complete(ResMgrRequestResourceMsg& request);
     void CreateQueuedObjects(int64_t start, double budget);
     double Elapsed(int64_t start) const;
+    void ReportLoadingThread();
 
     Setup m_setup;
     const SystemClock& m_clock;
@@ -186,6 +189,9 @@ private:
     const void* m_downloadingContext = nullptr;
     std::string m_loadingState;
     bool m_stop = false;
+    // The loading thread's loads and their time since the profiler was last told.
+    int32_t m_loadingThreadCalls = 0;
+    double m_loadingThreadSeconds = 0.0;
     std::string m_publicAddressUrl;
     std::string m_publicAddress;
     std::thread m_loadingThread;
