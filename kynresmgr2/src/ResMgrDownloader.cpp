@@ -89,6 +89,12 @@ std::unique_ptr<SSLConnection> ResMgrDownloader::ConnectTo(const ServerUrl& serv
     return connection;
 }
 
+std::string ResMgrDownloader::PublicAddressFrom(const std::string& answer)
+{
+    const std::string word = answer.substr(0, answer.find_first_of(std::string("\r\n \t\0", 5)));
+    return IsValidIPv4(word.c_str()) ? word : "";
+}
+
 std::string ResMgrDownloader::AskPublicAddress(const std::string& serviceUrl, uint32_t timeoutMs,
                                                const std::function<bool()>& keepRetrying)
 {
@@ -107,8 +113,8 @@ std::string ResMgrDownloader::AskPublicAddress(const std::string& serviceUrl, ui
     std::string answer;
     const int32_t status = connection->SendRequest(
         answer, SSLConnection::kGet, UTF8ToWString(service.path.empty() ? "/" : service.path), {}, {}, "");
-    const std::string address = answer.substr(0, answer.find_first_of("\r\n \t"));
-    if (status != 200 || !IsValidIPv4(address.c_str()))
+    const std::string address = status == 200 ? PublicAddressFrom(answer) : "";
+    if (address.empty())
     {
         GetKynLogger().LogF(3, u"Public address service answered status %d without an IPv4 address", status);
         return "";

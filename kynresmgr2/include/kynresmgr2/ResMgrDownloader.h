@@ -40,6 +40,8 @@ public:
 
     // Asks the address service for this machine's public IPv4 address with one GET request; the address text
     // (its first line), or empty when the service did not answer 200 with a valid address.
+    // The address in the service's answer: its first word when that is an IPv4 address, else empty.
+    static std::string PublicAddressFrom(const std::string& answer);
     static std::string AskPublicAddress(const std::string& serviceUrl, uint32_t timeoutMs,
                                         const std::function<bool()>& keepRetrying);
 
