@@ -73,6 +73,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/ResourceManifest.h"
+#include "kynutil/SSLConnection.h"
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/ProceduralShapes.h"
@@ -191,6 +192,7 @@ void KYNResMgr2Interface::ReadConfiguration()
     config.cfgData.SetWString(u"HOTFIXFILE", u"hotfix.txt");
     config.cfgData.SetWString(u"VERSION", u"");
     config.cfgData.SetWString(u"RESOURCEDOWNLOADURL", u"");
+    config.cfgData.SetWString(u"PUBLICADDRESSURL", u"");
     config.cfgData.SetInt32(u"RESOURCEDOWNLOADMAXBYTES",
                             static_cast<int>(ResMgrDownloader::kDefaultMaxInflatedBytes));
     Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);
@@ -209,6 +211,7 @@ void KYNResMgr2Interface::ReadConfiguration()
     }
     m_quickCheck->Load(kQuickCheckFile);
     m_checker = std::make_unique<ResMgrFileChecker>(m_manifest.get(), *m_quickCheck);
+    m_publicAddressUrl = WStringToUTF8(config.cfgData.GetWString(u"PUBLICADDRESSURL"));
     const int32_t maxInflated = config.cfgData.GetInt32(u"RESOURCEDOWNLOADMAXBYTES");
     m_downloader = std::make_unique<ResMgrDownloader>(
         m_files, m_manifest.get(), m_checker.get(),
@@ -313,8 +316,12 @@ void KYNResMgr2Interface::LoadingThread()
         m_loadingContext = pending.request->completionContext;
         m_loadingState = pending.request->fileName;
         lock.unlock();
+        const int64_t started = m_clock.ReadCounter();
         LoadOne(std::move(pending));
+        const double seconds = Elapsed(started);
         lock.lock();
+        ++m_loadingThreadCalls;
+        m_loadingThreadSeconds += seconds;
         m_loadingID = -1;
         m_loadingContext = nullptr;
         // The download thread may have named its file meanwhile; it stays named while it downloads.
@@ -378,6 +385,28 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
 
 void KYNResMgr2Interface::DownloadThread()
 {
+    // Attempts of a request that keeps timing out end when the thread is told to stop.
+    const auto keepRetrying = [this]
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return !m_stop;
+    };
+    if (!m_publicAddressUrl.empty())
+    {
+        std::string address = ResMgrDownloader::AskPublicAddress(m_publicAddressUrl, 30000, keepRetrying);
+        if (!address.empty())
+        {
+            GetKynLogger().LogF(1, u"Public address is %S", address.c_str());
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_publicAddress = std::move(address);
+    }
+    // One connection for the thread's life.
+    std::unique_ptr<SSLConnection> connection = m_downloader ? m_downloader->Connect() : nullptr;
+    if (connection != nullptr)
+    {
+        connection->keepRetrying = keepRetrying;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     while (true)
     {
@@ -399,9 +428,9 @@ void KYNResMgr2Interface::DownloadThread()
         m_loadingState = request->fileName;
         lock.unlock();
         std::string relative;
-        if (m_files.NormalisePath(request->fileName, relative))
+        if (connection != nullptr && m_files.NormalisePath(request->fileName, relative))
         {
-            m_downloader->Fetch(relative);
+            m_downloader->Fetch(*connection, relative);
         }
         lock.lock();
         m_downloadingID = -1;
@@ -1016,8 +1045,37 @@ double KYNResMgr2Interface::Elapsed(int64_t start) const
     return static_cast<double>(m_clock.ReadCounter() - start) / static_cast<double>(m_clock.GetFrequency());
 }
 
+std::string KYNResMgr2Interface::GetPublicAddress() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_publicAddress;
+}
+
+void KYNResMgr2Interface::ReportLoadingThread()
+{
+    PerfProfiler& profiler = GetPerfProfiler();
+    if (!profiler.IsEnabled() || profiler.GetCurrent() == nullptr)
+    {
+        return;
+    }
+    int32_t calls = 0;
+    double seconds = 0.0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        calls = m_loadingThreadCalls;
+        seconds = m_loadingThreadSeconds;
+        m_loadingThreadCalls = 0;
+        m_loadingThreadSeconds = 0.0;
+    }
+    PerfNode* node = profiler.GetCurrent()->FindOrAddChild(kLoadingThreadLabel);
+    node->frameCalls += calls;
+    // The frame's time of that work, in microseconds; no frame holds more than a 32-bit count of them.
+    node->frameTime = static_cast<uint32_t>(std::min(seconds * 1000000.0, 4294967295.0));
+}
+
 void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
 {
+    ReportLoadingThread();
     const int64_t start = m_clock.ReadCounter();
     const double used = m_setup.frameTimeUsed ? m_setup.frameTimeUsed() : 0.0;
     const double limit = GetFrameBudget();

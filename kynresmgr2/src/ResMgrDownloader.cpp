@@ -5,24 +5,147 @@
 #include "kynresmgr2/ResMgrFileSource.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNetHelpers.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/ResourceManifest.h"
-#include "platform/http/HttpTransport.h"
+#include "kynutil/SSLConnection.h"
 
+#include <cstring>
 #include <strings.h>
+
+namespace
+{
+bool StartsWithCaseless(const std::string& text, const char* prefix)
+{
+    return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
+}
+} // namespace
+
+bool ResMgrDownloader::ParseServerUrl(const std::string& text, ServerUrl& out)
+{
+    ServerUrl parsed;
+    std::string rest = text;
+    const size_t schemeEnd = rest.find("://");
+    if (schemeEnd != std::string::npos)
+    {
+        if (StartsWithCaseless(rest, "https://"))
+        {
+            parsed.secure = true;
+            parsed.port = 443;
+        }
+        else if (!StartsWithCaseless(rest, "http://"))
+        {
+            return false;
+        }
+        rest = rest.substr(schemeEnd + 3);
+    }
+    const size_t slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    parsed.path = slash == std::string::npos ? "" : rest.substr(slash);
+    while (!parsed.path.empty() && parsed.path.back() == '/')
+    {
+        parsed.path.pop_back();
+    }
+    // A bracketed IPv6 literal holds colons of its own.
+    const size_t hostEnd = !authority.empty() && authority[0] == '[' ? authority.find(']') : 0;
+    if (hostEnd == std::string::npos)
+    {
+        return false;
+    }
+    const size_t colon = authority.find(':', hostEnd);
+    parsed.host = authority.substr(0, colon);
+    if (colon != std::string::npos)
+    {
+        const std::string digits = authority.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+        {
+            return false;
+        }
+        const unsigned long port = std::stoul(digits);
+        if (port == 0 || port > 65535)
+        {
+            return false;
+        }
+        parsed.port = static_cast<uint16_t>(port);
+    }
+    if (parsed.host.empty())
+    {
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+std::unique_ptr<SSLConnection> ResMgrDownloader::ConnectTo(const ServerUrl& server, uint32_t timeoutMs)
+{
+    auto connection = std::make_unique<SSLConnection>();
+    connection->requestTimeoutMs = timeoutMs;
+    if (!connection->Connect(UTF8ToWString(server.host), 0, server.port, u"", u"", server.secure,
+                             kTimeoutRetries))
+    {
+        GetKynLogger().LogF(4, u"Resource server [%S] cannot be addressed", server.host.c_str());
+        return nullptr;
+    }
+    return connection;
+}
+
+std::string ResMgrDownloader::PublicAddressFrom(const std::string& answer)
+{
+    const std::string word = answer.substr(0, answer.find_first_of(std::string("\r\n \t\0", 5)));
+    return IsValidIPv4(word.c_str()) ? word : "";
+}
+
+std::string ResMgrDownloader::AskPublicAddress(const std::string& serviceUrl, uint32_t timeoutMs,
+                                               const std::function<bool()>& keepRetrying)
+{
+    ServerUrl service;
+    if (!ParseServerUrl(serviceUrl, service))
+    {
+        GetKynLogger().LogF(3, u"Public address service [%S] is not a usable address", serviceUrl.c_str());
+        return "";
+    }
+    std::unique_ptr<SSLConnection> connection = ConnectTo(service, timeoutMs);
+    if (connection == nullptr)
+    {
+        return "";
+    }
+    connection->keepRetrying = keepRetrying;
+    std::string answer;
+    const int32_t status = connection->SendRequest(
+        answer, SSLConnection::kGet, UTF8ToWString(service.path.empty() ? "/" : service.path), {}, {}, "");
+    const std::string address = status == 200 ? PublicAddressFrom(answer) : "";
+    if (address.empty())
+    {
+        GetKynLogger().LogF(3, u"Public address service answered status %d without an IPv4 address", status);
+        return "";
+    }
+    return address;
+}
 
 ResMgrDownloader::ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest,
                                    const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs,
                                    size_t maxInflatedBytes)
-    : m_files(files), m_manifest(manifest), m_checker(checker), m_baseUrl(std::move(baseUrl)),
-      m_timeoutMs(timeoutMs), m_maxInflatedBytes(maxInflatedBytes)
+    : m_files(files), m_manifest(manifest), m_checker(checker), m_timeoutMs(timeoutMs),
+      m_maxInflatedBytes(maxInflatedBytes)
 {
-    while (!m_baseUrl.empty() && m_baseUrl.back() == '/')
+    if (baseUrl.empty())
     {
-        m_baseUrl.pop_back();
+        return;
+    }
+    m_enabled = ParseServerUrl(baseUrl, m_server);
+    if (!m_enabled)
+    {
+        GetKynLogger().LogF(4, u"Resource download address [%S] is not usable; downloads are off",
+                            baseUrl.c_str());
     }
 }
 
-bool ResMgrDownloader::Fetch(const std::string& relative) const
+std::unique_ptr<SSLConnection> ResMgrDownloader::Connect() const
+{
+    return m_enabled ? ConnectTo(m_server, m_timeoutMs) : nullptr;
+}
+
+bool ResMgrDownloader::Fetch(SSLConnection& connection, const std::string& relative) const
 {
     if (!IsEnabled())
     {
@@ -30,17 +153,15 @@ bool ResMgrDownloader::Fetch(const std::string& relative) const
     }
     std::string path = relative;
     UrlEncode(path);
-    HttpExchange exchange;
-    exchange.url = m_baseUrl + "/" + path;
-    exchange.timeoutMs = m_timeoutMs;
-    const HttpAnswer answer = HttpTransport::Perform(exchange);
-    if (answer.outcome != HttpOutcome::Ok || answer.status != 200)
+    std::string body;
+    const int32_t status = connection.SendRequest(body, SSLConnection::kGet,
+                                                  UTF8ToWString(m_server.path + "/" + path), {}, {}, "");
+    if (status != 200)
     {
-        GetKynLogger().LogF(3, u"Download of [%S] failed: status %d %S", relative.c_str(), answer.status,
-                            answer.error.c_str());
+        GetKynLogger().LogF(3, u"Download of [%S] failed: status %d", relative.c_str(), status);
         return false;
     }
-    std::vector<uint8_t> bytes(answer.body.begin(), answer.body.end());
+    std::vector<uint8_t> bytes(body.begin(), body.end());
     if (!Check(relative, bytes))
     {
         return false;

@@ -11,8 +11,8 @@
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
-#include "kynresmgr2/ResMgrMsg11015.h"
 #include "kynresmgr2/ResMgrMsg11009.h"
+#include "kynresmgr2/ResMgrMsg11015.h"
 #include "kynresmgr2/ResMgrMsg11017.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
@@ -24,6 +24,7 @@
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/PerfProfiler.h"
 #include "platform/engine/NiLines.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiTriStrips.h"
@@ -666,7 +667,8 @@ TEST_F(ResMgrInterfaceTest, ATexturingOfNamedTexturesLeavesTheMapsOfMissingOnesE
 {
     Start();
     ResMgrMsg11009 request;
-    request.fileNames = {"textures/red.png", "textures/none.dds", "textures/broken.png", "", "textures\\red.png"};
+    request.fileNames = {"textures/red.png", "textures/none.dds", "textures/broken.png", "",
+                         "textures\\red.png"};
     ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE));
     ASSERT_NE(request.texturing, nullptr);
     const bool loaded[] = {true, false, false, false, true};
@@ -681,10 +683,13 @@ TEST_F(ResMgrInterfaceTest, ATexturingOfNamedTexturesLeavesTheMapsOfMissingOnesE
         }
     }
     // The second name of the same file takes the cached texture.
-    EXPECT_EQ(request.texturing->GetShaderMap(4)->GetTexture(), request.texturing->GetShaderMap(0)->GetTexture());
+    EXPECT_EQ(request.texturing->GetShaderMap(4)->GetTexture(),
+              request.texturing->GetShaderMap(0)->GetTexture());
     EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTextureCache), 1u);
-    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/none.dds] could not be loaded", 3), 1u);
-    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/broken.png] could not be loaded", 3), 1u);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/none.dds] could not be loaded", 3),
+              1u);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/broken.png] could not be loaded", 3),
+              1u);
 
     // Nothing asked: an empty texturing.
     ResMgrMsg11009 none;
@@ -847,4 +852,59 @@ TEST_F(ResMgrInterfaceTest, AWireSphereHangsUnderItsNodeAndGoesToTheFixedFunctio
     unknown.loadKind = 99;
     EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &unknown, KYN_MSG_SITE));
     EXPECT_EQ(render.posted.size(), 2u);
+}
+
+namespace
+{
+// Takes a quarter of a second of the test's clock for each file it loads, on the loading thread.
+class QuarterSecondLoader : public ResMgrLoader
+{
+public:
+    static constexpr int32_t kKind = 98;
+    explicit QuarterSecondLoader(ManualClock& clock) : m_clock(clock) {}
+    void Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file) override
+    {
+        request.fileData = file;
+        m_clock.AdvanceSeconds(0.25);
+    }
+
+private:
+    ManualClock& m_clock;
+};
+} // namespace
+
+// The loading thread's work shows in the profiler under the main thread's current scope: its loads since the
+// last report are added, its time is that of the loads since then.
+TEST_F(ResMgrInterfaceTest, TheLoadingThreadsWorkIsReportedToTheProfiler)
+{
+    resmgr->RegisterLoader(QuarterSecondLoader::kKind, std::make_unique<QuarterSecondLoader>(clock));
+    Start();
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    PerfNode* scope = profiler.PushScope("ResMgr");
+    Request("scripts/hello.lua", 1, QuarterSecondLoader::kKind);
+    Request("ui/login.txt", 2, QuarterSecondLoader::kKind);
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+    resmgr->Run(1000, 0.016f);
+    PerfNode* node = FindPerfNode(scope, KYNResMgr2Interface::kLoadingThreadLabel, true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetParent(), scope);
+    EXPECT_EQ(node->frameCalls, 2);
+    EXPECT_EQ(node->frameTime, 500000u);
+
+    // Nothing loaded since: no calls added, and the time is that of nothing.
+    resmgr->Run(1016, 0.016f);
+    EXPECT_EQ(node->frameCalls, 2);
+    EXPECT_EQ(node->frameTime, 0u);
+    // The same node each frame.
+    size_t reports = 0;
+    for (const auto& child : scope->GetChildren())
+    {
+        reports += std::strcmp(child->GetLabel(), KYNResMgr2Interface::kLoadingThreadLabel) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1u);
+    profiler.PopScope();
+    profiler.SetEnabled(false);
+    profiler.BeginFrame();
 }

@@ -7,6 +7,7 @@
 #include "kynresmgr2/ChunkedCompression.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrDownloader.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
@@ -220,6 +221,102 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
             // The manifest's version text joins the configured version.
             EXPECT_EQ(rig.config.stored.GetWString(u"VERSION"), u"9.1.2.3");
         }
+    }
+}
+
+// A server that is busy answers 408: the download asks again rather than giving the file up.
+TEST(ResMgrDownloadTest, ABusyServerIsAskedAgain)
+{
+    DownloadRig rig(
+        [](const LocalHttpServer::Request&, size_t index)
+        { return index < 2 ? LocalHttpServer::Answer(408, "busy") : LocalHttpServer::Answer(200, kContent); },
+        "", "/res");
+    rig.Start();
+    Fetched fetched;
+    rig.Request("scripts/new.lua", fetched);
+    rig.Finish();
+    ASSERT_TRUE(fetched.done);
+    EXPECT_TRUE(fetched.hadData);
+    EXPECT_EQ(fetched.bytes, kContent);
+    const auto requests = rig.server.GetRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const LocalHttpServer::Request& request : requests)
+    {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target, "/res/scripts/new%2Elua");
+        EXPECT_EQ(request.version, "HTTP/1.0");
+    }
+}
+
+TEST(ResMgrDownloadTest, ServerAddressSettingsAreReadOrRefused)
+{
+    const struct
+    {
+        const char* text;
+        bool usable;
+        bool secure;
+        const char* host;
+        uint16_t port;
+        const char* path;
+    } cases[] = {
+        {"http://res.example:8080/res/", true, false, "res.example", 8080, "/res"},
+        {"HTTP://res.example", true, false, "res.example", 80, ""},
+        {"https://res.example/a/b", true, true, "res.example", 443, "/a/b"},
+        {"res.example:81/x", true, false, "res.example", 81, "/x"},
+        {"http://[::1]:8000/", true, false, "[::1]", 8000, ""},
+        {"ftp://res.example/", false, false, "", 0, ""},
+        {"http://:80/", false, false, "", 0, ""},
+        {"http://res.example:0/", false, false, "", 0, ""},
+        {"http://res.example:65536/", false, false, "", 0, ""},
+        {"http://res.example:8o/", false, false, "", 0, ""},
+        {"http://[::1/", false, false, "", 0, ""},
+        {"", false, false, "", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ResMgrDownloader::ServerUrl server;
+        ASSERT_EQ(ResMgrDownloader::ParseServerUrl(c.text, server), c.usable);
+        if (c.usable)
+        {
+            EXPECT_EQ(server.secure, c.secure);
+            EXPECT_EQ(server.host, c.host);
+            EXPECT_EQ(server.port, c.port);
+            EXPECT_EQ(server.path, c.path);
+        }
+    }
+}
+
+// The address service is asked once; only an answer that is an IPv4 address is kept.
+TEST(ResMgrDownloadTest, ThePublicAddressIsAskedOnceAndChecked)
+{
+    const struct
+    {
+        const char* name;
+        int status;
+        const char* body;
+        const char* kept;
+    } cases[] = {
+        {"an address", 200, "203.0.113.7\r\n", "203.0.113.7"},
+        {"not an address", 200, "203.0.113.256", ""},
+        {"refused", 500, "198.51.100.1", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer service(Answering(c.status, c.body));
+        DownloadRig rig(Answering(404, ""));
+        rig.config.stored.SetWString(
+            u"PUBLICADDRESSURL",
+            UTF8ToWString("http://127.0.0.1:" + std::to_string(service.GetPort()) + "/ip"));
+        rig.Start();
+        ASSERT_TRUE(service.WaitForRequests(1, 10000));
+        // Stopping the threads waits for the answer to be taken.
+        rig.resmgr->Shutdown();
+        EXPECT_EQ(rig.resmgr->GetPublicAddress(), c.kept);
+        const auto requests = service.GetRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].target, "/ip");
     }
 }
 

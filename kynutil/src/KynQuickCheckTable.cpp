@@ -47,9 +47,10 @@ std::string FileWriteTimeText(const std::string& fileName)
     struct stat info
     {
     };
-    if (stat(KynHostPath::ResolveNarrow(fileName).c_str(), &info) != 0)
-        return "0";
-    const double seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+    // A file that cannot be read has the time 0, written in the same form as any other time.
+    double seconds = 0.0;
+    if (stat(KynHostPath::ResolveNarrow(fileName).c_str(), &info) == 0)
+        seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
     return KynFormatA("%.6f", seconds);
 }
 

@@ -93,7 +93,9 @@ int32_t SSLConnection::SendRequest(std::string& response, uint32_t verb, const s
     }
     const std::string path = WStringToUTF8(objectName);
     int32_t result = MakeRequest(kVerbs[verb], path, headerText, body, response);
-    for (uint32_t attempt = 1; result == kTimeoutStatus && attempt < m_timeoutRetries; ++attempt)
+    for (uint32_t attempt = 1;
+         result == kTimeoutStatus && attempt < m_timeoutRetries && (!keepRetrying || keepRetrying());
+         ++attempt)
     {
         result = MakeRequest(kVerbs[verb], path, headerText, body, response);
     }

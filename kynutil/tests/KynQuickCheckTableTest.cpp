@@ -108,7 +108,7 @@ TEST_F(QuickCheckTableTest, SetRecordWithoutTimeTakesTheFileWriteTime)
     EXPECT_GT(seconds, 1.6e9);
     EXPECT_EQ(6u, record.modifiedTime.size() - record.modifiedTime.find('.') - 1);
     ASSERT_TRUE(mTable.GetRecordByKey(KynQuickCheckTable::MakeKey(missing), record));
-    EXPECT_EQ("0", record.modifiedTime);
+    EXPECT_EQ("0.000000", record.modifiedTime);
 }
 
 TEST_F(QuickCheckTableTest, SetRecordFromUpdatesTheLoadedRecordOrAddsItAsGiven)

@@ -74,6 +74,21 @@ TEST(SSLConnectionTest, TimeoutStatusIsRetried)
     EXPECT_EQ("second", result.response);
 }
 
+// The owner can end a long run of attempts (its thread is stopping): no attempt is made past its word.
+TEST(SSLConnectionTest, TimeoutRetriesEndWhenTheOwnerSaysSo)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, size_t)
+                           { return LocalHttpServer::Answer(408, ""); });
+    SSLConnection connection;
+    ASSERT_TRUE(connection.Connect(u"127.0.0.1", 0, server.GetPort(), u"", u"", false, 1000));
+    int asked = 0;
+    connection.keepRetrying = [&] { return ++asked < 3; };
+    std::string response;
+    EXPECT_EQ(408, connection.SendRequest(response, SSLConnection::kGet, u"/t", {}, {}, ""));
+    EXPECT_EQ(3, asked);
+    EXPECT_EQ(3u, server.GetRequests().size());
+}
+
 // Short bodies fail and leave the response alone; an answer without Content-Length keeps its status and body.
 TEST(SSLConnectionTest, BodiesAreWholeOrTheRequestFails)
 {

@@ -52,6 +52,8 @@ public:
     static constexpr float kCompletionPriority = 0.1f;
     // In the versions folder.
     static constexpr const char* kQuickCheckFile = "quickcheck.txt";
+    // The profiler node under the main thread's current scope that shows the loading thread's work.
+    static constexpr const char* kLoadingThreadLabel = "Loading Thread";
 
     struct Setup
     {
@@ -98,6 +100,9 @@ public:
     bool IsLoadingScreenUp() const { return m_loadingScreen; }
     double GetFrameBudget() const;
     ResourceManager2& GetResourceManager() { return *m_cache; }
+    // This machine's public IPv4 address as the address service (setting PUBLICADDRESSURL) gave it, asked
+    // once by the download thread; empty before it answered, or when no service is set or it gave no address.
+    std::string GetPublicAddress() const;
     // Main thread: a physics file read by the loading thread becomes the requester's physics object, by the
     // request's physics kind, announced to the object with a game message (and deleted when nobody takes it).
     void MainThread_HandleHKXLoaded(ResMgrRequestResourceMsg& request);
@@ -154,6 +159,7 @@ private:
     void Complete(ResMgrRequestResourceMsg& request);
     void CreateQueuedObjects(int64_t start, double budget);
     double Elapsed(int64_t start) const;
+    void ReportLoadingThread();
 
     Setup m_setup;
     const SystemClock& m_clock;
@@ -183,6 +189,11 @@ private:
     const void* m_downloadingContext = nullptr;
     std::string m_loadingState;
     bool m_stop = false;
+    // The loading thread's loads and their time since the profiler was last told.
+    int32_t m_loadingThreadCalls = 0;
+    double m_loadingThreadSeconds = 0.0;
+    std::string m_publicAddressUrl;
+    std::string m_publicAddress;
     std::thread m_loadingThread;
     std::thread m_downloadThread;
     uint64_t m_lastViewerRefreshMs = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -49,6 +50,9 @@ public:
     // PEM bundle that the server's certificate must chain to; empty: the system's trust store.
     std::string caFile;
     uint32_t requestTimeoutMs = kDefaultRequestTimeoutMs;
+    // Asked before each further attempt of a timed-out request; false ends the attempts (the owning thread is
+    // being stopped, and a thousand attempts of 30 s would hold it for hours). Unset: every attempt is made.
+    std::function<bool()> keepRetrying;
 
 private:
     int32_t MakeRequest(const std::string& verb, const std::string& objectName, const std::string& headerText,

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <strings.h>
 
 namespace
 {
@@ -41,6 +42,8 @@ HttpOutcome OutcomeOf(CURLcode code)
         return HttpOutcome::TlsFailed;
     case CURLE_PARTIAL_FILE:
         return HttpOutcome::ShortBody;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpOutcome::TooManyRedirects;
     default:
         return HttpOutcome::Failed;
     }
@@ -71,6 +74,16 @@ HttpAnswer HttpTransport::Perform(const HttpExchange& exchange)
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     exchange.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    if (exchange.maxRedirects > 0)
+    {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(exchange.maxRedirects));
+        // A request that asked for TLS must not be talked into going on in the clear.
+        const bool secure = strncasecmp(exchange.url.c_str(), "https://", 8) == 0;
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!exchange.caFile.empty())

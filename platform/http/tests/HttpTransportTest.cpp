@@ -133,3 +133,65 @@ TEST(HttpTransportTest, RefusedSchemeAndUnknownHost)
     exchange.timeoutMs = 5000;
     EXPECT_EQ(HttpOutcome::ResolveFailed, HttpTransport::Perform(exchange).outcome);
 }
+
+TEST(HttpTransportTest, RequestLineSaysHttp10)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, size_t)
+                           { return LocalHttpServer::Answer(200, "ok"); });
+    for (const char* method : {"GET", "POST"})
+    {
+        HttpExchange exchange;
+        exchange.method = method;
+        exchange.url = UrlOf(server, "http", "127.0.0.1", "/v");
+        EXPECT_EQ(HttpOutcome::Ok, HttpTransport::Perform(exchange).outcome) << method;
+    }
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(2u, requests.size());
+    for (const auto& request : requests)
+    {
+        EXPECT_EQ("HTTP/1.0", request.version) << request.method;
+    }
+}
+
+// A redirect is followed to the answer it points at, but not for ever, and never from TLS to the clear.
+TEST(HttpTransportTest, RedirectsAreFollowedWithinBounds)
+{
+    LocalHttpServer plain(
+        [](const LocalHttpServer::Request& request, size_t)
+        {
+            if (request.target == "/final")
+                return LocalHttpServer::Answer(200, "there");
+            return std::string("HTTP/1.0 302 Found\r\nLocation: ") +
+                   (request.target == "/loop" ? "/loop" : "/final") + "\r\nContent-Length: 0\r\n\r\n";
+        });
+    {
+        HttpExchange exchange;
+        exchange.url = UrlOf(plain, "http", "127.0.0.1", "/moved");
+        const HttpAnswer answer = HttpTransport::Perform(exchange);
+        EXPECT_EQ(HttpOutcome::Ok, answer.outcome) << answer.error;
+        EXPECT_EQ(200, answer.status);
+        EXPECT_EQ("there", answer.body);
+        const auto requests = plain.GetRequests();
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_EQ("/final", requests[1].target);
+    }
+    {
+        HttpExchange exchange;
+        exchange.url = UrlOf(plain, "http", "127.0.0.1", "/loop");
+        exchange.maxRedirects = 3;
+        EXPECT_EQ(HttpOutcome::TooManyRedirects, HttpTransport::Perform(exchange).outcome);
+        EXPECT_EQ(2u + 4u, plain.GetRequests().size());
+    }
+    const std::string clearUrl = UrlOf(plain, "http", "127.0.0.1", "/final");
+    LocalHttpServer secure(
+        [&](const LocalHttpServer::Request&, size_t)
+        { return "HTTP/1.0 302 Found\r\nLocation: " + clearUrl + "\r\nContent-Length: 0\r\n\r\n"; },
+        kCertDir + "local.pem", kCertDir + "local.key");
+    HttpExchange exchange;
+    exchange.url = UrlOf(secure, "https", "127.0.0.1", "/");
+    exchange.caFile = kCertDir + "local.pem";
+    exchange.timeoutMs = 5000;
+    EXPECT_NE(HttpOutcome::Ok, HttpTransport::Perform(exchange).outcome);
+    EXPECT_EQ(1u, secure.GetRequests().size());
+    EXPECT_EQ(6u, plain.GetRequests().size());
+}

@@ -57,6 +57,7 @@ bool ParseRequest(const std::string& head, LocalHttpServer::Request& request)
     }
     request.method = first.substr(0, space1);
     request.target = first.substr(space1 + 1, space2 - space1 - 1);
+    request.version = first.substr(space2 + 1);
     while (lineEnd != std::string::npos && lineEnd + 2 < head.size())
     {
         const size_t next = head.find("\r\n", lineEnd + 2);

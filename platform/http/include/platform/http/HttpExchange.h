@@ -22,6 +22,13 @@ struct HttpExchange
     std::string caFile;
     // Whole exchange, connecting included; 0: no limit.
     uint32_t timeoutMs = 0;
+    // The request line says "HTTP/1.0" (the servers this client talks to expect it); false: "HTTP/1.1".
+    bool http10 = true;
+    // Redirects followed before the answer is taken as it stands; past the bound the exchange fails. An
+    // https exchange is never redirected to plain http. 0: a redirect is itself the answer.
+    uint32_t maxRedirects = kDefaultMaxRedirects;
+
+    static constexpr uint32_t kDefaultMaxRedirects = 10;
 };
 
 // How an exchange ended. A body cut short of its Content-Length is an error, never a success.
@@ -34,6 +41,7 @@ enum class HttpOutcome
     ConnectFailed,
     TlsFailed,
     ShortBody,
+    TooManyRedirects,
     Failed,
 };
 

@@ -2,7 +2,10 @@
 
 #include "platform/system/SystemClock.h"
 
-// A clock that moves only when told to; lets tests and tools replay exact timings.
+#include <atomic>
+
+// A clock that moves only when told to; lets tests and tools replay exact timings. Worker threads may read it
+// while the thread that drives it moves it.
 class ManualClock : public SystemClock
 {
 public:
@@ -11,14 +14,17 @@ public:
     {
     }
 
-    int64_t ReadCounter() const override { return m_counter; }
+    int64_t ReadCounter() const override { return m_counter.load(std::memory_order_relaxed); }
     int64_t GetFrequency() const override { return m_frequency; }
 
-    void SetCounter(int64_t counter) { m_counter = counter; }
-    void Advance(int64_t ticks) { m_counter += ticks; }
-    void AdvanceSeconds(double seconds) { m_counter += static_cast<int64_t>(seconds * m_frequency); }
+    void SetCounter(int64_t counter) { m_counter.store(counter, std::memory_order_relaxed); }
+    void Advance(int64_t ticks) { m_counter.fetch_add(ticks, std::memory_order_relaxed); }
+    void AdvanceSeconds(double seconds)
+    {
+        m_counter.fetch_add(static_cast<int64_t>(seconds * m_frequency), std::memory_order_relaxed);
+    }
 
 private:
     int64_t m_frequency;
-    int64_t m_counter;
+    std::atomic<int64_t> m_counter;
 };

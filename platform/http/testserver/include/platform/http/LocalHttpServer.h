@@ -18,6 +18,8 @@ public:
         std::string method;
         // Path with its query, as sent.
         std::string target;
+        // "HTTP/1.0", "HTTP/1.1", as on the request line.
+        std::string version;
         std::vector<std::string> headerLines;
         std::string body;
 
