@@ -112,9 +112,11 @@ def case_chatwindow(road, output):
     type_text("hello brick fun")
     typed = grab_until(os.path.join(output, "chat-typed.png"),
                        lambda image: field_ink(image) >= field_ink(before) + 60, seconds=10.0)
+    # On a slow machine the last letters show a few frames after the first: the field once they all came.
+    typed = grab_settled(os.path.join(output, "chat-typed.png"), road_kit.hud_box(typed, *FIELD), seconds=10.0)
     hold("Escape", 0.2)
-    after = grab_changed(os.path.join(output, "chat-after-escape.png"), typed,
-                         road_kit.hud_box(typed, *FIELD), least=10, seconds=10.0)
+    after = grab_until(os.path.join(output, "chat-after-escape.png"),
+                       lambda image: field_ink(image) <= field_ink(before) + 10, seconds=10.0)
     ink = [field_ink(image) for image in (before, typed, after)]
     print("the chat field's ink before the line, typed and after Escape: %d, %d, %d" % tuple(ink))
     if ink[1] < ink[0] + 60:

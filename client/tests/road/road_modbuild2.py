@@ -39,7 +39,10 @@ NAME_WIDTH = 85
 # world (the world's own dark pixels there, a character's clothes, lie on other rows than the text's lines).
 TIP_PANEL = (40, 200, 380, 370)
 TIP_TEXT = (50, 236, 372, 328)
-BESIDE_TIP = (381, 236, 400, 328)
+# The panel's last columns, inside its right edge: text wrapped to the panel keeps a margin there as wide as
+# the one on the left, text that runs out of the panel crosses them. (Beside the panel lies the world, whose
+# dark pixels look like text.)
+TIP_EDGE = (369, 236, 379, 328)
 # The share of the rocket's red that is as high as it is wide: one module stands about as high as wide, the
 # three of the rocket one over the other twice as high.
 STACKED = 1.6
@@ -101,10 +104,10 @@ def case_modbuildnames(road, output):
         fail("the first module's tip does not show in first-module-tip.png")
     rows = set(y for _, y in pixels_where(tip, screen_box(tip, *TIP_TEXT), is_tip_text))
     inside = runs(rows, gap=3)
-    outside = len([y for _, y in pixels_where(tip, screen_box(tip, *BESIDE_TIP), is_tip_text) if y in rows])
-    print("the tip's text: %d lines inside its panel, %d of its pixels beside its right edge" % (inside, outside))
+    outside = len(pixels_where(tip, screen_box(tip, *TIP_EDGE), is_tip_text))
+    print("the tip's text: %d lines inside its panel, %d of its pixels at its right edge" % (inside, outside))
     if outside > 0:
-        fail("the tip's text runs out of its panel (%d of its pixels beside its right edge)" % outside)
+        fail("the tip's text runs out of its panel (%d of its pixels at its right edge)" % outside)
     if inside < 2:
         fail("the tip's text does not wrap inside its panel (%d lines)" % inside)
 

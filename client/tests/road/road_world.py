@@ -12,8 +12,8 @@ The run command as road_test.py starts it (its cases, helpers and pictures), wit
            stays in its middle; without the button the same moves leave the view as it was
   names    Captain Ada's name shows over her, readable, and the avatar's name is still readable with the camera
            zoomed all the way out
-  hudshape  the window made wide and low (1200 x 500): the HUD keeps its own shape, whole in the middle: the
-           minimap is square and as high as the movie's at the window's height
+  hudshape  the window made as wide as the screen (1280 x 768, a size the drag keeps): the HUD keeps its own
+           shape, whole in the window: the minimap is square and as high as the movie's at the HUD's scale
   scripts  a chat line of Latin-1, Greek, Cyrillic, Chinese and Japanese letters typed into the chat field shows
            each word's own letters: the same words with their letters reversed draw differently (the sample
            word check refuses such words, so the line is not said)
@@ -198,15 +198,18 @@ def is_frame(r, g, b):
 
 def case_hudshape(run, output):
     window = wait_in_world(run, output)
-    # The player makes the window wide and low (the client may keep it a little narrower); the HUD is laid
-    # out again a frame or more after the window's new size.
-    xdotool("windowsize", window, 1200, 500)
-    low = grab_until(os.path.join(output, "hud-wide.png"), lambda image: image.height == 500, seconds=10.0)
+    # The player makes the window as wide as the screen: 1280 x 768 is inside the sizes the render interface
+    # lets a drag keep (at least 1024 x 768, between 5:4 and 16:9), so the window stays as the drag left it.
+    # The HUD is laid out again a frame or more after the window's new size.
+    # The window first goes to the screen's left edge, so that all of it shows on the 1280 pixels of the screen.
+    xdotool("windowmove", window, 0, 0)
+    xdotool("windowsize", window, 1280, 768)
+    wide = grab_until(os.path.join(output, "hud-wide.png"), lambda image: image.width == 1280, seconds=10.0)
     image = grab_settled(os.path.join(output, "hud-wide.png"),
-                         (low.width * 3 // 5, 0, low.width, low.height * 2 // 5), seconds=10.0)
+                         (wide.width * 3 // 5, 0, wide.width, wide.height * 2 // 5), seconds=10.0)
     print("the window is %d x %d" % (image.width, image.height))
-    if image.height != 500 or image.width < 2 * image.height:
-        fail("the window did not become wide and low")
+    if image.width != 1280 or image.height != 768:
+        fail("the window did not become as wide as the player made it")
     # Above the characters' heads: the minimap's frame is the dark of the top right.
     frame = road.pixels_where(image, (image.width * 3 // 5, 0, image.width, image.height * 2 // 5), is_frame)
     if len(frame) < 50:
@@ -217,9 +220,10 @@ def case_hudshape(run, output):
     print("the minimap's frame is %d x %d pixels" % (width, height))
     if not 0.9 < width / height < 1.1:
         fail("the minimap is not square (%d x %d): the HUD is stretched" % (width, height))
-    # The HUD stands whole in the middle: the movie's 204 pixels of the frame at the window's height / 720.
-    if abs(height - 204 * image.height / 720) > 4:
-        fail("the minimap is %d pixels high, not the movie's at the window's height" % height)
+    # The HUD stands whole in the window: the movie's 204 pixels of the frame at the scale that fits all of it.
+    _, _, scale = road.hud_placement(image.width, image.height)
+    if abs(height - 204 * scale) > 4:
+        fail("the minimap is %d pixels high, not the movie's %d at the HUD's scale" % (height, round(204 * scale)))
 
 
 # Each word of one script: Latin-1, Greek, Cyrillic, Chinese, Japanese.
