@@ -87,8 +87,14 @@ bool TakeMember(lua_State* L, GFxValue& member, const std::string& name)
     switch (type)
     {
     case LUA_TNIL:
+    {
+        // An array stays an array for the movie, only without elements.
+        const bool array = member.GetType() == GFxValue::VT_Array;
         member.SetUndefined();
+        if (array)
+            member.SetArray();
         return true;
+    }
     case LUA_TNUMBER:
         member.SetNumber(lua_tonumber(L, -1));
         return true;
