@@ -199,6 +199,14 @@ TEST_F(GameObjScriptTest, ScriptTimersCallBackTellTheirObjectAndCanBeCancelled)
         EXPECT_NE(Run(chunk), "") << chunk;
 }
 
+TEST_F(GameObjScriptTest, ADelayedCallWithNothingToCallFailsOnlyWhenItComesDue)
+{
+    EXPECT_EQ(Run("GAMEOBJ:GetTimer():AddTimerWithDelay(0.5)"), "");
+    iface.Run(0, 0.1f);
+    iface.Run(1000, 0.1f);
+    EXPECT_TRUE(LogCapture::Get().Contains(u"Lua error: attempt to call a nil value", 3));
+}
+
 TEST_F(GameObjScriptTest, AShortNamedTimerWarnsTheScript)
 {
     Enter(7, "me");
