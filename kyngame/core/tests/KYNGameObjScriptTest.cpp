@@ -84,6 +84,8 @@ TEST_F(GameObjScriptTest, ObjectsAreFoundAsProxiesAndIdsAsTexts)
         {"result = GAMEOBJ:GetObjectByID(' -5'):GetID()", "18446744073709551611"},
         {"result = GAMEOBJ:GetObjectByID('abc'):GetID()", "0"},
         {"result = GAMEOBJ:GetObjectByID('abc'):Exists()", "false"},
+        // A plain function: called with a dot, the text in argument 1 is not read.
+        {"result = GAMEOBJ.GetObjectByID('123'):GetID()", "0"},
         {"result = type(GAMEOBJ:GetLocalCharID())", "string"},
         {"result = GAMEOBJ:GetLocalCharID()", "0"},
         {"result = GAMEOBJ:GenerateSpawnedID()", "0"},
