@@ -169,6 +169,20 @@ TEST_F(TimerTest, ClearingDropsEveryTimerWithoutFiringIt)
     EXPECT_EQ(timer.GetPendingCount(), 1u);
 }
 
+TEST_F(TimerTest, ClearingDoesNotAskACancelledTimerAgain)
+{
+    // The owner kept the callback when it was cancelled; it may free it at any time after that, so clearing
+    // must neither notify it again nor delete it.
+    RecordingCallback* kept = Add(1.0f, "kept", 7, "n");
+    kept->cancelAnswer = 0;
+    timer.CancelTimer(7, "n");
+    std::unique_ptr<RecordingCallback> owner(kept);
+    kept->cancelAnswer = 1;
+    timer.ClearAllTimers();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "kept:cancelled"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "kept:deleted"), 0);
+}
+
 TEST_F(TimerTest, TooManyPendingTimersAreReportedEachRunAndKept)
 {
     for (size_t i = 0; i <= KYNTimer::kTooManyTimers; ++i)
