@@ -86,6 +86,16 @@ TEST_F(TimerTest, TimersFireOnceInDueOrderAndTheClockStartsOnTheSecondRun)
     EXPECT_EQ(timer.GetPendingCount(), 0u);
 }
 
+TEST_F(TimerTest, ADelayIsScaledToMillisecondsAsAFloat)
+{
+    timer.Run(0);
+    Add(0.7f, "seventh");
+    timer.Run(699);
+    EXPECT_TRUE(log.empty());
+    timer.Run(700);
+    EXPECT_EQ(log, (std::vector<std::string>{"seventh:fired", "seventh:deleted"}));
+}
+
 TEST_F(TimerTest, AShortTimerAddedWhileFiringFiresInTheSameRunAndIsReported)
 {
     timer.Run(0);
