@@ -195,8 +195,10 @@ KYNOBJID GameMessageGFx::ObjectIDFromGFx(const GFxValue* value)
     const long long number = std::strtoll(text, &end, 10);
     if (number != 0 && errno == 0)
         return static_cast<KYNOBJID>(number);
-    if (const KYNOBJID named = GameMessageScriptBridge::Get().ResolveObjectName(text))
-        return named;
+    // The two words are answered as the game-object side answers them, the empty id included (no local
+    // character yet, no zone control object).
+    if (std::strcmp(text, "localCharacter") == 0 || std::strcmp(text, "zoneControl") == 0)
+        return GameMessageScriptBridge::Get().ResolveObjectName(text);
     GetKynLogger().LogF(3, u"Could not translate game object name\"%S\"", text);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "gamemessages/GameMessageScriptBridge.h"
 
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
@@ -66,42 +67,36 @@ void GameMessageScriptBridge::PushNameValue(lua_State* L, const KynNameValue& se
 
 bool GameMessageScriptBridge::ReadNameValue(lua_State* L, KynNameValue& set, int index) const
 {
-    const int list = index < 0 ? lua_gettop(L) + index + 1 : index;
+    return ReadConfigList(L, set, index);
+}
+
+bool GameMessageScriptBridge::ReadConfigList(lua_State* L, KynNameValue& set, int index)
+{
+    const int list = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
     const int count = lua_istable(L, list) ? static_cast<int>(lua_objlen(L, list)) : 0;
-    if (count == 0 && lua_istable(L, list))
-    {
-        // A table keyed by name, as a set goes out to scripts, comes back the same way (an empty set too).
-        lua_pushnil(L);
-        while (lua_next(L, list) != 0)
-        {
-            lua_pushvalue(L, -2);
-            const std::string key = LuaToString(L, -1);
-            lua_pop(L, 1);
-            if (!key.empty())
-                set.StoreFromLua(L, StringToWString(key));
-            lua_pop(L, 1);
-        }
-        return true;
-    }
-    bool read = count > 0;
+    // The element, its name, its value and the refusal of a nested table.
+    bool read = count > 0 && lua_checkstack(L, 4);
     for (int i = 1; read && i <= count; ++i)
     {
         lua_rawgeti(L, list, i);
         read = lua_istable(L, -1) && lua_objlen(L, -1) == 2;
-        if (read)
+        if (!read)
+            break;
+        lua_rawgeti(L, -1, 1);
+        read = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
+        if (!read)
+            break;
+        lua_rawgeti(L, -2, 2);
+        set.StoreFromLuaStack(L);
+        if (set.GetLuaError())
         {
-            lua_rawgeti(L, -1, 1);
-            read = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
-            if (read)
-            {
-                const std::string name = LuaToString(L, -1);
-                lua_rawgeti(L, -2, 2);
-                set.StoreFromLua(L, StringToWString(name));
-                lua_pop(L, 1);
-            }
+            // The fields before the nested table are kept; the refusal it left on top would otherwise shift
+            // every later read of the message by one slot.
+            GetKynLogger().LogNarrow(LuaToString(L, -1), 3);
             lua_pop(L, 1);
+            set.SetLuaError(false);
         }
-        lua_pop(L, 1);
+        lua_pop(L, 3);
     }
     if (!read)
         lua_pushstring(L, kConfigDataError);

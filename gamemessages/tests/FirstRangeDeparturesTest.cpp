@@ -411,13 +411,14 @@ TEST(FirstRangeLua, DeparturesFromTheCommonForm)
     EXPECT_EQ(near.objType, u"1");
     EXPECT_EQ(near.objects, (std::set<KYNOBJID>{3, 7}));
 
-    // PreloadAnimation's value set goes to scripts as a table by name.
+    // PreloadAnimation's value set goes to scripts as a table by name and comes back as a list of pairs.
     PreloadAnimation preload;
     preload.userData.SetInt32(u"frames", 12);
     preload.toLua(lua.L);
     lua_getfield(lua.L, -1, "userData");
     EXPECT_EQ(LuaMember(lua.L, "frames"), "12");
-    lua_pop(lua.L, 1);
+    lua_settop(lua.L, 0);
+    lua.Eval("return {userData = {{'frames', 12}}}");
     PreloadAnimation preloadBack;
     preloadBack.fromLua(lua.L);
     EXPECT_EQ(preloadBack.userData.GetInt64(u"frames"), 12);

@@ -129,6 +129,10 @@ TEST(GameMessageLua, RoundTripThroughATable)
     lua_getfield(lua.L, -1, "wsText");
     EXPECT_STREQ(lua_tostring(lua.L, -1), "\xC3\xA9\xE4\xB8\xAD");
     lua_pop(lua.L, 1);
+    // A name/value set goes out keyed by name but is read back only as a list of pairs (an empty one is a
+    // configuration error), so it takes no part in the round trip.
+    lua_pushnil(lua.L);
+    lua_setfield(lua.L, -2, "nvConfig");
 
     TestFieldTypes back;
     back.fromLua(lua.L);
@@ -323,7 +327,7 @@ TEST(GameMessageGFx, EnumWithoutANameWritesNoMember)
     EXPECT_EQ(back.ePhase, TestPhase::LEAVE) << "an unknown name leaves the field unchanged";
 }
 
-TEST(GameMessageLua, NameValueFieldsTravelAsTablesKeyedByName)
+TEST(GameMessageLua, NameValueFieldsGoOutKeyedByNameAndComeBackAsListsOfPairs)
 {
     LuaState lua;
     TestFieldTypes m;
@@ -336,7 +340,12 @@ TEST(GameMessageLua, NameValueFieldsTravelAsTablesKeyedByName)
     EXPECT_EQ(lua_tonumber(lua.L, -1), 5.0f);
     lua_pop(lua.L, 2);
 
+    // The table keyed by name is no list of pairs: reading it back is the script's configuration error.
     TestFieldTypes back;
+    EXPECT_EQ(lua.FromLuaError(back), GameMessageScriptBridge::kConfigDataError);
+    lua_settop(lua.L, 0);
+
+    lua.Eval("return {nvConfig = {{'speed', 5}, {'name', 'pet'}}}");
     back.fromLua(lua.L);
     EXPECT_EQ(back.nvConfig.GetInt64(u"speed"), 5);
     EXPECT_EQ(back.nvConfig.GetWString(u"name"), u"pet");

@@ -117,8 +117,8 @@ TEST(GameMessageLuaOwner, NameValueSetsComeFromScriptsAsListsOfPairsOrRaiseTheCo
     } cases[] = {
         {"return {configData = {{'speed', 3}, {'name', 'fast'}, {7, true}}}", false, "name"},
         {"return {configData = {{'first', 1}, {'broken'}}}", true, "first"},
-        {"return {configData = {}}", false, nullptr},
-        {"return {configData = {speed = 3}}", false, "speed"},
+        {"return {configData = {}}", true, nullptr},
+        {"return {configData = {speed = 3}}", true, nullptr},
         {"return {configData = 5}", true, nullptr},
         {"return {configData = {{{}, 1}}}", true, nullptr},
     };
@@ -130,6 +130,17 @@ TEST(GameMessageLuaOwner, NameValueSetsComeFromScriptsAsListsOfPairsOrRaiseTheCo
         EXPECT_EQ(lua.FromLuaError(m), c.raises ? GameMessageScriptBridge::kConfigDataError : "");
         if (c.stored)
             EXPECT_TRUE(m.configData.HasKey(StringToWString(c.stored)));
+        lua_settop(lua.L, 0);
+    }
+    // A nested table in a value is refused on its own: the fields after the set are still read from the
+    // message's table.
+    {
+        AddCameraEffect m;
+        lua.Eval("return {configData = {{'a', {{1}}}, {'b', 2}}, duration = 4, effectID = 'shake'}");
+        EXPECT_EQ(lua.FromLuaError(m), "");
+        EXPECT_TRUE(m.configData.HasKey(u"b"));
+        EXPECT_FLOAT_EQ(m.duration, 4.0f);
+        EXPECT_EQ(m.effectID, u"shake");
         lua_settop(lua.L, 0);
     }
     AddCameraEffect m;

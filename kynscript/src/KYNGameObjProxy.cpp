@@ -305,7 +305,10 @@ int KYNGameObjProxy::l2cSetVar(lua_State* L)
     KynNameValue* vars = proxy != nullptr ? proxy->GetVars() : nullptr;
     if (vars == nullptr)
         return 0;
-    // A value left out stores nil, which removes the name.
+    // A call without a value leaves the variables alone (an explicit nil removes the name); values past the
+    // third are no part of the call, so the name stays argument 2 and the value argument 3.
+    if (lua_gettop(L) < 3)
+        return 0;
     lua_settop(L, 3);
     vars->StoreFromLuaStack(L);
     if (vars->GetLuaError())

@@ -67,14 +67,14 @@ constexpr const char* kGfxBadFormat =
 
 // Pushes element i of the list and its name and value; false when it is no two-element pair with a name
 // (what was pushed stays).
-bool PushPair(lua_State* L, int list, int i, bool numberNames)
+bool PushPair(lua_State* L, int list, int i)
 {
     lua_rawgeti(L, list, i);
     if (!lua_istable(L, -1) || lua_objlen(L, -1) != 2)
         return false;
     lua_rawgeti(L, -1, 1);
     const int nameType = lua_type(L, -1);
-    if (nameType != LUA_TSTRING && !(numberNames && nameType == LUA_TNUMBER))
+    if (nameType != LUA_TSTRING)
         return false;
     lua_rawgeti(L, -2, 2);
     return true;
@@ -87,8 +87,14 @@ bool TakeMember(lua_State* L, GFxValue& member, const std::string& name)
     switch (type)
     {
     case LUA_TNIL:
+    {
+        // An array stays an array for the movie, only without elements.
+        const bool array = member.GetType() == GFxValue::VT_Array;
         member.SetUndefined();
+        if (array)
+            member.SetArray();
         return true;
+    }
     case LUA_TNUMBER:
         member.SetNumber(lua_tonumber(L, -1));
         return true;
@@ -210,26 +216,7 @@ void PushNewProxy(lua_State* L, KYNOBJID id)
 
 bool ReadConfigDataFromLua(lua_State* L, KynNameValue& set, int index)
 {
-    const int list = Absolute(L, index);
-    const int count = lua_istable(L, list) ? static_cast<int>(lua_objlen(L, list)) : 0;
-    bool read = count > 0 && lua_checkstack(L, 4);
-    for (int i = 1; read && i <= count; ++i)
-    {
-        read = PushPair(L, list, i, true);
-        if (read)
-        {
-            set.StoreFromLuaStack(L);
-            // A nested table leaves its message on the stack instead.
-            read = !set.GetLuaError();
-            set.SetLuaError(false);
-            if (read)
-                lua_pop(L, 3);
-        }
-    }
-    if (read)
-        return true;
-    lua_pushstring(L, GameMessageScriptBridge::kConfigDataError);
-    return false;
+    return GameMessageScriptBridge::ReadConfigList(L, set, Absolute(L, index));
 }
 
 void PushKynNameValueToLua(lua_State* L, const KynNameValue& set)
@@ -279,7 +266,7 @@ bool GfxValue::get(lua_State* L, GFxValue& object, int index)
     const int count = static_cast<int>(lua_objlen(L, list));
     for (int i = 1; i <= count; ++i)
     {
-        if (!PushPair(L, list, i, false))
+        if (!PushPair(L, list, i))
         {
             lua_pushstring(L, kGfxBadFormat);
             return false;

@@ -101,8 +101,10 @@ TEST_F(UIBridgeFixture, ObjectIdsFromUIValues)
         {GFxValue::FromString("LocalCharacter"), 0, true},
         {GFxValue::FromStringW(u"12345"), 0, true},
         {GFxValue().SetNumber(12345), 0, true},
-        // Before the local character exists the word gives what the game-object interface answers.
-        {GFxValue::FromString("localCharacter"), 0, true},
+        // Before the local character or the zone control object exists the word gives what the game-object
+        // interface answers, and is no untranslatable name.
+        {GFxValue::FromString("localCharacter"), 0, false},
+        {GFxValue::FromString("zoneControl"), 0, false},
     };
     for (const auto& c : cases)
     {

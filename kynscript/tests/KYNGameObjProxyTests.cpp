@@ -133,6 +133,10 @@ TEST_F(ProxyFixture, VariablesAreTheObjectsAndFallBackToItsTemplate)
 
     EXPECT_EQ(Text("obj:SetVar('name', 'crate') result = obj:GetVar('name')"), "crate");
     EXPECT_EQ(object.vars.GetString(u"name"), "crate");
+    // Left out, the value is no nil: the variable stays. Values past the third take no part.
+    EXPECT_EQ(Text("obj:SetVar('name') result = obj:GetVar('name')"), "crate");
+    EXPECT_EQ(Text("obj:SetVar('name', 'lid', 'extra') result = obj:GetVar('name')"), "lid");
+    EXPECT_FALSE(object.vars.HasKey(u"lid"));
     EXPECT_EQ(Text("obj:SetVar('name', nil) result = obj:GetVar('name')"), "nil");
     EXPECT_EQ(Text("obj:SetVar('n', 3) result = obj:GetVar('n') + 1"), "4");
     EXPECT_EQ(Text("obj:SetVar('t', {a = {b = 1}})"),

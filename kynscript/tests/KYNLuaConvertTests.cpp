@@ -79,7 +79,9 @@ TEST_F(ConvertFixture, ConfigDataIsAListOfPairs)
         {"{{'Var1', 1}, {2, 'two'}}", true},
         {"{{'Var1', 1}, {'Var2'}}", false},
         {"{{true, 1}}", false},
-        {"{{'Var1', {nested = {1}}}}", false},
+        {"{Var1 = 1}", false},
+        // The nested table is refused and logged; the pairs around it are read and the stack stays as it was.
+        {"{{'Var1', 1}, {'t', {{1}}}, {'after', 2}}", true},
         {"'Var1'", false},
     };
     for (const auto& c : cases)

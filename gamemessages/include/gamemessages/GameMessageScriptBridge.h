@@ -25,10 +25,7 @@ public:
 
     // Pushes the set as a table keyed by name (entries without a script form left out).
     virtual void PushNameValue(lua_State* L, const KynNameValue& set) const;
-    // Stores the list of {name, value} pairs at the index into the set, pair by pair, or a table keyed by name
-    // as sets go out to scripts (an empty one stores nothing). Anything else (not a table, or a list with an
-    // element that is no pair) answers false with kConfigDataError pushed (pairs before the faulty one stay
-    // stored), which the caller raises in the script.
+    // Stores the list of {name, value} pairs at the index into the set (ReadConfigList).
     virtual bool ReadNameValue(lua_State* L, KynNameValue& set, int index) const;
     // Adds to the table at the top of the stack what scripts learn about a path and one of its waypoints when
     // an object arrives there ("pathName", "isLastPoint", "actions"); paths belong to the level side, so the
@@ -36,6 +33,13 @@ public:
     virtual void AddPathFields(lua_State* L, const LevelPath& path, uint32_t wayPoint) const;
     // The id that a UI name such as "localCharacter" or "zoneControl" stands for; 0 when it names nothing.
     virtual KYNOBJID ResolveObjectName(const char* name) const;
+
+    // Stores a non-empty list of {name, value} pairs (names strings or numbers) into the set, pair by pair,
+    // and answers true with the stack as it was. A pair whose value holds a nested table keeps what came
+    // before the nested table, and the refusal is logged. Anything else (not a table, an empty list, a table
+    // keyed by name, an element that is no pair) answers false with kConfigDataError pushed above what the
+    // faulty element left; pairs before it stay stored. Callers raise that text in the script.
+    static bool ReadConfigList(lua_State* L, KynNameValue& set, int index);
 
     static const GameMessageScriptBridge& Get();
     static void Install(std::unique_ptr<GameMessageScriptBridge> bridge);

@@ -126,11 +126,21 @@ void KYNGameObjInterface::RegisterScriptFunctions(lua_State* L)
 
 int KYNGameObjInterface::l2cGetObjectByID(lua_State* L)
 {
-    KYNGameObjInterface& self = Self(L);
+    // A plain function: the id text is argument 2 whatever argument 1 is, so a call with a dot instead of a
+    // colon gives a proxy for 0. Without GAMEOBJ in argument 1 the proxy belongs to the process's table.
+    KYNInterfaceTable* table = nullptr;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1) != 0)
+    {
+        luaL_getmetatable(L, "KYNGameObjInterface");
+        const bool isGameObj = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 2);
+        if (isGameObj)
+            table = &Self(L).Table();
+    }
     // A Lua string, not a C++ one: making the proxy may raise a script error, which skips destructors.
     const char* text = lua_tostring(L, 2);
     KYNGameObjProxy::PushNew(L, static_cast<KYNOBJID>(std::strtoll(text != nullptr ? text : "", nullptr, 10)),
-                             &self.Table());
+                             table);
     return 1;
 }
 

@@ -46,9 +46,10 @@ void KYNTimer::AddTimer(float seconds, std::unique_ptr<KYNTimerCallback> callbac
     // A time past the clock's reach (the largest float stands for "never") or not a number waits for about
     // 30,000 years rather than converting out of range.
     constexpr double kLatestMs = 1.0e15;
-    const double delayMs = static_cast<double>(seconds) * 1000.0;
+    // Scaled in float, as scripts' delays are meant: 0.7 s is 700 ms, not the 699 its double value gives.
+    const auto delayMs = static_cast<double>(seconds * 1000.0f);
     entry->due = mNow + (delayMs < kLatestMs ? (delayMs > -kLatestMs ? static_cast<int64_t>(delayMs)
-                                                                      : -static_cast<int64_t>(kLatestMs))
+                                                                     : -static_cast<int64_t>(kLatestMs))
                                              : static_cast<int64_t>(kLatestMs));
     entry->callback = std::move(callback);
     if (entry->callback->IsNamed())

@@ -66,9 +66,11 @@ int KYNTimer::l2cAddTimerWithDelay(lua_State* L)
 {
     KYNTimer* timer = CheckTimer(L);
     const auto seconds = static_cast<float>(luaL_checknumber(L, 2));
-    luaL_checkany(L, 3);
     if (timer == nullptr)
         return 0;
+    // Nothing to call is the delayed call's own error when it comes due (logged, the script goes on).
+    if (lua_gettop(L) < 3)
+        lua_settop(L, 3);
     std::unique_ptr<KYNGameObjProxy> proxy;
     // A proxy the program deleted stands for an object that is gone: the timer then calls nothing.
     if (lua_gettop(L) >= 4)

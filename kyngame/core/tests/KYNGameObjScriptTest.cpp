@@ -84,6 +84,8 @@ TEST_F(GameObjScriptTest, ObjectsAreFoundAsProxiesAndIdsAsTexts)
         {"result = GAMEOBJ:GetObjectByID(' -5'):GetID()", "18446744073709551611"},
         {"result = GAMEOBJ:GetObjectByID('abc'):GetID()", "0"},
         {"result = GAMEOBJ:GetObjectByID('abc'):Exists()", "false"},
+        // A plain function: called with a dot, the text in argument 1 is not read.
+        {"result = GAMEOBJ.GetObjectByID('123'):GetID()", "0"},
         {"result = type(GAMEOBJ:GetLocalCharID())", "string"},
         {"result = GAMEOBJ:GetLocalCharID()", "0"},
         {"result = GAMEOBJ:GenerateSpawnedID()", "0"},
@@ -197,6 +199,14 @@ TEST_F(GameObjScriptTest, ScriptTimersCallBackTellTheirObjectAndCanBeCancelled)
     };
     for (const char* chunk : refused)
         EXPECT_NE(Run(chunk), "") << chunk;
+}
+
+TEST_F(GameObjScriptTest, ADelayedCallWithNothingToCallFailsOnlyWhenItComesDue)
+{
+    EXPECT_EQ(Run("GAMEOBJ:GetTimer():AddTimerWithDelay(0.5)"), "");
+    iface.Run(0, 0.1f);
+    iface.Run(1000, 0.1f);
+    EXPECT_TRUE(LogCapture::Get().Contains(u"Lua error: attempt to call a nil value", 3));
 }
 
 TEST_F(GameObjScriptTest, AShortNamedTimerWarnsTheScript)

@@ -86,6 +86,16 @@ TEST_F(TimerTest, TimersFireOnceInDueOrderAndTheClockStartsOnTheSecondRun)
     EXPECT_EQ(timer.GetPendingCount(), 0u);
 }
 
+TEST_F(TimerTest, ADelayIsScaledToMillisecondsAsAFloat)
+{
+    timer.Run(0);
+    Add(0.7f, "seventh");
+    timer.Run(699);
+    EXPECT_TRUE(log.empty());
+    timer.Run(700);
+    EXPECT_EQ(log, (std::vector<std::string>{"seventh:fired", "seventh:deleted"}));
+}
+
 TEST_F(TimerTest, AShortTimerAddedWhileFiringFiresInTheSameRunAndIsReported)
 {
     timer.Run(0);
@@ -167,6 +177,20 @@ TEST_F(TimerTest, ClearingDropsEveryTimerWithoutFiringIt)
     // The name is free again.
     Add(1.0f, "c", 7, "n");
     EXPECT_EQ(timer.GetPendingCount(), 1u);
+}
+
+TEST_F(TimerTest, ClearingDoesNotAskACancelledTimerAgain)
+{
+    // The owner kept the callback when it was cancelled; it may free it at any time after that, so clearing
+    // must neither notify it again nor delete it.
+    RecordingCallback* kept = Add(1.0f, "kept", 7, "n");
+    kept->cancelAnswer = 0;
+    timer.CancelTimer(7, "n");
+    std::unique_ptr<RecordingCallback> owner(kept);
+    kept->cancelAnswer = 1;
+    timer.ClearAllTimers();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "kept:cancelled"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "kept:deleted"), 0);
 }
 
 TEST_F(TimerTest, TooManyPendingTimersAreReportedEachRunAndKept)
