@@ -163,7 +163,6 @@ int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16str
     int32_t currentRow = 0;
     THashColumnValues columns;
     KYNDBRowFiler filer(table, result);
-    bool haveColumns = false;
 
     auto flush = [&]()
     {
@@ -178,20 +177,19 @@ int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16str
         int32_t row = 0;
         if (at == std::u16string::npos || !ParseRowKey(key, at, row, column))
             continue;
-        if (row != currentRow && haveColumns)
+        if (row != currentRow)
         {
             flush();
-            haveColumns = false;
+            currentRow = row;
         }
-        currentRow = row;
         KynTypedValue converted = value;
         ConvertCell(converted);
         if (column == rowKey.name)
             rowKey.value = converted;
         columns[column] = std::move(converted);
-        haveColumns = true;
     }
-    if (haveColumns)
-        flush();
+    // A counted result whose rows kept no column (every one of a type rows cannot hold) still answers one
+    // row: callers that ask whether anything matched count rows, not columns.
+    flush();
     return filer.GetCount();
 }

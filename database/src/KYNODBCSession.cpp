@@ -987,6 +987,14 @@ int32_t KYNODBCSession::ExecuteRows(const std::u16string& text, const KYNDBParam
     }
     KYNDBRowFiler filer(table, result);
     KynNamedValue key(set.keyName, int32_t(0));
+    // Rows without a single column are one empty row, as the keyed answer gives them: it lists no row key
+    // at all then.
+    if (!set.anyColumn && !set.rows.empty())
+    {
+        filer.File(key, THashColumnValues());
+        rows = filer.GetCount();
+        return kSuccess;
+    }
     VisitInKeyOrder(set.rows.size(),
                     [&](uint64_t r)
                     {
@@ -1043,6 +1051,7 @@ int32_t KYNODBCSession::FetchRows(void* statement, RowSet& set)
             keyColumn = p.column;
     }
     set.keyInRows = keyColumn < columns.size();
+    set.anyColumn = !placed.empty();
 
     // Bound columns let the driver fill whole rows (and whole blocks of rows where it can still answer a
     // value cut short by its buffer); without them every value is asked for on its own.

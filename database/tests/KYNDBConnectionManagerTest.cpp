@@ -204,6 +204,39 @@ TEST_F(KYNDBConnectionManagerTest, RowsWithoutIndexKeepLastKeyAndTextOrder)
     EXPECT_EQ(first->second->at(u"T").count(u"id"), 0u);
 }
 
+TEST_F(KYNDBConnectionManagerTest, CountedRowsWithoutColumnsGiveOneEmptyRow)
+{
+    // A keyed answer of rows whose every column is of a type rows cannot hold lists no row key at all.
+    KynNameValue noColumns;
+    noColumns.SetInt32(u"Result.Count", 1);
+    noColumns.SetInt32(u"Result[0].RowCount", 3);
+    noColumns.SetWString(u"Result[0].Index", u"stamp");
+    KynNameValue noRows = noColumns;
+    noRows.SetInt32(u"Result[0].RowCount", 0);
+    const struct
+    {
+        const char* what;
+        KynNameValue answer;
+        int32_t rows;
+    } cases[] = {
+        {"rows without columns: one empty row", noColumns, 1},
+        {"no rows", noRows, 0},
+        {"rows with columns", KeyedResult({4, 5}), 2},
+    };
+    for (const auto& c : cases)
+    {
+        TMapMappedObjects rows;
+        EXPECT_EQ(KYNDBQueryBuilder::AddRows(c.answer, u"T", rows), c.rows) << c.what;
+        EXPECT_EQ(rows.size(), static_cast<size_t>(c.rows)) << c.what;
+    }
+    TMapMappedObjects rows;
+    KYNDBQueryBuilder::AddRows(noColumns, u"T", rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.begin()->first.name, u"stamp");
+    EXPECT_EQ(rows.begin()->first.value.ReadInt32(), 0);
+    EXPECT_TRUE(rows.begin()->second->at(u"T").empty());
+}
+
 TEST_F(KYNDBConnectionManagerTest, LostConnectionDropsTheSessionAndUnknownTransactionRefuses)
 {
     shared.codes = {KYNDBSession::kConnectionLost};

@@ -700,6 +700,9 @@ TEST_P(KYNODBCSessionTest, RowsFromBoundColumnsEqualTheKeyedAnswersRows)
             KYNDBSession::kSuccess);
     }
     ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (name) VALUES ('no key')"), KYNDBSession::kSuccess);
+    ASSERT_EQ(Run(u"CREATE TABLE \"Dates\" (day DATE)"), KYNDBSession::kSuccess);
+    ASSERT_EQ(Run(u"INSERT INTO \"Dates\" (day) VALUES ('2001-02-03')"), KYNDBSession::kSuccess);
+    ASSERT_EQ(Run(u"INSERT INTO \"Dates\" (day) VALUES ('2001-02-04')"), KYNDBSession::kSuccess);
     if (GetParam() == OdbcTestDatabase::kSqlite)
         ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name) VALUES (8589934592, 'wide key')"),
                   KYNDBSession::kSuccess);
@@ -717,6 +720,8 @@ TEST_P(KYNODBCSessionTest, RowsFromBoundColumnsEqualTheKeyedAnswersRows)
         {u"SELECT big, weight FROM \"Objects\" WHERE id < 3", KYNDBSession::kStatement},
         {u"SELECT * FROM \"Objects\" WHERE id = -1", KYNDBSession::kStatement},
         {u"SELECT * FROM \"NoSuchTable\"", KYNDBSession::kStatement},
+        // Rows of a type no row holds: one empty row either way.
+        {u"SELECT day FROM \"Dates\"", KYNDBSession::kStatement},
     };
     TMapMappedObjects keyedAll, directAll;
     for (const auto& pass : passes)
@@ -730,6 +735,8 @@ TEST_P(KYNODBCSessionTest, RowsFromBoundColumnsEqualTheKeyedAnswersRows)
         EXPECT_EQ(session->ExecuteRows(pass.text, {}, pass.kind, u"Objects", direct, directRows), keyedCode)
             << what;
         EXPECT_EQ(directRows, keyedRows) << what;
+        if (&pass == std::end(passes) - 1)
+            EXPECT_EQ(directRows, 1) << what;
         ExpectSameRows(keyed, direct, what.c_str());
         // A later pass's rows attach to the earlier passes' rows alike.
         const std::u16string table = u"Pass" + std::u16string(1, u'0' + (&pass - passes));

@@ -1,5 +1,7 @@
 #include "kynutil/KynBase64.h"
 
+#include <type_traits>
+
 namespace
 {
 
@@ -30,7 +32,9 @@ template <typename CharT> std::vector<uint8_t> Decode(const CharT* text, size_t 
     int held = 0;
     for (size_t i = 0; i < length; ++i)
     {
-        const int value = DecodeUnit(static_cast<uint32_t>(text[i]) & 0xFF);
+        // A wide character beyond the low byte is outside the alphabet, not its low byte's letter.
+        const int value =
+            DecodeUnit(static_cast<uint32_t>(static_cast<std::make_unsigned_t<CharT>>(text[i])));
         if (value < 0)
             break;
         group = (group << 6) | static_cast<uint32_t>(value);

@@ -589,8 +589,8 @@ void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
     switch (tag)
     {
     case kBool:
-        // A stream reads a boolean only from 0 or 1.
-        SetBool(ReadSignedText<int64_t>(text) == 1);
+        // Hand-edited settings write any non-zero number for "on".
+        SetBool(ReadSignedText<int64_t>(text) != 0);
         break;
     case kInt32:
         SetInt32(ReadSignedText<int32_t>(text));

@@ -11,6 +11,28 @@
 namespace
 {
 
+// A bool read from text is a number: zero is false, any other number true, words are no numbers.
+TEST(KynTypedValue, BoolFromTextIsAnyNonZeroNumber)
+{
+    const struct
+    {
+        const char16_t* text;
+        bool expected;
+    } cases[] = {
+        {u"0", false},  {u"1", true},     {u"2", true}, {u"-1", true},   {u" 7x", true},
+        {u"00", false}, {u"true", false}, {u"", false}, {u"0.5", false}, {u"99999999999999999999", true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        KynTypedValue value;
+        value.FromText(KynTypedValue::kBool, cases[i].text);
+        bool read = !cases[i].expected;
+        ASSERT_TRUE(value.GetBool(read));
+        EXPECT_EQ(read, cases[i].expected);
+    }
+}
+
 // The converting getters: one row per stored kind, one column per getter.
 TEST(KynNameValue, GetterConversionTable)
 {
@@ -214,7 +236,7 @@ TEST(KynNameValue, TextForm)
         {"type 10 is unset", u"A=10:5", u"A", -1, u""},
         {"leading spaces and junk", u"A=1: 42abc", u"A", 1, u"42"},
         {"nothing readable", u"A=4:abc", u"A", 4, u"0"},
-        {"bool only 0 or 1", u"A=7:2", u"A", 7, u"0"},
+        {"bool any non-zero number", u"A=7:2", u"A", 7, u"1"},
         {"float exponent", u"A=4:2.5e3x", u"A", 4, u"2500"},
         {"value with equals", u"A=0:x=y", u"A", 0, u"x=y"},
         {"blob", u"A=12:YWJj", u"A", 12, u"YWJj"},

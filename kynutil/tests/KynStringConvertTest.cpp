@@ -108,9 +108,21 @@ TEST(KynBase64, EncodeAndDecode)
         const auto decoded = Base64Decode(c.text.data(), c.text.size());
         EXPECT_EQ(c.bytes, std::string(decoded.begin(), decoded.end())) << c.text;
     }
-    const std::u16string wide = u"YWJj";
-    const auto decoded = Base64DecodeWide(wide.data(), wide.size());
-    EXPECT_EQ("abc", std::string(decoded.begin(), decoded.end()));
+    const struct
+    {
+        std::u16string text;
+        std::string bytes;
+    } wide[] = {
+        {u"YWJj", "abc"},
+        // U+0141 and U+0162 have the low bytes of "A" and "b": they are foreign, not those letters.
+        {u"YWJj\u0141\u0141\u0141\u0141", "abc"},
+        {u"YW\u0162j", "a"},
+    };
+    for (const auto& c : wide)
+    {
+        const auto decoded = Base64DecodeWide(c.text.data(), c.text.size());
+        EXPECT_EQ(c.bytes, std::string(decoded.begin(), decoded.end())) << c.bytes;
+    }
 }
 
 } // namespace

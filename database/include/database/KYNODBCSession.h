@@ -59,6 +59,8 @@ private:
         std::u16string keyName;
         // False where no column of the rows carries the key's name: every row then has the key 0.
         bool keyInRows = false;
+        // False where every column is of a type rows cannot hold (or has a name no row files).
+        bool anyColumn = false;
         std::vector<Row> rows;
     };
 

@@ -4,6 +4,7 @@
 #include "kyngame/CacheText.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/PerfProfiler.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ void KYNItemSetsDataCache::ReadSkills(int32_t skillSetID, std::vector<ItemSetSki
 
 void KYNItemSetsDataCache::LoadData()
 {
+    GetPerfProfiler().PushScope("KYNItemSetsDataCache::LoadData");
     static const char16_t* const kSkillColumns[KYNItemSet::kSkillLists] = {
         u"skillSetWith2", u"skillSetWith3", u"skillSetWith4", u"skillSetWith5", u"skillSetWith6"};
     TMapMappedObjects rows;
@@ -100,6 +102,7 @@ void KYNItemSetsDataCache::LoadData()
         }
         mSets.emplace(setID, std::move(set));
     }
+    GetPerfProfiler().PopScope();
 }
 
 const std::vector<int32_t>& KYNItemSetsDataCache::GetSetsForItem(int32_t itemTemplate)
@@ -130,6 +133,8 @@ std::u16string KYNItemSetsDataCache::GetSetDisplayName(int32_t setID)
 const std::vector<ItemSetSkill>& KYNItemSetsDataCache::GetSetSkills(int32_t setID, uint32_t itemsWorn)
 {
     static const std::vector<ItemSetSkill> kNone;
+    // Loads like every other query, so the tables are read at the first question whatever it asks.
+    LoadWhenEmpty();
     if (itemsWorn < 2)
     {
         return kNone;

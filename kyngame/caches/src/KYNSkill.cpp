@@ -10,6 +10,7 @@
 #include "kynutil/KynLogger.h"
 
 #include "gamemessages/GetSkillInfo.h"
+#include "gamemessages/SkillInfo.h"
 #include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
@@ -188,4 +189,12 @@ void KYNSkill::FillSkillInfo(GetSkillInfo& info) const
     info.imaginationCost = mImaginationCost;
     info.cooldownGroup = mCooldownGroup;
     info.cooldown = mCooldown;
+}
+
+void KYNSkill::FillSkillInfo(SkillInfo& entry) const
+{
+    entry.name = mName;
+    entry.imaginationCost = mImaginationCost;
+    entry.cooldownGroup = mCooldownGroup;
+    entry.cooldown = mCooldown;
 }

@@ -3,6 +3,7 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
+#include "kynutil/PerfProfiler.h"
 
 #include <algorithm>
 
@@ -10,6 +11,16 @@ namespace
 {
 
 constexpr int32_t kItemComponentType = 11;
+
+// Closes the profiler scope on every way out of a roll.
+class ProfileScope
+{
+public:
+    explicit ProfileScope(const char* label) { GetPerfProfiler().PushScope(label); }
+    ~ProfileScope() { GetPerfProfiler().PopScope(); }
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+};
 
 // Both 0.0 and 1.0 can come out, so a percent of 1.0 fails only on the one draw of exactly 1.0.
 double DrawReal()
@@ -107,7 +118,9 @@ int32_t LootGenerator::FindItemRarity(int32_t itemTemplate) const
         int32_t componentID = -1;
         GetDBValueInt32(component.second.get(), u"ComponentsRegistry", u"component_type", type);
         GetDBValueInt32(component.second.get(), u"ComponentsRegistry", u"component_id", componentID);
-        if (type != kItemComponentType)
+        // A row without a component id names no component: asked with key -1, the item table would answer
+        // its first row, another item's rarity.
+        if (type != kItemComponentType || componentID == -1)
         {
             continue;
         }
@@ -147,6 +160,7 @@ void LootGenerator::LoadRarityTable()
 
 int32_t LootGenerator::rollCurrency(int32_t currencyIndex, int32_t level) const
 {
+    const ProfileScope scope("LootGenerator::rollCurrency");
     const auto group = mCurrencyTables.find(currencyIndex);
     if (group == mCurrencyTables.end())
     {
@@ -166,6 +180,7 @@ int32_t LootGenerator::rollCurrency(int32_t currencyIndex, int32_t level) const
 
 int32_t LootGenerator::findRarity(const RarityGroup* group) const
 {
+    const ProfileScope scope("LootGenerator::findRarity");
     int32_t rarity = 0;
     if (group == nullptr)
     {
@@ -202,6 +217,7 @@ std::vector<LootTableEntry> LootGenerator::filterTableForLooter(const std::vecto
 
 LOOT_RETURN LootGenerator::rollLoot(int32_t lootMatrixIndex, uint64_t looter, int32_t rarityOverride) const
 {
+    const ProfileScope scope("LootGenerator::rollLoot");
     LOOT_RETURN result;
     const auto matrix = mLootMatrices.find(lootMatrixIndex);
     if (matrix == mLootMatrices.end())

@@ -2,10 +2,12 @@
 
 #include "kyngame/CacheText.h"
 #include "kyngame/KYNItemSetsDataCache.h"
+#include "kynutil/PerfProfiler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -71,10 +73,47 @@ TEST_F(KYNItemSetsDataCacheTest, SkillsByItemsWorn)
     EXPECT_EQ(sets.GetSetSkills(7, 2)[1].castType, 1);
 }
 
+// How often the tables were read while the query ran, as the profiler counts the loads.
+int32_t LoadsDuring(const std::function<void()>& query)
+{
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    query();
+    const PerfNode* load = FindPerfNode(profiler.GetRoot(), "KYNItemSetsDataCache::LoadData", true);
+    const int32_t loads = load == nullptr ? 0 : load->frameCalls;
+    profiler.SetEnabled(false);
+    profiler.BeginFrame();
+    return loads;
+}
+
 TEST_F(KYNItemSetsDataCacheTest, ClearReadsAgainOnTheNextQuery)
 {
+    EXPECT_EQ(LoadsDuring([this] { sets.GetSetsForItem(10); }), 0) << "loaded already";
     sets.ClearCache();
-    EXPECT_EQ(sets.GetSetsForItem(10).size(), 2u);
+    EXPECT_EQ(LoadsDuring([this] { EXPECT_EQ(sets.GetSetsForItem(10).size(), 2u); }), 1);
+    EXPECT_EQ(LoadsDuring([this] { sets.GetSetsForItem(10); }), 0);
+}
+
+TEST_F(KYNItemSetsDataCacheTest, EveryQueryLoadsAnEmptyCacheFirst)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(KYNItemSetsDataCache&)> query;
+    } cases[] = {
+        {"skills for one item", [](KYNItemSetsDataCache& c) { c.GetSetSkills(7, 1); }},
+        {"skills for two items", [](KYNItemSetsDataCache& c) { c.GetSetSkills(7, 2); }},
+        {"sets of an item", [](KYNItemSetsDataCache& c) { c.GetSetsForItem(10); }},
+        {"a set", [](KYNItemSetsDataCache& c) { c.GetItemSet(7); }},
+        {"a display name", [](KYNItemSetsDataCache& c) { c.GetSetDisplayName(7); }},
+        {"membership", [](KYNItemSetsDataCache& c) { c.IsItemInSet(10); }},
+    };
+    for (const auto& c : cases)
+    {
+        KYNItemSetsDataCache fresh{data.reader};
+        EXPECT_EQ(LoadsDuring([&] { c.query(fresh); }), 1) << c.what;
+    }
 }
 
 TEST(CacheTextTest, NumbersInTextCells)

@@ -2,6 +2,7 @@
 
 #include "kyngame/LootGenerator.h"
 #include "kynutil/KynRandom.h"
+#include "kynutil/PerfProfiler.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,39 @@ TEST_F(LootGeneratorTest, ItemRarityComesFromTheItemComponentAndSortsEachTable)
     EXPECT_EQ(tables.at(2)[0].rarity, 0); // no item component, and a missing component row
     EXPECT_EQ(tables.at(2)[1].rarity, 0);
     EXPECT_EQ(tables.at(3)[0].rarity, 4);
+}
+
+TEST_F(LootGeneratorTest, ItemComponentRowsWithoutAnIdAreSkipped)
+{
+    // Item 35's only item component has no id: rarity 0, not the first item row's rarity 1. Item 36 names
+    // id -1 first and id 3 (rarity 4) after it: the later row counts.
+    const auto& table = loot.GetLootTables().at(7);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].itemTemplate, 36);
+    EXPECT_EQ(table[0].rarity, 4);
+    EXPECT_EQ(table[1].itemTemplate, 35);
+    EXPECT_EQ(table[1].rarity, 0);
+}
+
+TEST_F(LootGeneratorTest, RollsShowInTheProfiler)
+{
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    loot.rollCurrency(1, 10);
+    loot.rollLoot(1, 0, -1);
+    PerfNode* root = profiler.GetRoot();
+    PerfNode* rollLoot = FindPerfNode(root, "LootGenerator::rollLoot", true);
+    const bool currency = FindPerfNode(root, "LootGenerator::rollCurrency", true) != nullptr;
+    const bool rarityInsideRoll =
+        rollLoot != nullptr && FindPerfNode(rollLoot, "LootGenerator::findRarity", true);
+    const bool closed = profiler.GetCurrent() == root;
+    profiler.SetEnabled(false);
+    profiler.BeginFrame();
+    EXPECT_NE(rollLoot, nullptr);
+    EXPECT_TRUE(currency);
+    EXPECT_TRUE(rarityInsideRoll);
+    EXPECT_TRUE(closed) << "every scope a roll opens is closed again";
 }
 
 TEST_F(LootGeneratorTest, RollsByMatrixEntry)

@@ -16,5 +16,5 @@ inline std::string Base64EncodeString(const std::string& text)
 // Decodes groups of four; stops at the first "=" or the first character outside the alphabet; a trailing
 // group of n characters yields n - 1 bytes.
 std::vector<uint8_t> Base64Decode(const char* text, size_t length);
-// As Base64Decode over the low byte of each unit.
+// As Base64Decode over wide characters; one beyond the alphabet stops it like any other foreign one.
 std::vector<uint8_t> Base64DecodeWide(const char16_t* text, size_t length);

@@ -15,6 +15,7 @@ class KYNSkillBehaviorFactory;
 class KYNSkillCaster;
 class KYNTranslator;
 struct BehaviorArgs;
+struct SkillInfo;
 
 // One skill as a skill component knows it: its data, its localised name and icon, and the start, stop and
 // test of the behaviour tree that carries it out.
@@ -38,6 +39,8 @@ public:
     float GetCooldown() const { return mCooldown; }
     // The name, imagination cost, cooldown group and cooldown a GetSkillInfo answers.
     void FillSkillInfo(GetSkillInfo& info) const;
+    // The same into an entry of a skill list (GetSkills, GetCastableSkills).
+    void FillSkillInfo(SkillInfo& entry) const;
 
     int32_t GetSkillID() const { return mSkillID; }
     int32_t GetBehaviorID() const { return mBehaviorID; }

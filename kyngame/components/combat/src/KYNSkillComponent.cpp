@@ -728,7 +728,11 @@ bool KYNSkillComponent::iSendMessage(GameMessageBase& message)
         auto& skills = static_cast<GetSkills&>(message).skills;
         for (const auto& [id, entry] : mSkills)
         {
-            skills.push_back({id, entry.castType, entry.aiCombatWeight});
+            SkillInfo& info = skills.emplace_back(SkillInfo{id, entry.castType, entry.aiCombatWeight});
+            if (entry.skill)
+            {
+                entry.skill->FillSkillInfo(info);
+            }
         }
         return true;
     }
@@ -739,7 +743,11 @@ bool KYNSkillComponent::iSendMessage(GameMessageBase& message)
         {
             if (entry.castType == 0)
             {
-                skills.push_back({id, 0, 0});
+                SkillInfo& info = skills.emplace_back(SkillInfo{id, 0, 0});
+                if (entry.skill)
+                {
+                    entry.skill->FillSkillInfo(info);
+                }
             }
         }
         return true;

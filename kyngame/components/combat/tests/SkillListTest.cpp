@@ -119,9 +119,15 @@ TEST_F(SkillListTest, QueriesAnswerFromTheList)
     EXPECT_EQ(skills[0].aiCombatWeight, 9);
     EXPECT_EQ(skills[1].skillID, 12);
     EXPECT_EQ(skills[1].aiCombatWeight, 3);
+    // A skill list carries each skill's name and cooldown as the skill's own data has them.
+    EXPECT_EQ(skills[1].name, u"Bolt");
+    EXPECT_FLOAT_EQ(skills[1].cooldown, 0.3f);
+    EXPECT_EQ(skills[1].cooldownGroup, -1);
     const auto castable = Ask<GetCastableSkills>(kPlayer)->skills;
     ASSERT_EQ(castable.size(), 1u);
     EXPECT_EQ(castable[0].skillID, 12);
+    EXPECT_EQ(castable[0].name, u"Bolt");
+    EXPECT_FLOAT_EQ(castable[0].cooldown, 0.3f);
     EXPECT_EQ(Ask<GetFactionSkill>(kPlayer)->skillID, 60);
 
     const auto pickup = Ask<GetPickupSkills>(kPlayer, [](GetPickupSkills& ask) { ask.zimID = 1000; })->skills;
