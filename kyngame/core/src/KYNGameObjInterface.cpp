@@ -646,10 +646,7 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
     case kRollCurrencyID:
     case kRollLootID:
     case kRollLootSpecialID:
-        if (target != 0)
-        {
-            return RouteMessageToObject(target, message);
-        }
+        // The interface's own roller answers whatever object the wrapper names: no object answers rolls.
         return RollLootFor(message);
     case kUpdateFromGhostID:
     {
