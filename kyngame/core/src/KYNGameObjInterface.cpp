@@ -432,6 +432,8 @@ void KYNGameObjInterface::DeleteObject(std::unique_ptr<KYNGameObject> object, bo
         removed.msg.childID = id;
         iSendMessage(&removed);
     }
+    // The children hear of it while the parent is still whole: its components have not shut down yet.
+    object->NotifyChildObjectsOfPendingDeletion();
     object->PrepareForDeletion();
     UnregisterObjectGroups(*object);
     ForgetProxies(id);
