@@ -432,6 +432,8 @@ void KYNGameObjInterface::DeleteObject(std::unique_ptr<KYNGameObject> object, bo
         removed.msg.childID = id;
         iSendMessage(&removed);
     }
+    // The children hear of it while the parent is still whole: its components have not shut down yet.
+    object->NotifyChildObjectsOfPendingDeletion();
     object->PrepareForDeletion();
     UnregisterObjectGroups(*object);
     ForgetProxies(id);
@@ -646,10 +648,7 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
     case kRollCurrencyID:
     case kRollLootID:
     case kRollLootSpecialID:
-        if (target != 0)
-        {
-            return RouteMessageToObject(target, message);
-        }
+        // The interface's own roller answers whatever object the wrapper names: no object answers rolls.
         return RollLootFor(message);
     case kUpdateFromGhostID:
     {

@@ -303,19 +303,19 @@ bool KYNGameObject::SendToObject(KYNOBJID, BaseMessage& wrapper) const
     return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
-void KYNGameObject::AnnounceToParent()
+void KYNGameObject::AnnounceToParent(KYNOBJID parentID)
 {
-    if (mParentID == 0)
+    if (parentID == 0)
     {
         return;
     }
-    GameMsgWrapper<ChildLoaded> loaded(mParentID);
+    GameMsgWrapper<ChildLoaded> loaded(parentID);
     loaded.msg.childID = mObjectID;
     loaded.msg.templateID = mTemplateID;
-    if (!SendToObject(mParentID, loaded))
+    if (!SendToObject(parentID, loaded))
     {
         // The parent may not be here yet: the interface delivers the announcement again later.
-        auto again = std::make_unique<GameMsgWrapper<ChildLoaded>>(mParentID);
+        auto again = std::make_unique<GameMsgWrapper<ChildLoaded>>(parentID);
         again->msg.childID = mObjectID;
         again->msg.templateID = mTemplateID;
         Table().PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 0.1f, std::move(again), KYN_MSG_SITE);
@@ -376,10 +376,11 @@ void KYNGameObject::NotifyChildObjectsOfLeaveScope()
 
 void KYNGameObject::NotifyChildObjectsOfPendingDeletion()
 {
-    // A child may answer by detaching itself, which edits the set: the walk goes over a copy.
-    const std::set<KYNOBJID> children = std::move(mChildren);
-    mChildren.clear();
+    // A child may answer by detaching itself, which edits the set: the walk goes over a copy. A child that
+    // answers by announcing itself again is not kept: the set is emptied once every child was told.
+    const std::set<KYNOBJID> children = mChildren;
     NotifyEachChild<ParentRemoved>(children, mObjectID, Table());
+    mChildren.clear();
 }
 
 void KYNGameObject::sendNotificationRequest(KYNOBJID targetID, int32_t messageID,
@@ -531,13 +532,14 @@ void KYNGameObject::OnEnterScope()
 
 void KYNGameObject::OnLeaveScope()
 {
+    // Detached first: the components take their leave without following or being followed.
+    DetachAllNotificationRelationships();
     WakeRestingComponents();
     for (auto& component : mComponents)
     {
         component->OnLeaveScope();
     }
     mInScope = false;
-    DetachAllNotificationRelationships();
     NotifyChildObjectsOfLeaveScope();
 }
 
@@ -795,6 +797,8 @@ float KYNGameObject::CarriedClock(const KYNComponent* component, float own) cons
 
 void KYNGameObject::PrepareForDeletion()
 {
+    // Detached first: a component shutting down hears nothing it followed, and nobody hears it.
+    DetachAllNotificationRelationships();
     WakeRestingComponents();
     for (auto it = mComponents.rbegin(); it != mComponents.rend(); ++it)
     {
@@ -804,7 +808,6 @@ void KYNGameObject::PrepareForDeletion()
     {
         (*it)->Shutdown();
     }
-    DetachAllNotificationRelationships();
     NotifyChildObjectsOfPendingDeletion();
 }
 
@@ -1049,13 +1052,12 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         break;
     case AddedtoWorld::kID:
         mAddedToWorld = true;
-        AnnounceToParent();
+        AnnounceToParent(static_cast<AddedtoWorld&>(message).parentID);
         ++count;
         return true;
     case SetParentObj::kID:
         SetParent(message);
-        ++count;
-        return true;
+        break;
     case ::IsCharacter::kID:
         static_cast<::IsCharacter&>(message).isChar = mIsCharacter;
         break;
@@ -1124,11 +1126,8 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         static_cast<GetGameObjectPointer&>(message).pGameObj = this;
         break;
     case kRequestServerObjectInfoID:
-        // Of kind 2: the routing alone takes it to the server, and that is its count.
-        if (routeMessage(message))
-        {
-            ++count;
-        }
+        // Of kind 2: the routing alone takes it to the server; the object answers nothing of its own.
+        routeMessage(message);
         return false;
     case ::GetInteractionDistance::kID:
         static_cast<::GetInteractionDistance&>(message).fDistance = mInteractionDistance;

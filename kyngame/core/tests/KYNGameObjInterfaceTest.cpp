@@ -39,6 +39,9 @@
 #include "gamemessages/MoveToDeleteQueue.h"
 #include "gamemessages/PlayerRenameRequest.h"
 #include "gamemessages/RestoreFromDeleteQueue.h"
+#include "gamemessages/RollCurrency.h"
+#include "gamemessages/RollLoot.h"
+#include "gamemessages/RollLootSpecial.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/TimerDone.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
@@ -861,6 +864,52 @@ public:
     int cleared = 0;
 };
 } // namespace
+
+TEST_F(GameObjInterfaceTest, TheInterfaceRollsLootItselfWhateverObjectTheRollNames)
+{
+    Add(5, "target");
+    for (const int32_t id : {RollCurrency::kID, RollLoot::kID, RollLootSpecial::kID})
+    {
+        components[5]->Listen(TestGameMessage(0x40, id));
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<bool(KYNOBJID)> roll;
+    };
+    const Case cases[] = {
+        {"RollCurrency",
+         [this](KYNOBJID target)
+         {
+             GameMsgWrapper<RollCurrency> roll(target);
+             return iface.iSendMessage(&roll);
+         }},
+        {"RollLoot",
+         [this](KYNOBJID target)
+         {
+             GameMsgWrapper<RollLoot> roll(target);
+             return iface.iSendMessage(&roll);
+         }},
+        {"RollLootSpecial",
+         [this](KYNOBJID target)
+         {
+             GameMsgWrapper<RollLootSpecial> roll(target);
+             return iface.iSendMessage(&roll);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        for (const KYNOBJID target : {KYNOBJID(0), KYNOBJID(5), KYNOBJID(77)})
+        {
+            events.clear();
+            LogCapture::Get().Clear();
+            EXPECT_TRUE(c.roll(target)) << c.what << " for " << target;
+            EXPECT_TRUE(events.empty()) << c.what << " for " << target;
+            EXPECT_FALSE(LogCapture::Get().Contains(u"Message sent to object that doesn't exist", 2))
+                << c.what << " for " << target;
+        }
+    }
+}
 
 TEST_F(GameObjInterfaceTest, OnlyTheReloadOfAllGameDataEmptiesTheTypedCaches)
 {

@@ -7,6 +7,7 @@
 #include "gamemessages/ParentEnteredScope.h"
 #include "gamemessages/ParentLeftScope.h"
 #include "gamemessages/ParentRemoved.h"
+#include "gamemessages/RequestServerObjectInfo.h"
 #include "gamemessages/SetParentObj.h"
 
 #include <functional>
@@ -31,12 +32,28 @@ public:
         return true;
     }
     bool Other(KYNOBJID, GameMessageBase&) { return false; }
+    void OnLeaveScope() override { Leaving(); }
+    void OnPendingDeletion() override { Leaving(); }
+    void Shutdown() override
+    {
+        Leaving();
+        KYNComponent::Shutdown();
+    }
+    void Leaving()
+    {
+        if (onLeaving)
+        {
+            onLeaving();
+        }
+    }
     KYNNotificationDelegate Delegate()
     {
         return KYNNotificationDelegate::Make(this, &ListeningComponent::Heard);
     }
 
     std::function<void(ListeningComponent&)> onHeard;
+    // Runs as the owner leaves scope or goes: in OnLeaveScope, OnPendingDeletion and Shutdown.
+    std::function<void()> onLeaving;
 
 private:
     std::string mLabel;
@@ -155,6 +172,30 @@ TEST_F(RelationsTest, LeavingScopeUndoesTheRelationsOnBothSides)
     EXPECT_TRUE(follower->GetNotificationRequests().empty());
 }
 
+TEST_F(RelationsTest, AnObjectLeavingScopeOrGoingHearsNoMoreOfWhatItFollowed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"leaving scope", [this] { requester->OnLeaveScope(); }},
+        {"going", [this] { requester->PrepareForDeletion(); }},
+    };
+    for (const Case& c : cases)
+    {
+        requester->sendNotificationRequest(2, 1000, first->Delegate());
+        // What the target handles while the requester's components take their leave reaches nobody.
+        second->onLeaving = [this] { TargetHandles(1000); };
+        events.clear();
+        c.leave();
+        second->onLeaving = nullptr;
+        EXPECT_TRUE(events.empty()) << c.what;
+        EXPECT_TRUE(target->GetNotificationsReceived().empty()) << c.what;
+    }
+}
+
 class ParentTest : public GameObjWorldTest
 {
 protected:
@@ -224,6 +265,77 @@ TEST_F(ParentTest, ADeletedParentTellsEachChildOnce)
                                                 "child6:got549", "parent10:pending", "parent10:shutdown"}));
     EXPECT_TRUE(parent.GetChildren().empty());
     EXPECT_EQ(child->GetParentID(), 0u);
+}
+
+TEST_F(ParentTest, ADeletedParentTellsItsChildrenBeforeItsComponentsGo)
+{
+    events.clear();
+    DeleteObjectMsg remove;
+    remove.objectID = 10;
+    iface.iSendMessage(&remove);
+    EXPECT_EQ(events, (std::vector<std::string>{"child:got549", "parent10:pending", "parent10:shutdown"}));
+    EXPECT_EQ(child->GetParentID(), 0u);
+}
+
+TEST_F(ParentTest, TheObjectsOwnRelationMessagesAnswerByTheirRules)
+{
+    components[5]->Listen(SetParentObj());
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> act;
+        bool answer;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"SetParentObj is the object's alone",
+         [this]
+         {
+             GameMsgWrapper<SetParentObj> set(5);
+             set.msg.objIDParent = 20;
+             return Send(set);
+         },
+         true,
+         {"parent10:got554", "parent20:got552"}},
+        {"AddedtoWorld announces to the parent it names",
+         [this] { return Enter(Make(7, 10), 20) != nullptr; },
+         true,
+         {"parent20:got552"}},
+        {"RequestServerObjectInfo goes to the server without counting",
+         [this]
+         {
+             GameMsgWrapper<RequestServerObjectInfo> info(5);
+             return Send(info);
+         },
+         false,
+         {}},
+        {"a child announcing itself again as its parent goes is not kept",
+         [this]
+         {
+             components[5]->onHandle = [this](TestComponent&, GameMessageBase& message)
+             {
+                 if (message.messageID == ParentRemoved::kID)
+                 {
+                     GameMsgWrapper<ChildLoaded> again(20);
+                     again.msg.childID = 5;
+                     Send(again);
+                 }
+                 return true;
+             };
+             KYNGameObject& parent = *iface.GetWorldObjects().at(20);
+             parent.NotifyChildObjectsOfPendingDeletion();
+             components[5]->onHandle = nullptr;
+             return parent.GetChildren().empty();
+         },
+         true,
+         {"child:got549", "parent20:got552"}},
+    };
+    for (const Case& c : cases)
+    {
+        events.clear();
+        EXPECT_EQ(c.act(), c.answer) << c.what;
+        EXPECT_EQ(events, c.sent) << c.what;
+    }
 }
 
 TEST_F(ParentTest, AChildAnnouncedBeforeItsParentReachesItLater)

@@ -1,5 +1,6 @@
 #include "kyngame/components/rendering/AnimationCache.h"
 
+#include "kyngame/DataCacheBase.h"
 #include "kyngame/KYNComponentProcessValues.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 
@@ -57,6 +58,12 @@ AnimationEntry ReadEntry(const TMapTableColumns* row)
     }
     return entry;
 }
+// Empties the animation cache whenever all game data is reloaded, so objects play the reloaded rows.
+class AnimationCacheReload : public DataCacheBase
+{
+public:
+    void ClearCache() override { AnimationCache::Get().Clear(); }
+};
 } // namespace
 
 AnimationCache& AnimationCache::Get()
@@ -66,6 +73,7 @@ AnimationCache& AnimationCache::Get()
         KYNComponentProcessValues::AddReset([] { AnimationCache::Get().Clear(); });
         return new AnimationCache();
     }();
+    static AnimationCacheReload reload;
     return *cache;
 }
 

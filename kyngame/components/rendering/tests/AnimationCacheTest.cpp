@@ -90,4 +90,17 @@ TEST_F(AnimationCacheTest, AnExcludedRowsShareGoesToTheNextCandidate)
     EXPECT_GT(withoutA.at(u"b"), withoutA.at(u"c") / 2);
     EXPECT_GT(withoutA.at(u"c"), 0);
 }
+
+TEST_F(AnimationCacheTest, AReloadOfAllGameDataReadsTheRowsAgain)
+{
+    LoadGameData("gamedata.xml");
+    EXPECT_EQ(&Get(u"one"), &AnimationCache::EmptyEntry()) << "data without the group";
+    LoadGameData("skinned.xml");
+    EXPECT_EQ(&Get(u"one"), &AnimationCache::EmptyEntry()) << "the group is kept until a reload";
+    iface.ReloadFromDataCache(0, 7);
+    EXPECT_EQ(&Get(u"one"), &AnimationCache::EmptyEntry()) << "the reload of one template keeps it";
+
+    iface.ReloadFromDataCache(0, -1);
+    EXPECT_EQ(Get(u"one").animationName, u"only");
+}
 } // namespace

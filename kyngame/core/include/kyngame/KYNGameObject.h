@@ -246,7 +246,8 @@ private:
     bool ObjectExists(KYNOBJID objectID) const;
     // Sends a game message to another object through the game-object interface; the send's result.
     bool SendToObject(KYNOBJID objectID, BaseMessage& wrapper) const;
-    void AnnounceToParent();
+    // Tells the parent that AddedtoWorld names (not this object's own parent id) that this child is here.
+    void AnnounceToParent(KYNOBJID parentID);
     void SetParent(const GameMessageBase& setParent);
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
