@@ -161,9 +161,15 @@ def case_petname(road, output):
     print("texts in the pets' name colour (left, top, right, bottom, word gaps): %s" % found)
     if not found:
         fail("no name over the pet once it is named")
-    if found[0][4] != 0:
-        fail("the pet's name shows %d words, not the one of %s: it still reads Sample Pet"
-             % (found[0][4] + 1, road_pet.PET_NAME))
+    # Told apart by their length: over the chat window's dark ground some of the letters' pixels drop out of
+    # the colour and a word can seem to break in two, but "Sample Pet" stays twice as long as "Sprout" is (its
+    # ten letters and a space against six, some 8 and 4.3 times as wide as high).
+    x0, y0, x1, y1, _ = found[0]
+    ratio = (x1 - x0 + 1) / (y1 - y0 + 1)
+    print("the pet's name is %.1f times as wide as high" % ratio)
+    if ratio > 6.0:
+        fail("the pet's name is %.1f times as wide as high, not the %s of %s: it still reads Sample Pet"
+             % (ratio, "4 or so", road_pet.PET_NAME))
 
 
 class WithoutPlayerNames(road_kit.Road):
