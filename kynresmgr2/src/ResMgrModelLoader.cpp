@@ -6,6 +6,44 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/system/SystemClock.h"
+
+namespace
+{
+bool IsAnimated(const std::string& fileName)
+{
+    return ResMgrFileSource::LowerExtension(fileName) == ".kfm";
+}
+
+// The requester's own copy of a cached scene: nodes of its own over the shared geometry.
+NiPointer<NiAVObject> CloneOf(const NiAVObject& scene)
+{
+    NiObjectPtr copy = scene.Clone();
+    return NiPointer<NiAVObject>(NiDynamicCast<NiAVObject>(copy.data()));
+}
+} // namespace
+
+uint32_t ResMgrModelLoader::Now() const
+{
+    return m_clock != nullptr ? static_cast<uint32_t>(m_clock->ReadMilliseconds()) : 0;
+}
+
+bool ResMgrModelLoader::TakeFromCache(ResMgrRequestResourceMsg& request)
+{
+    if (m_caches == nullptr || IsAnimated(request.fileName))
+    {
+        return false;
+    }
+    NiPointer<NiRefObject> cached = m_caches->Find(ResourceManager2::kModelCache, request.fileName, Now());
+    const auto* scene = dynamic_cast<const NiAVObject*>(cached.data());
+    if (scene == nullptr)
+    {
+        return false;
+    }
+    request.model = CloneOf(*scene);
+    request.actorManager = nullptr;
+    return request.model != nullptr;
+}
 
 void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
 {
@@ -32,9 +70,18 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
         GetKynLogger().LogF(3, u"ResMgr2: %s is no model", StringToWString(request.fileName).c_str());
         return;
     }
-    request.model = scene.m_spRoot.data();
-    if (ResMgrFileSource::LowerExtension(request.fileName) == ".kfm")
+    if (IsAnimated(request.fileName))
     {
+        request.model = scene.m_spRoot.data();
         request.actorManager = NiActorManager::Create(scene);
+        return;
     }
+    if (m_caches == nullptr)
+    {
+        request.model = scene.m_spRoot.data();
+        return;
+    }
+    // The scene as read is nobody's: the cache keeps it to clone from.
+    m_caches->Add(ResourceManager2::kModelCache, request.fileName, scene.m_spRoot.data(), Now());
+    request.model = CloneOf(*scene.m_spRoot);
 }
