@@ -1413,6 +1413,12 @@ void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* 
     }
     else
     {
+        // The held list goes out newest first, all at one priority, so an older held request of the same
+        // kind for the same node would land after the newer one and undo it (a detach followed by its own
+        // attach, or an older alpha over a newer). The renderer replaces an effect of the same kind anyway,
+        // so only the newest request per node and kind is worth keeping.
+        std::erase_if(mPendingEffects, [&copy](const std::unique_ptr<RenderNodeEffectMsg>& held)
+                      { return held->node == copy->node && held->effectType == copy->effectType; });
         mPendingEffects.push_back(std::move(copy));
     }
 }
