@@ -96,4 +96,15 @@ TEST_F(ResMgrModelCacheTest, OnlyAModelThatWasReadIsKept)
     EXPECT_NE(loaded.model, nullptr);
     EXPECT_EQ(reads, 3);
 }
+TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadForEveryRequest)
+{
+    // A clone's skin would still bend with the cached scene's bones, so each request gets its own scene.
+    NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
+    ResMgrRequestResourceMsg first = Request("models/skinned.nif", skinned);
+    ResMgrRequestResourceMsg second = Request("models/skinned.nif", skinned);
+    ASSERT_NE(first.model, nullptr);
+    ASSERT_NE(second.model, nullptr);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+}
 } // namespace
