@@ -122,7 +122,7 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     }
     for (const char* extension : ResMgrModelLoader::kExtensions)
     {
-        m_extensionLoaders[extension] = std::make_unique<ResMgrModelLoader>(*m_cache);
+        m_extensionLoaders[extension] = std::make_unique<ResMgrModelLoader>(*m_cache, m_clock);
     }
     const auto physicsFile = [this](ResMgrRequestResourceMsg& request)
     { MainThread_HandleHKXLoaded(request); };

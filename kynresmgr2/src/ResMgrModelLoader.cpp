@@ -5,7 +5,81 @@
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiNode.h"
+#include "platform/system/SystemClock.h"
+
+namespace
+{
+bool IsAnimated(const std::string& fileName)
+{
+    return ResMgrFileSource::LowerExtension(fileName) == ".kfm";
+}
+
+// The requester's own copy of a cached scene: nodes of its own over the shared geometry.
+NiPointer<NiAVObject> CloneOf(const NiAVObject& scene)
+{
+    NiObjectPtr copy = scene.Clone();
+    return NiPointer<NiAVObject>(NiDynamicCast<NiAVObject>(copy.data()));
+}
+// A clone shares what its nodes point at, so a scene whose parts point at other nodes of the same scene (a
+// skin at its bones, a controller at its target) would have its clones move with the cached scene, or point
+// into it after the cache let it go. Such a scene is not shared: each request reads its own.
+bool ClonesStandAlone(const NiAVObject& scene)
+{
+    std::vector<const NiAVObject*> pending{&scene};
+    while (!pending.empty())
+    {
+        const NiAVObject* current = pending.back();
+        pending.pop_back();
+        if (!current->GetControllers().empty())
+        {
+            return false;
+        }
+        if (const auto* geometry = NiDynamicCast<NiGeometry>(current))
+        {
+            if (geometry->GetSkinInstance() != nullptr)
+            {
+                return false;
+            }
+        }
+        if (const auto* node = NiDynamicCast<NiNode>(current))
+        {
+            for (unsigned int child = 0; child < node->GetChildCount(); ++child)
+            {
+                if (const NiAVObject* below = node->GetAt(child))
+                {
+                    pending.push_back(below);
+                }
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+uint32_t ResMgrModelLoader::Now() const
+{
+    return m_clock != nullptr ? static_cast<uint32_t>(m_clock->ReadMilliseconds()) : 0;
+}
+
+bool ResMgrModelLoader::TakeFromCache(ResMgrRequestResourceMsg& request)
+{
+    if (m_caches == nullptr || IsAnimated(request.fileName))
+    {
+        return false;
+    }
+    NiPointer<NiRefObject> cached = m_caches->Find(ResourceManager2::kModelCache, request.fileName, Now());
+    const auto* scene = dynamic_cast<const NiAVObject*>(cached.data());
+    if (scene == nullptr)
+    {
+        return false;
+    }
+    request.model = CloneOf(*scene);
+    request.actorManager = nullptr;
+    return request.model != nullptr;
+}
 
 void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
 {
@@ -32,9 +106,18 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
         GetKynLogger().LogF(3, u"ResMgr2: %s is no model", StringToWString(request.fileName).c_str());
         return;
     }
-    request.model = scene.m_spRoot.data();
-    if (ResMgrFileSource::LowerExtension(request.fileName) == ".kfm")
+    if (IsAnimated(request.fileName))
     {
+        request.model = scene.m_spRoot.data();
         request.actorManager = NiActorManager::Create(scene);
+        return;
     }
+    if (m_caches == nullptr || !ClonesStandAlone(*scene.m_spRoot))
+    {
+        request.model = scene.m_spRoot.data();
+        return;
+    }
+    // The scene as read is nobody's: the cache keeps it to clone from.
+    m_caches->Add(ResourceManager2::kModelCache, request.fileName, scene.m_spRoot.data(), Now());
+    request.model = CloneOf(*scene.m_spRoot);
 }

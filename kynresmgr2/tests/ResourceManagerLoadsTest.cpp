@@ -3,6 +3,7 @@
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
+#include "platform/system/SystemClock.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(ResourceManagerLoads, ANameLoadsFromItsStartToItsEndUnderItsNormalisedName)
 TEST(ResourceManagerLoads, AModelLoadThatFindsNoModelLeavesNoLoadBehind)
 {
     ResourceManager2 caches;
-    ResMgrModelLoader loader(caches);
+    ResMgrModelLoader loader(caches, SystemClock::Default());
     for (const char* name : {"mesh/crate.nif", "mesh/minifig.kfm"})
     {
         ResMgrRequestResourceMsg request;

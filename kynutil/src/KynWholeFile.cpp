@@ -20,15 +20,20 @@ template <typename Bytes> bool ReadInto(const std::string& hostPath, Bytes& byte
     {
         std::error_code status;
         const std::uintmax_t size = std::filesystem::file_size(hostPath, status);
+        // The first read asks for one byte more than the file holds, so that a file that did not grow
+        // meanwhile is read in one go into a buffer of its own size: the bytes are often kept a while (a load
+        // waiting for its completion), and a small file in a whole block held the block.
+        size_t block = kBlock;
         if (!status && size > 0)
         {
-            bytes.reserve(static_cast<size_t>(size));
+            block = static_cast<size_t>(size) + 1;
+            bytes.reserve(block);
         }
-        for (;;)
+        for (;; block = kBlock)
         {
             const size_t used = bytes.size();
-            bytes.resize(used + kBlock);
-            file.read(reinterpret_cast<char*>(bytes.data() + used), static_cast<std::streamsize>(kBlock));
+            bytes.resize(used + block);
+            file.read(reinterpret_cast<char*>(bytes.data() + used), static_cast<std::streamsize>(block));
             bytes.resize(used + static_cast<size_t>(file.gcount()));
             if (file.bad())
             {

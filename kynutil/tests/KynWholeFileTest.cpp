@@ -95,4 +95,15 @@ TEST(KynWholeFileTest, ReadsAFileWholeAndRefusesWhatIsNone)
     ASSERT_TRUE(ReadWholeFile("/proc/self/cmdline", arguments));
     EXPECT_FALSE(arguments.empty());
 }
+
+// The bytes of a file are often kept while a load waits: a small file takes no more room than it holds.
+TEST(KynWholeFileTest, ASmallFileTakesTheRoomOfItsBytes)
+{
+    TempFolder temp;
+    const std::string small(1477, 'q');
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(temp.Write("small.qbxml", small), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), small);
+    EXPECT_LE(bytes.capacity(), small.size() + 1);
+}
 } // namespace

@@ -3,24 +3,34 @@
 #include "kynresmgr2/ResMgrLoader.h"
 
 class ResourceManager2;
+class SystemClock;
 
 // Loads models (".nif", and animated models ".kfm", read from the glTF binary of the same base name): the
 // scene is built on the loading thread and handed back as the request's model, with the actor over it for an
 // animated model, or none when the file is missing or no model.
+// A still model is read once: the scene as read stays in the model cache, and every request, the first one
+// included, gets a clone of it, which shares the geometry but has its own nodes, so that what one object does
+// to its nodes never reaches another object or a later request.
 class ResMgrModelLoader : public ResMgrLoader
 {
 public:
     static constexpr const char* kExtensions[] = {".nif", ".kfm", ".glb"};
 
-    // A loader of its own, outside any resource manager, keeps no list of its loads.
+    // A loader of its own, outside any resource manager, keeps no list of its loads and no cache.
     ResMgrModelLoader() = default;
-    // Each load is among the caches' loads in progress while it runs.
-    explicit ResMgrModelLoader(ResourceManager2& caches) : m_caches(&caches) {}
+    // Each load is among the caches' loads in progress while it runs; still models are kept in the model
+    // cache, stamped with the clock's time.
+    ResMgrModelLoader(ResourceManager2& caches, const SystemClock& clock) : m_caches(&caches), m_clock(&clock)
+    {
+    }
 
     void Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file) override;
+    bool TakeFromCache(ResMgrRequestResourceMsg& request) override;
 
 private:
     void LoadModel(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file);
+    uint32_t Now() const;
 
     ResourceManager2* m_caches = nullptr;
+    const SystemClock* m_clock = nullptr;
 };

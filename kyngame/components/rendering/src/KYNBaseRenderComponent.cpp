@@ -129,6 +129,41 @@
 
 namespace
 {
+// A model is read once and every object gets a clone of it that shares its geometry and properties with the
+// other objects of the model; what one object changes in place is first made its own.
+NiGeometryData* OwnModelData(NiGeometry& geometry)
+{
+    NiGeometryData* data = geometry.GetModelData();
+    if (data == nullptr || data->GetRefCount() <= 1)
+    {
+        return data;
+    }
+    NiObjectPtr copy = data->Clone();
+    auto* own = NiDynamicCast<NiGeometryData>(copy.data());
+    if (own == nullptr)
+    {
+        return data;
+    }
+    geometry.SetModelData(own);
+    return own;
+}
+
+template <typename Property> Property* OwnProperty(NiAVObject& object, Property* property)
+{
+    if (property == nullptr || property->GetRefCount() <= 1)
+    {
+        return property;
+    }
+    NiObjectPtr copy = property->Clone();
+    auto* own = NiDynamicCast<Property>(copy.data());
+    if (own == nullptr)
+    {
+        return property;
+    }
+    object.DetachProperty(property);
+    object.AttachProperty(own);
+    return own;
+}
 using Handler = KYNComponent::Handler;
 
 template <typename Member> Handler AsHandler(Member member)
@@ -679,8 +714,9 @@ void KYNBaseRenderComponent::OnGfxLoaded(NiNode* node)
         ForEachGeometry(node,
                         [&colour](NiGeometry& geometry)
                         {
-                            if (auto* material = NiDynamicCast<NiMaterialProperty>(
-                                    geometry.GetProperty(NiProperty::MATERIAL)))
+                            if (auto* material =
+                                    OwnProperty(geometry, NiDynamicCast<NiMaterialProperty>(
+                                                              geometry.GetProperty(NiProperty::MATERIAL))))
                             {
                                 material->SetDiffuseColor(NiColor(colour.r, colour.g, colour.b));
                             }
@@ -1099,7 +1135,7 @@ void KYNBaseRenderComponent::BrickNIFFixup(NiNode* node, int32_t brickColorID, K
     ForEachGeometry(node,
                     [&colour](NiGeometry& geometry)
                     {
-                        NiGeometryData* data = geometry.GetModelData();
+                        NiGeometryData* data = OwnModelData(geometry);
                         if (data == nullptr)
                         {
                             return;
@@ -1115,7 +1151,7 @@ void KYNBaseRenderComponent::BrickNIFFixup(NiNode* node, int32_t brickColorID, K
     {
         node->DetachProperty(material);
     }
-    auto* alpha = NiDynamicCast<NiAlphaProperty>(node->GetProperty(NiProperty::ALPHA));
+    auto* alpha = OwnProperty(*node, NiDynamicCast<NiAlphaProperty>(node->GetProperty(NiProperty::ALPHA)));
     if (alpha == nullptr)
     {
         alpha = new NiAlphaProperty;
@@ -1413,6 +1449,12 @@ void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* 
     }
     else
     {
+        // The held list goes out newest first, all at one priority, so an older held request of the same
+        // kind for the same node would land after the newer one and undo it (a detach followed by its own
+        // attach, or an older alpha over a newer). The renderer replaces an effect of the same kind anyway,
+        // so only the newest request per node and kind is worth keeping.
+        std::erase_if(mPendingEffects, [&copy](const std::unique_ptr<RenderNodeEffectMsg>& held)
+                      { return held->node == copy->node && held->effectType == copy->effectType; });
         mPendingEffects.push_back(std::move(copy));
     }
 }

@@ -141,7 +141,7 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     EXPECT_EQ(Effects()[1]->effectType, 9);
 }
 
-TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
+TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndShowsTheLastAlpha)
 {
     KYNBaseRenderComponent& renderer = Renderer(1);
     NiNodePtr main = new NiNode();
@@ -167,7 +167,8 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
     }
     EXPECT_FLOAT_EQ(renderer.GetRememberedAlpha(), 0.7f);
     EXPECT_TRUE(Effects().empty());
-    EXPECT_EQ(renderer.GetPendingEffectCount(), 6u);
+    // The second alpha replaces the first on every piece: only one per piece waits.
+    EXPECT_EQ(renderer.GetPendingEffectCount(), 3u);
     // Three pieces went to the pipe: the first two confirmations change nothing.
     renderer.SetPiecesSubmitted(3);
     Confirm(1);
@@ -178,18 +179,73 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
     // Each piece is hidden at once, then the held effects follow, the last requested first.
     std::vector<NiNode*> expected = parts;
     expected.insert(expected.end(), parts.rbegin(), parts.rend());
-    expected.insert(expected.end(), parts.rbegin(), parts.rend());
     EXPECT_EQ(PostedNodes(), expected);
     std::vector<std::pair<int32_t, float>> kinds;
     for (const RenderNodeEffectMsg* effect : Effects())
     {
         kinds.emplace_back(effect->effectType, effect->effectType == 1 ? effect->fadeEnd : effect->alpha);
     }
-    const std::pair<int32_t, float> hidden{1, 0.0f}, later{2, 0.7f}, earlier{2, 0.3f};
-    EXPECT_EQ(kinds, (std::vector<std::pair<int32_t, float>>{hidden, hidden, hidden, later, later, later,
-                                                             earlier, earlier, earlier}));
-    EXPECT_EQ(render.PostPriorities(), std::vector<float>(9, 0.65f));
+    // What reaches the renderer last is what it shows: the remembered alpha, never the older one.
+    const std::pair<int32_t, float> hidden{1, 0.0f}, later{2, 0.7f};
+    EXPECT_EQ(kinds, (std::vector<std::pair<int32_t, float>>{hidden, hidden, hidden, later, later, later}));
+    EXPECT_EQ(render.PostPriorities(), std::vector<float>(6, 0.65f));
     EXPECT_FLOAT_EQ(renderer.GetUpdateAccumulator(), 0.333f);
+}
+
+// Requests made before the model is confirmed reach the renderer so that it ends as the last request
+// asked, whatever their order.
+TEST_F(RenderEffectsTest, HeldRequestsLeaveTheEffectAsTheLastOneAsked)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> attaches; // in request order: true attach, false detach
+        bool endsOn;
+    };
+    const Case cases[] = {
+        {"attach then detach", {true, false}, false},
+        {"detach then attach", {false, true}, true},
+        {"attach, detach, attach", {true, false, true}, true},
+        {"attach twice then detach", {true, true, false}, false},
+    };
+    KYNOBJID id = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KYNBaseRenderComponent& renderer = Renderer(id);
+        NiNodePtr main = new NiNode();
+        renderer.SetRenderOnStart(false);
+        renderer.OnGfxLoaded(main);
+        renderer.SetShadow(false, false, 0.0f, false);
+        AttachRenderEffect glow;
+        glow.effectType = 7;
+        glow.bAffectIcons = false;
+        glow.bAffectEquipment = false;
+        for (bool attach : c.attaches)
+        {
+            if (attach)
+            {
+                renderer.DoAttachEffect(glow);
+            }
+            else
+            {
+                renderer.DoDetachEffect(7, false, false);
+            }
+        }
+        render.posts.clear();
+        Confirm(id);
+        // Replay what the renderer gets, in its order, on one on/off state.
+        bool on = false;
+        for (const RenderNodeEffectMsg* effect : Effects())
+        {
+            if (effect->node == main && effect->effectType == 7)
+            {
+                on = !effect->remove;
+            }
+        }
+        EXPECT_EQ(on, c.endsOn);
+        ++id;
+    }
 }
 
 TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)

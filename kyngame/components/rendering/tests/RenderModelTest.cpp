@@ -1,10 +1,10 @@
 #include "RenderDataWorld.h"
 
-#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kynlevel/LevelGetLightEnvDataMsg.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kynui/UIMsg14067.h"
 #include "kynui/UIMsg14136.h"
 
@@ -469,3 +469,36 @@ TEST_F(RenderModelTest, AnimatedPartsMakeTheModelUpdatableAndMovingNodesKeepItFr
     }
 }
 } // namespace
+
+// Objects of one model get clones that share its geometry and properties: a colour given to one object
+// reaches no other.
+TEST_F(RenderModelTest, ClonesOfOneModelKeepTheirOwnColours)
+{
+    AnswerBrickColour(0.5f);
+    NiNodePtr read = Load("block.glb");
+    const auto clone = [&read] { return NiNodePtr(NiDynamicCast<NiNode>(read->Clone().data())); };
+
+    NiNodePtr brick = clone(), other = clone();
+    ASSERT_EQ(Block(brick)->GetModelData(), Block(other)->GetModelData());
+    KYNBaseRenderComponent::BrickNIFFixup(brick, 3, &table);
+    ASSERT_NE(Block(brick)->GetColors(), nullptr);
+    EXPECT_EQ(Block(brick)->GetColors()[0], NiColorA(0.3f, 0.5f, 0.25f, 0.5f));
+    for (NiNode* untouched : {read.data(), other.data()})
+    {
+        const NiColorA* colours = Block(untouched)->GetColors();
+        EXPECT_TRUE(colours == nullptr || colours[0] != NiColorA(0.3f, 0.5f, 0.25f, 0.5f));
+    }
+
+    const auto diffuse = [](NiNode* model)
+    {
+        return NiDynamicCast<NiMaterialProperty>(Block(model)->GetProperty(NiProperty::MATERIAL))
+            ->GetDiffuseColor();
+    };
+    const NiColor before = diffuse(read);
+    KYNBaseRenderComponent& renderer = Renderer(1, {.componentID = 100, .brickColorID = 2});
+    NiNodePtr tinted = clone();
+    renderer.OnGfxLoaded(tinted);
+    EXPECT_EQ(diffuse(tinted), NiColor(0.2f, 0.5f, 0.25f));
+    EXPECT_EQ(diffuse(read), before);
+    EXPECT_EQ(diffuse(other), before);
+}

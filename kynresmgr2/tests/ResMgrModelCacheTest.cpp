@@ -1,0 +1,110 @@
+#include "kynresmgr2/ResMgrModelLoader.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResourceManager2.h"
+#include "platform/engine/NiGeometry.h"
+#include "platform/engine/NiNode.h"
+#include "platform/system/SystemClock.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+NiPointer<ResMgrFileData> ReadFixture(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return new ResMgrFileData(
+        std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+NiGeometry* Mesh(const ResMgrRequestResourceMsg& request)
+{
+    return NiDynamicCast<NiGeometry>(request.model->GetObjectByName("BlockMesh"));
+}
+
+class ResMgrModelCacheTest : public ::testing::Test
+{
+protected:
+    ResMgrModelCacheTest()
+    {
+        block = ReadFixture("fixtures/res/models/block.glb");
+        EXPECT_FALSE(block->GetBytes().empty());
+    }
+
+    // What the loading thread does for one request: the cache first, else the file.
+    ResMgrRequestResourceMsg Request(const char* fileName, const NiPointer<ResMgrFileData>& file)
+    {
+        ResMgrRequestResourceMsg request;
+        request.fileName = fileName;
+        if (!loader.TakeFromCache(request))
+        {
+            ++reads;
+            loader.Load(request, file);
+        }
+        return request;
+    }
+
+    ResourceManager2 caches;
+    ResMgrModelLoader loader{caches, SystemClock::Default()};
+    NiPointer<ResMgrFileData> block;
+    int reads = 0;
+};
+
+TEST_F(ResMgrModelCacheTest, AModelIsReadOnceAndEveryRequestGetsItsOwnNodes)
+{
+    ResMgrRequestResourceMsg first = Request("models/block.nif", block);
+    // Later requests do not need the file at all, under either spelling of the name.
+    ResMgrRequestResourceMsg second = Request("models\\block.nif", nullptr);
+    ASSERT_NE(first.model, nullptr);
+    ASSERT_NE(second.model, nullptr);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 1u);
+    EXPECT_EQ(second.actorManager, nullptr);
+
+    ASSERT_NE(Mesh(first), nullptr);
+    ASSERT_NE(Mesh(second), nullptr);
+    EXPECT_NE(second.model.data(), first.model.data());
+    EXPECT_NE(Mesh(second), Mesh(first));
+    EXPECT_EQ(Mesh(second)->GetModelData(), Mesh(first)->GetModelData()) << "the geometry is shared";
+
+    // What the first requester does to its nodes reaches neither the second nor a later request.
+    first.model->SetTranslate(5.0f, 0.0f, 0.0f);
+    NiNode* parent = Mesh(first)->GetParent();
+    ASSERT_NE(parent, nullptr);
+    parent->DetachChild(Mesh(first));
+    ResMgrRequestResourceMsg third = Request("models/block.nif", nullptr);
+    EXPECT_EQ(reads, 1);
+    for (const ResMgrRequestResourceMsg* later : {&second, &third})
+    {
+        ASSERT_NE(later->model, nullptr);
+        EXPECT_EQ(later->model->GetTranslate().x, 0.0f);
+        EXPECT_NE(Mesh(*later), nullptr);
+    }
+}
+
+TEST_F(ResMgrModelCacheTest, OnlyAModelThatWasReadIsKept)
+{
+    // A missing file and bytes that are no model give nothing, and the next request tries the file again.
+    ResMgrRequestResourceMsg missing = Request("models/block.nif", nullptr);
+    EXPECT_EQ(missing.model, nullptr);
+    ResMgrRequestResourceMsg broken = Request("models/block.nif", new ResMgrFileData({1, 2, 3}));
+    EXPECT_EQ(broken.model, nullptr);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+    ResMgrRequestResourceMsg loaded = Request("models/block.nif", block);
+    EXPECT_NE(loaded.model, nullptr);
+    EXPECT_EQ(reads, 3);
+}
+TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadForEveryRequest)
+{
+    // A clone's skin would still bend with the cached scene's bones, so each request gets its own scene.
+    NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
+    ResMgrRequestResourceMsg first = Request("models/skinned.nif", skinned);
+    ResMgrRequestResourceMsg second = Request("models/skinned.nif", skinned);
+    ASSERT_NE(first.model, nullptr);
+    ASSERT_NE(second.model, nullptr);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+}
+} // namespace
