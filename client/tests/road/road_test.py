@@ -1345,19 +1345,23 @@ def runs(values, gap=1):
 
 
 def clusters(points, reach):
-    """The points grouped by nearness (within reach pixels of one another), largest group first."""
+    """The points grouped by nearness (within reach pixels of one another), largest group first. Each point
+    looks up its neighbours' places rather than every point left, so a near name's thousands of pixels take a
+    moment, not minutes."""
     left = set(points)
+    offsets = [(dx, dy) for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1) if dx or dy]
     groups = []
     while left:
         seed = left.pop()
         group, frontier = [seed], [seed]
         while frontier:
             px, py = frontier.pop()
-            near = [q for q in left if abs(q[0] - px) <= reach and abs(q[1] - py) <= reach]
-            for q in near:
-                left.discard(q)
-            group += near
-            frontier += near
+            for dx, dy in offsets:
+                q = (px + dx, py + dy)
+                if q in left:
+                    left.discard(q)
+                    group.append(q)
+                    frontier.append(q)
         groups.append(group)
     return sorted(groups, key=len, reverse=True)
 

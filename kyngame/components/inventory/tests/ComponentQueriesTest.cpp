@@ -115,7 +115,8 @@ TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWheth
     DetachRenderEffect detach;
     detach.effectType = 1;
     EXPECT_EQ(entered->iSendMessage(detach), 1);
-    EXPECT_EQ(renderer.GetPendingEffectCount(), 2u);
+    // Held until the model is in the pipe: the detach takes the place of the attach of the same kind.
+    EXPECT_EQ(renderer.GetPendingEffectCount(), 1u);
 
     SetVisible hide;
     hide.visible = false;
