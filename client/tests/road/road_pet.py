@@ -236,13 +236,15 @@ def face_exhibit(output, window):
         if seen(image):
             break
         # From the middle of the world's view, above the chat window, the pointer dragged to the left.
+        # Each move is held for some frames: on a slow machine (or under the sanitizers) a frame takes a tenth
+        # of a second or more, and a press, its moves and its release inside one or two frames turn nothing.
         road_test.xdotool("mousemove", "--window", window, image.width // 2, image.height // 3)
         road_test.xdotool("mousedown", "3")
-        time.sleep(0.2)
+        time.sleep(0.5)
         for _ in range(4):
             road_test.xdotool("mousemove_relative", "--", "-10", "0")
-            time.sleep(0.05)
-        time.sleep(0.2)
+            time.sleep(0.25)
+        time.sleep(0.5)
         road_test.xdotool("mouseup", "3")
         image = grab_until(path, seen, seconds=3.0)
     return image
