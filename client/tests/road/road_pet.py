@@ -232,21 +232,29 @@ def face_exhibit(output, window):
         return roof >= 50 and in_the_open(image, top)
     path = os.path.join(output, "exhibit-near.png")
     image = grab_until(path, seen, seconds=10.0)
+    # The pointer is dragged to the left first; when a step carries the pedestal further left, the drag turns the
+    # other way from then on.
+    step = -10
     for _ in range(24):
         if seen(image):
             break
-        # From the middle of the world's view, above the chat window, the pointer dragged to the left.
+        before, _ = exhibit_shown(image)
         # Each move is held for some frames: on a slow machine (or under the sanitizers) a frame takes a tenth
         # of a second or more, and a press, its moves and its release inside one or two frames turn nothing.
         road_test.xdotool("mousemove", "--window", window, image.width // 2, image.height // 3)
         road_test.xdotool("mousedown", "3")
         time.sleep(0.5)
         for _ in range(4):
-            road_test.xdotool("mousemove_relative", "--", "-10", "0")
+            road_test.xdotool("mousemove_relative", "--", str(step), "0")
             time.sleep(0.25)
         time.sleep(0.5)
         road_test.xdotool("mouseup", "3")
         image = grab_until(path, seen, seconds=3.0)
+        after, _ = exhibit_shown(image)
+        print("a turn of the camera: the pedestal's left edge from %s to %s"
+              % (before[0] if before else None, after[0] if after else None))
+        if before is not None and after is not None and after[0] < before[0]:
+            step = -step
     return image
 
 
