@@ -77,8 +77,16 @@ case "${1:-}" in
     # The sanitizers slow a test down several times over.
     timeout=300
     [ "$1" = test ] || timeout=900
+    # The client's runs in a virtual display (the road cases) take about a processor each, the sanitizers'
+    # about two: the resource file bounds how many run at once, whatever -j lets the unit tests do.
+    processors=$(nproc)
+    road=$processors
+    [ "$1" = test ] || road=$(( processors > 1 ? processors / 2 : 1 ))
+    printf '{"version":{"major":1,"minor":0},"local":[{"road":[{"id":"0","slots":%d}]}]}\n' "$road" \
+      >"$build/road-resources.json"
     # Every test runs once: one that fails fails the run.
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout"
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout" \
+      --resource-spec-file "$build/road-resources.json"
     if [ "$1" = check ]; then
       bash scripts/fuzz.sh "$build" 15
     fi

@@ -9,7 +9,8 @@ seconds="${2:-15}"
 pattern="${3:-.}"
 list="$build/fuzz-targets.tsv"
 [ -s "$list" ] || { echo "fuzz: $list lists no targets (configure with CC=clang CXX=clang++ -DKYN_FUZZ=ON)" >&2; exit 1; }
-jobs="${KYN_FUZZ_JOBS:-4}"
+# Each target is one process on one processor.
+jobs="${KYN_FUZZ_JOBS:-$(nproc)}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
