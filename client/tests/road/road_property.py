@@ -14,6 +14,7 @@ Cases:
             where it stands, and the bag of models lists it no more
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -209,8 +210,16 @@ def place_house(road, output, window, width, height, editing):
     carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0)
     if changed_pixels(editing, carrying) < 200:
         fail("taking the house up from the bag changed nothing on the screen")
+    # A press that lands before the carry has taken hold (a slow frame under load) puts nothing down and leaves
+    # the house carried: it is pressed again then, never while a placement is on its way.
+    put_down = ZONE + r"model placed on the property|" + ZONE + r"model placement refused.*"
     hold("f", 0.25)
-    road.wait_for(ZONE + r"model placed on the property", 20)
+    if not until(lambda: re.search(put_down, road.text()), seconds=10.0):
+        print("F put nothing down within 10 s: pressed again")
+        hold("f", 0.5)
+    refused = re.search(ZONE + r"model placement refused.*", road.wait_for(put_down, 20).group(0))
+    if refused:
+        fail("the house was not put down: %s" % refused.group(0))
     before = share(carrying, *HOUSE_BOX, is_house_wall)
     placed = grab_until(os.path.join(output, "placed.png"),
                         lambda image: share(image, *HOUSE_BOX, is_house_wall) >= max(0.02, before + 0.015) and
