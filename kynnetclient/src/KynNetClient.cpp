@@ -1,6 +1,7 @@
 #include "kynnetclient/KynNetClient.h"
 
 #include "client/KYNTranslator.h"
+#include "client/LoadConfigFilesMsg.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GameMessageBase.h"
@@ -513,6 +514,11 @@ void KynNetClient::Process_World_CharacterListResponse(BitStream& body)
         {
             if (mSettings.autoLoginCharacterName == record.name)
             {
+                // No selection screen plays this character, so none loads its own settings: they are loaded
+                // here, before it enters the world, as the selection would.
+                LoadConfigFilesMsg settings;
+                settings.characterName = mSettings.autoLoginCharacterName;
+                mTable.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
                 LoginCharacter(record.objectID);
                 return;
             }

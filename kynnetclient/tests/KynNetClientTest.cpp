@@ -75,6 +75,37 @@ TEST_F(NetClientFixture, LoginReportsEveryStepAndListsTheFourCharacters)
     EXPECT_EQ(1u, statistics.statistics.GetUInt32(u"aa"));
 }
 
+// A character played straight from the list has no selection screen to load its own settings: the network
+// client loads them before it logs the character in. A character the list shows is played through the
+// selection, which loads them itself, so the list alone loads nothing.
+class NetClientAutoLogin : public NetClientFixture
+{
+protected:
+    NetClientAutoLogin() : NetClientFixture(u"Charlie") {}
+};
+
+TEST_F(NetClientAutoLogin, TheNamedCharacterIsPlayedWithItsOwnSettings)
+{
+    LogIn();
+    EXPECT_TRUE(lists.empty());
+    EXPECT_EQ(net->server.GetCharacters()[2].objectID, net->server.GetReceived().loggedIn);
+    ASSERT_EQ(1u, settingsLoads.size());
+    EXPECT_EQ(u"Charlie", settingsLoads[0].characterName);
+    EXPECT_EQ(0u, settingsLoads[0].loggedIn) << "the settings are loaded before the character logs in";
+}
+
+TEST_F(NetClientFixture, TheListAndAPlayedCharacterLeaveTheSettingsToTheSelection)
+{
+    LogIn();
+    ASSERT_EQ(1u, lists.size());
+    NetworkCharacterLoginMsg login;
+    login.characterID = net->server.GetCharacters()[1].objectID;
+    Send(login);
+    Pump();
+    EXPECT_EQ(login.characterID, net->server.GetReceived().loggedIn);
+    EXPECT_TRUE(settingsLoads.empty());
+}
+
 TEST_F(NetClientFixture, WrongPasswordIsRefusedAsBadLogin)
 {
     LogIn(u"wrong");

@@ -2,6 +2,8 @@
 
 #include "NetTestSupport.h"
 
+#include "client/GetCfgDataMsg.h"
+#include "client/LoadConfigFilesMsg.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/NetworkCharacterLoginMsg.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
@@ -20,14 +22,30 @@
 class NetClientFixture : public ::testing::Test
 {
 protected:
-    NetClientFixture()
+    // A character name makes the configuration ask for that character's automatic login.
+    explicit NetClientFixture(std::u16string autoLoginCharacter = u"")
     {
         LogCapture::Lines();
+        config.answer = [this, autoLoginCharacter](BaseMessage& message)
+        {
+            if (message.msgID == LoadConfigFilesMsg::kID)
+            {
+                settingsLoads.push_back({static_cast<LoadConfigFilesMsg&>(message).characterName,
+                                         net->server.GetReceived().loggedIn});
+            }
+            if (message.msgID != GetCfgDataMsg::kID || autoLoginCharacter.empty())
+            {
+                return false;
+            }
+            static_cast<GetCfgDataMsg&>(message).cfgData.SetWString(u"AUTOLOGIN_CHARACTERNAME",
+                                                                    autoLoginCharacter);
+            return true;
+        };
         auto owned = std::make_unique<LoopbackNet>();
         net = owned.get();
         // The player's avatar alone.
         net->server.SetOtherPlayerLifetime(-1.0f);
-        for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources, &buildMode, &sound})
+        for (RecordingInterface* iface : {&config, &ui, &level, &gameObjects, &resources, &buildMode, &sound})
         {
             table.RegisterInterface(iface);
         }
@@ -91,8 +109,16 @@ protected:
         Pump();
     }
 
+    // A reload of the settings files: the character named, and who the server had logged in by then.
+    struct SettingsLoad
+    {
+        std::u16string characterName;
+        KYNOBJID loggedIn;
+    };
+
     KYNInterfaceTable table;
     LoopbackNet* net = nullptr;
+    RecordingInterface config{KYN_INTERFACE_CONFIG};
     RecordingInterface ui{KYN_INTERFACE_UI};
     RecordingInterface level{KYN_INTERFACE_LEVEL};
     RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
@@ -106,6 +132,7 @@ protected:
     std::vector<UICharacterList>& lists = loginScreen.lists;
     std::vector<std::u16string> boxes;
     std::vector<std::u16string> badNames;
+    std::vector<SettingsLoad> settingsLoads;
     bool loginScreenUp = false;
     bool editorActive = false;
 };

@@ -13,13 +13,25 @@ namespace
 {
 
 // Markup characters are escaped so that a value holding them still makes a file that parses back to the same
-// text; every other character is written as it is.
+// text, and so are control characters (a tab, a line end), which the parser would fold into spaces; every
+// other character is written as it is. The forms are those TinyXML prints, so a document parsed from this
+// text saves as one built from elements does.
 std::string Escape(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
     for (char c : text)
     {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20)
+        {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "&#x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+            out.push_back(';');
+            continue;
+        }
         switch (c)
         {
         case '&':

@@ -200,9 +200,9 @@ TEST(KynNameValueXml, TextForm)
               "\t\t</ConfigurableOption>",
               set.SerializeXMLText());
 
-    // Markup in a value still makes a document that reads back to the same text.
+    // Markup and control characters in a value still make a document that reads back to the same text.
     KynNameValue markup;
-    markup.SetWString(u"NAME", u"Tom & <Jerry>");
+    markup.SetWString(u"NAME", u"Tom & <Jerry>\tthe\ncat");
     const std::string document = "<CharacterSettings><ConfigurableOptions>" + markup.SerializeXMLText() +
                                  "</ConfigurableOptions></CharacterSettings>";
     TiXmlDocument doc;
@@ -213,7 +213,7 @@ TEST(KynNameValueXml, TextForm)
                                     ->FirstChildElement("ConfigurableOption")
                                     ->FirstChildElement("ValueSet")
                                     ->FirstChildElement("Value");
-    EXPECT_STREQ("Tom & <Jerry>", value->GetText());
+    EXPECT_STREQ("Tom & <Jerry>\tthe\ncat", value->GetText());
 }
 
 TEST(KynNameValueXml, ElementsUpdateInPlaceAndAppend)

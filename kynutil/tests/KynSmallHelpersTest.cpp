@@ -3,6 +3,7 @@
 #include "kynutil/KynClientStats.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/SizePrefixedBlock.h"
+#include "kynutil/testing/FailingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -44,6 +47,32 @@ TEST(SizePrefixedBlockTest, SizeCountsTheBytesAfterThePlaceholder)
 
     SizePrefixedBlock none(nullptr);
     none.Finish();
+}
+
+// A size that cannot be put where its placeholder stands would shift every later block for the reader: the
+// block answers false, so that the saver discards the file.
+TEST(SizePrefixedBlockTest, APlaceholderOrSizeThatMissesTheFileFailsTheBlock)
+{
+    FailingFile whole;
+    SizePrefixedBlock kept(whole.Get());
+    std::fputs("xy", whole.Get());
+    EXPECT_TRUE(kept.Finish());
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 'x', 'y'}), whole.Bytes());
+
+    FailingFile full(2);
+    SizePrefixedBlock cut(full.Get());
+    EXPECT_FALSE(cut.Finish()) << "the placeholder did not fit";
+
+    // A pipe cannot seek back to the placeholder.
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    FILE* pipeFile = fdopen(ends[1], "wb");
+    ASSERT_NE(nullptr, pipeFile);
+    SizePrefixedBlock unseekable(pipeFile);
+    std::fputs("xy", pipeFile);
+    EXPECT_FALSE(unseekable.Finish());
+    std::fclose(pipeFile);
+    close(ends[0]);
 }
 
 TEST(HistogramTest, BinsTotalsAndWeights)

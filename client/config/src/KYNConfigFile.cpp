@@ -66,6 +66,38 @@ std::string OptionValueText(const TiXmlElement& option)
     }
     return text;
 }
+
+bool SaveSettingsDocument(const std::string& path, const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    // Most saves change nothing (every load saves, and so does each login): a file that holds these very
+    // bytes already is left as it stands, without the two waits for the disk a replacement takes.
+    if (FileHolds(path, printer.Str()))
+    {
+        return true;
+    }
+    return KYNConfigFile::ReplaceFile(path, printer.Str());
+}
+
+bool WriteNewSettingsFile(const std::string& path, const KynNameValue& set)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"
+                             "<!-- Custom settings for this character -->"
+                             "<CharacterSettings>\t<ConfigurableOptions>" +
+                             set.SerializeXMLText() + "\t</ConfigurableOptions></CharacterSettings>";
+    TiXmlDocument document(path.c_str());
+    ParseXmlText(document, text);
+    if (document.Error())
+    {
+        // The text escapes what the parser would stop at, so this is a fault of the writer: the file that
+        // stands (if any) is kept rather than replaced by a part of the settings.
+        GetKynLogger().LogF(3, u"Settings file %S not written: its text does not parse (%hs).", path.c_str(),
+                            document.ErrorDesc());
+        return false;
+    }
+    return SaveSettingsDocument(path, document);
+}
 } // namespace
 
 bool KYNConfigFile::ReadTextConfig(const std::string& path, KynNameValue& set)
@@ -176,9 +208,7 @@ bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& 
     TiXmlDocument document;
     if (!LoadXmlFile(document, path))
     {
-        document = TiXmlDocument();
-        document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
-        document.InsertEndChild(TiXmlComment(" Custom settings for this character "));
+        return WriteNewSettingsFile(path, set);
     }
     TiXmlElement* settings = document.FirstChildElement("CharacterSettings");
     if (settings == nullptr)
@@ -192,15 +222,7 @@ bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& 
     }
     options->Clear();
     set.SerializeXML(options);
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    // Most saves change nothing (every load saves, and so does each login): a file that holds these very
-    // bytes already is left as it stands, without the two waits for the disk a replacement takes.
-    if (FileHolds(path, printer.Str()))
-    {
-        return true;
-    }
-    return KYNConfigFile::ReplaceFile(path, printer.Str());
+    return SaveSettingsDocument(path, document);
 }
 
 bool KYNConfigFile::ReplaceFile(const std::string& path, const std::string& text)

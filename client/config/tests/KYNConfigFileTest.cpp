@@ -3,6 +3,10 @@
 #include "ConfigTestSupport.h"
 
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/KynXmlFile.h"
+
+#include <tinyxml.h>
 
 #include <sys/stat.h>
 
@@ -180,6 +184,42 @@ TEST(KYNConfigFile, XmlWrittenReadsBackAndKeepsTheRestOfTheDocument)
     ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Folder() + "mine.xml", reread));
     EXPECT_EQ(3, reread.GetInt32(u"NEW"));
     EXPECT_EQ(1u, reread.Size());
+}
+
+// A first save lays out the set's XML text in a new document; a later save into that document rewrites its
+// options element by element. Both give the same bytes, and the values come back whatever markup or control
+// characters they hold.
+TEST(KYNConfigFile, ANewSettingsFileIsTheDocumentOfTheSetsXmlText)
+{
+    TempFolder temp;
+    KynNameValue set;
+    set.SetWString(u"AMP", u"R&D <1> \"q\" 'a'");
+    set.SetWString(u"LINES", u"one\ttwo\nthree");
+    set.SetWString(u"EMPTY", u"");
+    set.SetWString(u"KEYS", u"a+b|c");
+    set.SetFloat(u"F", 0.5f);
+    const std::string path = temp.Folder() + "kyn.xml";
+    ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, set));
+    const std::string created = temp.Read("kyn.xml");
+
+    TiXmlDocument expected;
+    ParseXmlText(expected, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"
+                           "<!-- Custom settings for this character --><CharacterSettings>\t"
+                           "<ConfigurableOptions>" +
+                               set.SerializeXMLText() + "\t</ConfigurableOptions></CharacterSettings>");
+    ASSERT_FALSE(expected.Error()) << expected.ErrorDesc();
+    TiXmlPrinter printer;
+    expected.Accept(&printer);
+    EXPECT_EQ(printer.Str(), created);
+
+    KynNameValue back;
+    ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(path, back));
+    for (const char16_t* key : {u"AMP", u"LINES", u"EMPTY", u"KEYS"})
+        EXPECT_EQ(set.GetWString(key), back.GetWString(key)) << WStringToUTF8(key);
+    EXPECT_EQ(0.5f, back.GetFloat(u"F"));
+
+    ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, set));
+    EXPECT_EQ(created, temp.Read("kyn.xml")) << "a save into the document keeps the bytes of the first";
 }
 
 TEST(KYNConfigFile, SavingReplacesTheFileWholeInsteadOfRewritingIt)

@@ -1,6 +1,7 @@
 #include "kynlevelloaders/SceneFileWriter.h"
 
 #include "kynutil/CheckedWriter.h"
+#include "kynutil/SizePrefixedBlock.h"
 
 namespace
 {
@@ -80,12 +81,11 @@ bool SceneFileWriter::WriteSkyDome(FILE* file, const std::string& fileName)
 
 bool SceneFileWriter::WriteEditorSettings(FILE* file, const std::vector<NiPoint3>& favouriteColours)
 {
+    SizePrefixedBlock block(file);
     CheckedWriter writer(file);
-    // The block's size is known from its count, so the file needs no seeking back.
-    constexpr size_t kColourSize = 3 * 4;
-    writer.WriteU32(static_cast<uint32_t>(4 + favouriteColours.size() * kColourSize));
     writer.WriteU32(static_cast<uint32_t>(favouriteColours.size()));
     for (const NiPoint3& colour : favouriteColours)
         WriteTriple(writer, colour.x, colour.y, colour.z);
-    return writer.Ok();
+    const bool written = writer.Ok();
+    return block.Finish() && written;
 }

@@ -1,10 +1,9 @@
 #include "kynlevelloaders/ZoneFileWriter.h"
 
 #include "kynutil/CheckedWriter.h"
+#include "kynutil/SizePrefixedBlock.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -17,26 +16,11 @@ bool WritePoint(CheckedWriter& writer, uint64_t sceneID, const NiPoint3& point)
            writer.WriteF32(point.z);
 }
 
-// The section body in memory first: its size leads it in the file.
-bool PathSectionBytes(const ZoneFileWriter::PathWriter& writePaths, std::vector<uint8_t>& bytes)
+// A section of no paths: its version, 1, and a count of 0.
+bool WriteNoPaths(FILE* file)
 {
-    if (!writePaths)
-    {
-        // Section version 1, no paths.
-        bytes.assign({1, 0, 0, 0, 0, 0, 0, 0});
-        return true;
-    }
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (memory == nullptr)
-        return false;
-    const bool written = writePaths(memory);
-    const bool closed = std::fclose(memory) == 0;
-    if (buffer != nullptr)
-        bytes.assign(buffer, buffer + size);
-    std::free(buffer);
-    return written && closed;
+    CheckedWriter writer(file);
+    return writer.WriteU32(1) && writer.WriteU32(0);
 }
 } // namespace
 
@@ -51,9 +35,6 @@ bool ZoneFileWriter::WriteByteString(CheckedWriter& writer, const std::u16string
 
 bool ZoneFileWriter::Write(FILE* file, const ZoneLoader::Contents& contents, const PathWriter& writePaths)
 {
-    std::vector<uint8_t> paths;
-    if (!PathSectionBytes(writePaths, paths))
-        return false;
     CheckedWriter writer(file);
     writer.WriteU32(kVersion);
     writer.WriteU32(contents.revision);
@@ -82,7 +63,9 @@ bool ZoneFileWriter::Write(FILE* file, const ZoneLoader::Contents& contents, con
         for (size_t point = 0; point < ZoneTransition::kPointCount; ++point)
             WritePoint(writer, transition.sceneIDs[point], transition.points[point]);
     }
-    writer.WriteU32(static_cast<uint32_t>(paths.size()));
-    writer.WriteBytes(paths.data(), paths.size());
-    return writer.Ok();
+    if (!writer.Ok())
+        return false;
+    SizePrefixedBlock paths(file);
+    const bool written = writePaths ? writePaths(file) : WriteNoPaths(file);
+    return paths.Finish() && written;
 }

@@ -155,5 +155,4 @@ TEST(ZoneFileWriter, AShortWriteAnywhereOrAFailedPathSectionFails)
     }
     FailingFile file;
     EXPECT_FALSE(ZoneFileWriter::Write(file.Get(), zone, [](FILE*) { return false; }));
-    EXPECT_TRUE(file.Bytes().empty());
 }

@@ -21,8 +21,8 @@ using PathWriter = std::function<bool(FILE* file)>;
 
 // The file from contents: its revision, map id, scenes, terrain file name, zone texts and transitions (each
 // point with its own scene id, as given); legacy records and pathData are not written, the paths come from
-// writePaths (null: a section of no paths). The section's size is known before it reaches the file, so the
-// file needs no seeking back.
+// writePaths (null: a section of no paths), written straight to the file after its size's placeholder: the
+// file must seek (the saver's temporary file does) so that the size is filled in once the paths are written.
 bool Write(FILE* file, const ZoneLoader::Contents& contents, const PathWriter& writePaths);
 
 // A one-byte length and the low byte of each character; a longer text is cut to its first 255.
