@@ -165,6 +165,11 @@ TEST_F(GlomManagerTest, CellsHashThePositionInCellsOfTheBlobDistance)
     const auto cell = [&](float x) { return glom->ComputeCellKey(*Holding({}, NiPoint3(x, 0, 0))); };
     EXPECT_EQ(cell(100.0f), cell(-100.0f));
     EXPECT_NE(cell(100.0f), cell(200.0f));
+    // Cell indices (0, 0, 0) and (1, 0, 0): ((5381 x 33 + index) x 33 x 33) AND 0xFFFF, in the top half.
+    EXPECT_EQ(cell(100.0f), 0xB2E50000u);
+    EXPECT_EQ(cell(200.0f), 0xB7260000u);
+    EXPECT_EQ(cell(273.9f), 0xB7260000u);
+    EXPECT_EQ(cell(-200.0f), cell(-137.0f));
 }
 
 TEST_F(GlomManagerTest, GeometryKeysTellLooksAndLayoutsApart)
