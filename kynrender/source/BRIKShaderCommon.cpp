@@ -330,25 +330,17 @@ void BRIKShaderCommon::InitializeDefaults()
     {
         for (int v = 0; v < kVariantCount; ++v)
         {
-            const LevelNames& kNames = Names(v);
-            int iLevel = iQuality + k;
-            // Slot 0 must draw every variant: a variant not named at the level takes its nearest lower named
-            // one (level 0 is always named after the fill).
-            if (k == 0)
-            {
-                while (iLevel > 0 && kNames[static_cast<size_t>(iLevel)].empty())
-                {
-                    --iLevel;
-                }
-            }
-            const std::string& kName = kNames[static_cast<size_t>(iLevel)];
+            // A variant not named at the slot's level has no material there: at slot 0 the engine draws
+            // such geometry with its own default shading; for slots 1 and 2 the sort takes a nearer slot.
+            const size_t iLevel = static_cast<size_t>(iQuality + k);
+            const std::string& kName = Names(v)[iLevel];
             if (!kName.empty())
             {
                 NiMaterialPtr spMaterial = NiSingleShaderMaterial::Create(kName);
                 Materials(v)[static_cast<size_t>(k)] = spMaterial;
                 variantMaterials[static_cast<size_t>(k * kVariantCount + v)] = spMaterial;
             }
-            const std::string& kShadowed = ShadowedNames(v)[static_cast<size_t>(iLevel)];
+            const std::string& kShadowed = ShadowedNames(v)[iLevel];
             if (dynamicShadows && !kShadowed.empty())
             {
                 ShadowedMaterials(v)[static_cast<size_t>(k)] = NiSingleShaderMaterial::Create(kShadowed);

@@ -277,9 +277,8 @@ void ProjectedTextureSystem::UpdateShadowMap()
     {
         right = Cross(NiPoint3(1.0f, 0.0f, 0.0f), light);
     }
-    // Of unit length, so that the range is the half-width of what the map covers whatever the light's height
-    // (the cross product alone is as long as the sine of the light's angle from the vertical).
-    right = right * (1.0f / Length(right));
+    // Not made unit again: both axes are as long as the sine of the light's angle from the vertical, so the
+    // map spans the range divided by that sine, the wider the nearer the light stands overhead.
     const NiPoint3 up = Cross(light, right);
 
     // The corners of the slice are symmetric about the view axis: their mean lies on it, half-way through.

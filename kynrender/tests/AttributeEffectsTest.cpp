@@ -2,6 +2,8 @@
 
 #include "kynrender/GlowPulseEffect.h"
 #include "kynrender/NonUniformScaleEffect.h"
+#include "kynrender/RenderEffectFactory.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 
 #include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiFloatExtraData.h"
@@ -182,4 +184,48 @@ TEST(GlowPulseEffectTest, RemovalLeavesTheGlowDark)
     }
     EXPECT_EQ(LightnessOf(*tree.top), 0.0f);
     EXPECT_EQ(LightnessOf(*tree.deep), 0.0f);
+}
+
+// The message's fields reach the constructors in the order their meanings need: every field a value of its
+// own.
+TEST(AttributeEffectFactoryTest, EachMessageFieldFeedsItsOwnArgument)
+{
+    RenderEffectFactory factory;
+    RenderEffectContext context;
+    RenderNodeEffectMsg glow;
+    glow.node = new NiNode;
+    glow.fadeStart = 1.0f;
+    glow.delta_darken = 2.0f;
+    glow.fadeEnd = 3.0f;
+    glow.delta_lighten = 4.0f;
+    glow.effectTime = 5.7f;
+    glow.alpha = 6.0f;
+    glow.color = NiColorA(0.1f, 0.2f, 0.3f, 0.4f);
+    std::unique_ptr<RenderEffect> made = factory.Create(RENDER_EFFECT_GLOW_PULSE, glow, context);
+    auto* pulse = dynamic_cast<GlowPulseEffect*>(made.get());
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(pulse->firstOnTime, 1.0f);
+    EXPECT_EQ(pulse->firstOffTime, 2.0f);
+    EXPECT_EQ(pulse->lastOnTime, 3.0f);
+    EXPECT_EQ(pulse->lastOffTime, 4.0f);
+    EXPECT_EQ(pulse->rampPulses, 5u);
+    EXPECT_EQ(pulse->peakLightness, 6.0f);
+    EXPECT_EQ(pulse->glowColor, NiColorA(0.1f, 0.2f, 0.3f, 0.4f));
+
+    RenderNodeEffectMsg scale;
+    scale.node = new NiNode;
+    scale.args.SetUInt32(u"timelineType", 2u);
+    const std::pair<const char16_t*, float> floats[] = {{u"fadeInTime", 1.5f},  {u"sustainTime", 2.5f},
+                                                        {u"fadeOutTime", 3.5f}, {u"scaleX", 4.5f},
+                                                        {u"scaleY", 5.5f},      {u"scaleZ", 6.5f}};
+    for (const auto& [key, value] : floats)
+        scale.args.SetFloat(key, value);
+    made = factory.Create(RENDER_EFFECT_NON_UNIFORM_SCALE, scale, context);
+    auto* stretch = dynamic_cast<NonUniformScaleEffect*>(made.get());
+    ASSERT_NE(stretch, nullptr);
+    EXPECT_EQ(stretch->timelineType, 2u);
+    EXPECT_EQ(stretch->fadeInTime, 1.5f);
+    EXPECT_EQ(stretch->sustainTime, 2.5f);
+    EXPECT_EQ(stretch->fadeOutTime, 3.5f);
+    EXPECT_EQ(stretch->targetScale, (std::array<float, 3>{4.5f, 5.5f, 6.5f}));
 }

@@ -190,34 +190,74 @@ TEST_F(BRIKShader, QualityPicksTheSlots)
     EXPECT_EQ(animated->passLodArrays[0].size(), 32u);
 }
 
-// Variants without a name at the effective level take their nearest lower named one at slot 0.
-TEST_F(BRIKShader, EveryVariantHasASlotZeroMaterial)
+// A variant not named at a slot's level has no material in that slot, even at slot 0.
+TEST_F(BRIKShader, AVariantWithoutANameAtTheLevelHasNoMaterialThere)
 {
+    struct Case
+    {
+        uint32_t quality;
+        const char* variants6And7[4];
+    };
+    const Case frontEndCases[] = {
+        {0u, {"Technique_BRIKPPLighting_FrontEnd", "(none)", "(none)", "(none)"}},
+        {1u, {"(none)", "(none)", "(none)", "(none)"}},
+        {2u, {"(none)", "(none)", "(none)", "(none)"}},
+        {3u, {"(none)", "(none)", "(none)", "(none)"}},
+    };
+    for (const Case& c : frontEndCases)
+    {
+        neighbours.config.uints[u"R_BRIK_SHADER_QUALITY"] = c.quality;
+        auto frontEnd = MakeKind<BRIKShaderFrontEnd>(25);
+        for (size_t slot = 0; slot < 4; ++slot)
+            for (int v : {6, 7})
+                EXPECT_EQ(MaterialName(frontEnd->variantMaterials[slot * 8 + v]), c.variants6And7[slot])
+                    << "quality " << c.quality << " slot " << slot << " variant " << v;
+        EXPECT_EQ(frontEnd->Materials(6)[0], frontEnd->variantMaterials[6]) << c.quality;
+    }
     neighbours.config.uints[u"R_BRIK_SHADER_QUALITY"] = 2u;
-    auto frontEnd = MakeKind<BRIKShaderFrontEnd>(25);
-    EXPECT_EQ(MaterialName(frontEnd->variantMaterials[6]), "Technique_BRIKPPLighting_FrontEnd");
-    EXPECT_EQ(MaterialName(frontEnd->variantMaterials[7]), "Technique_BRIKPPLighting_FrontEnd");
-    EXPECT_EQ(frontEnd->variantMaterials[8 + 6], nullptr);
-    EXPECT_EQ(MaterialName(frontEnd->variantMaterials[4]),
+    EXPECT_EQ(MaterialName(MakeKind<BRIKShaderFrontEnd>(25)->variantMaterials[4]),
               "Technique_BRIKPPLightingVertColor_noenv_nospec_FrontEnd");
+
     neighbours.config.uints[u"R_BRIK_SHADER_QUALITY"] = 1u;
     auto fadeUp = MakeKind<BRIKShaderFadeUp>(50);
-    EXPECT_EQ(MaterialName(fadeUp->variantMaterials[7]),
-              "Technique_BRIKPPLightingVertColorTexturedSkinned_FadeUp");
+    EXPECT_EQ(fadeUp->variantMaterials[7], nullptr);
+    EXPECT_EQ(fadeUp->Materials(7)[0], nullptr);
     EXPECT_EQ(MaterialName(fadeUp->variantMaterials[3]),
               "Technique_BRIKPPLightingTexturedSkinned_noenv_FadeUp");
-    EXPECT_EQ(fadeUp->variantMaterials[8 + 7], nullptr);
+    EXPECT_EQ(MaterialName(fadeUp->variantMaterials[8 + 3]),
+              "Technique_BRIKPPLightingTexturedSkinned_noenv_nospec_FadeUp");
+}
 
-    // Drawn through the manager's kind: the swap gives the variant-7 brick its material.
+// A brick left without a material is still drawn, with the engine's default shading.
+TEST_F(BRIKShader, ABrickWithoutAMaterialIsStillDrawn)
+{
+    neighbours.config.uints[u"R_BRIK_SHADER_QUALITY"] = 1u;
+    // The first manager's texture requests go with it.
+    neighbours.resources.requests.clear();
+    neighbours.resources.completed = 0;
+    MakeManager();
+    constexpr int32_t kFadeUp = 50;
     NiNodePtr root = new NiNode;
-    NiTriShapePtr brick = MakeBrick(true, true, true);
-    root->AttachChild(brick);
-    fadeUp->SubmitObjectToShader(root, root, 50, 1);
+    NiTriShapePtr bare = MakeBrick(true, true, true, 5);
+    NiTriShapePtr plain = MakeBrick(false, false, false, 6);
+    root->AttachChild(bare);
+    root->AttachChild(plain);
+    Refresh(root);
+    ASSERT_TRUE(Add(root, kFadeUp, 1));
     while (neighbours.resources.CompleteNext())
     {
     }
-    EXPECT_EQ(MaterialName(brick->GetActiveMaterial()),
-              "Technique_BRIKPPLightingVertColorTexturedSkinned_FadeUp");
+    EXPECT_EQ(bare->GetActiveMaterial(), nullptr);
+    NiCameraPtr camera = MakeCamera();
+    recorder->ClearTrace();
+    DrawKind(kFadeUp, {1}, {ShaderCommon::PASS_OPAQUE}, camera);
+    std::vector<std::pair<const NiGeometry*, std::string>> drawn;
+    for (const NiRecordingBackend::Call& call : recorder->GetTrace())
+        if (call.m_eKind == NiRecordingBackend::CALL_DRAW)
+            drawn.emplace_back(call.m_pkGeometry, call.m_pcTechnique ? call.m_pcTechnique : "");
+    const std::vector<std::pair<const NiGeometry*, std::string>> expected = {
+        {plain, "Technique_BRIKPPLightingOK_noenv_FadeUp"}, {bare, ""}};
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(BRIKShader, TheSortPicksSlotsByDistanceAndDrawsSlotByVariant)

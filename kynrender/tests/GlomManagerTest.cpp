@@ -165,6 +165,11 @@ TEST_F(GlomManagerTest, CellsHashThePositionInCellsOfTheBlobDistance)
     const auto cell = [&](float x) { return glom->ComputeCellKey(*Holding({}, NiPoint3(x, 0, 0))); };
     EXPECT_EQ(cell(100.0f), cell(-100.0f));
     EXPECT_NE(cell(100.0f), cell(200.0f));
+    // Cell indices (0, 0, 0) and (1, 0, 0): ((5381 x 33 + index) x 33 x 33) AND 0xFFFF, in the top half.
+    EXPECT_EQ(cell(100.0f), 0xB2E50000u);
+    EXPECT_EQ(cell(200.0f), 0xB7260000u);
+    EXPECT_EQ(cell(273.9f), 0xB7260000u);
+    EXPECT_EQ(cell(-200.0f), cell(-137.0f));
 }
 
 TEST_F(GlomManagerTest, GeometryKeysTellLooksAndLayoutsApart)
@@ -289,12 +294,12 @@ TEST_F(GlomManagerTest, DebugColoursGiveEachKeyAPaletteRow)
     EXPECT_EQ(colour(2), NiColorA(0, 0, 1, 1));
     for (int i = 3; i <= 30; ++i)
         colour(i);
-    // Every row has a colour of its own; only the 38th key wraps round to the first row, black.
-    const NiColorA last[] = {{1, 0.5f, 0.5f, 1},  {0.75f, 0.5f, 1, 1}, {0.5f, 1, 0.75f, 1},
-                             {1, 0.5f, 0.75f, 1}, {1, 0.5f, 1, 1},     {0.5f, 1, 1, 1},
-                             {1, 0.5f, 0, 1},     {0, 0, 0, 1}};
+    EXPECT_EQ(colour(30), NiColorA(0.5f, 1, 0.5f, 1));
+    // The 31st to 37th keys take the black rows, the 38th wraps round to the first row, black too; the 39th
+    // starts the colours again.
     for (int i = 31; i <= 38; ++i)
-        EXPECT_EQ(colour(i), last[i - 31]) << i;
+        EXPECT_EQ(colour(i), NiColorA(0, 0, 0, 1)) << i;
+    EXPECT_EQ(colour(39), NiColorA(1, 1, 1, 1));
     EXPECT_EQ(colour(1), NiColorA(1, 1, 1, 1));
 }
 

@@ -6,6 +6,7 @@
 #include "kynrender/RenderSetImposterParamsMsg.h"
 
 #include "kynutil/testing/KynLogCapture.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/system/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ protected:
     // Whether the pictures come with the entry's texture as their target.
     bool withTarget = true;
     std::vector<int32_t> pictureSizes;
+    NiCameraPtr pictureCamera;
     FunctionNeighbour pictures{KYN_INTERFACE_RENDER, [this](BaseMessage& message)
                                {
                                    if (message.msgID != RenderSetEnvironmentDataMsg::kID)
@@ -68,6 +70,7 @@ protected:
                                    EXPECT_EQ(picture.target != nullptr, withTarget);
                                    EXPECT_FALSE(picture.node->GetAppCulled());
                                    pictureSizes.push_back(picture.width);
+                                   pictureCamera = picture.camera;
                                    clock.Advance(pictureTicks);
                                    return true;
                                }};
@@ -323,6 +326,86 @@ TEST_F(ImposterSystemTest, ATextureTheDeviceRefusesLeavesTheObjectAndIsAskedForA
     EXPECT_TRUE(entry.valid);
     ASSERT_NE(entry.texturing->GetBaseTexture(), nullptr);
     EXPECT_EQ(entry.texturing->GetBaseTexture()->GetWidth(), 128u);
+}
+
+TEST_F(ImposterSystemTest, OnlyObjectsInsideTheViewAreTaken)
+{
+    std::unique_ptr<ImposterSystem> system = Make();
+    // Ahead; behind the camera; off to the side (53 degrees, the view is 90 wide); past the far plane.
+    NiNode* ahead = Object(300);
+    for (NiNode* object : {ahead, Object(-300).data(), Object(300, 40.0f, 400).data(), Object(1100).data()})
+        ASSERT_TRUE(system->AddImposter(object));
+    system->UpdateImposters(0.1f);
+    ASSERT_EQ(system->GetVisibleEntries().size(), 1u);
+    EXPECT_EQ(system->GetVisibleEntries()[0]->object, ahead);
+    EXPECT_EQ(pictureSizes.size(), 1u);
+    for (size_t i = 1; i < 4; ++i)
+    {
+        EXPECT_FALSE(Entry(*system, i).queued) << i;
+        EXPECT_EQ(Entry(*system, i).state, ImposterState::Off) << i;
+    }
+}
+
+TEST_F(ImposterSystemTest, ThePictureIsTakenAlongTheViewAndTheQuadFacesTheCamera)
+{
+    std::unique_ptr<ImposterSystem> system = Make();
+    NiNode* object = Object(300, 40.0f, 30.0f);
+    ASSERT_TRUE(system->AddImposter(object));
+    ImposterEntry& entry = Entry(*system, 0);
+    system->UpdateImposters(0.1f);
+    ASSERT_EQ(entry.state, ImposterState::Rendered);
+    ASSERT_NE(pictureCamera, nullptr);
+
+    // From the camera's place towards the centre, the frustum just holding the bounding sphere.
+    const float r = entry.radius;
+    const float d = std::sqrt(300.0f * 300.0f + 30.0f * 30.0f);
+    const NiPoint3 toObject(300.0f / d, 30.0f / d, 0.0f);
+    const NiPoint3 position = pictureCamera->GetWorldLocation();
+    EXPECT_NEAR(position.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(position.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(position.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(pictureCamera->GetWorldDirection() * toObject, 1.0f, 1e-5f);
+    const NiFrustum& frustum = pictureCamera->GetViewFrustum();
+    EXPECT_FALSE(frustum.m_bOrtho);
+    EXPECT_NEAR(frustum.m_fRight, r / d, 1e-5f);
+    EXPECT_NEAR(frustum.m_fLeft, -r / d, 1e-5f);
+    EXPECT_NEAR(frustum.m_fTop, r / d, 1e-5f);
+    EXPECT_NEAR(frustum.m_fBottom, -r / d, 1e-5f);
+    EXPECT_NEAR(frustum.m_fNear, d - r, 1e-3f);
+    EXPECT_NEAR(frustum.m_fFar, d + r, 1e-3f);
+
+    // The camera's up and up x toward-the-camera (as it comes, not made unit) span the quad, about the
+    // centre.
+    const NiPoint3 U(0, 1, 0);
+    const NiPoint3 R(0, 0, 300.0f / d);
+    const NiPoint3 expected[4] = {(U - R) * r, (-R - U) * r, (R + U) * r, (R - U) * r};
+    const NiPoint3* corners = entry.quad->GetModelData()->GetVertices();
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(corners[i].x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(corners[i].y, expected[i].y, 1e-4f) << i;
+        EXPECT_NEAR(corners[i].z, expected[i].z, 1e-4f) << i;
+    }
+    EXPECT_EQ(entry.imposterNode->GetTranslate(), entry.center);
+    EXPECT_EQ(entry.imposterNode->GetProperty(NiProperty::TEXTURING), entry.texturing.data());
+}
+
+TEST_F(ImposterSystemTest, ReapplyingTheMaterialPutsItBackOnEveryQuad)
+{
+    std::unique_ptr<ImposterSystem> system = Make();
+    ASSERT_TRUE(system->AddImposter(Object(300)));
+    ASSERT_TRUE(system->AddImposter(Object(320)));
+    // One quad lost its material, the other shows another.
+    Entry(*system, 0).quad->RemoveMaterial(Entry(*system, 0).quad->GetActiveMaterial());
+    Entry(*system, 1)
+        .quad->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_Basic_NoLighting"));
+    system->ReapplyMaterial();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const NiMaterial* active = Entry(*system, i).quad->GetActiveMaterial();
+        ASSERT_NE(active, nullptr) << i;
+        EXPECT_EQ(active->GetName(), "Technique_AlphaAsAlpha_NoLighting") << i;
+    }
 }
 
 namespace

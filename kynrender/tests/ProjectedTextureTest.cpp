@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -340,16 +341,25 @@ TEST_F(ShadowMapTest, AMapTheDeviceCannotDrawIntoIsTriedAgainNextFrame)
 TEST_F(ShadowMapTest, AnOverheadLightKeepsSoundAxesAndAZeroLightIsSkipped)
 {
     std::unique_ptr<ProjectedTextureSystem> shadows = Make(40.0f);
-    // Overhead, and nearly so: unit axes at right angles, so the map covers the range whatever the height.
-    for (const NiPoint3& slanted : {NiPoint3(0, 5, 0), NiPoint3(0.1f, -1.0f, 0.05f)})
+    // Straight overhead the world x axis stands in for the vertical, giving unit axes; nearly overhead the
+    // axes stay at right angles, as long as the sine of the light's angle from the vertical.
+    struct Case
     {
-        light = slanted;
+        NiPoint3 light;
+        float sine;
+    };
+    const NiPoint3 nearly(0.1f, -1.0f, 0.05f);
+    const Case cases[] = {{NiPoint3(0, 5, 0), 1.0f},
+                          {nearly, std::sqrt(0.1f * 0.1f + 0.05f * 0.05f) / std::sqrt(nearly * nearly)}};
+    for (const Case& c : cases)
+    {
+        light = c.light;
         shadows->UpdateShadowMap();
         const NiMatrix3& rotation = shadows->GetShadowCamera()->GetWorldRotate();
         for (int column = 0; column < 3; ++column)
         {
             const NiPoint3 axis = rotation.GetCol(column);
-            EXPECT_NEAR(axis * axis, 1.0f, 1e-5f) << column;
+            EXPECT_NEAR(std::sqrt(axis * axis), column == 0 ? 1.0f : c.sine, 1e-5f) << column;
             EXPECT_NEAR(axis * rotation.GetCol((column + 1) % 3), 0.0f, 1e-6f) << column;
         }
     }
@@ -363,4 +373,41 @@ TEST_F(ShadowMapTest, AnOverheadLightKeepsSoundAxesAndAZeroLightIsSkipped)
     light = NiPoint3(0, 0, 0);
     shadows->UpdateShadowMap();
     EXPECT_EQ(requests.size(), 2u);
+}
+
+// The light camera's axes are the bare cross products: a light standing at an angle from the vertical makes
+// the map reach the range divided by that angle's sine across the light.
+TEST_F(ShadowMapTest, ATiltedLightWidensTheMapByTheSineOfItsAngle)
+{
+    std::unique_ptr<ProjectedTextureSystem> shadows = Make(40.0f);
+    light = NiPoint3(0, -1, 1);
+    shadows->UpdateShadowMap();
+    ASSERT_EQ(requests.size(), 1u);
+    unsigned int count = 0;
+    const float* matrix = manager->GetLibrary().GetGlobalConstant("gm_lightViewProj", count);
+    ASSERT_NE(matrix, nullptr);
+
+    const float sine = std::sqrt(0.5f);
+    const float reach = 40.0f / sine;
+    const NiPoint3 centre(35.6f, 0, 0);
+    // Across the light (its right axis) and along the ground under it (its up axis).
+    const NiPoint3 across(1, 0, 0);
+    const NiPoint3 along(0, -std::sqrt(0.5f), -std::sqrt(0.5f));
+    auto project = [&](const NiPoint3& world)
+    {
+        const float point[4] = {world.x, world.y, world.z, 1};
+        std::array<float, 4> clip{};
+        for (int column = 0; column < 4; ++column)
+            for (int k = 0; k < 4; ++k)
+                clip[static_cast<size_t>(column)] += point[k] * matrix[k * 4 + column];
+        return clip;
+    };
+    const std::array<float, 4> middle = project(centre);
+    EXPECT_NEAR(middle[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(middle[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(middle[2], 0.5f, 1e-4f);
+    EXPECT_NEAR(std::fabs(project(centre + across * reach)[0]), 1.0f, 1e-4f);
+    EXPECT_NEAR(project(centre + across * reach)[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(project(centre + along * reach)[1]), 1.0f, 1e-4f);
+    EXPECT_NEAR(project(centre + along * reach)[0], 0.0f, 1e-4f);
 }

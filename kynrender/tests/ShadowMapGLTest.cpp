@@ -57,6 +57,9 @@ protected:
         GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_RENDER);
         GetKYNInterfaceTable().RegisterInterface(&renders);
         config.floats[u"R_USE_DYNAMIC_SHADOW"] = 10.0f;
+        // Nearly overhead the map spans the range over the sine of the light's angle from the vertical, some
+        // 90 units either way: a fine map keeps the caster's shadow sharp-edged.
+        config.uints[u"R_SHADOWMAPPING_RES"] = 2048u;
         level.environment.lightPosition = NiPoint3(0.1f, -1.0f, 0.05f);
         gameObjects.rows = {{13, 1, u"k13"}};
         Make();

@@ -3,6 +3,7 @@
 #include "kynrender/RenderMsg10057.h"
 #include "kynrender/TerrainShader.h"
 
+#include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiTexturingProperty.h"
 
 #include <gtest/gtest.h>
@@ -108,10 +109,10 @@ TEST_F(TerrainShaderTest, SubmissionByKindIdWithTheShadowMapAndTheDebugView)
     EXPECT_EQ(b->GetActiveMaterial(), terrain->tiledMaterials[7].data());
 
     // Removal takes only the terrain's own material.
-    NiMaterialPtr foreign = NiMaterial::GetMaterial("Technique_Basic_NoLighting");
+    NiMaterialPtr foreign = NiSingleShaderMaterial::Create("Technique_Basic_NoLighting");
+    ASSERT_NE(foreign, nullptr);
     NiTriShapePtr other = MakeSquare("other");
-    if (foreign)
-        other->ApplyAndSetActiveMaterial(foreign);
+    other->ApplyAndSetActiveMaterial(foreign);
     first->AttachChild(other);
     terrain->RemoveObjectRecursively(first);
     EXPECT_EQ(a->GetActiveMaterial(), nullptr);

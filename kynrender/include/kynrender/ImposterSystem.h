@@ -96,7 +96,7 @@ public:
     void UpdateImposters(float frameTime);
     void RenderImposters();
 
-    // Edge of a square picture for a screen extent: powers of two from 2 to 512, anything above 1024.
+    // Edge of a square picture for a screen extent: powers of two from 2 to 512, anything above 512 is 1024.
     static int32_t RoundTextureSize(int32_t size);
 
     bool IsEnabled() const { return m_enabled != 0; }
