@@ -310,10 +310,17 @@ TEST(OperationQueue, OperationsReadyTogetherRunSideBySide)
 class SleepyThread : public BRIK::Thread
 {
 public:
-    explicit SleepyThread(std::atomic<bool>& finished) : m_finished(finished) {}
+    // With a gate, Run holds until the gate opens, so that the thread is surely still running when looked at
+    // however late the looking thread is scheduled.
+    explicit SleepyThread(std::atomic<bool>& finished, const std::atomic<bool>* gate = nullptr)
+        : m_finished(finished), m_gate(gate)
+    {
+    }
     ~SleepyThread() override { Join(); }
     bool Run() override
     {
+        while (m_gate && !m_gate->load())
+            std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(50ms);
         m_finished = true;
         return true;
@@ -321,6 +328,7 @@ public:
 
 private:
     std::atomic<bool>& m_finished;
+    const std::atomic<bool>* m_gate;
 };
 
 TEST(Thread, StartAttachAndDetachRefuseWhatIsNotTheirs)
@@ -350,9 +358,11 @@ TEST(Thread, StartAttachAndDetachRefuseWhatIsNotTheirs)
 TEST(Thread, DestroyingARunningThreadWaitsForIt)
 {
     std::atomic<bool> finished{false};
-    auto thread = std::make_unique<SleepyThread>(finished);
+    std::atomic<bool> gate{false};
+    auto thread = std::make_unique<SleepyThread>(finished, &gate);
     ASSERT_TRUE(thread->Start(0));
     EXPECT_TRUE(thread->IsRunning());
+    gate = true;
     thread.reset();
     EXPECT_TRUE(finished.load());
 }

@@ -182,15 +182,19 @@ def stand_still(road, seconds=5.0):
     return position(road)
 
 
-def walk_until(road, key, arrived, seconds=15.0):
-    """The key held in short presses until the avatar's last movement update satisfies the test."""
+def walk_until(road, key, arrived, seconds=40.0):
+    """The key held in short presses until the avatar's last movement update satisfies the test. After each
+    press the avatar is let come to rest before its place is read: on a loaded machine the release reaches the
+    client frames late and the updates lag the avatar, and a walk read on the run went on metres past its mark."""
     end = time.time() + seconds
     while time.time() < end:
         at = position(road)
         if at is not None and arrived(at):
             return at
+        seen = len(movements(road))
         hold(key, 0.15)
-        new_movement(road, len(movements(road)))
+        new_movement(road, seen)
+        stand_still(road)
     fail("the avatar did not get there with %s within %d s; it stands at %s" % (key, seconds, position(road)))
 
 
@@ -286,8 +290,8 @@ def case_smash(road, output):
     window = road_test.find_client_window()
     purse, coins_box = coins_line(window, output, "profile-before.png")
     # Along +x from the spawn point to within reach of the crate, which stands ahead on the left.
-    walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
-    stand_still(road)
+    at = walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
+    print("the avatar stops %.1f m from the crate" % distance(at, CRATE))
     near = grab_settled(os.path.join(output, "before-smash.png"), seconds=5.0)
     hold("f", 0.25)
     road.wait_for(ZONE + r"crate smashed", 20)

@@ -52,8 +52,9 @@ def is_naming_backing(r, g, b):
 
 
 def is_pedestal_top(r, g, b):
-    """The pedestal's lit gold top (tools/samplecontent: 0.85, 0.65, 0.15)."""
-    return r > 200 and 0.6 * r <= g <= 0.85 * r and b < 0.35 * g
+    """The pedestal's lit gold top (tools/samplecontent: 0.85, 0.65, 0.15: green some 0.76 of red), not the
+    characters' yellow heads (green 0.83 of red and more), which stand beside it on the screen."""
+    return r > 200 and 0.68 * r <= g <= 0.8 * r and b < 0.35 * g
 
 
 def is_model_roof(r, g, b):
