@@ -979,7 +979,8 @@ bool KYNGameObjInterface::ComponentsOfTemplate(ZIM templateID, std::map<int32_t,
             render.tableName = u"RenderComponent";
             render.key = id;
             iSendMessage(&render);
-            if (render.row != nullptr)
+            // Only the first two levels have a column; the row of any other level keeps the registry's id.
+            if (render.row != nullptr && (mRenderComponentLOD == 1 || mRenderComponentLOD == 2))
             {
                 GetDBValueInt32(render.row, u"RenderComponent",
                                 mRenderComponentLOD == 1 ? u"renderComponentLOD1" : u"renderComponentLOD2",
@@ -1316,6 +1317,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
     case KYNMsg5038::kID:
         mRunComponents = static_cast<KYNMsg5038&>(message).runComponents;
         return false;
+    // The relation messages answer false also when carried out: their senders look for the objects first.
     case KYNMsg5039::kID:
     {
         auto& request = static_cast<KYNMsg5039&>(message);
@@ -1325,7 +1327,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
             return false;
         }
         target->second->receiveNotificationRequest(request.requesterID, request.messageID, *request.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5040::kID:
     {
@@ -1336,7 +1338,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
             return false;
         }
         target->second->receiveNotificationCancel(cancel.requesterID, cancel.messageID, *cancel.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5041::kID:
     {
@@ -1348,7 +1350,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
         }
         requester->second->removeNotificationRequestRecord(forget.targetID, forget.messageID,
                                                            *forget.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5042::kID:
     {
