@@ -5,6 +5,7 @@
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
@@ -59,6 +60,14 @@ bool ClonesStandAlone(const NiAVObject& scene)
 }
 } // namespace
 
+bool ResMgrModelLoader::HandOutCopy(const NiActorManager& actor, ResMgrRequestResourceMsg& request)
+{
+    // Every requester plays its own copy: a scene, skins and sequences of its own over the shared geometry.
+    request.actorManager = actor.Clone();
+    request.model = request.actorManager != nullptr ? request.actorManager->GetNIFRoot() : nullptr;
+    return request.actorManager != nullptr;
+}
+
 uint32_t ResMgrModelLoader::Now() const
 {
     return m_clock != nullptr ? static_cast<uint32_t>(m_clock->ReadMilliseconds()) : 0;
@@ -66,9 +75,16 @@ uint32_t ResMgrModelLoader::Now() const
 
 bool ResMgrModelLoader::TakeFromCache(ResMgrRequestResourceMsg& request)
 {
-    if (m_caches == nullptr || IsAnimated(request.fileName))
+    if (m_caches == nullptr)
     {
         return false;
+    }
+    if (IsAnimated(request.fileName))
+    {
+        NiPointer<NiRefObject> cached =
+            m_caches->Find(ResourceManager2::kAnimationModelCache, request.fileName, Now());
+        const auto* actor = dynamic_cast<const NiActorManager*>(cached.data());
+        return actor != nullptr && HandOutCopy(*actor, request);
     }
     NiPointer<NiRefObject> cached = m_caches->Find(ResourceManager2::kModelCache, request.fileName, Now());
     const auto* scene = dynamic_cast<const NiAVObject*>(cached.data());
@@ -108,8 +124,16 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
     }
     if (IsAnimated(request.fileName))
     {
-        request.model = scene.m_spRoot.data();
-        request.actorManager = NiActorManager::Create(scene);
+        NiActorManagerPtr actor = NiActorManager::Create(scene);
+        if (m_caches == nullptr || actor == nullptr)
+        {
+            request.model = scene.m_spRoot.data();
+            request.actorManager = actor;
+            return;
+        }
+        // The actor as read is nobody's: the cache keeps it, never played, to copy from.
+        m_caches->Add(ResourceManager2::kAnimationModelCache, request.fileName, actor.data(), Now());
+        HandOutCopy(*actor, request);
         return;
     }
     if (m_caches == nullptr || !ClonesStandAlone(*scene.m_spRoot))

@@ -1,6 +1,7 @@
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
+#include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiNode.h"
 #include "platform/system/SystemClock.h"
@@ -9,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -106,5 +108,62 @@ TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadForEveryRequest)
     ASSERT_NE(second.model, nullptr);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+}
+
+TEST_F(ResMgrModelCacheTest, AnAnimatedModelIsReadOnceAndEveryRequestPlaysItsOwnCopy)
+{
+    NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
+    ResMgrRequestResourceMsg first = Request("models/skinned.kfm", skinned);
+    ResMgrRequestResourceMsg second = Request("models\\skinned.kfm", nullptr);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 1u);
+    for (const ResMgrRequestResourceMsg* request : {&first, &second})
+    {
+        ASSERT_NE(request->actorManager, nullptr);
+        EXPECT_EQ(request->model.data(), request->actorManager->GetNIFRoot());
+    }
+    EXPECT_NE(first.actorManager.data(), second.actorManager.data());
+    EXPECT_NE(first.model.data(), second.model.data());
+
+    // Each copy's skins point at its own bones, and its sequences at its own nodes.
+    for (const ResMgrRequestResourceMsg* request : {&first, &second})
+    {
+        NiAVObject* root = request->model;
+        bool skinned = false;
+        std::vector<NiAVObject*> pending{root};
+        while (!pending.empty())
+        {
+            NiAVObject* current = pending.back();
+            pending.pop_back();
+            if (auto* geometry = NiDynamicCast<NiGeometry>(current); geometry && geometry->GetSkinInstance())
+            {
+                skinned = true;
+                for (unsigned int bone = 0; bone < geometry->GetSkinInstance()->GetBoneCount(); ++bone)
+                {
+                    NiAVObject* node = geometry->GetSkinInstance()->GetBone(bone);
+                    EXPECT_EQ(root->GetObjectByName(node->GetName()), node) << node->GetName();
+                }
+            }
+            if (auto* node = NiDynamicCast<NiNode>(current))
+            {
+                for (unsigned int child = 0; child < node->GetArrayCount(); ++child)
+                {
+                    if (node->GetAt(child) != nullptr)
+                    {
+                        pending.push_back(node->GetAt(child));
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(skinned);
+    }
+    const auto ids = first.actorManager->GetSequenceIDs();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_NE(first.actorManager->GetSequence(ids[0]), second.actorManager->GetSequence(ids[0]));
+
+    // A missing file is not kept, and the next request reads the file.
+    ResMgrRequestResourceMsg missing = Request("models/other.kfm", nullptr);
+    EXPECT_EQ(missing.actorManager, nullptr);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 1u);
 }
 } // namespace
