@@ -9,6 +9,7 @@
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiSceneClone.h"
 #include "platform/system/SystemClock.h"
 
 namespace
@@ -18,45 +19,10 @@ bool IsAnimated(const std::string& fileName)
     return ResMgrFileSource::LowerExtension(fileName) == ".kfm";
 }
 
-// The requester's own copy of a cached scene: nodes of its own over the shared geometry.
+// The requester's own copy of a cached scene: nodes and skins of its own over the shared geometry.
 NiPointer<NiAVObject> CloneOf(const NiAVObject& scene)
 {
-    NiObjectPtr copy = scene.Clone();
-    return NiPointer<NiAVObject>(NiDynamicCast<NiAVObject>(copy.data()));
-}
-// A clone shares what its nodes point at, so a scene whose parts point at other nodes of the same scene (a
-// skin at its bones, a controller at its target) would have its clones move with the cached scene, or point
-// into it after the cache let it go. Such a scene is not shared: each request reads its own.
-bool ClonesStandAlone(const NiAVObject& scene)
-{
-    std::vector<const NiAVObject*> pending{&scene};
-    while (!pending.empty())
-    {
-        const NiAVObject* current = pending.back();
-        pending.pop_back();
-        if (!current->GetControllers().empty())
-        {
-            return false;
-        }
-        if (const auto* geometry = NiDynamicCast<NiGeometry>(current))
-        {
-            if (geometry->GetSkinInstance() != nullptr)
-            {
-                return false;
-            }
-        }
-        if (const auto* node = NiDynamicCast<NiNode>(current))
-        {
-            for (unsigned int child = 0; child < node->GetChildCount(); ++child)
-            {
-                if (const NiAVObject* below = node->GetAt(child))
-                {
-                    pending.push_back(below);
-                }
-            }
-        }
-    }
-    return true;
+    return NiCloneScene(scene);
 }
 } // namespace
 
@@ -136,7 +102,7 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
         HandOutCopy(*actor, request);
         return;
     }
-    if (m_caches == nullptr || !ClonesStandAlone(*scene.m_spRoot))
+    if (m_caches == nullptr)
     {
         request.model = scene.m_spRoot.data();
         return;

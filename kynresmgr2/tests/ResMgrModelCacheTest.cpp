@@ -26,6 +26,39 @@ NiGeometry* Mesh(const ResMgrRequestResourceMsg& request)
     return NiDynamicCast<NiGeometry>(request.model->GetObjectByName("BlockMesh"));
 }
 
+// True when the scene holds a skin and every skin's bones are nodes of the scene itself.
+bool SkinsPointIntoTheirOwnScene(NiAVObject& root)
+{
+    bool skinned = false;
+    bool own = true;
+    std::vector<NiAVObject*> pending{&root};
+    while (!pending.empty())
+    {
+        NiAVObject* current = pending.back();
+        pending.pop_back();
+        if (auto* geometry = NiDynamicCast<NiGeometry>(current); geometry && geometry->GetSkinInstance())
+        {
+            skinned = true;
+            for (unsigned int bone = 0; bone < geometry->GetSkinInstance()->GetBoneCount(); ++bone)
+            {
+                NiAVObject* node = geometry->GetSkinInstance()->GetBone(bone);
+                own = own && node != nullptr && root.GetObjectByName(node->GetName()) == node;
+            }
+        }
+        if (auto* node = NiDynamicCast<NiNode>(current))
+        {
+            for (unsigned int child = 0; child < node->GetArrayCount(); ++child)
+            {
+                if (node->GetAt(child) != nullptr)
+                {
+                    pending.push_back(node->GetAt(child));
+                }
+            }
+        }
+    }
+    return skinned && own;
+}
+
 class ResMgrModelCacheTest : public ::testing::Test
 {
 protected:
@@ -98,16 +131,17 @@ TEST_F(ResMgrModelCacheTest, OnlyAModelThatWasReadIsKept)
     EXPECT_NE(loaded.model, nullptr);
     EXPECT_EQ(reads, 3);
 }
-TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadForEveryRequest)
+TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadOnceAndEachCopyBendsWithItsOwnBones)
 {
-    // A clone's skin would still bend with the cached scene's bones, so each request gets its own scene.
     NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
     ResMgrRequestResourceMsg first = Request("models/skinned.nif", skinned);
-    ResMgrRequestResourceMsg second = Request("models/skinned.nif", skinned);
+    ResMgrRequestResourceMsg second = Request("models/skinned.nif", nullptr);
     ASSERT_NE(first.model, nullptr);
     ASSERT_NE(second.model, nullptr);
-    EXPECT_EQ(reads, 2);
-    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 1u);
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*first.model));
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*second.model));
 }
 
 TEST_F(ResMgrModelCacheTest, AnAnimatedModelIsReadOnceAndEveryRequestPlaysItsOwnCopy)
@@ -125,38 +159,9 @@ TEST_F(ResMgrModelCacheTest, AnAnimatedModelIsReadOnceAndEveryRequestPlaysItsOwn
     EXPECT_NE(first.actorManager.data(), second.actorManager.data());
     EXPECT_NE(first.model.data(), second.model.data());
 
-    // Each copy's skins point at its own bones, and its sequences at its own nodes.
-    for (const ResMgrRequestResourceMsg* request : {&first, &second})
-    {
-        NiAVObject* root = request->model;
-        bool skinned = false;
-        std::vector<NiAVObject*> pending{root};
-        while (!pending.empty())
-        {
-            NiAVObject* current = pending.back();
-            pending.pop_back();
-            if (auto* geometry = NiDynamicCast<NiGeometry>(current); geometry && geometry->GetSkinInstance())
-            {
-                skinned = true;
-                for (unsigned int bone = 0; bone < geometry->GetSkinInstance()->GetBoneCount(); ++bone)
-                {
-                    NiAVObject* node = geometry->GetSkinInstance()->GetBone(bone);
-                    EXPECT_EQ(root->GetObjectByName(node->GetName()), node) << node->GetName();
-                }
-            }
-            if (auto* node = NiDynamicCast<NiNode>(current))
-            {
-                for (unsigned int child = 0; child < node->GetArrayCount(); ++child)
-                {
-                    if (node->GetAt(child) != nullptr)
-                    {
-                        pending.push_back(node->GetAt(child));
-                    }
-                }
-            }
-        }
-        EXPECT_TRUE(skinned);
-    }
+    // Each copy's skins point at its own bones.
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*first.model));
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*second.model));
     const auto ids = first.actorManager->GetSequenceIDs();
     ASSERT_FALSE(ids.empty());
     EXPECT_NE(first.actorManager->GetSequence(ids[0]), second.actorManager->GetSequence(ids[0]));
