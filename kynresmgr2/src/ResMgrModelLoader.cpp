@@ -5,9 +5,11 @@
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiSceneClone.h"
 #include "platform/system/SystemClock.h"
 
 namespace
@@ -17,47 +19,20 @@ bool IsAnimated(const std::string& fileName)
     return ResMgrFileSource::LowerExtension(fileName) == ".kfm";
 }
 
-// The requester's own copy of a cached scene: nodes of its own over the shared geometry.
+// The requester's own copy of a cached scene: nodes and skins of its own over the shared geometry.
 NiPointer<NiAVObject> CloneOf(const NiAVObject& scene)
 {
-    NiObjectPtr copy = scene.Clone();
-    return NiPointer<NiAVObject>(NiDynamicCast<NiAVObject>(copy.data()));
-}
-// A clone shares what its nodes point at, so a scene whose parts point at other nodes of the same scene (a
-// skin at its bones, a controller at its target) would have its clones move with the cached scene, or point
-// into it after the cache let it go. Such a scene is not shared: each request reads its own.
-bool ClonesStandAlone(const NiAVObject& scene)
-{
-    std::vector<const NiAVObject*> pending{&scene};
-    while (!pending.empty())
-    {
-        const NiAVObject* current = pending.back();
-        pending.pop_back();
-        if (!current->GetControllers().empty())
-        {
-            return false;
-        }
-        if (const auto* geometry = NiDynamicCast<NiGeometry>(current))
-        {
-            if (geometry->GetSkinInstance() != nullptr)
-            {
-                return false;
-            }
-        }
-        if (const auto* node = NiDynamicCast<NiNode>(current))
-        {
-            for (unsigned int child = 0; child < node->GetChildCount(); ++child)
-            {
-                if (const NiAVObject* below = node->GetAt(child))
-                {
-                    pending.push_back(below);
-                }
-            }
-        }
-    }
-    return true;
+    return NiCloneScene(scene);
 }
 } // namespace
+
+bool ResMgrModelLoader::HandOutCopy(const NiActorManager& actor, ResMgrRequestResourceMsg& request)
+{
+    // Every requester plays its own copy: a scene, skins and sequences of its own over the shared geometry.
+    request.actorManager = actor.Clone();
+    request.model = request.actorManager != nullptr ? request.actorManager->GetNIFRoot() : nullptr;
+    return request.actorManager != nullptr;
+}
 
 uint32_t ResMgrModelLoader::Now() const
 {
@@ -66,9 +41,16 @@ uint32_t ResMgrModelLoader::Now() const
 
 bool ResMgrModelLoader::TakeFromCache(ResMgrRequestResourceMsg& request)
 {
-    if (m_caches == nullptr || IsAnimated(request.fileName))
+    if (m_caches == nullptr)
     {
         return false;
+    }
+    if (IsAnimated(request.fileName))
+    {
+        NiPointer<NiRefObject> cached =
+            m_caches->Find(ResourceManager2::kAnimationModelCache, request.fileName, Now());
+        const auto* actor = dynamic_cast<const NiActorManager*>(cached.data());
+        return actor != nullptr && HandOutCopy(*actor, request);
     }
     NiPointer<NiRefObject> cached = m_caches->Find(ResourceManager2::kModelCache, request.fileName, Now());
     const auto* scene = dynamic_cast<const NiAVObject*>(cached.data());
@@ -108,11 +90,19 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
     }
     if (IsAnimated(request.fileName))
     {
-        request.model = scene.m_spRoot.data();
-        request.actorManager = NiActorManager::Create(scene);
+        NiActorManagerPtr actor = NiActorManager::Create(scene);
+        if (m_caches == nullptr || actor == nullptr)
+        {
+            request.model = scene.m_spRoot.data();
+            request.actorManager = actor;
+            return;
+        }
+        // The actor as read is nobody's: the cache keeps it, never played, to copy from.
+        m_caches->Add(ResourceManager2::kAnimationModelCache, request.fileName, actor.data(), Now());
+        HandOutCopy(*actor, request);
         return;
     }
-    if (m_caches == nullptr || !ClonesStandAlone(*scene.m_spRoot))
+    if (m_caches == nullptr)
     {
         request.model = scene.m_spRoot.data();
         return;

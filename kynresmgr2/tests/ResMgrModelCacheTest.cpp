@@ -1,6 +1,7 @@
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
+#include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiNode.h"
 #include "platform/system/SystemClock.h"
@@ -9,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -22,6 +24,39 @@ NiPointer<ResMgrFileData> ReadFixture(const char* path)
 NiGeometry* Mesh(const ResMgrRequestResourceMsg& request)
 {
     return NiDynamicCast<NiGeometry>(request.model->GetObjectByName("BlockMesh"));
+}
+
+// True when the scene holds a skin and every skin's bones are nodes of the scene itself.
+bool SkinsPointIntoTheirOwnScene(NiAVObject& root)
+{
+    bool skinned = false;
+    bool own = true;
+    std::vector<NiAVObject*> pending{&root};
+    while (!pending.empty())
+    {
+        NiAVObject* current = pending.back();
+        pending.pop_back();
+        if (auto* geometry = NiDynamicCast<NiGeometry>(current); geometry && geometry->GetSkinInstance())
+        {
+            skinned = true;
+            for (unsigned int bone = 0; bone < geometry->GetSkinInstance()->GetBoneCount(); ++bone)
+            {
+                NiAVObject* node = geometry->GetSkinInstance()->GetBone(bone);
+                own = own && node != nullptr && root.GetObjectByName(node->GetName()) == node;
+            }
+        }
+        if (auto* node = NiDynamicCast<NiNode>(current))
+        {
+            for (unsigned int child = 0; child < node->GetArrayCount(); ++child)
+            {
+                if (node->GetAt(child) != nullptr)
+                {
+                    pending.push_back(node->GetAt(child));
+                }
+            }
+        }
+    }
+    return skinned && own;
 }
 
 class ResMgrModelCacheTest : public ::testing::Test
@@ -96,15 +131,44 @@ TEST_F(ResMgrModelCacheTest, OnlyAModelThatWasReadIsKept)
     EXPECT_NE(loaded.model, nullptr);
     EXPECT_EQ(reads, 3);
 }
-TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadForEveryRequest)
+TEST_F(ResMgrModelCacheTest, ASkinnedModelIsReadOnceAndEachCopyBendsWithItsOwnBones)
 {
-    // A clone's skin would still bend with the cached scene's bones, so each request gets its own scene.
     NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
     ResMgrRequestResourceMsg first = Request("models/skinned.nif", skinned);
-    ResMgrRequestResourceMsg second = Request("models/skinned.nif", skinned);
+    ResMgrRequestResourceMsg second = Request("models/skinned.nif", nullptr);
     ASSERT_NE(first.model, nullptr);
     ASSERT_NE(second.model, nullptr);
-    EXPECT_EQ(reads, 2);
-    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 1u);
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*first.model));
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*second.model));
+}
+
+TEST_F(ResMgrModelCacheTest, AnAnimatedModelIsReadOnceAndEveryRequestPlaysItsOwnCopy)
+{
+    NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
+    ResMgrRequestResourceMsg first = Request("models/skinned.kfm", skinned);
+    ResMgrRequestResourceMsg second = Request("models\\skinned.kfm", nullptr);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 1u);
+    for (const ResMgrRequestResourceMsg* request : {&first, &second})
+    {
+        ASSERT_NE(request->actorManager, nullptr);
+        EXPECT_EQ(request->model.data(), request->actorManager->GetNIFRoot());
+    }
+    EXPECT_NE(first.actorManager.data(), second.actorManager.data());
+    EXPECT_NE(first.model.data(), second.model.data());
+
+    // Each copy's skins point at its own bones.
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*first.model));
+    EXPECT_TRUE(SkinsPointIntoTheirOwnScene(*second.model));
+    const auto ids = first.actorManager->GetSequenceIDs();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_NE(first.actorManager->GetSequence(ids[0]), second.actorManager->GetSequence(ids[0]));
+
+    // A missing file is not kept, and the next request reads the file.
+    ResMgrRequestResourceMsg missing = Request("models/other.kfm", nullptr);
+    EXPECT_EQ(missing.actorManager, nullptr);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 1u);
 }
 } // namespace

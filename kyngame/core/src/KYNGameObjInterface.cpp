@@ -105,6 +105,7 @@
 #include "kynutil/SafeFileWriter.h"
 #include "platform/system/SystemClock.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdio>
@@ -397,21 +398,53 @@ void KYNGameObjInterface::DeleteExpired(uint32_t nowMs)
         if (found != mDeleteQueue.end() &&
             nowMs - found->second->GetPendingDeletionTime() > kDeleteQueueGraceMs)
         {
-            EraseAndDelete(mDeleteQueue, found);
+            EraseAndDelete(found);
         }
     }
 }
 
-void KYNGameObjInterface::EraseAndDelete(ObjectMap& map, ObjectMap::iterator entry)
+void KYNGameObjInterface::EraseAndDelete(ObjectMap::iterator entry)
 {
-    std::unique_ptr<KYNGameObject> object = std::move(entry->second);
-    map.erase(entry);
-    if (&map == &mWorldObjects)
+    const KYNGameObject* object = entry->second.get();
+    if (IsBeingDeleted(object))
     {
-        ++mWorldRemovals;
-        ++mWorldEdits;
+        // Asked again by something its own deletion set off: the deletion underway finishes it.
+        return;
     }
-    DeleteObject(object.release());
+    // The object stays in its map while its deletion runs: its parent, its children and its own components
+    // hear of it now and still find it by its id, whole until its components have shut down.
+    mDeleting.push_back(object);
+    TellOfDeletion(*entry->second, true);
+    // The deletion may have moved it to the other map, or changed the maps around it.
+    std::unique_ptr<KYNGameObject> owned = TakeOut(object);
+    mDeleting.erase(std::find(mDeleting.begin(), mDeleting.end(), object));
+    owned.reset();
+}
+
+bool KYNGameObjInterface::IsBeingDeleted(const KYNGameObject* object) const
+{
+    return std::find(mDeleting.begin(), mDeleting.end(), object) != mDeleting.end();
+}
+
+std::unique_ptr<KYNGameObject> KYNGameObjInterface::TakeOut(const KYNGameObject* object)
+{
+    const KYNOBJID id = object->GetObjectID();
+    for (ObjectMap* map : {&mWorldObjects, &mDeleteQueue})
+    {
+        auto found = map->find(id);
+        if (found != map->end() && found->second.get() == object)
+        {
+            std::unique_ptr<KYNGameObject> owned = std::move(found->second);
+            map->erase(found);
+            if (map == &mWorldObjects)
+            {
+                ++mWorldRemovals;
+                ++mWorldEdits;
+            }
+            return owned;
+        }
+    }
+    return nullptr;
 }
 
 void KYNGameObjInterface::DeleteObject(KYNGameObject* raw)
@@ -425,17 +458,22 @@ void KYNGameObjInterface::DeleteObject(std::unique_ptr<KYNGameObject> object, bo
     {
         return;
     }
-    const KYNOBJID id = object->GetObjectID();
-    if (object->GetParentID() != 0)
+    TellOfDeletion(*object, withItsID);
+}
+
+void KYNGameObjInterface::TellOfDeletion(KYNGameObject& object, bool withItsID)
+{
+    const KYNOBJID id = object.GetObjectID();
+    if (object.GetParentID() != 0)
     {
-        GameMsgWrapper<ChildRemoved> removed(object->GetParentID());
+        GameMsgWrapper<ChildRemoved> removed(object.GetParentID());
         removed.msg.childID = id;
         iSendMessage(&removed);
     }
     // The children hear of it while the parent is still whole: its components have not shut down yet.
-    object->NotifyChildObjectsOfPendingDeletion();
-    object->PrepareForDeletion();
-    UnregisterObjectGroups(*object);
+    object.NotifyChildObjectsOfPendingDeletion();
+    object.PrepareForDeletion();
+    UnregisterObjectGroups(object);
     ForgetProxies(id);
     if (!withItsID)
     {
@@ -592,7 +630,7 @@ bool KYNGameObjInterface::AddObject(GameMsgWrapperBase& wrapper)
         return false;
     }
     auto queued = mDeleteQueue.find(id);
-    if (queued != mDeleteQueue.end())
+    if (queued != mDeleteQueue.end() && !IsBeingDeleted(queued->second.get()))
     {
         // The server made the id again while the object it destroyed waits here (an object that left the
         // viewer's scope and came straight back). The new object takes the old one's place, and the old one
@@ -882,13 +920,13 @@ bool KYNGameObjInterface::DeleteByID(KYNOBJID objectID, BaseMessage& request)
     auto found = mWorldObjects.find(objectID);
     if (found != mWorldObjects.end())
     {
-        EraseAndDelete(mWorldObjects, found);
+        EraseAndDelete(found);
         return true;
     }
     found = mDeleteQueue.find(objectID);
     if (found != mDeleteQueue.end())
     {
-        EraseAndDelete(mDeleteQueue, found);
+        EraseAndDelete(found);
         return true;
     }
     return false;
@@ -913,7 +951,7 @@ void KYNGameObjInterface::DeleteAll(bool serverObjectsOnly)
             auto found = map->find(id);
             if (found != map->end())
             {
-                EraseAndDelete(*map, found);
+                EraseAndDelete(found);
             }
         }
     }
@@ -941,7 +979,8 @@ bool KYNGameObjInterface::ComponentsOfTemplate(ZIM templateID, std::map<int32_t,
             render.tableName = u"RenderComponent";
             render.key = id;
             iSendMessage(&render);
-            if (render.row != nullptr)
+            // Only the first two levels have a column; the row of any other level keeps the registry's id.
+            if (render.row != nullptr && (mRenderComponentLOD == 1 || mRenderComponentLOD == 2))
             {
                 GetDBValueInt32(render.row, u"RenderComponent",
                                 mRenderComponentLOD == 1 ? u"renderComponentLOD1" : u"renderComponentLOD2",
@@ -1278,6 +1317,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
     case KYNMsg5038::kID:
         mRunComponents = static_cast<KYNMsg5038&>(message).runComponents;
         return false;
+    // The relation messages answer false also when carried out: their senders look for the objects first.
     case KYNMsg5039::kID:
     {
         auto& request = static_cast<KYNMsg5039&>(message);
@@ -1287,7 +1327,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
             return false;
         }
         target->second->receiveNotificationRequest(request.requesterID, request.messageID, *request.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5040::kID:
     {
@@ -1298,7 +1338,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
             return false;
         }
         target->second->receiveNotificationCancel(cancel.requesterID, cancel.messageID, *cancel.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5041::kID:
     {
@@ -1310,7 +1350,7 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
         }
         requester->second->removeNotificationRequestRecord(forget.targetID, forget.messageID,
                                                            *forget.delegate);
-        return true;
+        return false;
     }
     case KYNMsg5042::kID:
     {

@@ -344,7 +344,7 @@ int KYNGameObjInterface::l2cGetObjectsByProximity(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
     const auto radius = static_cast<float>(luaL_checknumber(L, 2));
-    luaL_checktype(L, 3, LUA_TTABLE);
+    // Not checked: any value with fields will do, and one without raises the script's indexing error.
     const NiPoint3 position = ReadVectorFromLua(L, 3);
     luaL_checktype(L, 4, LUA_TBOOLEAN);
     const bool secondMask = lua_toboolean(L, 4) != 0;

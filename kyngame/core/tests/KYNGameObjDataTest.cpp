@@ -78,6 +78,25 @@ TEST_F(GameObjDataTest, TheRenderLevelOfDetailPicksItsColumnWhenTheRowHasIt)
     EXPECT_EQ(Components(2).at(2), 20);
 }
 
+// Only levels 1 and 2 have a column of their own; the render row of any other level keeps the registry's id.
+class GameObjDataLODTest : public GameObjDataTest,
+                           public ::testing::WithParamInterface<std::pair<int32_t, int32_t>>
+{
+};
+
+TEST_P(GameObjDataLODTest, EachLevelReadsItsOwnColumnOrNone)
+{
+    Start(GetParam().first);
+    EXPECT_EQ(Components(1).at(2), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameObjDataLODTest,
+                         ::testing::Values(std::pair<int32_t, int32_t>{0, 10},
+                                           std::pair<int32_t, int32_t>{1, 30},
+                                           std::pair<int32_t, int32_t>{2, 20},
+                                           std::pair<int32_t, int32_t>{3, 10},
+                                           std::pair<int32_t, int32_t>{-1, 10}));
+
 TEST_F(GameObjDataTest, TemplateComponentRowsOfOneTableOrOfAll)
 {
     Start(0);

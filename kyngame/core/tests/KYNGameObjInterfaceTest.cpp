@@ -308,6 +308,88 @@ TEST_F(GameObjInterfaceTest, DeletingAnObjectDiscardsOnlyItsQueuedWrappers)
         u"Attempting to delete an KYNOBJID_EMPTY object! [sender.cpp][Sender][77]", 3));
 }
 
+// Every way out of the world: the object is still found under its id while its components hear of their
+// deletion, and a deletion that this sets off again for the same object deletes it only once.
+TEST_F(GameObjInterfaceTest, AnObjectIsFoundUnderItsIdWhileItsDeletionRunsAndGoesOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool queued;
+        std::function<void()> remove;
+    };
+    auto byID = [this]()
+    {
+        DeleteObjectMsg remove;
+        remove.objectID = 5;
+        EXPECT_TRUE(iface.iSendMessage(&remove));
+    };
+    auto all = [this]()
+    {
+        KYNDeleteAllGameObjects remove;
+        iface.iSendMessage(&remove);
+    };
+    auto servers = [this]()
+    {
+        KYNMsg5012 remove;
+        iface.iSendMessage(&remove);
+    };
+    const Case cases[] = {
+        {"by id from the world", false, byID},
+        {"by id from the delete queue", true, byID},
+        {"all from the world", false, all},
+        {"all from the delete queue", true, all},
+        {"server objects from the world", false, servers},
+        {"server objects from the delete queue", true, servers},
+        {"expired in the delete queue", true,
+         [this]() { iface.Run(iface.GetDeleteQueue().at(5)->GetPendingDeletionTime() + 30001, 0.1f); }},
+    };
+    // Notes where its object is found while it hears of the deletion, and asks for the deletion again.
+    struct Asker : TestComponent
+    {
+        Asker(KYNGameObjInterface& owner, std::string& found)
+            : TestComponent("asker"), iface(owner), where(found)
+        {
+        }
+        void OnPendingDeletion() override
+        {
+            KYNObjectExistsMsg inWorld;
+            inWorld.objectID = 5;
+            KYNMsg5013 inQueue;
+            inQueue.objectID = 5;
+            where = std::string(iface.iSendMessage(&inWorld) ? "world" : "") +
+                    (iface.iSendMessage(&inQueue) ? "queue" : "");
+            DeleteObjectMsg again;
+            again.objectID = 5;
+            EXPECT_TRUE(iface.iSendMessage(&again));
+        }
+        KYNGameObjInterface& iface;
+        std::string& where;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KYNGameObject* object = Add(5, "o");
+        ASSERT_NE(object, nullptr);
+        int destroyed = 0;
+        std::string where = "not asked";
+        auto asker = std::make_unique<Asker>(iface, where);
+        Asker* raw = asker.get();
+        raw->destroyed = &destroyed;
+        object->AddComponent(std::move(asker));
+        object->StartComponent(raw);
+        if (c.queued)
+        {
+            ASSERT_TRUE(MoveToDeleteQueueOf(5));
+        }
+        c.remove();
+        EXPECT_EQ(where, c.queued ? "queue" : "world");
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(iface.GetWorldObjects().empty());
+        EXPECT_TRUE(iface.GetDeleteQueue().empty());
+    }
+}
+
 TEST_F(GameObjInterfaceTest, DeletingTheLocalCharacterClearsItAndItsTimers)
 {
     Add(7, "me", -1, true);

@@ -1,5 +1,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
+#include "kyngame/KYNMsg5039.h"
+#include "kyngame/KYNMsg5040.h"
+#include "kyngame/KYNMsg5041.h"
+
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/ChildDetached.h"
 #include "gamemessages/ChildLoaded.h"
@@ -150,6 +154,37 @@ TEST_F(RelationsTest, RequestsAndCancelsForMissingObjectsAreRefusedWithTheFullMe
     EXPECT_TRUE(requester->GetNotificationRequests().empty());
     EXPECT_TRUE(LogCapture::Get().Contains(
         u"Object 1 tried to cancel notification for message 1000 from invalid object 2", 4));
+}
+
+// The interface carries the three relation requests to the object they name and answers each with false.
+TEST_F(RelationsTest, TheInterfaceAnswersRelationRequestsFalseWhenItCarriedThemOut)
+{
+    const KYNNotificationDelegate delegate = first->Delegate();
+    KYNMsg5039 request;
+    request.requesterID = 1;
+    request.targetID = 2;
+    request.messageID = 1000;
+    request.delegate = &delegate;
+    EXPECT_FALSE(iface.iSendMessage(&request));
+    EXPECT_EQ(target->GetNotificationsReceived().count(1000), 1u);
+
+    KYNMsg5040 cancel;
+    cancel.requesterID = 1;
+    cancel.targetID = 2;
+    cancel.messageID = 1000;
+    cancel.delegate = &delegate;
+    EXPECT_FALSE(iface.iSendMessage(&cancel));
+    EXPECT_EQ(target->GetNotificationsReceived().count(1000), 0u);
+
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    ASSERT_EQ(requester->GetNotificationRequests().size(), 1u);
+    KYNMsg5041 forget;
+    forget.requesterID = 1;
+    forget.targetID = 2;
+    forget.messageID = 1000;
+    forget.delegate = &delegate;
+    EXPECT_FALSE(iface.iSendMessage(&forget));
+    EXPECT_TRUE(requester->GetNotificationRequests().empty());
 }
 
 TEST_F(RelationsTest, LeavingScopeUndoesTheRelationsOnBothSides)

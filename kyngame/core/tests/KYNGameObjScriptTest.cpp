@@ -95,6 +95,9 @@ TEST_F(GameObjScriptTest, ObjectsAreFoundAsProxiesAndIdsAsTexts)
          "result = t[0]:GetID() .. ',' .. t[1]:GetID() .. ',' .. #t",
          "123,124,1"},
         {"result = next(GAMEOBJ:GetObjectsByProximity(10, {x = 0, y = 0, z = 0}, true)) == nil", "true"},
+        // The position is read field by field as any value that has fields: a text has none and is the
+        // origin.
+        {"result = GAMEOBJ:GetObjectsByProximity(1000, 'far away', false)[0]:GetID()", "123"},
         {"local ms, frame = GAMEOBJ:GetSystemTime() result = type(ms) .. type(frame)", "numbernumber"},
         {"result = type(GAMEOBJ:RollLoot(4, GAMEOBJ:GetObjectByID('123')))", "table"},
         {"result = GAMEOBJ:RollCurrency(1, 2)", "0"},
@@ -107,6 +110,8 @@ TEST_F(GameObjScriptTest, ObjectsAreFoundAsProxiesAndIdsAsTexts)
 
     const char* refused[] = {
         "GAMEOBJ:GetObjectsByProximity(1000, {x = 0, y = 0, z = 0}, 1)",
+        "GAMEOBJ:GetObjectsByProximity(1000, 5, false)",
+        "GAMEOBJ:GetObjectsByProximity(1000, nil, false)",
         "GAMEOBJ:RollLoot('four', GAMEOBJ:GetObjectByID('123'))",
         "GAMEOBJ:RollCurrency(1)",
         "GAMEOBJ:DeleteObject(GAMEOBJ)",

@@ -2,6 +2,7 @@
 
 #include "kynresmgr2/ResMgrLoader.h"
 
+class NiActorManager;
 class ResourceManager2;
 class SystemClock;
 
@@ -9,8 +10,10 @@ class SystemClock;
 // scene is built on the loading thread and handed back as the request's model, with the actor over it for an
 // animated model, or none when the file is missing or no model.
 // A still model is read once: the scene as read stays in the model cache, and every request, the first one
-// included, gets a clone of it, which shares the geometry but has its own nodes, so that what one object does
-// to its nodes never reaches another object or a later request.
+// included, gets a copy of it (NiCloneScene), which shares the geometry but has its own nodes and skins bound
+// to those nodes, so that what one object does to its nodes never reaches another object or a later request.
+// An animated model is read once too: its actor stays in the animation model cache, and every request gets a
+// copy of the actor over a copy of the scene whose skins and sequences move the copy's own bones.
 class ResMgrModelLoader : public ResMgrLoader
 {
 public:
@@ -29,6 +32,7 @@ public:
 
 private:
     void LoadModel(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file);
+    static bool HandOutCopy(const NiActorManager& actor, ResMgrRequestResourceMsg& request);
     uint32_t Now() const;
 
     ResourceManager2* m_caches = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiSceneClone.h"
 
 #include <algorithm>
 
@@ -78,6 +79,56 @@ void NiActorManager::TakeScene(const NiModelLoader::Scene& kScene)
         m_kSequences[eID].m_uiFileIndex = static_cast<unsigned int>(ui);
     }
     m_spRoot->Update(0.0f);
+}
+
+NiActorManager* NiActorManager::Clone() const
+{
+    auto* pkManager = new NiActorManager;
+    if (!pkManager->CopyFrom(*this))
+    {
+        delete pkManager;
+        return nullptr;
+    }
+    return pkManager;
+}
+
+bool NiActorManager::CopyFrom(const NiActorManager& kOriginal)
+{
+    if (kOriginal.m_spRoot == nullptr)
+    {
+        return false;
+    }
+    NiAVObjectPtr spRoot = NiCloneScene(*kOriginal.m_spRoot);
+    if (spRoot == nullptr)
+    {
+        return false;
+    }
+    Reset();
+    m_kSequences.clear();
+    m_spRoot = spRoot;
+    m_kPath = kOriginal.m_kPath;
+    m_kSequenceHeader = kOriginal.m_kSequenceHeader;
+    m_uiBoneLOD = kOriginal.m_uiBoneLOD;
+    for (const auto& [eID, kEntry] : kOriginal.m_kSequences)
+    {
+        Entry& kCopy = m_kSequences[eID];
+        kCopy.m_kFile = kEntry.m_kFile;
+        kCopy.m_uiFileIndex = kEntry.m_uiFileIndex;
+        if (kEntry.m_spSequence == nullptr)
+        {
+            continue;
+        }
+        // The copy's tracks move the copy's nodes, found again by name.
+        NiObjectPtr spSequence = kEntry.m_spSequence->Clone();
+        kCopy.m_spSequence = NiDynamicCast<NiControllerSequence>(spSequence.data());
+        if (kCopy.m_spSequence != nullptr)
+        {
+            kCopy.m_spSequence->Deactivate();
+            kCopy.m_spSequence->ResetSequence();
+            kCopy.m_spSequence->Bind(m_spRoot);
+        }
+    }
+    return true;
 }
 
 NiActorManager* NiActorManager::Create(NiAVObject* pkRoot)

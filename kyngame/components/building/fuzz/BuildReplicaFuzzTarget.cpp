@@ -1,6 +1,8 @@
-// The replicas of a quick build (its activity's users, then its state block) and of a choice build as the
-// server sends them, read by components without an owner; the first byte says whether the quick build's is
-// the construction replica, the rest is the stream, read by the quick build twice and the choice build once.
+// The replicas of a quick build (its activity's users, then its state block), of a choice build and of a
+// blueprint as the server sends them, read by components without an owner; the first byte says whether the
+// quick build's is the construction replica, the rest is the stream, read by the quick build twice, the
+// choice build once and the blueprint's record twice over itself.
+#include "kyngame/components/building/KYNBlueprintComponent.h"
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNQuickBuildComponent.h"
 
@@ -25,5 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KYNChoiceBuildComponent choice(1);
     BitStream choiceStream(data + 1, static_cast<uint32_t>(size - 1), false);
     choice.Unserialize(choiceStream, construction);
+
+    BlueprintMetadata record;
+    BitStream blueprintStream(data + 1, static_cast<uint32_t>(size - 1), false);
+    KYNBlueprintComponent::ReadReplica(blueprintStream, record);
+    KYNBlueprintComponent::ReadReplica(blueprintStream, record);
     return 0;
 }

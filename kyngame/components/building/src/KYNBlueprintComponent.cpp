@@ -46,6 +46,37 @@ template <typename Record, typename Visit> bool VisitReplica(Record& r, Visit vi
            visit(r.vBoundsMax) && visit(r.sBricksInModelByZim) && visit(r.sBehaviorsInModelByZim) &&
            visit(r.bAllBricksConnected) && visit(r.iNumberOfBricksInModel);
 }
+
+// The replica's wide strings: a count of 0 leaves the text the record had. A count beyond what the stream
+// still holds fails the read before anything is allocated.
+bool ReadReplicaField(BitStream& stream, std::u16string& text)
+{
+    uint32_t count = 0;
+    if (!stream.Read(count))
+    {
+        return false;
+    }
+    if (count == 0)
+    {
+        return true;
+    }
+    if (!GameMessagePayload::HasRoomFor(stream, count, 16))
+    {
+        return false;
+    }
+    std::u16string read(count, u'\0');
+    if (!stream.ReadBytes(read.data(), count * 2))
+    {
+        return false;
+    }
+    text = std::move(read);
+    return true;
+}
+
+template <typename T> bool ReadReplicaField(BitStream& stream, T& field)
+{
+    return GameMessagePayload::Read(stream, field);
+}
 } // namespace
 
 KYNBlueprintComponent::KYNBlueprintComponent(int32_t componentID, KYNInterfaceTable* table)
@@ -61,8 +92,9 @@ KYNInterfaceTable& KYNBlueprintComponent::Table() const
 
 bool KYNBlueprintComponent::ReadReplica(BitStream& stream, BlueprintMetadata& record)
 {
-    BlueprintMetadata fresh;
-    if (!VisitReplica(fresh, [&stream](auto& field) { return GameMessagePayload::Read(stream, field); }))
+    // Read over a copy, so that a read that fails part-way changes nothing and an empty text keeps the old.
+    BlueprintMetadata fresh = record;
+    if (!VisitReplica(fresh, [&stream](auto& field) { return ReadReplicaField(stream, field); }))
     {
         return false;
     }

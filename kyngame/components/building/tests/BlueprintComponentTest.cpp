@@ -212,6 +212,35 @@ TEST_F(BlueprintComponentTest, ACutOrOverlongReplicaChangesNothing)
     EXPECT_TRUE(refreshed.empty());
 }
 
+// A wide string sent with the count 0 leaves the text the record had; every other field takes the new value.
+TEST_F(BlueprintComponentTest, AnEmptyWideStringOfTheReplicaKeepsTheTextBefore)
+{
+    KYNBlueprintComponent& blueprint = Blueprint(Owned());
+    BitStream golden;
+    WriteGolden(golden);
+    golden.ResetReadPointer();
+    blueprint.Unserialize(golden, true);
+
+    BlueprintMetadata next = Sample();
+    next.sName.clear();
+    next.sDescription = u"Blue one";
+    next.sBehaviorsInModelByZim.clear();
+    next.iVotes = 12;
+    BitStream stream;
+    KYNBlueprintComponent::WriteReplica(stream, next);
+    BitStream counts;
+    KYNBlueprintComponent::WriteReplica(counts, Sample());
+    // The two empty texts went out as their counts alone: ten units fewer, and one more in the description.
+    EXPECT_EQ(counts.GetNumberOfBitsUsed() - stream.GetNumberOfBitsUsed(), 16u * (10 - 1));
+    stream.ResetReadPointer();
+    blueprint.Unserialize(stream, true);
+    ASSERT_NE(Metadata(), nullptr);
+    EXPECT_EQ(Metadata()->sName, u"Rocket");
+    EXPECT_EQ(Metadata()->sBehaviorsInModelByZim, u"9:1;");
+    EXPECT_EQ(Metadata()->sDescription, u"Blue one");
+    EXPECT_EQ(Metadata()->iVotes, 12);
+}
+
 TEST_F(BlueprintComponentTest, TheResponseCopiesItsListAndLeavesTheRest)
 {
     KYNBlueprintComponent& blueprint = Blueprint(Owned());

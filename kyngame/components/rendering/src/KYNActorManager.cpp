@@ -139,11 +139,16 @@ bool KYNActorManager::GetSequenceFileName(int32_t id, std::string& file, uint32_
 
 KYNActorManager* KYNActorManager::Clone() const
 {
-    KYNActorManager* copy = Create(mModelPath, mCumulative, !mModelPath.empty() && GetNIFRoot() != nullptr);
-    if (copy == nullptr)
+    // A copy of the scene and the sequences held here: the model may have come from a pack or a stream, not
+    // from a file on disk.
+    std::unique_ptr<KYNActorManager> owned(new KYNActorManager());
+    if (GetNIFRoot() != nullptr && !owned->CopyFrom(*this))
     {
         return nullptr;
     }
+    KYNActorManager* copy = owned.release();
+    copy->mModelPath = mModelPath;
+    copy->mCumulative = mCumulative;
     copy->mSequenceNames = mSequenceNames;
     copy->mDeclaredFiles = mDeclaredFiles;
     copy->mCacheMarker = mCacheMarker;

@@ -45,6 +45,34 @@ TEST(KYNActorManagerTest, WithoutTheOpeningLineTheTableStaysEmpty)
               KYNActorManager::kNoSequence);
 }
 
+// A model as the resource manager hands it over, from a pack and not from disk: its clone copies the scene
+// and the sequences instead of reading the file again.
+TEST(KYNActorManagerTest, AClonePlaysACopyOfTheSceneAndSharesTheNames)
+{
+    NiModelLoader::Scene scene;
+    ASSERT_TRUE(NiModelLoader::Load("fixtures/walker.glb", scene));
+    scene.m_kPath = "mesh/walker.kfm";
+    const NiActorManagerPtr loaded = NiActorManager::Create(scene);
+    ASSERT_NE(loaded, nullptr);
+    const KYNActorManagerPtr manager = KYNActorManager::CreateOver(*loaded);
+    ASSERT_NE(manager, nullptr);
+    manager->AttachCacheMarker();
+    const int32_t cheer = manager->GetSequenceID("cheer");
+    ASSERT_NE(cheer, KYNActorManager::kNoSequence);
+
+    const KYNActorManagerPtr clone = manager->Clone();
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->GetNIFRoot(), nullptr);
+    EXPECT_NE(clone->GetNIFRoot(), manager->GetNIFRoot());
+    EXPECT_EQ(clone->GetSequenceNameTable(), manager->GetSequenceNameTable());
+    EXPECT_EQ(clone->GetCacheMarker(), manager->GetCacheMarker());
+    EXPECT_EQ(clone->GetSequenceID("CHEER"), cheer);
+    const auto id = static_cast<NiActorManager::SequenceID>(cheer);
+    ASSERT_NE(clone->GetSequence(id), nullptr);
+    EXPECT_NE(clone->GetSequence(id), manager->GetSequence(id));
+    EXPECT_EQ(clone->GetSequence(id)->GetName(), manager->GetSequence(id)->GetName());
+}
+
 TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
 {
     KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);

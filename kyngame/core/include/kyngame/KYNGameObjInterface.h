@@ -124,11 +124,16 @@ private:
     bool DeleteByID(KYNOBJID objectID, BaseMessage& request);
     void DeleteAll(bool serverObjectsOnly);
     void DeleteExpired(uint32_t nowMs);
-    // Takes the object out of the map entry and deletes it; the entry is erased.
-    void EraseAndDelete(ObjectMap& map, ObjectMap::iterator entry);
+    // Deletes the entry's object and then erases the entry from whichever map then holds the object.
+    void EraseAndDelete(ObjectMap::iterator entry);
     // withItsID: also what the interface keeps under the object's id (timers, the local character and zone
     // control ids, posted messages for it); without, only the object and what it alone had.
     void DeleteObject(std::unique_ptr<KYNGameObject> object, bool withItsID);
+    // Everything of a deletion but the object's destruction.
+    void TellOfDeletion(KYNGameObject& object, bool withItsID);
+    bool IsBeingDeleted(const KYNGameObject* object) const;
+    // Takes the object's entry out of the world map or the delete queue; null when neither holds it.
+    std::unique_ptr<KYNGameObject> TakeOut(const KYNGameObject* object);
     void PurgeQueuedWrappers(KYNOBJID objectID);
     void RegisterProxy(KYNGameObjProxy* proxy);
     void UnregisterProxy(KYNGameObjProxy* proxy);
@@ -179,4 +184,7 @@ private:
     uint64_t mWorldEdits = 0;
     uint64_t mRunOrderEdits = ~uint64_t(0);
     std::vector<KYNOBJID> mExpired;
+    // The objects whose deletion is underway, still in their maps while they hear of it; nested when one's
+    // deletion deletes another.
+    std::vector<const KYNGameObject*> mDeleting;
 };

@@ -51,6 +51,9 @@ public:
     // An actor over a model already read (from a loader that holds the file's bytes): its animations become
     // the sequences 0, 1, ... as Create(path) makes them. Null without a root.
     static NiActorManager* Create(const NiModelLoader::Scene& kScene);
+    // A manager of its own over a copy of the scene (NiCloneScene) and copies of the sequences bound to it;
+    // nothing of what plays, and no callback, is copied. Null without a scene.
+    NiActorManager* Clone() const;
 
     NiAVObject* GetNIFRoot() const { return m_spRoot; }
     const std::string& GetModelPath() const { return m_kPath; }
@@ -99,6 +102,8 @@ protected:
     // The model and the sequences of an actor the resource manager loaded, shared with it (its current and
     // extra sequences and its callbacks stay its own); false when it has no model.
     bool TakeActor(const NiActorManager& kLoaded);
+    // Makes this manager, fresh, a copy of the other as Clone does; false without a scene to copy.
+    bool CopyFrom(const NiActorManager& kOriginal);
 
 private:
     struct Entry

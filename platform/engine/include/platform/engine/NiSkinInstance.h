@@ -28,6 +28,14 @@ public:
     unsigned int AddBone(NiAVObject* pkBone, const BindMatrix& kInverseBind);
     unsigned int GetBoneCount() const { return static_cast<unsigned int>(m_kBones.size()); }
     NiAVObject* GetBone(unsigned int ui) const { return ui < m_kBones.size() ? m_kBones[ui] : nullptr; }
+    // Points the bone slot at another node (a copy of the scene points its copy's skin at its own bones).
+    void SetBone(unsigned int ui, NiAVObject* pkBone)
+    {
+        if (ui < m_kBones.size())
+        {
+            m_kBones[ui] = pkBone;
+        }
+    }
     void SetVertexWeights(std::vector<VertexWeights> kWeights) { m_kWeights = std::move(kWeights); }
     const std::vector<VertexWeights>& GetVertexWeights() const { return m_kWeights; }
 
