@@ -63,6 +63,39 @@ TEST(KynTypedValueOrder, KindFirstThenValueWithinTheKind)
     EXPECT_FALSE(KynTypedValue() < KynTypedValue());
 }
 
+// A text key ends at its first zero, as every reader of the value does: what follows it neither orders nor
+// tells keys apart, while the stored count still orders first. Blobs compare every byte.
+TEST(KynTypedValueOrder, TextKeysEndAtTheirFirstZero)
+{
+    struct Case
+    {
+        const char* what;
+        KynTypedValue a, b;
+        bool equal, aFirst;
+    };
+    const auto narrow = [](const char* text, size_t n)
+    { return Make([=](KynTypedValue& v) { v.SetString(std::string(text, n)); }); };
+    const auto wide = [](const char16_t* text, size_t n)
+    { return Make([=](KynTypedValue& v) { v.SetWString(std::u16string(text, n)); }); };
+    const Case cases[] = {
+        {"narrow a0b ~ a0c", narrow("a\0b", 3), narrow("a\0c", 3), true, false},
+        {"narrow a0c ~ a0b", narrow("a\0c", 3), narrow("a\0b", 3), true, false},
+        {"wide a0b ~ a0c", wide(u"a\0b", 3), wide(u"a\0c", 3), true, false},
+        {"narrow ab0 < ac0", narrow("ab\0", 3), narrow("ac\0", 3), false, true},
+        {"narrow a0b, count 3, after aa", narrow("aa", 2), narrow("a\0b", 3), false, true},
+        {"narrow \xE9 after a", narrow("a", 1), narrow("\xE9", 1), false, true},
+        {"blob a0b < a0c", Make([](KynTypedValue& v) { v.SetBlob("a\0b", 3); }),
+         Make([](KynTypedValue& v) { v.SetBlob("a\0c", 3); }), false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.a < c.b, c.aFirst);
+        EXPECT_FALSE(c.b < c.a);
+    }
+}
+
 TEST(KynTypedValueEquality, CrossKindRules)
 {
     struct Case
