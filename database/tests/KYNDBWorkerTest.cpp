@@ -2,7 +2,12 @@
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBTransactionNotice.h"
 
+#include "kynutil/testing/KynLogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +20,8 @@ namespace
 struct Record
 {
     std::mutex lock;
+    // The nice value of the thread that ran the last procedure.
+    int nice = 100;
     std::vector<std::u16string> texts;
     std::vector<KYNDBParamList> params;
     std::vector<std::string> events;
@@ -31,6 +38,7 @@ public:
                     int32_t) override
     {
         std::lock_guard<std::mutex> guard(mRecord.lock);
+        mRecord.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
         mRecord.texts.push_back(text);
         mRecord.params.push_back(params);
         result.SetInt32(u"Result.Count", 1);
@@ -137,6 +145,26 @@ TEST_F(KYNDBWorkerTest, RequestRunsInTheBackgroundAndCompletesOnTheCaller)
     EXPECT_EQ(manager->GetTimingTotals().at(u"Object_Save").runs, 1);
     EXPECT_EQ(manager->GetTimingSamples().size(), 1u);
     manager->UnlockStatistics();
+}
+
+// A worker runs one step above the thread that made its manager, where the system lets it; where it does
+// not, the worker says so and keeps that thread's priority.
+TEST_F(KYNDBWorkerTest, WorkersRunAboveTheirStartersPriority)
+{
+    const int starter = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    auto manager = Make();
+    Outcome outcome;
+    manager->SubmitRequest(Request(u"Object_Touch", outcome));
+    ASSERT_EQ(Complete(*manager, 1), 1);
+    manager.reset();
+    std::lock_guard<std::mutex> guard(record.lock);
+    if (record.nice != starter - 1)
+    {
+        EXPECT_EQ(record.nice, starter);
+        EXPECT_TRUE(log.Contains(u"DB worker runs at its starter's priority", 1));
+    }
 }
 
 TEST_F(KYNDBWorkerTest, EmptyProcedureWithTransactionOnlyBeginsIt)
