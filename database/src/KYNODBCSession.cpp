@@ -501,8 +501,11 @@ bool KYNODBCSession::BindParameters(void* statement, const KYNDBParamList& param
         case KYNDBParam::VT_BLOB:
         case KYNDBParam::VT_ARRAY_UI1:
         {
-            size_t count = 0;
-            v.GetBlob(slot.data, count);
+            const void* bytes = nullptr;
+            int32_t stored = 0;
+            v.GetBlobData(bytes, stored);
+            const size_t count = static_cast<size_t>(stored);
+            slot.data = static_cast<const uint8_t*>(bytes);
             slot.byteCount = count;
             slot.atExecution = true;
             cType = SQL_C_BINARY;

@@ -473,12 +473,12 @@ bool KynTypedValue::GetBlob(std::vector<uint8_t>& out) const
     return true;
 }
 
-bool KynTypedValue::GetBlob(const uint8_t*& bytes, size_t& count) const
+bool KynTypedValue::GetBlobData(const void*& bytes, int32_t& count) const
 {
     if (mTag != kBlob)
         return false;
-    bytes = reinterpret_cast<const uint8_t*>(mText.bytes.data());
-    count = mText.bytes.size();
+    bytes = mText.bytes.data();
+    count = static_cast<int32_t>(mText.bytes.size());
     return true;
 }
 
@@ -568,7 +568,7 @@ std::string KynTypedValue::ReadString() const
     return out;
 }
 
-std::u16string KynTypedValue::ToString() const
+std::u16string KynTypedValue::ToWString() const
 {
     switch (mTag)
     {
@@ -597,7 +597,7 @@ std::u16string KynTypedValue::ToString() const
     }
 }
 
-void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
+void KynTypedValue::FromWString(int32_t tag, const std::u16string& text)
 {
     switch (tag)
     {
@@ -650,7 +650,7 @@ void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
     }
 }
 
-size_t KynTypedValue::SizeInBytes() const
+int32_t KynTypedValue::GetByteSize() const
 {
     switch (mTag)
     {
@@ -666,9 +666,9 @@ size_t KynTypedValue::SizeInBytes() const
         return 8;
     case kNarrow:
     case kBlob:
-        return mText.bytes.size();
+        return static_cast<int32_t>(mText.bytes.size());
     case kWide:
-        return 2 * mText.wide.size();
+        return static_cast<int32_t>(2 * mText.wide.size());
     default:
         return 0;
     }
