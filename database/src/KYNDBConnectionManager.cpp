@@ -463,7 +463,9 @@ KYNDBParamList KYNDBConnectionManager::BuildRequestParams(const KynNameValue& pa
             param.type = KYNDBParam::VT_R8;
             break;
         case KynTypedValue::kUInt32:
-            param.type = KYNDBParam::VT_UI4;
+            // The server's procedures take the same 32 bits as a signed int.
+            param.type = KYNDBParam::VT_INT;
+            param.value.SetInt32(static_cast<int32_t>(value.ReadUInt32()));
             break;
         case KynTypedValue::kBool:
             param.type = KYNDBParam::VT_BOOL;
@@ -472,7 +474,9 @@ KYNDBParamList KYNDBConnectionManager::BuildRequestParams(const KynNameValue& pa
             param.type = KYNDBParam::VT_I8;
             break;
         case KynTypedValue::kUInt64:
-            param.type = KYNDBParam::VT_UI8;
+            // Likewise the same 64 bits as a signed bigint.
+            param.type = KYNDBParam::VT_I8;
+            param.value.SetInt64(static_cast<int64_t>(value.ReadUInt64()));
             break;
         case KynTypedValue::kNone:
             param.type = KYNDBParam::VT_NULL;

@@ -19,13 +19,17 @@ bool KYNDBProxyLink::AddManager(KYNInterfaceTable& table, bool useProxy, const s
     {
         GetCfgDataMsg settings;
         settings.cfgData.SetInt32(u"PROXYPORT", kDefaultPort);
-        settings.cfgData.SetString(u"NET_CONNECTION_PASSWORD", kDefaultConnectionPassword);
+        settings.cfgData.SetString(u"NET_CONNECTION_PASSWORD", "");
         table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
         mPort = settings.cfgData.GetInt32(u"PROXYPORT");
         if (useProxy && !mConnection)
         {
-            std::unique_ptr<KYNDBProxyConnection> connection =
-                factory ? factory(settings.cfgData.GetString(u"NET_CONNECTION_PASSWORD")) : nullptr;
+            const std::string password = settings.cfgData.GetString(u"NET_CONNECTION_PASSWORD");
+            if (password.empty())
+                GetKynLogger().Log(u"No connection password is set for the database proxy "
+                                   u"(NET_CONNECTION_PASSWORD); connecting without one.",
+                                   3);
+            std::unique_ptr<KYNDBProxyConnection> connection = factory ? factory(password) : nullptr;
             if (connection)
             {
                 mConnection = std::move(connection);

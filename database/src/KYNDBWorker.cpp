@@ -4,11 +4,32 @@
 #include "database/KYNDBRequest.h"
 #include "kynutil/KynLogger.h"
 
+#include <cerrno>
 #include <chrono>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
 constexpr int32_t kMaxRetries = 10;
+
+// Requests finish ahead of the game's ordinary threads: the calling thread runs one step above the priority
+// it was started with. Linux keeps a nice value per thread; a process without the right to raise it (an
+// ordinary user's, as a rule) leaves its workers where they are.
+void RaiseOwnPriority()
+{
+#if defined(__linux__)
+    const pid_t self = gettid();
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(self));
+    if (errno == 0 && current > -20 && setpriority(PRIO_PROCESS, static_cast<id_t>(self), current - 1) == 0)
+        return;
+    GetKynLogger().Log(u"DB worker runs at its starter's priority: the system allows it no higher one.", 1);
+#endif
+}
 
 void Pause(int32_t milliseconds)
 {
@@ -28,7 +49,12 @@ KYNDBWorker::~KYNDBWorker()
 
 void KYNDBWorker::Start()
 {
-    mThread = std::thread([this]() { Run(); });
+    mThread = std::thread(
+        [this]()
+        {
+            RaiseOwnPriority();
+            Run();
+        });
 }
 
 void KYNDBWorker::Stop()

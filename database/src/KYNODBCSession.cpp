@@ -232,12 +232,26 @@ int32_t KYNODBCSession::ClassifySQLState(const std::u16string& state)
     return kFailure;
 }
 
-int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle) const
+int32_t KYNODBCSession::ClassifyDiagnostics(const std::vector<DiagnosticRecord>& records, bool lockWaitCodes)
 {
     // The embedded driver's native error is the database's own result code: busy (5) and locked (6) are a
     // wait for another connection that ran past the lock timeout the session gave it.
-    constexpr SQLINTEGER kBusy = 5, kLocked = 6;
+    constexpr int32_t kBusy = 5, kLocked = 6;
     int32_t errorClass = kFailure;
+    for (const DiagnosticRecord& record : records)
+    {
+        int32_t recordClass = ClassifySQLState(record.state);
+        if (lockWaitCodes && (record.native == kBusy || record.native == kLocked))
+            recordClass = kTimedOut;
+        if (recordClass != kFailure)
+            errorClass = recordClass;
+    }
+    return errorClass;
+}
+
+int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle) const
+{
+    std::vector<DiagnosticRecord> records;
     for (SQLSMALLINT record = 1; record < 20; ++record)
     {
         SQLWCHAR state[6] = {};
@@ -250,14 +264,9 @@ int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle) 
         const char16_t* stateText = reinterpret_cast<const char16_t*>(state);
         GetKynLogger().LogF(4, u"[%s][%d] %s\n", stateText, static_cast<int>(native),
                             reinterpret_cast<const char16_t*>(message));
-        // A later record that says more than a plain failure overrides an earlier one.
-        int32_t recordClass = ClassifySQLState(stateText);
-        if (!mDialect.lockWaitKey.empty() && (native == kBusy || native == kLocked))
-            recordClass = kTimedOut;
-        if (recordClass != kFailure)
-            errorClass = recordClass;
+        records.push_back({stateText, static_cast<int32_t>(native)});
     }
-    return errorClass;
+    return ClassifyDiagnostics(records, !mDialect.lockWaitKey.empty());
 }
 
 bool KYNODBCSession::Connect(const std::u16string& server, const std::u16string& database,
@@ -492,8 +501,11 @@ bool KYNODBCSession::BindParameters(void* statement, const KYNDBParamList& param
         case KYNDBParam::VT_BLOB:
         case KYNDBParam::VT_ARRAY_UI1:
         {
-            size_t count = 0;
-            v.GetBlob(slot.data, count);
+            const void* bytes = nullptr;
+            int32_t stored = 0;
+            v.GetBlobData(bytes, stored);
+            const size_t count = static_cast<size_t>(stored);
+            slot.data = static_cast<const uint8_t*>(bytes);
             slot.byteCount = count;
             slot.atExecution = true;
             cType = SQL_C_BINARY;

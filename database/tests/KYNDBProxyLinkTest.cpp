@@ -9,6 +9,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -209,12 +210,42 @@ TEST_F(KYNDBProxyLinkTest, UnreachableProxyKeepsTheLinkAndTheDefaultPort)
     auto manager = Make(true);
     ASSERT_EQ(record.connects.size(), 1u);
     EXPECT_EQ(record.connects[0].second, KYNDBProxyLink::kDefaultPort);
-    EXPECT_EQ(record.passwords, std::vector<std::string>{"kynnet"});
     EXPECT_TRUE(manager->IsReady());
     TMapMappedObjects rows;
     EXPECT_EQ(manager->Query(rows, {{u"Objects", 0}}, {}, nullptr, -1), 0);
     EXPECT_EQ(record.queries.size(), 1u);
     EXPECT_TRUE(rows.empty());
+}
+
+// The program holds no connection password of its own: the configuration's goes to the link and stays out
+// of the log, and without one the link connects with none and the log says which setting is missing.
+TEST_F(KYNDBProxyLinkTest, TheConnectionPasswordComesOnlyFromTheConfiguration)
+{
+    struct Case
+    {
+        std::string configured;
+        bool warned;
+    } cases[] = {{"", true}, {"proxy-s3cret", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.configured);
+        record = ProxyRecord();
+        config.password = c.configured;
+        KynLogCapture& log = KynLogCapture::Get();
+        log.Clear();
+        {
+            auto manager = Make(true);
+            EXPECT_EQ(record.passwords, std::vector<std::string>{c.configured});
+        }
+        EXPECT_EQ(log.Contains(
+                      u"No connection password is set for the database proxy (NET_CONNECTION_PASSWORD)", 3),
+                  c.warned);
+        for (const auto& line : log.lines)
+        {
+            EXPECT_EQ(line.second.find(u"kynnet"), std::u16string::npos);
+            EXPECT_EQ(line.second.find(u"proxy-s3cret"), std::u16string::npos);
+        }
+    }
 }
 
 TEST_F(KYNDBProxyLinkTest, ManagersReadTheGameDataThroughTheNetworkProxy)

@@ -2,7 +2,12 @@
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBTransactionNotice.h"
 
+#include "kynutil/testing/KynLogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +20,8 @@ namespace
 struct Record
 {
     std::mutex lock;
+    // The nice value of the thread that ran the last procedure.
+    int nice = 100;
     std::vector<std::u16string> texts;
     std::vector<KYNDBParamList> params;
     std::vector<std::string> events;
@@ -31,6 +38,7 @@ public:
                     int32_t) override
     {
         std::lock_guard<std::mutex> guard(mRecord.lock);
+        mRecord.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
         mRecord.texts.push_back(text);
         mRecord.params.push_back(params);
         result.SetInt32(u"Result.Count", 1);
@@ -121,11 +129,13 @@ TEST_F(KYNDBWorkerTest, RequestRunsInTheBackgroundAndCompletesOnTheCaller)
     EXPECT_TRUE(outcome.success);
     ASSERT_EQ(record.texts.size(), 1u);
     EXPECT_EQ(record.texts[0], u"Object_Save");
-    // Parameters in key order, each with its own type; the unsigned 64-bit id is accepted by the binding.
+    // Parameters in key order, each with its own type; the unsigned 64-bit id goes as its signed bits.
     const KYNDBParamList& p = record.params[0];
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].name, u"@id");
-    EXPECT_EQ(p[0].type, KYNDBParam::VT_UI8);
+    EXPECT_EQ(p[0].type, KYNDBParam::VT_I8);
+    EXPECT_EQ(p[0].value.GetTag(), KynTypedValue::kInt64);
+    EXPECT_EQ(p[0].value.ReadInt64(), -1);
     EXPECT_EQ(p[1].name, u"@name");
     EXPECT_EQ(p[1].type, KYNDBParam::VT_BSTR);
     EXPECT_EQ(p[1].value.ReadWString(), u"box");
@@ -135,6 +145,26 @@ TEST_F(KYNDBWorkerTest, RequestRunsInTheBackgroundAndCompletesOnTheCaller)
     EXPECT_EQ(manager->GetTimingTotals().at(u"Object_Save").runs, 1);
     EXPECT_EQ(manager->GetTimingSamples().size(), 1u);
     manager->UnlockStatistics();
+}
+
+// A worker runs one step above the thread that made its manager, where the system lets it; where it does
+// not, the worker says so and keeps that thread's priority.
+TEST_F(KYNDBWorkerTest, WorkersRunAboveTheirStartersPriority)
+{
+    const int starter = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    auto manager = Make();
+    Outcome outcome;
+    manager->SubmitRequest(Request(u"Object_Touch", outcome));
+    ASSERT_EQ(Complete(*manager, 1), 1);
+    manager.reset();
+    std::lock_guard<std::mutex> guard(record.lock);
+    if (record.nice != starter - 1)
+    {
+        EXPECT_EQ(record.nice, starter);
+        EXPECT_TRUE(log.Contains(u"DB worker runs at its starter's priority", 1));
+    }
 }
 
 TEST_F(KYNDBWorkerTest, EmptyProcedureWithTransactionOnlyBeginsIt)
@@ -203,4 +233,58 @@ TEST_F(KYNDBWorkerTest, IdleWorkersStopPromptlyAndLeavePendingRequestsUncomplete
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(outcome.calls, 0);
     EXPECT_EQ(destroyed, 1);
+}
+
+// The server's procedures declare int and bigint parameters: unsigned values travel as the same bits signed,
+// so that 0xFFFFFFFF reaches an int parameter as -1 rather than overflowing it.
+TEST(KYNDBRequestParamsTest, UnsignedValuesTravelAsTheirSignedBits)
+{
+    struct Case
+    {
+        const char16_t* name;
+        KynTypedValue value;
+        KYNDBParam::VarType type;
+        int64_t bits;
+    };
+    const auto u32 = [](uint32_t v)
+    {
+        KynTypedValue t;
+        t.SetUInt32(v);
+        return t;
+    };
+    const auto u64 = [](uint64_t v)
+    {
+        KynTypedValue t;
+        t.SetUInt64(v);
+        return t;
+    };
+    const Case cases[] = {
+        {u"a", u32(0xFFFFFFFFu), KYNDBParam::VT_INT, -1},
+        {u"b", u32(0x80000000u), KYNDBParam::VT_INT, INT32_MIN},
+        {u"c", u32(7), KYNDBParam::VT_INT, 7},
+        {u"d", u64(0xFFFFFFFFFFFFFFFFull), KYNDBParam::VT_I8, -1},
+        {u"e", u64(0x8000000000000000ull), KYNDBParam::VT_I8, INT64_MIN},
+        {u"f", u64(1ull << 40), KYNDBParam::VT_I8, int64_t(1) << 40},
+    };
+    KynNameValue set;
+    for (const Case& c : cases)
+        set.SetValue(c.name, c.value);
+    const KYNDBParamList list = KYNDBConnectionManager::BuildRequestParams(set);
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].name, u"@" + std::u16string(cases[i].name));
+        EXPECT_EQ(list[i].type, cases[i].type);
+        if (cases[i].type == KYNDBParam::VT_INT)
+        {
+            EXPECT_EQ(list[i].value.GetTag(), KynTypedValue::kInt32);
+            EXPECT_EQ(list[i].value.ReadInt32(), cases[i].bits);
+        }
+        else
+        {
+            EXPECT_EQ(list[i].value.GetTag(), KynTypedValue::kInt64);
+            EXPECT_EQ(list[i].value.ReadInt64(), cases[i].bits);
+        }
+    }
 }

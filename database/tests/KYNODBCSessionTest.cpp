@@ -811,3 +811,31 @@ TEST(KYNODBCSessionDiagnostics, SQLStatesClassAsTheResultTheCallerActsOn)
         EXPECT_EQ(KYNODBCSession::ClassifySQLState(c.state), c.result)
             << std::string(c.state, c.state + std::char_traits<char16_t>::length(c.state));
 }
+
+// One failure can carry several records; each of them counts, and the last one that says more than a plain
+// failure decides.
+TEST(KYNODBCSessionDiagnostics, EveryRecordOfAFailureCountsAndTheLastSpecialOneDecides)
+{
+    using Records = std::vector<KYNODBCSession::DiagnosticRecord>;
+    const struct
+    {
+        const char* what;
+        Records records;
+        bool lockWaitCodes;
+        int32_t result;
+    } cases[] = {
+        {"link failure, then time-out", {{u"08S01"}, {u"HYT00"}}, false, KYNDBSession::kTimedOut},
+        {"time-out, then link failure", {{u"HYT00"}, {u"08S01"}}, false, KYNDBSession::kConnectionLost},
+        {"plain failure, then link failure",
+         {{u"42000"}, {u"01000"}, {u"08S01"}},
+         false,
+         KYNDBSession::kConnectionLost},
+        {"link failure, then plain failure", {{u"08S01"}, {u"42000"}}, false, KYNDBSession::kConnectionLost},
+        {"plain failures only", {{u"42000"}, {u"HY000"}}, false, KYNDBSession::kFailure},
+        {"no record", {}, false, KYNDBSession::kFailure},
+        {"embedded busy, second", {{u"HY000", 1}, {u"HY000", 5}}, true, KYNDBSession::kTimedOut},
+        {"busy code of another driver", {{u"HY000", 1}, {u"HY000", 5}}, false, KYNDBSession::kFailure},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KYNODBCSession::ClassifyDiagnostics(c.records, c.lockWaitCodes), c.result) << c.what;
+}

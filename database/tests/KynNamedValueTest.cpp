@@ -63,6 +63,39 @@ TEST(KynTypedValueOrder, KindFirstThenValueWithinTheKind)
     EXPECT_FALSE(KynTypedValue() < KynTypedValue());
 }
 
+// A text key ends at its first zero, as every reader of the value does: what follows it neither orders nor
+// tells keys apart, while the stored count still orders first. Blobs compare every byte.
+TEST(KynTypedValueOrder, TextKeysEndAtTheirFirstZero)
+{
+    struct Case
+    {
+        const char* what;
+        KynTypedValue a, b;
+        bool equal, aFirst;
+    };
+    const auto narrow = [](const char* text, size_t n)
+    { return Make([=](KynTypedValue& v) { v.SetString(std::string(text, n)); }); };
+    const auto wide = [](const char16_t* text, size_t n)
+    { return Make([=](KynTypedValue& v) { v.SetWString(std::u16string(text, n)); }); };
+    const Case cases[] = {
+        {"narrow a0b ~ a0c", narrow("a\0b", 3), narrow("a\0c", 3), true, false},
+        {"narrow a0c ~ a0b", narrow("a\0c", 3), narrow("a\0b", 3), true, false},
+        {"wide a0b ~ a0c", wide(u"a\0b", 3), wide(u"a\0c", 3), true, false},
+        {"narrow ab0 < ac0", narrow("ab\0", 3), narrow("ac\0", 3), false, true},
+        {"narrow a0b, count 3, after aa", narrow("aa", 2), narrow("a\0b", 3), false, true},
+        {"narrow \xE9 after a", narrow("a", 1), narrow("\xE9", 1), false, true},
+        {"blob a0b < a0c", Make([](KynTypedValue& v) { v.SetBlob("a\0b", 3); }),
+         Make([](KynTypedValue& v) { v.SetBlob("a\0c", 3); }), false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.a < c.b, c.aFirst);
+        EXPECT_FALSE(c.b < c.a);
+    }
+}
+
 TEST(KynTypedValueEquality, CrossKindRules)
 {
     struct Case
@@ -181,8 +214,8 @@ TEST(KynTypedValueText, TextFormsAndReadingBack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(c.value.ToString() == c.text);
-        EXPECT_EQ(static_cast<int32_t>(c.value.SizeInBytes()), c.byteSize);
+        EXPECT_TRUE(c.value.ToWString() == c.text);
+        EXPECT_EQ(c.value.GetByteSize(), c.byteSize);
     }
 }
 
@@ -190,25 +223,25 @@ TEST(KynTypedValueText, ReadingFromText)
 {
     KynTypedValue value;
     int32_t i32 = 0;
-    value.FromText(KynTypedValue::kInt32, u"12abc");
+    value.FromWString(KynTypedValue::kInt32, u"12abc");
     ASSERT_TRUE(value.GetInt32(i32));
     EXPECT_EQ(i32, 12);
-    value.FromText(KynTypedValue::kInt32, u"abc");
+    value.FromWString(KynTypedValue::kInt32, u"abc");
     ASSERT_TRUE(value.GetInt32(i32));
     EXPECT_EQ(i32, 0);
     bool flag = true;
-    value.FromText(KynTypedValue::kBool, u"1");
+    value.FromWString(KynTypedValue::kBool, u"1");
     ASSERT_TRUE(value.GetBool(flag));
     EXPECT_TRUE(flag);
-    value.FromText(KynTypedValue::kBool, u"true");
+    value.FromWString(KynTypedValue::kBool, u"true");
     ASSERT_TRUE(value.GetBool(flag));
     EXPECT_FALSE(flag);
     float f = 0;
-    value.FromText(KynTypedValue::kFloat, u"  0.1");
+    value.FromWString(KynTypedValue::kFloat, u"  0.1");
     ASSERT_TRUE(value.GetFloat(f));
     EXPECT_EQ(f, 0.1f);
     std::string narrow;
-    value.FromText(KynTypedValue::kNarrow, u"A\u0141");
+    value.FromWString(KynTypedValue::kNarrow, u"A\u0141");
     ASSERT_TRUE(value.GetString(narrow));
     EXPECT_EQ(narrow, "AA");
 }
@@ -219,12 +252,12 @@ TEST(KynTypedValueText, AKindOutsideTheKnownOnesLeavesTheValue)
     value.SetInt32(9);
     for (int32_t tag : {-2, 11, 255})
     {
-        value.FromText(tag, u"5");
+        value.FromWString(tag, u"5");
         int32_t read = 0;
         ASSERT_TRUE(value.GetInt32(read));
         EXPECT_EQ(read, 9);
     }
-    value.FromText(KynTypedValue::kUnset, u"5");
+    value.FromWString(KynTypedValue::kUnset, u"5");
     EXPECT_EQ(value.GetTag(), KynTypedValue::kUnset);
 }
 
@@ -242,18 +275,18 @@ TEST(KynTypedValueRaw, StoredCharactersAndBytesOfTheirOwnKindOnly)
     EXPECT_EQ(narrowData[3], '\0');
     ASSERT_TRUE(wide.GetWideData(wideData));
     EXPECT_TRUE(std::u16string(wideData, 3) == std::u16string(u"x\0y", 3));
-    const uint8_t* bytes = nullptr;
-    size_t count = 0;
-    ASSERT_TRUE(blob.GetBlob(bytes, count));
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(bytes[1], 2);
+    const void* bytes = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(blob.GetBlobData(bytes, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(static_cast<const uint8_t*>(bytes)[1], 2);
     // Each raw read answers only for its own kind, and writes nothing otherwise.
     narrowData = nullptr;
     wideData = nullptr;
     bytes = nullptr;
     EXPECT_FALSE(wide.GetNarrowData(narrowData));
     EXPECT_FALSE(narrow.GetWideData(wideData));
-    EXPECT_FALSE(narrow.GetBlob(bytes, count));
+    EXPECT_FALSE(narrow.GetBlobData(bytes, count));
     EXPECT_FALSE(number.GetNarrowData(narrowData));
     EXPECT_EQ(narrowData, nullptr);
     EXPECT_EQ(wideData, nullptr);
@@ -273,7 +306,7 @@ TEST(KynTypedValueText, BlobRoundTripsThroughBase64Text)
         KynTypedValue blob;
         blob.SetBlob(bytes.data(), length);
         KynTypedValue back;
-        back.FromText(KynTypedValue::kBlob, blob.ToString());
+        back.FromWString(KynTypedValue::kBlob, blob.ToWString());
         std::vector<uint8_t> read;
         ASSERT_TRUE(back.GetBlob(read));
         EXPECT_EQ(read, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));

@@ -66,11 +66,9 @@ bool GameMessagePayload::Read(BitStream& s, std::string& v)
         v.clear();
         return true;
     }
+    // Too short for the count: the field keeps what it held; only a failed byte read empties it.
     if (!HasRoomFor(s, count, 8))
-    {
-        v.clear();
         return false;
-    }
     v.resize(count);
     if (!s.ReadBytes(v.data(), count))
     {
@@ -97,11 +95,9 @@ bool GameMessagePayload::Read(BitStream& s, std::u16string& v)
         v.clear();
         return true;
     }
+    // Too short for the count: the field keeps what it held; only a failed byte read empties it.
     if (!HasRoomFor(s, count, 16))
-    {
-        v.clear();
         return false;
-    }
     v.resize(count);
     if (!s.ReadBytes(v.data(), count * 2))
     {
@@ -123,10 +119,9 @@ void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
 
 bool GameMessagePayload::Read(BitStream& s, TMapItem& v)
 {
-    // Entries are read one by one (a map reserves nothing ahead), so a count beyond the payload keeps the
-    // entries that did arrive and fails at the first one missing.
+    // A count that the unread bits cannot hold fails before any entry is read.
     uint32_t count = 0;
-    if (!s.Read(count))
+    if (!s.Read(count) || !HasRoomFor(s, count, 64 + 8 * sizeof(InventoryItem)))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -92,7 +92,7 @@ TEST(Payloads436To575, ZoneTransferLengthGrowsWithTheSpawnPointAndACutKeepsTheFi
     EXPECT_EQ(received.zoneID, 9) << "the field the payload ran out in keeps its value";
 }
 
-TEST(Payloads436To575, LootListsKeepWhatArrivedAndTheFirstOfTwoEqualKeys)
+TEST(Payloads436To575, LootListsFailOnACountPastTheDataAndKeepTheFirstOfTwoEqualKeys)
 {
     BitStream none;
     WriteCount(none, 0);
@@ -106,8 +106,17 @@ TEST(Payloads436To575, LootListsKeepWhatArrivedAndTheFirstOfTwoEqualKeys)
     WriteLootEntry(promised, 12, 2);
     LootSelectionUpdate shortList;
     EXPECT_FALSE(shortList.unserialize(promised));
-    ASSERT_EQ(shortList.lootList.size(), 2u);
-    EXPECT_EQ(shortList.lootList[12].count, 2u);
+    EXPECT_TRUE(shortList.lootList.empty()) << "no entry is read for a count the data cannot hold";
+    EXPECT_EQ(promised.GetReadOffset(), 32u);
+
+    BitStream two;
+    WriteCount(two, 2);
+    WriteLootEntry(two, 12, 2);
+    WriteLootEntry(two, 11, 1);
+    LootSelectionUpdate both;
+    ASSERT_TRUE(both.unserialize(two));
+    ASSERT_EQ(both.lootList.size(), 2u);
+    EXPECT_EQ(both.lootList[12].count, 2u);
 
     BitStream twice;
     WriteCount(twice, 2);
@@ -120,11 +129,11 @@ TEST(Payloads436To575, LootListsKeepWhatArrivedAndTheFirstOfTwoEqualKeys)
 
     // Written back in key order: count, then key and record per entry.
     BitStream out;
-    shortList.serialize(out);
+    both.serialize(out);
     EXPECT_EQ(out.GetNumberOfBitsUsed(), 32u + 2u * (64u + 72u * 8u));
 }
 
-TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndEmptyTheText)
+TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndKeepTheText)
 {
     BitStream zero;
     WriteCount(zero, 0);
@@ -142,7 +151,7 @@ TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndEmptyTheText)
         ShowFlashingText m;
         m.text = u"old";
         EXPECT_FALSE(m.unserialize(s));
-        EXPECT_TRUE(m.text.empty());
+        EXPECT_EQ(m.text, u"old");
         EXPECT_LT(m.text.capacity(), 64u) << "nothing reserved for the promised count";
         EXPECT_TRUE(s.GetReadError());
     }
@@ -155,7 +164,7 @@ TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndEmptyTheText)
     effect.inRangeType = u"old";
     EXPECT_FALSE(effect.unserialize(reticule));
     EXPECT_EQ(effect.cooldownType, u"cd");
-    EXPECT_TRUE(effect.inRangeType.empty());
+    EXPECT_EQ(effect.inRangeType, u"old");
 }
 
 TEST(Payloads436To575, ActivitySummaryCutInsideATextKeepsTheFieldsBefore)
@@ -186,7 +195,7 @@ TEST(Payloads436To575, ActivitySummaryCutInsideATextKeepsTheFieldsBefore)
     EXPECT_FALSE(received.unserialize(cut));
     EXPECT_EQ(received.numKills, 4);
     EXPECT_EQ(received.rewardItem1Image, u"abc");
-    EXPECT_TRUE(received.rewardItem2Name.empty());
+    EXPECT_EQ(received.rewardItem2Name, u"old") << "too short for its count: the text keeps its value";
     EXPECT_EQ(received.rewardMoney, 3);
 }
 

@@ -422,13 +422,13 @@ TEST(FirstRangeUpperPayloads, InventorySynchPutsTheTypeBeforeTheList)
     ASSERT_EQ(dup.inventoryList.size(), 1u);
     EXPECT_EQ(dup.inventoryList[42].count, 3u);
 
-    // Cut inside the second record: false, and the type and the first entry arrived.
+    // Cut inside the second record: false after the count, with the type read and no entry.
     BitStream cut;
     Cut(wire, 64 + 640 + 100, cut);
     InventorySynch partial;
     EXPECT_FALSE(partial.unserialize(cut));
     EXPECT_EQ(partial.inventoryType, 5);
-    EXPECT_EQ(partial.inventoryList.size(), 1u);
+    EXPECT_TRUE(partial.inventoryList.empty());
 }
 
 TEST(FirstRangeUpperPayloads, MissionTaskUpdatesHaveAnEightBitCount)

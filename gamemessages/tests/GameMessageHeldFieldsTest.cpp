@@ -115,7 +115,7 @@ TEST(GameMessageHeldFields, AnInlineQuaternionIsFourTopLevelNumbers)
     EXPECT_EQ(back.rot.m_fZ, 4.0f);
 }
 
-TEST(GameMessageHeldFields, ItemMapCountBeyondThePayloadKeepsTheEntriesThatArrived)
+TEST(GameMessageHeldFields, ItemMapCountBeyondThePayloadFailsBeforeAnyEntry)
 {
     BitStream s;
     s.Write(uint32_t(3));
@@ -131,6 +131,16 @@ TEST(GameMessageHeldFields, ItemMapCountBeyondThePayloadKeepsTheEntriesThatArriv
     items[7] = earlier;
     EXPECT_FALSE(GameMessagePayload::Read(s, items));
     EXPECT_TRUE(s.GetReadError());
-    ASSERT_EQ(items.size(), 2u) << "reading adds to the map";
+    ASSERT_EQ(items.size(), 1u) << "the map keeps what it held";
+    EXPECT_EQ(items[7].count, 1u);
+    EXPECT_EQ(s.GetReadOffset(), 32u);
+
+    // A count the data holds adds to the map.
+    BitStream whole;
+    whole.Write(uint32_t(1));
+    whole.Write(uint64_t(42));
+    GameMessagePayload::WriteRaw(whole, item);
+    EXPECT_TRUE(GameMessagePayload::Read(whole, items));
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[42].count, 6u);
 }

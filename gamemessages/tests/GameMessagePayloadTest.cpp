@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -133,13 +134,74 @@ TEST(GameMessagePayload, ShortPayloadStopsAtTheFailingField)
     EXPECT_EQ(a.secondary, 0u);
     EXPECT_TRUE(insidePriority.GetReadError());
 
-    // Ends inside name: the string whose bytes cannot be read is left empty.
+    // Ends inside name: a count that the data cannot hold fails the read, and the string keeps its value.
     BitStream insideName(bytes.data(), 4 + 4 + 4 + 4 + 1, true);
     PlayFXEffect b;
     b.name = "old";
     EXPECT_FALSE(b.unserialize(insideName));
     EXPECT_EQ(b.effectType, u"on");
-    EXPECT_EQ(b.name, "");
+    EXPECT_EQ(b.name, "old");
+    EXPECT_TRUE(insideName.GetReadError());
+}
+
+// Each count below promises one element more than the data holds: the read fails after the count alone,
+// with nothing read into the target and nothing allocated for it.
+TEST(GameMessagePayload, CountsPastTheDataFailBeforeAnyElementIsRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(BitStream&)> write;
+        std::function<bool(BitStream&)> readIsUntouched;
+    };
+    std::vector<uint64_t> ids = {99};
+    TMapItem items;
+    std::string narrow = "old";
+    std::u16string wide = u"old";
+    const Case cases[] = {
+        {"filled id list",
+         [](BitStream& s)
+         {
+             s.Write(uint32_t(3));
+             s.Write(uint64_t(1));
+             s.Write(uint64_t(2));
+         },
+         [&](BitStream& s) {
+             return !GameMessagePayload::ReadVectorFilled<uint32_t>(s, ids) &&
+                    ids == std::vector<uint64_t>{99};
+         }},
+        {"item map",
+         [](BitStream& s)
+         {
+             s.Write(uint32_t(2));
+             s.Write(uint64_t(5));
+             InventoryItem item;
+             s.WriteBytes(&item, sizeof(item));
+         },
+         [&](BitStream& s) { return !GameMessagePayload::Read(s, items) && items.empty(); }},
+        {"narrow string",
+         [](BitStream& s)
+         {
+             s.Write(uint32_t(4));
+             s.WriteBytes("abc", 3);
+         },
+         [&](BitStream& s) { return !GameMessagePayload::Read(s, narrow) && narrow == "old"; }},
+        {"wide string",
+         [](BitStream& s)
+         {
+             s.Write(uint32_t(2));
+             s.Write(uint16_t(u'a'));
+         },
+         [&](BitStream& s) { return !GameMessagePayload::Read(s, wide) && wide == u"old"; }},
+    };
+    for (const Case& c : cases)
+    {
+        BitStream s;
+        c.write(s);
+        EXPECT_TRUE(c.readIsUntouched(s)) << c.what;
+        EXPECT_TRUE(s.GetReadError()) << c.what;
+        EXPECT_EQ(s.GetReadOffset(), 32u) << c.what << ": nothing read after the count";
+    }
 }
 
 TEST(GameMessagePayload, HugeCountsFailWithoutAllocating)

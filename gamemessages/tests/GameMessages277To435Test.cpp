@@ -573,7 +573,7 @@ TEST(GameMessages277To435, VendorStockTravelsAsAnItemMap)
     std::memcpy(&firstKey, two.GetData() + 4, 8);
     EXPECT_EQ(firstKey, 3u) << "ascending key order";
 
-    // A count of 3 with one whole entry behind it.
+    // A count of 3 with one whole entry behind it fails before the entry is read.
     BitStream cut;
     cut.Write(uint32_t(3));
     cut.Write(uint64_t(9));
@@ -581,8 +581,7 @@ TEST(GameMessages277To435, VendorStockTravelsAsAnItemMap)
     cut.Write(uint64_t(10));
     VendorStatusUpdate partial;
     EXPECT_FALSE(partial.unserialize(cut));
-    ASSERT_EQ(partial.inventoryList.size(), 1u);
-    EXPECT_EQ(partial.inventoryList[9].templateID, 6086);
+    EXPECT_TRUE(partial.inventoryList.empty());
 
     BitStream twice;
     twice.Write(uint32_t(2));

@@ -766,7 +766,7 @@ TEST(GameMessages576To787, PropertyDataTravelsInItsOwnEncoding)
 
 TEST(GameMessages576To787, TextCountsAreBoundedBeforeAllocation)
 {
-    // A wide string announcing more units than remain empties the field and fails.
+    // A wide string announcing more units than remain fails, and the field keeps its value.
     PlayCinematic cine;
     cine.pathName = u"keep";
     BitStream cineBits;
@@ -780,7 +780,7 @@ TEST(GameMessages576To787, TextCountsAreBoundedBeforeAllocation)
     EXPECT_EQ(cine.endBehavior, PlayCinematicEndBehavior::WAIT)
         << "fields before the count keep their values";
     EXPECT_EQ(cine.leadIn, 0.5f);
-    EXPECT_TRUE(cine.pathName.empty());
+    EXPECT_EQ(cine.pathName, u"keep");
     EXPECT_TRUE(cineBits.GetReadError());
 }
 

@@ -522,12 +522,12 @@ TEST(Messages788To869, CutPayloadsStopAtTheFieldThatIsShort)
     EXPECT_TRUE(afterId->GetReadError());
     EXPECT_EQ(Printed(a), "ServerTradeInvite{ bNeedInvitePopUp=true; i64Requestor=9; wsName=;  }");
 
-    // Ending inside the characters empties the name.
+    // Ending inside the characters: the length promises more than is left, and the name keeps its value.
     auto inside = Cut(s, 1 + 64 + 32 + 20);
     ServerTradeInvite b;
     b.wsName = u"old";
     EXPECT_FALSE(b.unserialize(*inside));
-    EXPECT_TRUE(b.wsName.empty());
+    EXPECT_EQ(b.wsName, u"old");
 
     PropertyModerationLogResponse log;
     log.logEntries = u"x";

@@ -154,7 +154,7 @@ TEST(Messages870To1209Forms, SmallPayloadsHoldTheirBitsWhereTheyStand)
     EXPECT_EQ(Printed(word), "WordCheckResponse{ bAcceptable=false; ucChatMode=255; wsWord=;  }");
 }
 
-TEST(Messages870To1209Forms, PropertyModelListsAreSizedToTheirCountAndKeepZerosWhenCut)
+TEST(Messages870To1209Forms, PropertyModelListsAreSizedToTheirCountOnlyWhenTheDataHoldsIt)
 {
     GetModelsOnProperty m;
     m.modelIDs = {7, 0x8000000000000001ull};
@@ -166,12 +166,14 @@ TEST(Messages870To1209Forms, PropertyModelListsAreSizedToTheirCountAndKeepZerosW
     ASSERT_TRUE(back.unserialize(whole));
     EXPECT_EQ(back.modelIDs, m.modelIDs) << "the read replaces the old ids";
 
-    // The count 2 with one id: false, the second id 0.
+    // The count 2 with one id: false before any id is read, the list as it was.
     auto cut = Prefix(whole, 32 + 64);
     GetModelsOnProperty partial;
+    partial.modelIDs = {4};
     EXPECT_FALSE(partial.unserialize(*cut));
-    EXPECT_EQ(partial.modelIDs, (std::vector<KYNOBJID>{7, 0}));
+    EXPECT_EQ(partial.modelIDs, (std::vector<KYNOBJID>{4}));
     EXPECT_TRUE(cut->GetReadError());
+    EXPECT_EQ(cut->GetReadOffset(), 32u);
 
     // A count beyond the bits that are left allocates nothing.
     BitStream hostile;

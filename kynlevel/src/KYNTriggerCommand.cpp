@@ -126,7 +126,7 @@ std::u16string SubstituteTriggerArgs(const std::u16string& text, const KynNameVa
         {
             continue;
         }
-        const std::u16string replacement = value.ToString();
+        const std::u16string replacement = value.ToWString();
         for (size_t at = result.find(key); at != std::u16string::npos; at = result.find(key, at))
         {
             result.replace(at, key.size(), replacement);

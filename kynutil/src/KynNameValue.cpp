@@ -149,7 +149,7 @@ void KynNameValue::SetFromText(const std::u16string& key, const std::u16string& 
         return;
     }
     const int32_t code = ReadTypeCode(text.substr(0, colon));
-    Slot(key).FromText(KynTypedValue::TagOfExternalCode(code), text.substr(colon + 1));
+    Slot(key).FromWString(KynTypedValue::TagOfExternalCode(code), text.substr(colon + 1));
 }
 
 bool KynNameValue::GetBool(const std::u16string& key) const
@@ -215,10 +215,11 @@ bool KynNameValue::GetString(const std::u16string& key, char* buffer, size_t cap
 
 size_t KynNameValue::GetBlob(const std::u16string& key, std::unique_ptr<uint8_t[]>& out) const
 {
-    const uint8_t* bytes = nullptr;
-    size_t count = 0;
-    if (!GetValue(key).GetBlob(bytes, count))
+    const void* bytes = nullptr;
+    int32_t stored = 0;
+    if (!GetValue(key).GetBlobData(bytes, stored))
         return 0;
+    const size_t count = static_cast<size_t>(stored);
     out = std::make_unique<uint8_t[]>(count);
     std::memcpy(out.get(), bytes, count);
     return count;
@@ -272,7 +273,7 @@ std::u16string KynNameValue::GetValueText(const std::u16string& key, bool withTy
     const auto it = mEntries.find(key);
     if (it == mEntries.end())
         return std::u16string();
-    const std::u16string text = it->second.ToString();
+    const std::u16string text = it->second.ToWString();
     return withType ? CodeText(it->second.GetType()) + u":" + text : text;
 }
 
@@ -380,7 +381,7 @@ std::u16string KynNameValue::WriteText() const
         out.push_back(u'=');
         out += CodeText(entry.second.GetType());
         out.push_back(u':');
-        out += entry.second.ToString();
+        out += entry.second.ToWString();
     }
     return out;
 }
@@ -404,7 +405,7 @@ void KynNameValue::Dump() const
 {
     std::u16string text = u"KynNameValue Dump[Start]";
     for (const auto& entry : mEntries)
-        text += u"\n\t\t\t\t" + entry.first + u" : " + entry.second.ToString();
+        text += u"\n\t\t\t\t" + entry.first + u" : " + entry.second.ToWString();
     text += u"\n\t\t\tKynNameValue Dump [END]";
     GetKynLogger().LogString(text, 1);
 }

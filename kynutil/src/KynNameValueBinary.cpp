@@ -80,7 +80,7 @@ void WriteEntries(const KynNameValue& set, PlainWriter& w)
         {
             const char16_t* text = nullptr;
             value.GetWideData(text);
-            size_t count = value.SizeInBytes() / 2;
+            size_t count = static_cast<size_t>(value.GetByteSize()) / 2;
             if (count > KynNameValueBinary::kMaxStringUnits)
             {
                 count = KynNameValueBinary::kMaxStringUnits;
@@ -94,7 +94,7 @@ void WriteEntries(const KynNameValue& set, PlainWriter& w)
         {
             const char* text = nullptr;
             value.GetNarrowData(text);
-            size_t count = value.SizeInBytes();
+            size_t count = static_cast<size_t>(value.GetByteSize());
             if (count > KynNameValueBinary::kMaxStringUnits)
             {
                 count = KynNameValueBinary::kMaxStringUnits;
@@ -135,11 +135,11 @@ void WriteEntries(const KynNameValue& set, PlainWriter& w)
             break;
         case KynTypedValue::kBlob:
         {
-            const uint8_t* bytes = nullptr;
-            size_t count = 0;
-            value.GetBlob(bytes, count);
+            const void* bytes = nullptr;
+            int32_t count = 0;
+            value.GetBlobData(bytes, count);
             w.U32(static_cast<uint32_t>(count));
-            w.Raw(bytes, count);
+            w.Raw(static_cast<const uint8_t*>(bytes), static_cast<size_t>(count));
             break;
         }
         default:

@@ -95,7 +95,7 @@ std::string KynNameValueXml::WriteText(const KynNameValue& set)
     {
         out += "\t\t<ConfigurableOption name=\"" + Escape(WStringToString(key)) + "\" type=\"" +
                std::to_string(value.GetType()) + "\">";
-        for (const auto& values : SplitValue(WStringToString(value.ToString())))
+        for (const auto& values : SplitValue(WStringToString(value.ToWString())))
         {
             out += "\t\t\t<ValueSet>";
             for (const auto& piece : values)
@@ -128,7 +128,7 @@ void KynNameValueXml::WriteElements(const KynNameValue& set, TiXmlElement* root)
             option = root->InsertEndChild(created)->ToElement();
         }
         option->Clear();
-        const std::string text = WStringToString(value.ToString());
+        const std::string text = WStringToString(value.ToWString());
         if (!text.empty())
             option->SetAttribute("type", value.GetType());
         for (const auto& values : SplitValue(text))

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace
 {
@@ -103,11 +104,23 @@ std::u16string FormatGeneral(double value)
     return StringToWString(text);
 }
 
-template <typename S> int CompareBytes(const S& a, const S& b)
+// Texts as keys: the shorter count first; with equal counts the characters as unsigned codes up to the first
+// difference or the first zero, so that what follows an embedded zero, which no reader of the value sees,
+// does not tell two keys apart.
+template <typename S> int CompareTexts(const S& a, const S& b)
 {
+    using Unit = std::make_unsigned_t<typename S::value_type>;
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
-    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const Unit x = static_cast<Unit>(a[i]), y = static_cast<Unit>(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -460,12 +473,12 @@ bool KynTypedValue::GetBlob(std::vector<uint8_t>& out) const
     return true;
 }
 
-bool KynTypedValue::GetBlob(const uint8_t*& bytes, size_t& count) const
+bool KynTypedValue::GetBlobData(const void*& bytes, int32_t& count) const
 {
     if (mTag != kBlob)
         return false;
-    bytes = reinterpret_cast<const uint8_t*>(mText.bytes.data());
-    count = mText.bytes.size();
+    bytes = mText.bytes.data();
+    count = static_cast<int32_t>(mText.bytes.size());
     return true;
 }
 
@@ -555,7 +568,7 @@ std::string KynTypedValue::ReadString() const
     return out;
 }
 
-std::u16string KynTypedValue::ToString() const
+std::u16string KynTypedValue::ToWString() const
 {
     switch (mTag)
     {
@@ -584,7 +597,7 @@ std::u16string KynTypedValue::ToString() const
     }
 }
 
-void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
+void KynTypedValue::FromWString(int32_t tag, const std::u16string& text)
 {
     switch (tag)
     {
@@ -637,7 +650,7 @@ void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
     }
 }
 
-size_t KynTypedValue::SizeInBytes() const
+int32_t KynTypedValue::GetByteSize() const
 {
     switch (mTag)
     {
@@ -653,9 +666,9 @@ size_t KynTypedValue::SizeInBytes() const
         return 8;
     case kNarrow:
     case kBlob:
-        return mText.bytes.size();
+        return static_cast<int32_t>(mText.bytes.size());
     case kWide:
-        return 2 * mText.wide.size();
+        return static_cast<int32_t>(2 * mText.wide.size());
     default:
         return 0;
     }
@@ -674,9 +687,9 @@ bool KynTypedValue::operator==(const KynTypedValue& other) const
     if (both(kFloat, kDouble))
         return (a == kFloat ? mScalar.f : mScalar.d) == (b == kFloat ? other.mScalar.f : other.mScalar.d);
     if (a == kNarrow && b == kNarrow)
-        return mText.bytes == other.mText.bytes;
+        return CompareTexts(mText.bytes, other.mText.bytes) == 0;
     if (a == kWide && b == kWide)
-        return mText.wide == other.mText.wide;
+        return CompareTexts(mText.wide, other.mText.wide) == 0;
     if (both(kNarrow, kWide))
     {
         const std::string& narrow = a == kNarrow ? mText.bytes : other.mText.bytes;
@@ -711,15 +724,16 @@ bool KynTypedValue::operator<(const KynTypedValue& other) const
     case kDouble:
         return mScalar.d < other.mScalar.d;
     case kNarrow:
+        return CompareTexts(mText.bytes, other.mText.bytes) < 0;
     case kBlob:
     {
-        // Stored length first, then the bytes as unsigned numbers.
+        // Stored length first, then every byte as an unsigned number.
         if (mText.bytes.size() != other.mText.bytes.size())
             return mText.bytes.size() < other.mText.bytes.size();
         return std::memcmp(mText.bytes.data(), other.mText.bytes.data(), mText.bytes.size()) < 0;
     }
     case kWide:
-        return CompareBytes(mText.wide, other.mText.wide) < 0;
+        return CompareTexts(mText.wide, other.mText.wide) < 0;
     default:
         return false;
     }

@@ -116,8 +116,8 @@ TEST(KynNameValueBinary, StringsKeepTheirCharactersPastAZero)
         const char16_t* wide = nullptr;
         ASSERT_TRUE(back.GetValue(u"wide").GetWideData(wide));
         EXPECT_TRUE(std::u16string(wide, 4) == std::u16string(u"a\0b\u4E2D", 4));
-        EXPECT_EQ(8u, back.GetValue(u"wide").SizeInBytes());
-        EXPECT_EQ(3u, back.GetValue(u"narrow").SizeInBytes());
+        EXPECT_EQ(8, back.GetValue(u"wide").GetByteSize());
+        EXPECT_EQ(3, back.GetValue(u"narrow").GetByteSize());
     }
 }
 

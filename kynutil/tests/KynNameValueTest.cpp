@@ -26,7 +26,7 @@ TEST(KynTypedValue, BoolFromTextIsAnyNonZeroNumber)
     {
         SCOPED_TRACE(i);
         KynTypedValue value;
-        value.FromText(KynTypedValue::kBool, cases[i].text);
+        value.FromWString(KynTypedValue::kBool, cases[i].text);
         bool read = !cases[i].expected;
         ASSERT_TRUE(value.GetBool(read));
         EXPECT_EQ(read, cases[i].expected);
@@ -183,7 +183,7 @@ TEST(KynNameValue, TypedValuesCopyMoveAndChangeKindWithTheirTexts)
             EXPECT_TRUE(moved == from);
             KynTypedValue constructed(std::move(moved));
             EXPECT_TRUE(constructed == from);
-            EXPECT_EQ(constructed.ToString(), from.ToString());
+            EXPECT_EQ(constructed.ToWString(), from.ToWString());
         }
     }
     // A value set from its own text, and one changing kind after kind.
@@ -196,7 +196,7 @@ TEST(KynNameValue, TypedValuesCopyMoveAndChangeKindWithTheirTexts)
     value.SetWString(u"wide again");
     value.SetBlob(nullptr, 0);
     value.SetDouble(0.5);
-    EXPECT_EQ(value.ToString(), u"0.5");
+    EXPECT_EQ(value.ToWString(), u"0.5");
     std::vector<KynTypedValue> grown;
     for (int i = 0; i < 40; ++i)
         grown.push_back(kinds[size_t(i) % kinds.size()]);

@@ -21,13 +21,12 @@ public:
         std::function<std::unique_ptr<KYNDBProxyConnection>(const std::string& password)>;
 
     static constexpr int32_t kDefaultPort = 2100;
-    // The network's connection password when the configuration names none; the game's connections share it.
-    static constexpr const char* kDefaultConnectionPassword = "kynnet";
 
     static KYNDBProxyLink& Get();
 
     // Counts a manager in. The first of the process reads PROXYPORT and the network's connection password
-    // (NET_CONNECTION_PASSWORD) from interface 0 of the table; then, when
+    // (NET_CONNECTION_PASSWORD; the program knows none of its own, so without the setting the link connects
+    // with none and says so in the log) from interface 0 of the table; then, when
     // useProxy is set and the process has no link yet, it makes one with the factory and connects it to host
     // at that port, waiting for the outcome. Answers whether this manager made the link (connected or not).
     bool AddManager(KYNInterfaceTable& table, bool useProxy, const std::string& host,

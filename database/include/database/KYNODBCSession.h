@@ -43,6 +43,15 @@ public:
     int32_t ReportODBCDiagnostics(int16_t handleType, void* handle) const;
     // The result a diagnostic record's SQLSTATE stands for: kConnectionLost, kTimedOut or kFailure.
     static int32_t ClassifySQLState(const std::u16string& state);
+    struct DiagnosticRecord
+    {
+        std::u16string state;
+        int32_t native = 0;
+    };
+    // The result the records of one failure stand for, in their order: a later record that says more than a
+    // plain failure overrides an earlier one. With lockWaitCodes, the embedded database's native busy and
+    // locked codes count as a time-out.
+    static int32_t ClassifyDiagnostics(const std::vector<DiagnosticRecord>& records, bool lockWaitCodes);
 
 private:
     struct BoundValue;

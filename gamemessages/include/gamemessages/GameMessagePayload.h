@@ -100,14 +100,13 @@ public:
         return true;
     }
 
-    // A vector of numbers or ids made for its whole count before its elements are read in place: the count
-    // may not pass the unread bits (so a hostile one allocates nothing), and a cut list answers false with
-    // the elements that did not arrive left 0.
+    // A vector of numbers or ids made for its whole count before its elements are read in place. The unread
+    // bits must hold every element first, so a list cut short fails with nothing read or allocated.
     template <typename CountT, typename T> static bool ReadVectorFilled(BitStream& s, std::vector<T>& v)
     {
         static_assert(std::is_arithmetic_v<T>);
         CountT count = 0;
-        if (!s.Read(count) || !HasRoomFor(s, count, 1))
+        if (!s.Read(count) || !HasRoomFor(s, count, 8 * sizeof(T)))
             return false;
         v.assign(count, T{});
         for (CountT i = 0; i < count; ++i)

@@ -80,7 +80,7 @@ void EffectsDataCache::ReadMotion(EffectEntry& entry) const
     {
         return;
     }
-    const auto motion = mReader.ReadRow(u"MotionFX", u"id", entry.motionID);
+    const auto motion = mReader.ReadFirstRow(u"MotionFX", u"id", entry.motionID);
     if (motion == nullptr)
     {
         return;
@@ -106,7 +106,7 @@ void EffectsDataCache::ReadRender(const TMapTableColumns* row, EffectEntry& entr
     {
         return;
     }
-    const auto mapping = mReader.ReadRow(u"mapRenderEffects", u"id", renderType);
+    const auto mapping = mReader.ReadFirstRow(u"mapRenderEffects", u"id", renderType);
     GetDBValueInt32(mapping.get(), u"mapRenderEffects", u"gameID", entry.renderEffectGameID);
     if (entry.renderEffectGameID >= kRenderEffectLimit)
     {
@@ -142,7 +142,7 @@ void EffectsDataCache::ReadRender(const TMapTableColumns* row, EffectEntry& entr
     GetDBValueInt32(row, kTable, u"renderShaderVal", shader);
     if (shader != -1)
     {
-        const auto shaderRow = mReader.ReadRow(u"mapShaders", u"id", shader);
+        const auto shaderRow = mReader.ReadFirstRow(u"mapShaders", u"id", shader);
         GetDBValueInt32(shaderRow.get(), u"mapShaders", u"gameValue", entry.shaderGameValue);
     }
 }

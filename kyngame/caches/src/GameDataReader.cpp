@@ -21,3 +21,11 @@ GameDataReader::ReadRow(const std::u16string& table, const std::u16string& keyCo
     }
     return rows.begin()->second;
 }
+
+std::shared_ptr<const TMapTableColumns>
+GameDataReader::ReadFirstRow(const std::u16string& table, const std::u16string& keyColumn, int32_t key) const
+{
+    std::shared_ptr<const TMapTableColumns> row;
+    mService->GetFirstObject(table, keyColumn, false, key, row);
+    return row;
+}

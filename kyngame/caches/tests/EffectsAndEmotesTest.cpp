@@ -1,9 +1,9 @@
 #include "CacheTestData.h"
 
 #include "client/KYNTranslator.h"
+#include "kyngame/DataCacheRegistry.h"
 #include "kyngame/EffectsDataCache.h"
 #include "kyngame/EmoteDataCache.h"
-#include "kyngame/DataCacheRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,19 @@ TEST_F(EffectsDataCacheTest, ListsByTypeInCodeUnitOrderThenRowOrder)
 
 TEST_F(EffectsDataCacheTest, UnknownIdKeepsAnEmptyListWithoutAskingAgain)
 {
-    EXPECT_TRUE(effects.getEffects(42).empty());
-    data.service.DeleteDataCache();
-    EXPECT_TRUE(effects.getEffects(42).empty());
-    EXPECT_EQ(effects.getEffects(5).size(), 0u); // not read before: now there is no game data
+    EXPECT_TRUE(effects.getEffects(1).empty());
+    // The game data changes under the cache: effect 1 now has a row, which only a new request would find.
+    data.config.stored.SetWString(u"DBFILE", kSampleData);
+    KYNDataCacheService::Environment environment;
+    environment.table = &data.table;
+    environment.exitProcess = [](int) {};
+    ASSERT_TRUE(data.service.CreateDataCache(environment));
+    ASSERT_FALSE(EffectsDataCache(data.reader).getEffects(1).empty());
+    EXPECT_TRUE(effects.getEffects(1).empty());
 }
 
+// The fixture's "mapShaders" and "MotionFX" call their key columns "shaderID" and "fxID": the one-row
+// lookups go by the key's value, not by the column's name.
 TEST_F(EffectsDataCacheTest, RenderValuesAndColours)
 {
     const struct

@@ -209,16 +209,26 @@ TMapMappedObjects::const_iterator KYNDataCache::FindFirstMatch(const TMapMappedO
 const TMapTableColumns* KYNDataCache::GetFirstObject(const std::u16string& table, bool reload,
                                                      const KynNamedValue& key)
 {
+    // The table keeps the row alive while it stays cached.
+    return GetFirstShared(table, reload, key).get();
+}
+
+std::shared_ptr<TMapTableColumns> KYNDataCache::GetFirstShared(const std::u16string& table, bool reload,
+                                                               const KynNamedValue& key)
+{
     GetPerfProfiler().PushScope("KYNDataCache::GetFirstObject");
     if (reload)
     {
         LoadTable(table);
     }
-    const TMapTableColumns* row = nullptr;
+    std::shared_ptr<TMapTableColumns> row;
     if (const TMapMappedObjects* rows = FindTable(table))
     {
         const auto at = FindFirstMatch(*rows, key);
-        row = at == rows->end() ? nullptr : at->second.get();
+        if (at != rows->end())
+        {
+            row = at->second;
+        }
     }
     GetPerfProfiler().PopScope();
     return row;

@@ -93,6 +93,20 @@ bool KYNDataCacheService::GetFirstObject(const std::u16string& table, const std:
     return true;
 }
 
+bool KYNDataCacheService::GetFirstObject(const std::u16string& table, const std::u16string& keyColumn,
+                                         bool reload, int32_t key,
+                                         std::shared_ptr<const TMapTableColumns>& row)
+{
+    ScopedDataCacheLock hold(mLock);
+    row.reset();
+    if (mCache == nullptr)
+    {
+        return false;
+    }
+    row = mCache->GetFirstShared(table, reload, RequestKey(keyColumn, key));
+    return true;
+}
+
 bool KYNDataCacheService::GetObjects(const std::u16string& table, const std::u16string& keyColumn,
                                      int32_t key, bool reload, TMapMappedObjects& objects)
 {

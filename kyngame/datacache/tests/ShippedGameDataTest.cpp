@@ -453,7 +453,8 @@ TEST_F(ShippedGameDataTest, ASkillAMissionLootAnEmoteAndAProperty)
     }
 }
 
-TEST(ShippedDefaultConfiguration, HoldsTheGameDataLogin)
+// A password in the shipped defaults would be one secret for every installation, readable by anyone.
+TEST(ShippedDefaultConfiguration, HoldsNoGameDataPassword)
 {
     std::ifstream file("../../../kyn.cfg.default");
     ASSERT_TRUE(file.good());
@@ -466,7 +467,8 @@ TEST(ShippedDefaultConfiguration, HoldsTheGameDataLogin)
             settings.ParseText(std::u16string(line.begin(), line.end()).c_str());
         }
     }
-    EXPECT_TRUE(settings.GetWString(u"DATACACHEPASSWORD") == u"kite?MOV3");
+    EXPECT_TRUE(settings.HasKey(u"DATACACHEPASSWORD"));
+    EXPECT_TRUE(settings.GetWString(u"DATACACHEPASSWORD").empty());
 }
 
 } // namespace

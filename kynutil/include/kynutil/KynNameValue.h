@@ -215,7 +215,7 @@ std::vector<uint8_t> KynNameValue::IteratorBase<MapT, IterT>::GetBlob() const
 template <typename MapT, typename IterT>
 std::u16string KynNameValue::IteratorBase<MapT, IterT>::GetValueText(bool withType) const
 {
-    const std::u16string text = mAt->second.ToString();
+    const std::u16string text = mAt->second.ToWString();
     if (!withType)
         return text;
     std::u16string out;

@@ -77,7 +77,8 @@ public:
     bool GetString(std::string& out) const;
     bool GetWString(std::u16string& out) const;
     bool GetBlob(std::vector<uint8_t>& out) const;
-    bool GetBlob(const uint8_t*& bytes, size_t& count) const;
+    // The stored bytes and their count; valid while the value is unchanged. False for any other kind.
+    bool GetBlobData(const void*& bytes, int32_t& count) const;
     // The stored characters of a narrow or a wide string, all of them (also past a zero), terminated; valid
     // while the value is unchanged. False for any other kind.
     bool GetNarrowData(const char*& text) const;
@@ -97,10 +98,12 @@ public:
 
     // The value as text: numbers in decimal (floats with six significant digits), strings as they are, blobs
     // as Base64, none and unset empty.
-    std::u16string ToString() const;
+    std::u16string ToWString() const;
     // Parses text as the kind of the internal tag; text that does not read gives 0 of that kind.
-    void FromText(int32_t tag, const std::u16string& text);
-    size_t SizeInBytes() const;
+    void FromWString(int32_t tag, const std::u16string& text);
+    // The bytes the value holds: 1, 4 or 8 for numbers, the count for narrow text and blobs, twice the
+    // character count for wide text, 0 for none and unset.
+    int32_t GetByteSize() const;
 
     bool operator==(const KynTypedValue& other) const;
     bool operator!=(const KynTypedValue& other) const { return !(*this == other); }

@@ -27,6 +27,11 @@ public:
     // The first of those rows, or null.
     std::shared_ptr<const TMapTableColumns> ReadRow(const std::u16string& table,
                                                     const std::u16string& keyColumn, int32_t key) const;
+    // The one row of a key as the game-object interface answers it (the first row of the table for kNoKey):
+    // the key matches the row key's type and value whatever the table's key column is called, so keyColumn
+    // names only the usual one. Null when there is no cache or no such row.
+    std::shared_ptr<const TMapTableColumns> ReadFirstRow(const std::u16string& table,
+                                                         const std::u16string& keyColumn, int32_t key) const;
 
 private:
     KYNDataCacheService* mService;

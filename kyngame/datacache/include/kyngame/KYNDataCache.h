@@ -63,6 +63,9 @@ public:
     // The row stays valid while its table stays cached.
     const TMapTableColumns* GetFirstObject(const std::u16string& table, bool reload,
                                            const KynNamedValue& key);
+    // The same row, shared, so that it outlives a reload of its table.
+    std::shared_ptr<TMapTableColumns> GetFirstShared(const std::u16string& table, bool reload,
+                                                     const KynNamedValue& key);
     // Every row (no-key value), or the run of rows from the one GetFirstObject would answer whose keys equal
     // the key by name, type and value. The result shares the cache's rows.
     TMapMappedObjects GetObjects(const std::u16string& table, bool reload, const KynNamedValue& key);

@@ -50,6 +50,9 @@ public:
     // whatever column it names. False when there is no cache.
     bool GetFirstObject(const std::u16string& table, const std::u16string& keyColumn, bool reload,
                         int32_t key, const TMapTableColumns*& row);
+    // The same row, shared, so that it stays valid once the lock is released.
+    bool GetFirstObject(const std::u16string& table, const std::u16string& keyColumn, bool reload,
+                        int32_t key, std::shared_ptr<const TMapTableColumns>& row);
     // Every row of the key (every row for kNoKey), the key's column name compared too. False when there is no
     // cache; objects is emptied first.
     bool GetObjects(const std::u16string& table, const std::u16string& keyColumn, int32_t key, bool reload,
