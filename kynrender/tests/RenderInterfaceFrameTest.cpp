@@ -2,11 +2,14 @@
 
 #include "kynrender/RenderConfigurationChangedMsg.h"
 #include "kynrender/RenderDumpAllMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10013.h"
 #include "kynrender/RenderMsg10014.h"
 #include "kynrender/RenderMsg10032.h"
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderMsg10043.h"
+#include "kynrender/RenderMsg10044.h"
+#include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10066.h"
 
 #include "gamemessages/GameMsgWrapper.h"
@@ -283,6 +286,55 @@ TEST(RenderInterfaceFrame, WindowedSizeChangeMovesTheWindow)
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                 [](const WindowMessage& m)
                                 { return m.message == WindowMessage::kExitSizeMove; }));
+    }
+    window.Destroy();
+}
+
+// In a window a frame that would show the window's picture again is left out, but a fade that runs changes
+// the picture each frame, and a command sent (not posted) changes it once; a question changes nothing.
+TEST(RenderInterfaceFrame, AWindowRedrawsWhileAFadeRunsAndAfterASentCommand)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    SDLWindow window;
+    SDLWindow::Geometry geometry;
+    geometry.style = SDLWindow::Style::Borderless;
+    ASSERT_TRUE(window.Create("render", geometry, 8, 8));
+    {
+        RenderInterfaceRig rig;
+        rig.setup.window = &window;
+        rig.Start();
+        // No scene: nothing but the UI, which answers that it did not change.
+        RenderMsg10043 off;
+        off.flushPipe = false;
+        rig.Send(off);
+        rig.Frame();
+        rig.Frame();
+        const uint64_t shown = rig.recorder->GetPresentCount();
+        rig.Frame();
+        ASSERT_EQ(rig.recorder->GetPresentCount(), shown);
+
+        RenderGetScreenSizeMsg size;
+        rig.Send(size);
+        rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown) << "a question";
+        RenderMsg10044 kind;
+        kind.shaderType = 38;
+        kind.enabled = false;
+        rig.Send(kind);
+        rig.Frame();
+        rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown + 1) << "a sent command";
+
+        auto fade = RenderMsg10045::Create();
+        fade->startColor = NiColorA(0, 0, 0, 1);
+        fade->endColor = NiColorA(0, 0, 0, 0);
+        fade->fadeDuration = 60.0f;
+        rig.Post(1.0f, std::move(fade));
+        for (int i = 0; i < 3; ++i)
+            rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown + 4) << "a running fade";
     }
     window.Destroy();
 }
