@@ -661,11 +661,8 @@ void RenderManager::RenderScene()
     RenderSkyDome();
     RenderPassAllKinds(4, m_camera);
     RenderPassAllKinds(8, m_camera);
-    // Fog comes back as the scene has it: a scene without fog (the fog message or render mode 5) stays so
-    // after the sky dome.
-    uint32_t fogEnable = 1;
-    m_baseStates->GetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
-    m_fogOnStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
+    // Fog comes back on whatever the scene's states say: with fog switched off (the fog message or render
+    // mode 5) only what is drawn up to the sky dome goes unfogged.
     m_renderer->ApplyRenderStateGroup(m_fogOnStates);
     if (m_featureEnabled.test(FEATURE_IMPOSTERS))
     {
