@@ -267,15 +267,17 @@ void RenderManager::SetShaderRadii(const KynNameValue& configuration)
     {
         return;
     }
-    if (configuration.GetType(u"R_SHADER_RADII0") != 0)
+    // The set holds what the configuration files hold: a key missing from it would read as 0, a distance
+    // that puts every geometry at its farthest level of detail, so the distance in use stays.
+    if (configuration.HasKey(u"R_SHADER_RADII0"))
     {
         m_shaderManager->nearRadius = configuration.GetFloat(u"R_SHADER_RADII0");
     }
-    if (configuration.GetType(u"R_SHADER_RADII1") != 0)
+    if (configuration.HasKey(u"R_SHADER_RADII1"))
     {
         m_shaderManager->farRadius = configuration.GetFloat(u"R_SHADER_RADII1");
     }
-    if (configuration.GetType(u"R_LOD_DISTANCE_SKEW") != 0)
+    if (configuration.HasKey(u"R_LOD_DISTANCE_SKEW"))
     {
         m_shaderManager->SetLodDistanceSkew(configuration.GetFloat(u"R_LOD_DISTANCE_SKEW"));
     }

@@ -11,6 +11,8 @@
 #include "kynrender/RenderMsg10044.h"
 #include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10066.h"
+#include "kynrender/ShaderCommon.h"
+#include "kynrender/ShaderManager.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetGMLevel.h"
@@ -251,6 +253,30 @@ TEST(RenderInterfaceFrame, FullScreenSizeChangeTellsTerrainScreenUIAndCamera)
     EXPECT_EQ(render.GetRequestedWidth(), 1280u);
     EXPECT_EQ(render.GetBackBufferWidth(), 1280u);
     EXPECT_EQ(render.GetBackBufferHeight(), 720u);
+}
+
+// A configuration change hands the LOD distances and their skew to the shader kinds; a set that does not
+// hold them keeps the ones in use (reading them anyway would give distances of 0: every geometry at its
+// farthest level of detail).
+TEST(RenderInterfaceFrame, AConfigurationChangeSetsTheShaderRadiiItHolds)
+{
+    RenderInterfaceRig rig;
+    KYNRenderInterface& render = rig.Start();
+    ShaderManager& shaders = render.GetRenderManager()->GetShaderManager();
+    RenderConfigurationChangedMsg radii;
+    radii.cfgData.SetFloat(u"R_SHADER_RADII0", 40.0f);
+    radii.cfgData.SetFloat(u"R_SHADER_RADII1", 90.0f);
+    radii.cfgData.SetFloat(u"R_LOD_DISTANCE_SKEW", 2.5f);
+    rig.Send(radii);
+    EXPECT_EQ(shaders.nearRadius, 40.0f);
+    EXPECT_EQ(shaders.farRadius, 90.0f);
+    EXPECT_EQ(shaders.GetKind(38)->lodDistanceSkew, 2.5f);
+    RenderConfigurationChangedMsg other;
+    other.cfgData.SetUInt32(u"VSYNC", 0u);
+    rig.Send(other);
+    EXPECT_EQ(shaders.nearRadius, 40.0f);
+    EXPECT_EQ(shaders.farRadius, 90.0f);
+    EXPECT_EQ(shaders.GetKind(38)->lodDistanceSkew, 2.5f);
 }
 
 // In a window a size change moves the window to the desktop's origin at the new outer size and leaves the
