@@ -411,6 +411,8 @@ void RenderManager::OnScreenResize(int32_t width, int32_t height)
 {
     if (width > 0 && height > 0)
     {
+        // The pick ray is cast through this size: kept at the size the manager was made with, a pick after a
+        // resize would read the cursor on the old screen and find what lies under another point.
         m_screenWidth = width;
         m_screenHeight = height;
         m_shaderManager->OnScreenResize(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
