@@ -7,3 +7,10 @@ void KVCuller::Process(const NiCamera* pkCamera, NiAVObject* pkScene, NiVisibleA
     RenderProfileScope kScope("KVCuller::Process");
     NiCullingProcess::Process(pkCamera, pkScene, pkVisibleSet);
 }
+
+void KVCuller::ProcessKept(const NiCamera* pkCamera, NiAVObject* pkRoot, NiVisibleArray* pkVisibleSet,
+                           NiKeptCull& kKept)
+{
+    RenderProfileScope kScope("KVCuller::Process");
+    NiCullingProcess::ProcessKept(pkCamera, pkRoot, pkVisibleSet, kKept);
+}

@@ -3,6 +3,7 @@
 #include "RenderProfileScope.h"
 #include "kynrender/AudioDebugPages.h"
 #include "kynrender/DebugTextWindow.h"
+#include "kynrender/FullScreenEffects.h"
 #include "kynrender/GlomManager.h"
 #include "kynrender/OffscreenRenderer.h"
 #include "kynrender/RenderAddObjectMsg.h"
@@ -26,6 +27,7 @@
 #include "kynrender/RenderMsg10049.h"
 #include "kynrender/RenderMsg10050.h"
 #include "kynrender/RenderMsg10051.h"
+#include "kynrender/RenderMsg10057.h"
 #include "kynrender/RenderMsg10058.h"
 #include "kynrender/RenderMsg10059.h"
 #include "kynrender/RenderMsg10060.h"
@@ -119,6 +121,28 @@ constexpr int32_t kScrollAreaHeight = 24;
 constexpr int32_t kScrollStep = 60;
 constexpr float kBackdropAlpha = 0.6f;
 constexpr uint32_t kTargetedTextClearMode = NiRenderer::CLEAR_ALL;
+
+// Messages that only read an answer: they change nothing a frame shows, so the window's last picture stays
+// right after them. Every other message, sent or posted, may change the picture.
+bool OnlyAsks(uint32_t id)
+{
+    switch (id)
+    {
+    case RenderMsg10015::kID:
+    case RenderMsg10019::kID:
+    case RenderRunPickerMsg::kID:
+    case RenderGetScreenSizeMsg::kID:
+    case RenderGetNumValidDisplayModes::kID:
+    case RenderGetValidDisplayMode::kID:
+    case RenderMsg10049::kID:
+    case RenderMsg10057::kID:
+    case RenderMsg10062::kID:
+    case RenderReqValidScreensizeMsg::kID:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::unique_ptr<NiRenderBackend> CreateGLBackend(SDLWindow* window,
                                                  const KYNRenderInterface::RendererArguments& arguments)
@@ -368,7 +392,7 @@ void KYNRenderInterface::ProcessMessageQueue()
 void KYNRenderInterface::HandlePosted(std::unique_ptr<BaseMessage> message)
 {
     // The pick under the mouse, posted every frame, only asks.
-    if (message->msgID != RenderRunPickerMsg::kID)
+    if (!OnlyAsks(message->msgID))
     {
         ++m_commands;
     }
@@ -448,6 +472,10 @@ void KYNRenderInterface::HandlePosted(std::unique_ptr<BaseMessage> message)
 
 bool KYNRenderInterface::iSendMessage(BaseMessage* message)
 {
+    if (!OnlyAsks(message->msgID))
+    {
+        ++m_commands;
+    }
     switch (RenderMessageRoutes::Sent(message->msgID))
     {
     case RenderRoute::RenderManager:
@@ -824,8 +852,12 @@ bool KYNRenderInterface::FrameNeedsDrawing(const UIPreRender& ui)
     // The world's scene draws every frame it is shown: its objects, animations, effects and the textures
     // drawn for it change it in more places than one count could follow.
     const bool sceneShown = m_renderManager && (m_flushPipe || m_renderManager->GetCamera() != nullptr);
-    frame.changing = ui.changing || sceneShown || m_debugShowFlags != 0 || IsShowingAudioGraphics() ||
-                     m_screenshotRequested || !m_screenStrings.empty() || !m_targetedStrings.empty();
+    // A running fade, look-up or blur changes the picture each frame by itself, once asked for.
+    const FullScreenEffects* effects = m_renderManager ? m_renderManager->GetFullScreenEffects() : nullptr;
+    const bool effectsRunning = effects != nullptr && (effects->IsActive() || effects->IsFadeActive());
+    frame.changing = ui.changing || sceneShown || effectsRunning || m_debugShowFlags != 0 ||
+                     IsShowingAudioGraphics() || m_screenshotRequested || !m_screenStrings.empty() ||
+                     !m_targetedStrings.empty();
     frame.exposed = m_setup.window->TakeExposed();
     if (frame.exposed)
     {

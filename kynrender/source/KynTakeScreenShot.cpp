@@ -6,6 +6,7 @@
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNUserFolder.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiImageFile.h"
 #include "platform/engine/NiRenderer.h"
@@ -60,15 +61,23 @@ std::string KynTakeScreenShot::GetCandidateName(const std::string& folder, const
                                                 const char* extension)
 {
     char name[kMaxPath];
+    int length = 0;
     if (n == 0)
     {
-        std::snprintf(name, sizeof(name), "%sscreenshot_%04d-%02d-%02d_%02d-%02d-%02d.%s", folder.c_str(),
-                      time.year, time.month, time.day, time.hour, time.minute, time.second, extension);
+        length =
+            std::snprintf(name, sizeof(name), "%sscreenshot_%04d-%02d-%02d_%02d-%02d-%02d.%s", folder.c_str(),
+                          time.year, time.month, time.day, time.hour, time.minute, time.second, extension);
     }
     else
     {
-        std::snprintf(name, sizeof(name), "%sscreenshot_%04d-%02d-%02d_%02d-%02d-%02d_%u.%s", folder.c_str(),
-                      time.year, time.month, time.day, time.hour, time.minute, time.second, n, extension);
+        length = std::snprintf(name, sizeof(name), "%sscreenshot_%04d-%02d-%02d_%02d-%02d-%02d_%u.%s",
+                               folder.c_str(), time.year, time.month, time.day, time.hour, time.minute,
+                               time.second, n, extension);
+    }
+    // A cut name would lose its counter (every candidate the same) or its extension.
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(name))
+    {
+        return {};
     }
     return name;
 }
@@ -137,6 +146,13 @@ bool KynTakeScreenShot::TakeScreenShot(NiRenderer* renderer)
     for (uint32_t n = 0;; ++n)
     {
         path = GetCandidateName(folder, time, n, extension);
+        if (path.empty())
+        {
+            GetKynLogger().LogNarrow("Screenshot not taken: its name in \"" + folder + "\" is longer than " +
+                                         std::to_string(kMaxPath - 1) + " characters",
+                                     3);
+            return false;
+        }
         if (!std::filesystem::exists(path, error))
         {
             break;

@@ -267,15 +267,17 @@ void RenderManager::SetShaderRadii(const KynNameValue& configuration)
     {
         return;
     }
-    if (configuration.GetType(u"R_SHADER_RADII0") != 0)
+    // The set holds what the configuration files hold: a key missing from it would read as 0, a distance
+    // that puts every geometry at its farthest level of detail, so the distance in use stays.
+    if (configuration.HasKey(u"R_SHADER_RADII0"))
     {
         m_shaderManager->nearRadius = configuration.GetFloat(u"R_SHADER_RADII0");
     }
-    if (configuration.GetType(u"R_SHADER_RADII1") != 0)
+    if (configuration.HasKey(u"R_SHADER_RADII1"))
     {
         m_shaderManager->farRadius = configuration.GetFloat(u"R_SHADER_RADII1");
     }
-    if (configuration.GetType(u"R_LOD_DISTANCE_SKEW") != 0)
+    if (configuration.HasKey(u"R_LOD_DISTANCE_SKEW"))
     {
         m_shaderManager->SetLodDistanceSkew(configuration.GetFloat(u"R_LOD_DISTANCE_SKEW"));
     }
@@ -409,6 +411,8 @@ void RenderManager::OnScreenResize(int32_t width, int32_t height)
 {
     if (width > 0 && height > 0)
     {
+        // The pick ray is cast through this size: kept at the size the manager was made with, a pick after a
+        // resize would read the cursor on the old screen and find what lies under another point.
         m_screenWidth = width;
         m_screenHeight = height;
         m_shaderManager->OnScreenResize(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
@@ -661,11 +665,8 @@ void RenderManager::RenderScene()
     RenderSkyDome();
     RenderPassAllKinds(4, m_camera);
     RenderPassAllKinds(8, m_camera);
-    // Fog comes back as the scene has it: a scene without fog (the fog message or render mode 5) stays so
-    // after the sky dome.
-    uint32_t fogEnable = 1;
-    m_baseStates->GetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
-    m_fogOnStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
+    // Fog comes back on whatever the scene's states say: with fog switched off (the fog message or render
+    // mode 5) only what is drawn up to the sky dome goes unfogged.
     m_renderer->ApplyRenderStateGroup(m_fogOnStates);
     if (m_featureEnabled.test(FEATURE_IMPOSTERS))
     {

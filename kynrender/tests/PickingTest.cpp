@@ -159,6 +159,56 @@ TEST_F(PickingTest, OnlyNodesDrawnInTheLastFrameOrFlaggedArePickable)
     EXPECT_EQ(Pick(5, 0).pickedNode, hidden);
 }
 
+// What the last frame's cull drew decides, not what the ray meets: before any frame nothing is pickable, a
+// frame looking away leaves both squares undrawn, and only a frame that draws them makes them pickable.
+TEST_F(PickingTest, APickFollowsTheLastFramesCull)
+{
+    gameObjects.rows = {{38, 1, u"plain"}};
+    Make();
+    manager->SetActiveEnvironment(1);
+    manager->SetCamera(camera);
+    NiNodePtr near = Square("near", 10.0f, 5, 0, false);
+    NiNodePtr far = Square("far", 12.0f, 5, 0, false);
+    for (NiNode* node : std::initializer_list<NiNode*>{near, far})
+        ShaderObjectData::Get(node)->SetExcludedInRestrictedMode(false);
+    EXPECT_EQ(Pick(5, 0).pickedNode, nullptr);
+    EXPECT_EQ(DrawFrame().size(), 2u);
+    EXPECT_EQ(Pick(5, 0).pickedNode, near);
+
+    NiMatrix3 away;
+    away.MakeZRotation(3.14159265f);
+    camera->SetRotate(away);
+    camera->Update(0.0f);
+    EXPECT_EQ(DrawFrame().size(), 0u);
+    camera->SetRotate(NiMatrix3::IDENTITY);
+    camera->Update(0.0f);
+    EXPECT_EQ(Pick(5, 0).pickedNode, nullptr);
+    DrawFrame();
+    EXPECT_EQ(Pick(5, 0).pickedNode, near);
+}
+
+// The pick ray is cast through the screen as it is now: after a resize the cursor's pixel is read on the new
+// size, or the player would pick what lies under another point of the picture.
+TEST_F(PickingTest, AfterAResizeTheCursorIsReadOnTheNewScreen)
+{
+    NiNodePtr centre = Square("centre", 10.0f, 5);
+    // A square up and to the left of the centre, where pixel (320, 240) lies on a 1280 x 960 screen (the
+    // camera's up is +y, its right +z).
+    NiNodePtr corner = MakeNode("corner", 10.0f);
+    corner->SetTranslate(0.0f, 5.0f, -5.0f);
+    corner->Update(0.0f);
+    RenderAddObjectMsg add;
+    add.shaderType = 38;
+    add.node = corner;
+    add.renderEnvironment = 1;
+    add.pickListType = 5;
+    manager->iSendMessage(&add);
+    ShaderObjectData::Get(corner)->SetCulledThisFrame(true);
+    EXPECT_EQ(Pick(5, 0).pickedNode, centre);
+    manager->OnScreenResize(1280, 960);
+    EXPECT_EQ(Pick(5, 0).pickedNode, corner);
+}
+
 TEST_F(PickingTest, EachReplyModeAnswersWhereItShould)
 {
     NiNodePtr node = Square("crate", 10.0f, 2, 77);

@@ -2,12 +2,17 @@
 
 #include "kynrender/RenderConfigurationChangedMsg.h"
 #include "kynrender/RenderDumpAllMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10013.h"
 #include "kynrender/RenderMsg10014.h"
 #include "kynrender/RenderMsg10032.h"
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderMsg10043.h"
+#include "kynrender/RenderMsg10044.h"
+#include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10066.h"
+#include "kynrender/ShaderCommon.h"
+#include "kynrender/ShaderManager.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetGMLevel.h"
@@ -250,6 +255,30 @@ TEST(RenderInterfaceFrame, FullScreenSizeChangeTellsTerrainScreenUIAndCamera)
     EXPECT_EQ(render.GetBackBufferHeight(), 720u);
 }
 
+// A configuration change hands the LOD distances and their skew to the shader kinds; a set that does not
+// hold them keeps the ones in use (reading them anyway would give distances of 0: every geometry at its
+// farthest level of detail).
+TEST(RenderInterfaceFrame, AConfigurationChangeSetsTheShaderRadiiItHolds)
+{
+    RenderInterfaceRig rig;
+    KYNRenderInterface& render = rig.Start();
+    ShaderManager& shaders = render.GetRenderManager()->GetShaderManager();
+    RenderConfigurationChangedMsg radii;
+    radii.cfgData.SetFloat(u"R_SHADER_RADII0", 40.0f);
+    radii.cfgData.SetFloat(u"R_SHADER_RADII1", 90.0f);
+    radii.cfgData.SetFloat(u"R_LOD_DISTANCE_SKEW", 2.5f);
+    rig.Send(radii);
+    EXPECT_EQ(shaders.nearRadius, 40.0f);
+    EXPECT_EQ(shaders.farRadius, 90.0f);
+    EXPECT_EQ(shaders.GetKind(38)->lodDistanceSkew, 2.5f);
+    RenderConfigurationChangedMsg other;
+    other.cfgData.SetUInt32(u"VSYNC", 0u);
+    rig.Send(other);
+    EXPECT_EQ(shaders.nearRadius, 40.0f);
+    EXPECT_EQ(shaders.farRadius, 90.0f);
+    EXPECT_EQ(shaders.GetKind(38)->lodDistanceSkew, 2.5f);
+}
+
 // In a window a size change moves the window to the desktop's origin at the new outer size and leaves the
 // screen's resize to the client, which reads the end of the move.
 TEST(RenderInterfaceFrame, WindowedSizeChangeMovesTheWindow)
@@ -283,6 +312,55 @@ TEST(RenderInterfaceFrame, WindowedSizeChangeMovesTheWindow)
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                 [](const WindowMessage& m)
                                 { return m.message == WindowMessage::kExitSizeMove; }));
+    }
+    window.Destroy();
+}
+
+// In a window a frame that would show the window's picture again is left out, but a fade that runs changes
+// the picture each frame, and a command sent (not posted) changes it once; a question changes nothing.
+TEST(RenderInterfaceFrame, AWindowRedrawsWhileAFadeRunsAndAfterASentCommand)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    SDLWindow window;
+    SDLWindow::Geometry geometry;
+    geometry.style = SDLWindow::Style::Borderless;
+    ASSERT_TRUE(window.Create("render", geometry, 8, 8));
+    {
+        RenderInterfaceRig rig;
+        rig.setup.window = &window;
+        rig.Start();
+        // No scene: nothing but the UI, which answers that it did not change.
+        RenderMsg10043 off;
+        off.flushPipe = false;
+        rig.Send(off);
+        rig.Frame();
+        rig.Frame();
+        const uint64_t shown = rig.recorder->GetPresentCount();
+        rig.Frame();
+        ASSERT_EQ(rig.recorder->GetPresentCount(), shown);
+
+        RenderGetScreenSizeMsg size;
+        rig.Send(size);
+        rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown) << "a question";
+        RenderMsg10044 kind;
+        kind.shaderType = 38;
+        kind.enabled = false;
+        rig.Send(kind);
+        rig.Frame();
+        rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown + 1) << "a sent command";
+
+        auto fade = RenderMsg10045::Create();
+        fade->startColor = NiColorA(0, 0, 0, 1);
+        fade->endColor = NiColorA(0, 0, 0, 0);
+        fade->fadeDuration = 60.0f;
+        rig.Post(1.0f, std::move(fade));
+        for (int i = 0; i < 3; ++i)
+            rig.Frame();
+        EXPECT_EQ(rig.recorder->GetPresentCount(), shown + 4) << "a running fade";
     }
     window.Destroy();
 }

@@ -23,6 +23,7 @@
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderReqValidScreensizeMsg.h"
 #include "kynrender/ResizeScreenMsg.h"
+#include "kynrender/ShaderObjectData.h"
 
 #include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiSourceTexture.h"
@@ -116,8 +117,20 @@ TEST(RenderInterfaceMessages, EveryIdIsAnsweredOnBothPaths)
         EXPECT_EQ(render.GetTargetedStrings().size(), 1u);
         rig.Frame();
         // A send of an add does nothing: it reaches the pipe only when posted.
+        NiNodePtr node = new NiNode;
         RenderAddObjectMsg add;
+        add.shaderType = 38;
+        add.node = node;
+        add.renderEnvironment = 1;
         EXPECT_TRUE(rig.Send(add));
+        EXPECT_EQ(ShaderObjectData::Get(node), nullptr);
+        auto posted = RenderAddObjectMsg::Create();
+        posted->shaderType = 38;
+        posted->node = node;
+        posted->renderEnvironment = 1;
+        rig.Post(1.0f, std::move(posted));
+        render.ProcessMessageQueue();
+        EXPECT_EQ(ShaderObjectData::Get(node) != nullptr, withRenderer);
     }
 }
 

@@ -199,10 +199,12 @@ TEST_F(RenderManagerTest, AFrameDrawsItsPassesInOrderWithTheSkyDomeNeverFogged)
     EXPECT_TRUE(plain->GetCulledThisFrame());
     EXPECT_FALSE(behind->GetCulledThisFrame());
 
-    // With fog switched off by render mode 5 or by the fog message no pass is fogged, after the sky dome too.
-    std::vector<Drawn> clear = fogged;
-    for (Drawn& drawn : clear)
-        drawn.fogged = false;
+    // With fog switched off by render mode 5 or by the fog message the passes up to the sky dome are drawn
+    // without fog; fog is switched on again after the dome whatever the scene's states hold.
+    const std::vector<Drawn> clear = {{"opaque", false},    {"ffPlain", false}, {"ffEdge", false},
+                                      {"alphaTest", false}, {"sky", false},     {"forced4", false},
+                                      {"forced8", false},   {"blended", true},  {"ffGlass", true},
+                                      {"clouds", true},     {"quad", true}};
     RenderMsg10034 noFog;
     noFog.mode = 5;
     noFog.value = true;

@@ -5,8 +5,10 @@
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10066.h"
 
+#include "client/KYNUserFolder.h"
 #include "kyngame/DebugStringTable.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiDDSReader.h"
 #include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiImageDecoder.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -61,6 +64,11 @@ TEST(ScreenShotNames, TheFormatsTheirExtensionsAndTheCandidates)
               "shots/screenshot_2008-01-02_03-04-05.png");
     EXPECT_EQ(KynTakeScreenShot::GetCandidateName("shots/", kSecond, 12, "bmp"),
               "shots/screenshot_2008-01-02_03-04-05_12.bmp");
+    // A path of 259 characters is formed; one more would be cut, and a cut name is no candidate.
+    const std::string name = "screenshot_2008-01-02_03-04-05_1.png";
+    const std::string fits(259 - name.size(), 'a');
+    EXPECT_EQ(KynTakeScreenShot::GetCandidateName(fits, kSecond, 1, "png"), fits + name);
+    EXPECT_EQ(KynTakeScreenShot::GetCandidateName(fits + "a", kSecond, 1, "png"), "");
 }
 
 // The input action and the end-of-frame request through the render interface, on the recording renderer.
@@ -105,6 +113,73 @@ TEST(ScreenShotAction, ThreeInOneSecondAreNumberedAndFormatTwoIsRefused)
     EXPECT_TRUE(std::filesystem::exists(dumped));
     EXPECT_EQ(DebugStringTable::Get().count(u"perfDumpSS"), 0u);
     std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+// Points the user's application-data folder somewhere of the test's own while it lives.
+class AppDataFolder
+{
+public:
+    explicit AppDataFolder(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            m_old = old;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~AppDataFolder()
+    {
+        if (m_old)
+            ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+} // namespace
+
+// The folder the client made at start-up is where the player's screenshots go, not beside it.
+TEST(ScreenShotAction, TheDefaultFolderIsTheUserScreenshotFolder)
+{
+    const std::filesystem::path appData = MakeFolder("kynrender-screenshot appdata \xc3\xa9");
+    AppDataFolder pointed(appData);
+    ASSERT_TRUE(KYNUserFolder::CreateUserFolders(appData.string()));
+    RenderInterfaceRig rig;
+    rig.setup.screenshotSources.localTime = [] { return kSecond; };
+    rig.Config().SetInt32(u"SCREENSHOT_FORMAT", 3);
+    KYNRenderInterface& render = rig.Start();
+    rig.Frame();
+    render.VirtualActionPressed(KYNRenderInterface::kActionTakeScreenshot, false);
+    const std::filesystem::path screenshots = appData / "Korvane" / "Tessar" / "Screenshots";
+    EXPECT_EQ(Names(screenshots), std::vector<std::string>{"screenshot_2008-01-02_03-04-05.png"});
+    EXPECT_EQ(Names(screenshots.parent_path()), (std::vector<std::string>{"Log Files", "Screenshots"}));
+    std::filesystem::remove_all(appData);
+}
+
+// In a folder so deep that the names are cut, every candidate would be the same taken name.
+TEST(ScreenShotAction, ANameTooLongForThePathIsRefusedAndLogged)
+{
+    const std::filesystem::path base = MakeFolder("kynrender-screenshots-deep");
+    const std::string prefix = base.string() + "/";
+    if (prefix.size() >= 200u)
+        GTEST_SKIP() << "the temporary folder's path leaves no room for a folder of 240 characters";
+    const std::string folder = prefix + std::string(240 - prefix.size(), 'd') + "/";
+    std::filesystem::create_directories(folder);
+    const std::string cut = (folder + "screenshot_2008-01-02_03-04-05.png").substr(0, 259);
+    std::ofstream(cut).put('x');
+    RenderInterfaceRig rig;
+    rig.setup.screenshotSources.localTime = [] { return kSecond; };
+    rig.setup.screenshotSources.folder = [&] { return folder; };
+    rig.Config().SetInt32(u"SCREENSHOT_FORMAT", 3);
+    KYNRenderInterface& render = rig.Start();
+    rig.Frame();
+    KynLogCapture::Get().Clear();
+    render.VirtualActionPressed(KYNRenderInterface::kActionTakeScreenshot, false);
+    EXPECT_EQ(Names(folder).size(), 1u);
+    EXPECT_TRUE(KynLogCapture::Get().Contains(u"Screenshot not taken: its name in", 3));
+    std::filesystem::remove_all(base);
 }
 
 namespace

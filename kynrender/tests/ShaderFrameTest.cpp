@@ -199,12 +199,15 @@ TEST_F(ShaderFrame, TheCullFollowsEachEditOfARootsTreeAndEachMoveOfTheRootOrCame
         {"a piece of the other root detached", [&] { always->DetachChild(x); }, {"a", "b", "c", "y"}},
         {"it moved to the first root", [&] { inner->AttachChild(x); }, {"a", "b", "c", "x", "y"}},
         {"it given back", [&] { always->AttachChild(x); }, {"a", "b", "c", "x", "y"}},
-        {"the root moved across the frustum's edge", [&] { framed->SetTranslate(20, 0, 17.5f); },
+        {"the root moved across the frustum's edge",
+         [&] { framed->SetTranslate(20, 0, 17.5f); },
          {"a", "b", "x", "y"}},
         {"the root moved out", [&] { framed->SetTranslate(20, 0, 40); }, {"x", "y"}},
         {"the camera turned towards it", [&] { Turn(-1.1f); }, {"a", "b", "c", "x", "y"}},
         {"the camera turned back", [&] { Turn(0.0f); }, {"x", "y"}},
-        {"the camera moved beside it", [&] { camera->SetTranslate(NiPoint3(0, 0, 40)); }, {"a", "b", "c", "x", "y"}},
+        {"the camera moved beside it",
+         [&] { camera->SetTranslate(NiPoint3(0, 0, 40)); },
+         {"a", "b", "c", "x", "y"}},
     };
     for (const Step& step : steps)
     {
@@ -374,9 +377,9 @@ TEST_F(ShaderFrame, SortOrderByPassAndLevelsOfDetailByDistance)
 }
 
 // The draw order follows every change of what is sorted: a piece moved, the camera moved and turned, pieces
-// hidden and shown, a root added, a fade set and taken off, and pieces at equal distances, which keep the order
-// they came in. Each frame's order is checked against one worked out afresh from the pieces as they stand; a
-// frame like the last draws in the same order.
+// hidden and shown, a root added, a fade set and taken off, and pieces at equal distances, which keep the
+// order they came in. Each frame's order is checked against one worked out afresh from the pieces as they
+// stand; a frame like the last draws in the same order.
 TEST_F(ShaderFrame, TheDrawOrderFollowsEveryChangeOfTheSortedPieces)
 {
     // Wide enough to see every piece from every place the camera takes.
@@ -650,18 +653,21 @@ TEST_F(ShaderFrame, ScreenElementKindsDrawOnlyTheirScreenElements)
     EXPECT_EQ(DrawOrder(*recorder), std::vector<std::string>{"quad"});
 }
 
+// The kinds' frustum cull of their roots is the culler's main use: it is timed under the culler's scope.
 TEST_F(ShaderFrame, TheCullerTimesItselfUnderItsOwnScope)
 {
     NiCameraPtr camera = MakeCamera();
     NiNodePtr root = new NiNode;
     root->AttachChild(MakeSquare("piece", 5));
     Refresh(root);
+    ASSERT_TRUE(Add(root, kPlain));
+    ASSERT_EQ(ShaderObjectData::Get(root)->GetCullMode(), ShaderObjectData::CULL_FRUSTUM);
     PerfProfiler& profiler = GetPerfProfiler();
     profiler.SetEnabled(true);
     profiler.BeginFrame();
-    culler.Process(camera, root, &visible);
+    DrawKind(kPlain, {1}, {1}, camera);
     EXPECT_NE(FindPerfNode(profiler.GetRoot(), "KVCuller::Process", false), nullptr);
+    EXPECT_EQ(DrawOrder(*recorder), std::vector<std::string>{"piece"});
     profiler.SetEnabled(false);
     profiler.BeginFrame();
-    visible.RemoveAll();
 }

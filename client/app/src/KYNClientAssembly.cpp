@@ -175,10 +175,8 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
         KYNRenderInterface::Setup setup;
         setup.window = &mWindow;
         setup.createBackend = mOptions.createRenderBackend;
-        // The build writes the effect sources beside its programs; the client runs from the resource
-        // folder, so the library is found by the build's own path.
-        setup.librarySettings.sourceFolder = KYN_ENGINE_SHADER_FOLDER;
-        setup.librarySettings.precompiledFolder = KYN_ENGINE_SHADER_FOLDER "/precompile";
+        // The effect library is the resource folder's own ("./Shaders", compiled into
+        // "./Shaders/precompile"), the settings' defaults: the client runs inside the resource folder.
         setup.togglePause = [this]
         {
             mClient.SetPaused(!mClient.IsPaused());

@@ -21,7 +21,7 @@ std::string KYNUserFolder::GetLogFolder(const std::string& appDataFolder)
 std::string KYNUserFolder::GetScreenshotFolder(const std::string& appDataFolder)
 {
     std::string folder = GetUserFolder(appDataFolder);
-    return folder.empty() ? folder : folder + "Screenshots";
+    return folder.empty() ? folder : folder + "Screenshots/";
 }
 
 std::string KYNUserFolder::GetCrashReportBaseName(const std::string& appDataFolder)

@@ -200,7 +200,8 @@ private:
     bool m_flushPipe = true;
     bool m_uiSolidFill = true;
     bool m_screenshotRequested = false;
-    // Posted render messages taken so far: any of them may change what the next frame shows.
+    // Render messages taken so far, sent or posted, that do more than ask: any of them may change what the
+    // next frame shows.
     uint64_t m_commands = 0;
     FrameRedraw m_redraw;
     RenderMetricsOutput m_metrics;

@@ -56,7 +56,8 @@ public:
     // refused.
     static bool IsKnownFormat(int32_t format);
     static const char* GetExtension(int32_t format);
-    // Candidate n of a time: "screenshot_YYYY-MM-DD_hh-mm-ss.ext", from 1 on with "_n" before the extension.
+    // Candidate n of a time: "screenshot_YYYY-MM-DD_hh-mm-ss.ext", from 1 on with "_n" before the extension;
+    // empty when the whole path would not fit in 259 characters.
     static std::string GetCandidateName(const std::string& folder, const LocalTime& time, uint32_t n,
                                         const char* extension);
 

@@ -75,8 +75,8 @@ public:
     // inside adds the kept list instead of walking its tree, one found wholly outside nothing, and the root's
     // answer is kept while the planes and its world bound stand. A root only partly inside, or one whose tree
     // holds more than plain nodes and geometry, is walked as Process walks it.
-    void ProcessKept(const NiCamera* pkCamera, NiAVObject* pkRoot, NiVisibleArray* pkVisibleSet,
-                     NiKeptCull& kKept);
+    virtual void ProcessKept(const NiCamera* pkCamera, NiAVObject* pkRoot, NiVisibleArray* pkVisibleSet,
+                             NiKeptCull& kKept);
     virtual void Append(NiGeometry& kGeometry);
 
     const NiCamera* GetCamera() const { return m_pkCamera; }

@@ -1,0 +1,21 @@
+# Runs the client in a copy of the tree's folders whose resource folder lacks the effect library: the files
+# are links to the tree's own, "res/Shaders" is left out. Arguments: SOURCE (the tree), FOLDER (made anew),
+# CLIENT (the program).
+file(REMOVE_RECURSE "${FOLDER}")
+file(MAKE_DIRECTORY "${FOLDER}/res")
+foreach(_entry boot.cfg kyn.cfg.default locale)
+  if(EXISTS "${SOURCE}/${_entry}")
+    file(CREATE_LINK "${SOURCE}/${_entry}" "${FOLDER}/${_entry}" SYMBOLIC)
+  endif()
+endforeach()
+file(GLOB _resources RELATIVE "${SOURCE}/res" "${SOURCE}/res/*")
+foreach(_entry IN LISTS _resources)
+  if(NOT _entry STREQUAL "Shaders")
+    file(CREATE_LINK "${SOURCE}/res/${_entry}" "${FOLDER}/res/${_entry}" SYMBOLIC)
+  endif()
+endforeach()
+execute_process(COMMAND "${CLIENT}" --headless --frames 2 WORKING_DIRECTORY "${FOLDER}" RESULT_VARIABLE _result)
+file(REMOVE_RECURSE "${FOLDER}")
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "the client ended with ${_result}")
+endif()
