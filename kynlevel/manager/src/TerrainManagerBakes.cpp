@@ -13,6 +13,7 @@
 #include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
+#include "kynutil/KynLogger.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiSourceTexture.h"
@@ -138,11 +139,24 @@ void TerrainManager::HandleBakeShadows(const QMMsg7134& request)
     TerrainChunk& chunk = m_chunks[index];
     const uint32_t size = chunk.blendMapSize;
     const size_t texels = size_t{size} * size;
-    if (size == 0 || chunk.blendMap.size() < texels * 4 || chunk.heights.empty())
+    const NiPoint3 d = Normalised(SunDirection(false));
+    // A chunk whose paint maps have not come has nothing to bake into, and counts as done; one whose blend
+    // map or heights are damaged is refused aloud. Neither ends a chain: the chunks after it still get baked.
+    if (size == 0)
     {
+        ContinueShadowChain(request, true);
         return;
     }
-    const NiPoint3 d = Normalised(SunDirection(false));
+    if (chunk.blendMap.size() < texels * 4 || chunk.heights.empty())
+    {
+        GetKynLogger().LogF(
+            2,
+            u"Terrain: shadow bake of chunk %u refused (blend map of %llu bytes for side %u, %llu heights)",
+            index, static_cast<unsigned long long>(chunk.blendMap.size()), size,
+            static_cast<unsigned long long>(chunk.heights.size()));
+        ContinueShadowChain(request, false);
+        return;
+    }
     const float hx = (chunk.maxX - chunk.minX) / 2.0f;
     const float hz = (chunk.maxZ - chunk.minZ) / 2.0f;
     const float cx = chunk.originX + hx;
@@ -194,8 +208,17 @@ void TerrainManager::HandleBakeShadows(const QMMsg7134& request)
         }
     }
     m_chunkMeshes->SetChunkDirty(index, false, false, true, false);
-    SendBakeDoneNotice(index);
-    UpdateShadowMapFromBlendAlpha(index);
+    ContinueShadowChain(request, true);
+}
+
+void TerrainManager::ContinueShadowChain(const QMMsg7134& request, bool baked)
+{
+    const uint32_t index = request.chunkIndex;
+    if (baked)
+    {
+        SendBakeDoneNotice(index);
+        UpdateShadowMapFromBlendAlpha(index);
+    }
     if (request.continueBake)
     {
         // The following chunks get the defaults, so no blur; the index past the last chunk ends the chain.

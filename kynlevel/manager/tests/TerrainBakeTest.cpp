@@ -89,7 +89,8 @@ protected:
         f.table.UnregisterInterface(&ui);
     }
 
-    void Build(uint32_t blendSize)
+    // Without paintFirst, chunk 0's paint maps never come.
+    void Build(uint32_t blendSize, bool paintFirst = true)
     {
         auto init = InitMessage(2, 2, 1);
         f.terrain->InitTerrainChunks(init);
@@ -98,6 +99,10 @@ protected:
             LevelSetHeightFieldChunkMsg field =
                 FieldMessage(index, 0.0f, 8.0f * static_cast<float>(index), 2.0f);
             f.terrain->SetHeightField_Chunk(field);
+            if (index == 0 && !paintFirst)
+            {
+                continue;
+            }
             LevelSetTerrainChunkInfoMsg info = InfoMessage(index);
             const size_t texels = size_t{blendSize} * blendSize;
             info.blendMapSize = blendSize;
@@ -357,4 +362,41 @@ TEST_F(TerrainBakeTest, SetCombineAndResizeTheBlendAlpha)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(texture->GetPixels(), texture->GetPixels() + 4),
               (std::vector<uint8_t>{230, 60, 20, 90}));
+}
+
+// A chunk the shadow bake cannot draw into does not end a chain: one without paint maps yet counts as done
+// (nothing to bake), one with a damaged blend map is passed over without a notice; the next chunk is baked.
+TEST_F(TerrainBakeTest, AShadowChainGoesOnPastAChunkItCannotBake)
+{
+    struct Case
+    {
+        const char* name;
+        bool paintFirst;
+        std::vector<std::u16string> notices;
+    };
+    const Case cases[] = {
+        {"no paint maps yet", false, {u"Light Bake done on chunk 0\n", u"Light Bake done on chunk 1\n"}},
+        {"a blend map cut short", true, {u"Light Bake done on chunk 1\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        notices.clear();
+        Build(4, c.paintFirst);
+        if (c.paintFirst)
+        {
+            f.terrain->GetChunk(0)->blendMap.resize(8);
+        }
+        QMMsg7134 request;
+        request.shadowBake = true;
+        request.continueBake = true;
+        request.shadowOffset = 1.0f;
+        f.terrain->HandleBakeShadows(request);
+        EXPECT_EQ(RunChain(), 2);
+        EXPECT_EQ(notices, c.notices);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].fileName, u"shadowMap_1.bmp");
+        EXPECT_EQ(Alphas(1), std::vector<uint8_t>(16, 255));
+    }
 }
