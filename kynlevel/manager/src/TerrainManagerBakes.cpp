@@ -279,6 +279,9 @@ void TerrainManager::HandleBakeLighting(const QMMsg7134& request)
 void TerrainManager::BakeLighting(uint32_t index, uint32_t column, uint32_t row, float sunWeight,
                                   float skyWeight)
 {
+    // The light is asked for before anything of the chunk is looked at, whether or not the texel turns out to
+    // be bakeable.
+    const NiPoint3 lv = Normalised(SunDirection(true) * -1.0f);
     if (index >= m_chunks.size())
     {
         return;
@@ -306,7 +309,6 @@ void TerrainManager::BakeLighting(uint32_t index, uint32_t column, uint32_t row,
     {
         return;
     }
-    const NiPoint3 lv = Normalised(SunDirection(true) * -1.0f);
     m_flair->SetShown(false);
 
     const float fx = (wx - (chunk.originX + static_cast<float>(xi) * spacing)) / spacing;

@@ -400,3 +400,16 @@ TEST_F(TerrainBakeTest, AShadowChainGoesOnPastAChunkItCannotBake)
         EXPECT_EQ(Alphas(1), std::vector<uint8_t>(16, 255));
     }
 }
+
+// The light direction is the first thing a texel's bake asks, even for a texel it then cannot bake.
+TEST_F(TerrainBakeTest, ATexelBakeAsksForTheLightFirst)
+{
+    Build(2);
+    const size_t asked = f.level.Count(LevelMsg7141::kID);
+    QMMsg7134 request;
+    request.column = 5;
+    f.terrain->HandleBakeLighting(request);
+    EXPECT_EQ(f.level.Count(LevelMsg7141::kID), asked + 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 200));
+}
