@@ -387,13 +387,13 @@ void TerrainManager::CombineBakedLight(uint32_t index, float sunWeight, float sk
     const std::vector<float>& sun = GetBakedSunLight(index);
     const std::vector<float>& sky = GetBakedSkyLight(index);
     const size_t texels = size_t{chunk.blendMapSize} * chunk.blendMapSize;
-    if (!sun.empty() && !sky.empty())
+    // Terms of another side than the blend map's belong to no texel of it: the chunk then has no usable bake.
+    if (!sun.empty() && sun.size() == texels && sky.size() == texels)
     {
         const float sum = sunWeight + skyWeight;
         // The sky term is divided by the weights' sum here, where the bake halves it: the two differ on
         // purpose.
-        for (size_t t = 0;
-             t < texels && t < sun.size() && t < sky.size() && t * 4 + 3 < chunk.blendMap.size(); ++t)
+        for (size_t t = 0; t < texels && t * 4 + 3 < chunk.blendMap.size(); ++t)
         {
             const float e =
                 sum == 0.0f
@@ -468,6 +468,27 @@ void TerrainManager::ResizeBlendMap(uint32_t index, uint32_t size)
     info.textureIndexMap = std::move(textureIndex);
     ReplaceTerrainChunkMaps(replace);
     UpdateShadowMapFromBlendAlpha(index);
+    // The stored bake terms are laid out texel by texel like the alpha, so they follow it to the new side;
+    // terms of any other layout no longer belong to a texel and are dropped.
+    if (chunk.blendMapSize == size && size != oldSize)
+    {
+        for (std::vector<std::vector<float>>* terms : {&m_bakedSunLight, &m_bakedSkyLight})
+        {
+            if (index >= terms->size() || (*terms)[index].empty())
+            {
+                continue;
+            }
+            std::vector<float>& stored = (*terms)[index];
+            if (stored.size() != oldTexels)
+            {
+                stored.clear();
+                continue;
+            }
+            std::vector<float> resized(texels);
+            ResampleFloatMap(stored.data(), oldSize, oldSize, resized.data(), size, size, kOneTap, 1, 1);
+            stored.swap(resized);
+        }
+    }
 }
 
 const std::vector<float>& TerrainManager::GetBakedSunLight(uint32_t index) const

@@ -413,3 +413,49 @@ TEST_F(TerrainBakeTest, ATexelBakeAsksForTheLightFirst)
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 200));
 }
+
+// The stored terms follow the blend map to its new side, so that recombining them afterwards lights each
+// texel as the resized alpha does, not with terms of the old layout.
+TEST_F(TerrainBakeTest, StoredBakeTermsFollowAResizedBlendMap)
+{
+    Build(2);
+    // A sun-only bake of a diagonal: the alpha is the sun term itself.
+    const uint8_t lit[] = {255, 0, 0, 255};
+    for (uint32_t t = 0; t < 4; ++t)
+    {
+        brightness = lit[t];
+        QMMsg7134 request;
+        request.row = t / 2;
+        request.column = t % 2;
+        request.sunWeight = 1.0f;
+        request.skyWeight = 0.0f;
+        f.terrain->HandleBakeLighting(request);
+    }
+    ASSERT_EQ(Alphas(0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    f.terrain->ResizeBlendMap(0, 4);
+    const std::vector<uint8_t> resized = Alphas(0);
+    ASSERT_EQ(f.terrain->GetBakedSunLight(0).size(), 16u);
+    ASSERT_EQ(f.terrain->GetBakedSkyLight(0).size(), 16u);
+    f.terrain->CombineBakedLight(0, 1.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> combined = Alphas(0);
+    for (size_t t = 0; t < 16; ++t)
+    {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(combined[t], resized[t], 1);
+    }
+
+    // Terms of a side the blend map no longer has (new paint maps of side 2) are no bake of it: the alpha
+    // stays, and the next resize drops them.
+    LevelSetTerrainChunkInfoMsg info = InfoMessage(0);
+    info.blendMapSize = 2;
+    info.blendMap.resize(2 * 2 * 4);
+    info.shadowMap.resize(4);
+    info.textureIndexMap.resize(1);
+    f.terrain->SetTerrainChunkInfo(info);
+    ASSERT_EQ(Chunk(0).blendMapSize, 2u);
+    f.terrain->CombineBakedLight(0, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Alphas(0), (std::vector<uint8_t>{200, 201, 202, 203}));
+    f.terrain->ResizeBlendMap(0, 4);
+    EXPECT_TRUE(f.terrain->GetBakedSunLight(0).empty());
+    EXPECT_TRUE(f.terrain->GetBakedSkyLight(0).empty());
+}
