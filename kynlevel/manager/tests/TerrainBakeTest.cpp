@@ -459,3 +459,45 @@ TEST_F(TerrainBakeTest, StoredBakeTermsFollowAResizedBlendMap)
     EXPECT_TRUE(f.terrain->GetBakedSunLight(0).empty());
     EXPECT_TRUE(f.terrain->GetBakedSkyLight(0).empty());
 }
+
+// The terms weigh a grey view by their exponents (the sky's 2.2, the sun's 5), and the sun's by the Lambert
+// term, but by half at least: a sun along the ground still counts half.
+TEST_F(TerrainBakeTest, TheTermsWeighBrightnessByTheirExponentsAndTheSunByHalfAtLeast)
+{
+    double weights = 0.0;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j)
+            weights += std::cos(i / 32.0 - 1.0) * std::cos(j / 32.0 - 1.0);
+    weights /= 4096.0;
+    struct Case
+    {
+        const char* name;
+        uint8_t brightness;
+        NiPoint3 sunTravels;
+        double lambert;
+    };
+    const Case cases[] = {
+        {"grey, sun overhead", 128, NiPoint3(0.0f, -2.0f, 0.0f), 1.0},
+        {"dim, sun overhead", 64, NiPoint3(0.0f, -2.0f, 0.0f), 1.0},
+        {"white, sun along the ground", 255, NiPoint3(3.0f, 0.0f, 0.0f), 0.5},
+        {"grey, sun along the ground", 128, NiPoint3(3.0f, 0.0f, 0.0f), 0.5},
+    };
+    Build(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.level.Answer<LevelMsg7141>(
+            [&c](LevelMsg7141& light)
+            {
+                light.lightPosition = c.sunTravels;
+                return true;
+            });
+        brightness = c.brightness;
+        QMMsg7134 request;
+        request.row = 1;
+        f.terrain->HandleBakeLighting(request);
+        const double b = 3.0 * c.brightness / 765.0;
+        EXPECT_NEAR(f.terrain->GetBakedSunLight(0)[2], std::pow(b, 5.0) * c.lambert, 1e-4);
+        EXPECT_NEAR(f.terrain->GetBakedSkyLight(0)[2], std::pow(b, 2.2) * weights, 1e-4);
+    }
+}
