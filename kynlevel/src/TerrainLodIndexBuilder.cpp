@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -78,6 +79,19 @@ void RemoveFromSet(std::vector<uint64_t>& set, uint64_t key)
     {
         set.erase(at);
     }
+}
+
+// A level's index count is 16 bits wide, as the terrain files keep it: a list too long to count (the finer
+// levels of a chunk of more than 10922 cells) is left empty, and the chunk is drawn from its full mesh there
+// instead of from a count that wrapped round to part of its list.
+void StoreIndexCount(TerrainLodTables& tables, int level)
+{
+    std::vector<uint16_t>& list = tables.indexLists[static_cast<size_t>(level)];
+    if (list.size() > UINT16_MAX)
+    {
+        list.clear();
+    }
+    tables.indexCounts[static_cast<size_t>(level)] = static_cast<uint16_t>(list.size());
 }
 
 void TakeSlot(EdgeSlots& slots, int32_t triangle)
@@ -185,7 +199,7 @@ public:
             index = compact[index];
         }
         tables.vertexCounts[level] = used;
-        tables.indexCounts[level] = static_cast<uint16_t>(list.size());
+        StoreIndexCount(tables, level);
     }
 
 private:
@@ -500,8 +514,8 @@ private:
                 rebuilt.push_back(static_cast<uint16_t>(compact[v]));
             }
         }
-        tables.indexCounts[level] = static_cast<uint16_t>(rebuilt.size());
         tables.indexLists[level] = std::move(rebuilt);
+        StoreIndexCount(tables, level);
         for (const BorderAddition& addition : additions)
         {
             if ((addition.bits & bit) != 0)

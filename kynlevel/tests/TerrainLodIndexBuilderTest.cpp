@@ -337,3 +337,26 @@ TEST(TerrainLodIndexBuilderTest, AnAddedSampleNumbersRightAfterItsNearestLowerOn
     EXPECT_EQ(changed, 1u);
     ExpectSoundLevels(grid, a);
 }
+
+// A level's count never wraps: a chunk whose full triangulation needs more indices than 16 bits count
+// (129 x 129 samples: 98304) keeps no list for its full levels, so its meshes fall back to the full mesh
+// rather than draw part of the chunk; the largest square chunk that fits (105 x 105: 64896) keeps its own.
+TEST(TerrainLodIndexBuilderTest, ALevelTooLongToCountKeepsNoList)
+{
+    struct Case
+    {
+        uint32_t side;
+        size_t indices;
+    };
+    for (const Case c : {Case{129, 0}, Case{105, 64896}})
+    {
+        SCOPED_TRACE(c.side);
+        TerrainLodTables tables = WithMasks(Grid{c.side, c.side}, 0xFFFF);
+        BuildLodIndexLists(c.side, c.side, tables);
+        for (int level = 0; level < TerrainLodTables::kLevels; ++level)
+        {
+            EXPECT_EQ(tables.indexLists[level].size(), c.indices);
+            EXPECT_EQ(tables.indexCounts[level], c.indices);
+        }
+    }
+}

@@ -620,8 +620,9 @@ std::vector<uint32_t> TerrainManager::GetChunksInSquare(float x, float z, float 
     const auto b = static_cast<int64_t>(FindChunk(x + r, z));
     const auto d = static_cast<int64_t>(FindChunk(x, z - r));
     const auto u = static_cast<int64_t>(FindChunk(x, z + r));
-    // No chunk under any corner gives the value chunkCount, which the walk below never hands out.
-    if (m_chunksAcross == 0 || c >= int64_t{m_chunksReceived})
+    // No chunk under a point gives the value chunkCount, which the walk below never hands out itself; a
+    // centre in a gap between chunks still reaches the chunks around it.
+    if (m_chunksAcross == 0)
     {
         return found;
     }

@@ -13,6 +13,7 @@
 #include "kynui/UIChatLine.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
+#include "kynutil/KynLogger.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiSourceTexture.h"
@@ -138,11 +139,24 @@ void TerrainManager::HandleBakeShadows(const QMMsg7134& request)
     TerrainChunk& chunk = m_chunks[index];
     const uint32_t size = chunk.blendMapSize;
     const size_t texels = size_t{size} * size;
-    if (size == 0 || chunk.blendMap.size() < texels * 4 || chunk.heights.empty())
+    const NiPoint3 d = Normalised(SunDirection(false));
+    // A chunk whose paint maps have not come has nothing to bake into, and counts as done; one whose blend
+    // map or heights are damaged is refused aloud. Neither ends a chain: the chunks after it still get baked.
+    if (size == 0)
     {
+        ContinueShadowChain(request, true);
         return;
     }
-    const NiPoint3 d = Normalised(SunDirection(false));
+    if (chunk.blendMap.size() < texels * 4 || chunk.heights.empty())
+    {
+        GetKynLogger().LogF(
+            2,
+            u"Terrain: shadow bake of chunk %u refused (blend map of %llu bytes for side %u, %llu heights)",
+            index, static_cast<unsigned long long>(chunk.blendMap.size()), size,
+            static_cast<unsigned long long>(chunk.heights.size()));
+        ContinueShadowChain(request, false);
+        return;
+    }
     const float hx = (chunk.maxX - chunk.minX) / 2.0f;
     const float hz = (chunk.maxZ - chunk.minZ) / 2.0f;
     const float cx = chunk.originX + hx;
@@ -194,8 +208,17 @@ void TerrainManager::HandleBakeShadows(const QMMsg7134& request)
         }
     }
     m_chunkMeshes->SetChunkDirty(index, false, false, true, false);
-    SendBakeDoneNotice(index);
-    UpdateShadowMapFromBlendAlpha(index);
+    ContinueShadowChain(request, true);
+}
+
+void TerrainManager::ContinueShadowChain(const QMMsg7134& request, bool baked)
+{
+    const uint32_t index = request.chunkIndex;
+    if (baked)
+    {
+        SendBakeDoneNotice(index);
+        UpdateShadowMapFromBlendAlpha(index);
+    }
     if (request.continueBake)
     {
         // The following chunks get the defaults, so no blur; the index past the last chunk ends the chain.
@@ -256,6 +279,9 @@ void TerrainManager::HandleBakeLighting(const QMMsg7134& request)
 void TerrainManager::BakeLighting(uint32_t index, uint32_t column, uint32_t row, float sunWeight,
                                   float skyWeight)
 {
+    // The light is asked for before anything of the chunk is looked at, whether or not the texel turns out to
+    // be bakeable.
+    const NiPoint3 lv = Normalised(SunDirection(true) * -1.0f);
     if (index >= m_chunks.size())
     {
         return;
@@ -283,7 +309,6 @@ void TerrainManager::BakeLighting(uint32_t index, uint32_t column, uint32_t row,
     {
         return;
     }
-    const NiPoint3 lv = Normalised(SunDirection(true) * -1.0f);
     m_flair->SetShown(false);
 
     const float fx = (wx - (chunk.originX + static_cast<float>(xi) * spacing)) / spacing;
@@ -362,13 +387,13 @@ void TerrainManager::CombineBakedLight(uint32_t index, float sunWeight, float sk
     const std::vector<float>& sun = GetBakedSunLight(index);
     const std::vector<float>& sky = GetBakedSkyLight(index);
     const size_t texels = size_t{chunk.blendMapSize} * chunk.blendMapSize;
-    if (!sun.empty() && !sky.empty())
+    // Terms of another side than the blend map's belong to no texel of it: the chunk then has no usable bake.
+    if (!sun.empty() && sun.size() == texels && sky.size() == texels)
     {
         const float sum = sunWeight + skyWeight;
         // The sky term is divided by the weights' sum here, where the bake halves it: the two differ on
         // purpose.
-        for (size_t t = 0;
-             t < texels && t < sun.size() && t < sky.size() && t * 4 + 3 < chunk.blendMap.size(); ++t)
+        for (size_t t = 0; t < texels && t * 4 + 3 < chunk.blendMap.size(); ++t)
         {
             const float e =
                 sum == 0.0f
@@ -443,6 +468,27 @@ void TerrainManager::ResizeBlendMap(uint32_t index, uint32_t size)
     info.textureIndexMap = std::move(textureIndex);
     ReplaceTerrainChunkMaps(replace);
     UpdateShadowMapFromBlendAlpha(index);
+    // The stored bake terms are laid out texel by texel like the alpha, so they follow it to the new side;
+    // terms of any other layout no longer belong to a texel and are dropped.
+    if (chunk.blendMapSize == size && size != oldSize)
+    {
+        for (std::vector<std::vector<float>>* terms : {&m_bakedSunLight, &m_bakedSkyLight})
+        {
+            if (index >= terms->size() || (*terms)[index].empty())
+            {
+                continue;
+            }
+            std::vector<float>& stored = (*terms)[index];
+            if (stored.size() != oldTexels)
+            {
+                stored.clear();
+                continue;
+            }
+            std::vector<float> resized(texels);
+            ResampleFloatMap(stored.data(), oldSize, oldSize, resized.data(), size, size, kOneTap, 1, 1);
+            stored.swap(resized);
+        }
+    }
 }
 
 const std::vector<float>& TerrainManager::GetBakedSunLight(uint32_t index) const

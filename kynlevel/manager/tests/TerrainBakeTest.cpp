@@ -89,7 +89,8 @@ protected:
         f.table.UnregisterInterface(&ui);
     }
 
-    void Build(uint32_t blendSize)
+    // Without paintFirst, chunk 0's paint maps never come.
+    void Build(uint32_t blendSize, bool paintFirst = true)
     {
         auto init = InitMessage(2, 2, 1);
         f.terrain->InitTerrainChunks(init);
@@ -98,6 +99,10 @@ protected:
             LevelSetHeightFieldChunkMsg field =
                 FieldMessage(index, 0.0f, 8.0f * static_cast<float>(index), 2.0f);
             f.terrain->SetHeightField_Chunk(field);
+            if (index == 0 && !paintFirst)
+            {
+                continue;
+            }
             LevelSetTerrainChunkInfoMsg info = InfoMessage(index);
             const size_t texels = size_t{blendSize} * blendSize;
             info.blendMapSize = blendSize;
@@ -357,4 +362,142 @@ TEST_F(TerrainBakeTest, SetCombineAndResizeTheBlendAlpha)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(texture->GetPixels(), texture->GetPixels() + 4),
               (std::vector<uint8_t>{230, 60, 20, 90}));
+}
+
+// A chunk the shadow bake cannot draw into does not end a chain: one without paint maps yet counts as done
+// (nothing to bake), one with a damaged blend map is passed over without a notice; the next chunk is baked.
+TEST_F(TerrainBakeTest, AShadowChainGoesOnPastAChunkItCannotBake)
+{
+    struct Case
+    {
+        const char* name;
+        bool paintFirst;
+        std::vector<std::u16string> notices;
+    };
+    const Case cases[] = {
+        {"no paint maps yet", false, {u"Light Bake done on chunk 0\n", u"Light Bake done on chunk 1\n"}},
+        {"a blend map cut short", true, {u"Light Bake done on chunk 1\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        notices.clear();
+        Build(4, c.paintFirst);
+        if (c.paintFirst)
+        {
+            f.terrain->GetChunk(0)->blendMap.resize(8);
+        }
+        QMMsg7134 request;
+        request.shadowBake = true;
+        request.continueBake = true;
+        request.shadowOffset = 1.0f;
+        f.terrain->HandleBakeShadows(request);
+        EXPECT_EQ(RunChain(), 2);
+        EXPECT_EQ(notices, c.notices);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].fileName, u"shadowMap_1.bmp");
+        EXPECT_EQ(Alphas(1), std::vector<uint8_t>(16, 255));
+    }
+}
+
+// The light direction is the first thing a texel's bake asks, even for a texel it then cannot bake.
+TEST_F(TerrainBakeTest, ATexelBakeAsksForTheLightFirst)
+{
+    Build(2);
+    const size_t asked = f.level.Count(LevelMsg7141::kID);
+    QMMsg7134 request;
+    request.column = 5;
+    f.terrain->HandleBakeLighting(request);
+    EXPECT_EQ(f.level.Count(LevelMsg7141::kID), asked + 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 200));
+}
+
+// The stored terms follow the blend map to its new side, so that recombining them afterwards lights each
+// texel as the resized alpha does, not with terms of the old layout.
+TEST_F(TerrainBakeTest, StoredBakeTermsFollowAResizedBlendMap)
+{
+    Build(2);
+    // A sun-only bake of a diagonal: the alpha is the sun term itself.
+    const uint8_t lit[] = {255, 0, 0, 255};
+    for (uint32_t t = 0; t < 4; ++t)
+    {
+        brightness = lit[t];
+        QMMsg7134 request;
+        request.row = t / 2;
+        request.column = t % 2;
+        request.sunWeight = 1.0f;
+        request.skyWeight = 0.0f;
+        f.terrain->HandleBakeLighting(request);
+    }
+    ASSERT_EQ(Alphas(0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    f.terrain->ResizeBlendMap(0, 4);
+    const std::vector<uint8_t> resized = Alphas(0);
+    ASSERT_EQ(f.terrain->GetBakedSunLight(0).size(), 16u);
+    ASSERT_EQ(f.terrain->GetBakedSkyLight(0).size(), 16u);
+    f.terrain->CombineBakedLight(0, 1.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> combined = Alphas(0);
+    for (size_t t = 0; t < 16; ++t)
+    {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(combined[t], resized[t], 1);
+    }
+
+    // Terms of a side the blend map no longer has (new paint maps of side 2) are no bake of it: the alpha
+    // stays, and the next resize drops them.
+    LevelSetTerrainChunkInfoMsg info = InfoMessage(0);
+    info.blendMapSize = 2;
+    info.blendMap.resize(2 * 2 * 4);
+    info.shadowMap.resize(4);
+    info.textureIndexMap.resize(1);
+    f.terrain->SetTerrainChunkInfo(info);
+    ASSERT_EQ(Chunk(0).blendMapSize, 2u);
+    f.terrain->CombineBakedLight(0, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Alphas(0), (std::vector<uint8_t>{200, 201, 202, 203}));
+    f.terrain->ResizeBlendMap(0, 4);
+    EXPECT_TRUE(f.terrain->GetBakedSunLight(0).empty());
+    EXPECT_TRUE(f.terrain->GetBakedSkyLight(0).empty());
+}
+
+// The terms weigh a grey view by their exponents (the sky's 2.2, the sun's 5), and the sun's by the Lambert
+// term, but by half at least: a sun along the ground still counts half.
+TEST_F(TerrainBakeTest, TheTermsWeighBrightnessByTheirExponentsAndTheSunByHalfAtLeast)
+{
+    double weights = 0.0;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j)
+            weights += std::cos(i / 32.0 - 1.0) * std::cos(j / 32.0 - 1.0);
+    weights /= 4096.0;
+    struct Case
+    {
+        const char* name;
+        uint8_t brightness;
+        NiPoint3 sunTravels;
+        double lambert;
+    };
+    const Case cases[] = {
+        {"grey, sun overhead", 128, NiPoint3(0.0f, -2.0f, 0.0f), 1.0},
+        {"dim, sun overhead", 64, NiPoint3(0.0f, -2.0f, 0.0f), 1.0},
+        {"white, sun along the ground", 255, NiPoint3(3.0f, 0.0f, 0.0f), 0.5},
+        {"grey, sun along the ground", 128, NiPoint3(3.0f, 0.0f, 0.0f), 0.5},
+    };
+    Build(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.level.Answer<LevelMsg7141>(
+            [&c](LevelMsg7141& light)
+            {
+                light.lightPosition = c.sunTravels;
+                return true;
+            });
+        brightness = c.brightness;
+        QMMsg7134 request;
+        request.row = 1;
+        f.terrain->HandleBakeLighting(request);
+        const double b = 3.0 * c.brightness / 765.0;
+        EXPECT_NEAR(f.terrain->GetBakedSunLight(0)[2], std::pow(b, 5.0) * c.lambert, 1e-4);
+        EXPECT_NEAR(f.terrain->GetBakedSkyLight(0)[2], std::pow(b, 2.2) * weights, 1e-4);
+    }
 }

@@ -247,6 +247,9 @@ TEST_F(TerrainManagerTest, ChunksInASquareAndNeighboursAtTheGridEdges)
     EXPECT_EQ(f.terrain->GetChunksInSquare(3, 3, 0.5f), (std::vector<uint32_t>{0}));
     EXPECT_EQ(f.terrain->GetChunksInSquare(3.5f, 3.5f, 1), (std::vector<uint32_t>{0, 1, 2, 3}));
     EXPECT_EQ(f.terrain->GetChunksInSquare(1, 1, 100), (std::vector<uint32_t>{0, 1, 2, 3}));
+    // A centre in the gap beside chunk 3 is under no chunk (the value chunkCount), and the walk between the
+    // chunks at the square's edges still lists chunks around the gap (chunk 3 beside it, 2 below, and 1).
+    EXPECT_EQ(f.terrain->GetChunksInSquare(7, 5, 1.5f), (std::vector<uint32_t>{1, 2, 3}));
 
     struct Case
     {

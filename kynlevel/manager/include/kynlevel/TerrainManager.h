@@ -155,6 +155,9 @@ private:
     NiPoint3 SunDirection(bool target);
     void SendBakeDoneNotice(uint32_t index);
     void PostBakeStep(std::unique_ptr<QMMsg7134> step);
+    // The end of a shadow-bake step: the notice and shadow copy for a baked chunk, then the next chunk's
+    // request.
+    void ContinueShadowChain(const QMMsg7134& request, bool baked);
     bool SendToPhysics(class BaseMessage& message);
     void HandleTerrainComplete();
     // Sorts the chunks into bins over the terrain bounds, so that FindChunk tests only the chunks near a
