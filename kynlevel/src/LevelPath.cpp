@@ -1,5 +1,6 @@
 #include "kynlevel/LevelPath.h"
 
+#include "BuildAreaWallServices.h"
 #include "LevelPathRenderList.h"
 #include "client/GetCfgDataMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
@@ -279,12 +280,10 @@ void LevelPath::OnDirectionIndicatorLoaded(ResMgrRequestResourceMsg* request)
     if (alive == nullptr)
         return;
     LevelPath& path = **alive;
-    // A mesh that failed to load leaves the indicator as it was.
-    if (!request->model)
-        return;
+    // The old indicator goes also when the new mesh failed to load: it would tell the wrong behaviour.
     LevelPathRenderList::Remove(path.mDirectionIndicator);
     // A row switched meanwhile to one without an indicator keeps none.
-    if (!path.GetDisplaySettings().showDirectionIndicator)
+    if (!request->model || !path.GetDisplaySettings().showDirectionIndicator)
         return;
     path.mDirectionIndicator = request->model;
     path.PlaceDirectionIndicator();
@@ -322,13 +321,20 @@ void LevelPath::CreateBuildAreaBoundary(const std::u16string& texture)
     for (const LevelPathWaypoint& waypoint : mWaypoints)
         add(waypoint.GetPosition());
     add(mWaypoints[0].GetPosition());
-    mBoundaryStrip->Init(1, points, kTexture, kColor);
+    if (!mBoundaryStrip->Init(1, points, kTexture, kColor))
+        return;
+    // No editor draws in play: the wall goes to the render pipe itself and shows once its texture is in.
+    mBoundaryStrip->Show();
+    mBoundaryStrip->DoShow();
 }
 
 void LevelPath::ShutdownBuildAreaBoundary()
 {
     if (mBoundaryStrip && mBoundaryStrip->IsBuilt())
+    {
+        mBoundaryStrip->DoHide();
         mBoundaryStrip->Shutdown();
+    }
 }
 
 void LevelPath::SetFlag(uint32_t bit)
@@ -378,10 +384,12 @@ void LevelPath::InsertWaypoint(const LevelPathWaypoint& waypoint, uint32_t index
 {
     if (index > mWaypoints.size())
         return;
-    // A copy first: the waypoint may be one of this path's own, which the insertion moves. It shows in this
-    // path's colours.
+    // A copy first: the waypoint may be one of this path's own, which the insertion moves. The waypoint may
+    // belong to no path (the editor builds the one it inserts) or to another: the copy's marker and plane
+    // are made here, in this path's colours.
     LevelPathWaypoint copy(waypoint);
     copy.SetOwner(this);
+    copy.CreateMarker();
     copy.UpdateMarkerColor();
     mWaypoints.insert(mWaypoints.begin() + index, std::move(copy));
     RebuildPathLine();
@@ -787,7 +795,7 @@ bool LevelPath::FromBuffer(BoundedReader& reader)
     }
 
     if (mType == PATH_TYPE_BUILD_AREA && version >= 10)
-        mBoundaryStrip = new TextureOnTriStrip();
+        mBoundaryStrip = new TextureOnTriStrip(&BuildAreaWallServices::Get());
 
     uint32_t count = 0;
     if (!reader.ReadU32(count) || count >= kWaypointLimit)

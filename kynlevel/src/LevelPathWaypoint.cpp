@@ -178,7 +178,7 @@ void LevelPathWaypoint::SetMarked(bool marked)
 
 void LevelPathWaypoint::CreateMarker()
 {
-    if (mOwner == nullptr || !KYNLevel::IsQMActive())
+    if (mOwner == nullptr || !mOwner->HasDisplaySettings() || !KYNLevel::IsQMActive())
         return;
     const LevelPathDisplaySettings& settings = mOwner->GetDisplaySettings();
     LevelPathRenderList::Remove(mMarker);
@@ -224,14 +224,15 @@ void LevelPathWaypoint::SetVisible(bool visible)
 
 void LevelPathWaypoint::CreateRacingPlane()
 {
-    if (mOwner == nullptr || !mOwner->GetDisplaySettings().showRacingPlanes)
+    if (mOwner == nullptr || !mOwner->HasDisplaySettings() || !mOwner->GetDisplaySettings().showRacingPlanes)
         return;
     LevelPathRenderList::Remove(mRacingPlane);
     mRacingPlane =
         CreateTwoColoredPlane(mPlaneWidth, mPlaneHeight, kPlaneFront, kPlaneBack, "QM Racing Path Plane")
             .data();
     PlaceRacingPlane();
-    LevelPathRenderList::Add(mRacingPlane, LevelPathRenderList::kPathGroup);
+    // "toggleracingplanes" shows them in play too.
+    LevelPathRenderList::AddInPlayToo(mRacingPlane, LevelPathRenderList::kPathGroup);
 }
 
 void LevelPathWaypoint::PlaceRacingPlane()

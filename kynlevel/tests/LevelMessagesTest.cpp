@@ -7,6 +7,7 @@
 #include "kynlevel/LevelMsg7178.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynlevel/LevelSetSkyDomeMsg.h"
+#include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMSetBlendMapResolutionMsg.h"
 
@@ -76,5 +77,8 @@ TEST(LevelMessagesTest, APostedMessageIsCreatedWithItsDefaults)
     ASSERT_NE(resize, nullptr);
     EXPECT_EQ(resize->msgID, 7131u);
     EXPECT_EQ(resize->blendMapSize, 512u);
+    // A chunk the terrain does not answer for shows the default resolution in the texture panel.
+    const QMGetTerrainChunkInfoMsg record;
+    EXPECT_EQ(record.blendMapSize, 512u);
 }
 } // namespace

@@ -4,10 +4,14 @@
 #include "PathTestFixture.h"
 
 #include "kynlevel/DirectionToYawPitchMatrix.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiLines.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiVertexColorProperty.h"
 
 #include <memory>
@@ -343,6 +347,111 @@ TEST_F(PathDisplayTest, APlayedBuildAreaRaisesItsWallFromVersion10)
     EXPECT_EQ(strip->GetVertices()[8], NiPoint3(0, -2, 0));
     EXPECT_EQ(strip->GetVertices()[9], NiPoint3(0, 4, 0));
     EXPECT_EQ(strip->GetColors()[0], NiColorA(0.0667f, 0.4902f, 0.95686f, 1.0f));
+
+    // No editor draws in play: the wall goes to the render pipe and asks the resource manager for its
+    // texture, and draws once that is in.
+    const auto submitted = render.Posted<RenderSubmitObjectToFFMsg>();
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(submitted[0]->node.data(), wall->GetNode());
+    EXPECT_FALSE(wall->GetNode()->GetAppCulled());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileName, "textures/env/env_build_area_bounds.tga");
+    EXPECT_TRUE(strip->GetAppCulled());
+    NiTexturePtr texture = NiDynamicTexture::Create(2, 2);
+    ResMgrRequestResourceMsg done;
+    done.completionContext = requests[0].context;
+    done.texture = texture;
+    requests[0].completion(&done);
+    requests[0].completion = nullptr;
+    EXPECT_FALSE(strip->GetAppCulled());
+    auto* texturing = static_cast<NiTexturingProperty*>(strip->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(texturing, nullptr);
+    EXPECT_EQ(texturing->GetBaseTexture(), texture.data());
+
     path.ShutdownBuildAreaBoundary();
     EXPECT_FALSE(wall->IsBuilt());
+    const auto removed = render.Posted<RenderRemoveObjectMsg>();
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->node.data(), wall->GetNode());
+}
+
+TEST_F(PathDisplayTest, RacingPlanesSwitchedOnInPlayGoToTheRenderPipe)
+{
+    editor = false;
+    LevelPath path;
+    Fill(path, LevelPath::PATH_TYPE_RACING, 0, {kA, kB});
+    EXPECT_TRUE(render.Posted<RenderSubmitObjectToFFMsg>().empty());
+    path.ShowRacingPlanes(true);
+    const auto submitted = render.Posted<RenderSubmitObjectToFFMsg>();
+    ASSERT_EQ(submitted.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        NiAVObject* plane = path.GetWaypoint(i)->GetRacingPlane();
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(plane->GetName(), "QM Racing Path Plane");
+        EXPECT_EQ(submitted[i]->node.data(), plane);
+    }
+    EXPECT_TRUE(qm.changes.empty());
+    path.ShowRacingPlanes(false);
+    const auto removed = render.Posted<RenderRemoveObjectMsg>();
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0]->node.data(), submitted[0]->node.data());
+    EXPECT_EQ(removed[1]->node.data(), submitted[1]->node.data());
+    EXPECT_EQ(path.GetWaypoint(0)->GetRacingPlane(), nullptr);
+}
+
+TEST_F(PathDisplayTest, AWaypointInsertedFromOutsideThePathGetsItsMarkerAndPlane)
+{
+    const struct
+    {
+        const char* label;
+        int32_t type;
+        size_t planes;
+    } cases[] = {{"NPC", LevelPath::PATH_TYPE_NPC, 0}, {"racing", LevelPath::PATH_TYPE_RACING, 3}};
+    for (const auto& c : cases)
+    {
+        qm.changes.clear();
+        LevelPath path;
+        Fill(path, c.type, 2, {kA, kC});
+        // As the path editor inserts: a waypoint of no path, filled between two.
+        LevelPathWaypoint between(NiPoint3(5, 0, 5));
+        path.InsertWaypoint(between, 1);
+        LevelPathWaypoint& inserted = *path.GetWaypoint(1);
+        ASSERT_NE(inserted.GetMarker(), nullptr) << c.label;
+        EXPECT_EQ(inserted.GetMarker()->GetTranslate(), NiPoint3(5, 0, 5)) << c.label;
+        EXPECT_EQ(MarkerColor(inserted), Rgb(LevelPathDisplaySettings::ForType(c.type).markerColor))
+            << c.label;
+        EXPECT_EQ(qm.Listed("QM Path Waypoint").size(), 3u) << c.label;
+        EXPECT_EQ(qm.Listed("QM Racing Path Plane").size(), c.planes) << c.label;
+        path.InsertWaypointAt(NiPoint3(1, 0, 0), 0);
+        EXPECT_NE(path.GetWaypoint(0)->GetMarker(), nullptr) << c.label;
+        EXPECT_EQ(qm.Listed("QM Path Waypoint").size(), 4u) << c.label;
+    }
+}
+
+TEST_F(PathDisplayTest, AnIndicatorMeshThatFailedToLoadTakesTheOldIndicatorAway)
+{
+    LevelPath path;
+    Fill(path, 0, 1, {kA, kB});
+    DeliverIndicator();
+    ASSERT_EQ(qm.Listed("indicator").size(), 1u);
+    // Bounce to once keeps the line open and asks for the other mesh, which does not come.
+    path.SetBehavior(2);
+    Complete(requests.size() - 1, nullptr);
+    EXPECT_EQ(path.GetDirectionIndicator(), nullptr);
+    EXPECT_TRUE(qm.Listed("indicator").empty());
+}
+
+TEST_F(PathDisplayTest, APathWithoutDisplaySettingsDrawsNothing)
+{
+    LevelPath path;
+    // A type number this client does not know leaves the path without a display row.
+    path.SetType(9);
+    ASSERT_FALSE(path.HasDisplaySettings());
+    path.AddWaypoint(kA);
+    path.AddWaypoint(kB);
+    EXPECT_EQ(path.GetWaypoint(0)->GetMarker(), nullptr);
+    EXPECT_TRUE(qm.Listed("QM Path Waypoint").empty());
+    EXPECT_TRUE(qm.Listed("QM Path Lines").empty());
+    EXPECT_TRUE(requests.empty());
 }

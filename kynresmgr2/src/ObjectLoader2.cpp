@@ -6,9 +6,15 @@
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelMsg7178.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynLogger.h"
+
+namespace
+{
+constexpr float kFailedLoadPriority = 0.1f;
+} // namespace
 
 ObjectLoader2::ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegistry& registry)
     : m_table(table), m_registry(registry)
@@ -24,6 +30,7 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
         GetKynLogger().LogF(3, u"ObjectLoader2: refused an object without an id (ZIM: %i)",
                             request.templateID);
         object->PrepareForDeletion();
+        ReportFailedLoad(request, kErrorBlankObjectID);
         return false;
     }
     object->SetIsLocalPlayer(request.isLocalPlayer);
@@ -60,7 +67,29 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
     add.msg.parentID = request.spawnerID;
     // The game-object interface owns the object from here on, also when it refuses it.
     add.msg.object = object.release();
-    return m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE);
+    if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE))
+    {
+        ReportFailedLoad(request, kErrorNotAddedToWorld);
+        return false;
+    }
+    return true;
+}
+
+void ObjectLoader2::ReportFailedLoad(const ResMgrLoadObjectMsg& request, int32_t errorKind)
+{
+    // The level places an error marker where the object would have stood, for the game masters who look
+    // after the world's content.
+    auto failed = std::make_unique<LevelMsg7178>();
+    failed->errorKind = errorKind;
+    failed->errorText = request.configData.GetWString(u"name");
+    failed->templateID = request.templateID;
+    failed->objectID = request.objectID;
+    failed->position = request.position;
+    failed->rotation =
+        NiQuaternion(request.rotation[3], request.rotation[0], request.rotation[1], request.rotation[2]);
+    failed->scale = request.scale;
+    failed->configData = request.configData;
+    m_table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kFailedLoadPriority, std::move(failed), KYN_MSG_SITE);
 }
 
 KynNameValue ObjectLoader2::WithSpawnerConfig(const KynNameValue& configData)

@@ -5,6 +5,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelMsg7178.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
@@ -200,6 +201,47 @@ TEST_F(ObjectLoaderTest, AnObjectWithoutAnIdIsGivenUp)
     load.templateID = 100;
     EXPECT_FALSE(Send(load));
     EXPECT_TRUE(world.GetWorldObjects().empty());
+}
+
+// Each failed load is told to the level, which marks the place for the world's game masters: an object
+// without an id is error kind 0, one the world refuses (here a second object under an id in use) kind 5.
+TEST_F(ObjectLoaderTest, AFailedLoadIsReportedToTheLevelWithWhereTheObjectWouldHaveStood)
+{
+    ResMgrPostRecorder level(KYN_INTERFACE_LEVEL);
+    table.RegisterInterface(&level);
+    ResMgrLoadObjectMsg load;
+    load.templateID = 100;
+    load.position = NiPoint3(1, 2, 3);
+    load.rotation = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+    load.scale = 2.5f;
+    load.configData.SetWString(u"name", u"Crate");
+    EXPECT_FALSE(Send(load));
+    load.objectID = 4321;
+    EXPECT_TRUE(Send(load));
+    EXPECT_EQ(level.posted.size(), 1u);
+    EXPECT_FALSE(Send(load));
+    table.UnregisterInterface(&level);
+
+    ASSERT_EQ(level.posted.size(), 2u);
+    const struct
+    {
+        int32_t kind;
+        KYNOBJID id;
+    } expected[] = {{0, 0}, {5, 4321}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(level.posted[i]->msgID, LevelMsg7178::kID) << i;
+        EXPECT_EQ(level.priorities[i], 0.1f) << i;
+        const auto& failed = static_cast<const LevelMsg7178&>(*level.posted[i]);
+        EXPECT_EQ(failed.errorKind, expected[i].kind) << i;
+        EXPECT_EQ(failed.objectID, expected[i].id) << i;
+        EXPECT_EQ(failed.templateID, 100) << i;
+        EXPECT_EQ(failed.errorText, u"Crate") << i;
+        EXPECT_EQ(failed.position, NiPoint3(1, 2, 3)) << i;
+        // The level's message keeps w first.
+        EXPECT_EQ(failed.rotation, NiQuaternion(0.70710678f, 0.0f, 0.70710678f, 0.0f)) << i;
+        EXPECT_EQ(failed.scale, 2.5f) << i;
+    }
 }
 
 TEST_F(ObjectLoaderTest, QueuedCreationWaitsForItsDelayAndDropsExpiredRequests)

@@ -3,6 +3,7 @@
 #include "kyngame/SlashCommandHelpers.h"
 
 #include "kyninterface/KYNInterfaceIds.h"
+#include "kynlevel/BlendMapResolution.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelMsg7023.h"
@@ -220,9 +221,17 @@ void SlashCommandChangeTerrainBlendRes(KYNOBJID issuer, const std::u16string& li
     {
         return;
     }
+    const int32_t size = SlashCommandReadInt(words[2]);
+    if (size < 0 || !IsValidBlendResolution(static_cast<uint32_t>(size)))
+    {
+        PrintChatText(words[2] +
+                      u" is not a valid blend map resolution.  The blend map resolution must be an "
+                      u"integer from 16 to 1024 that is a power of two.");
+        return;
+    }
     auto resolution = std::make_unique<QMSetBlendMapResolutionMsg>();
     resolution->chunkIndex = static_cast<uint32_t>(SlashCommandReadInt(words[1]));
-    resolution->blendMapSize = static_cast<uint32_t>(SlashCommandReadInt(words[2]));
+    resolution->blendMapSize = static_cast<uint32_t>(size);
     PostToInterface(KYN_INTERFACE_LEVEL, kLevelPostPriority, std::move(resolution));
 }
 

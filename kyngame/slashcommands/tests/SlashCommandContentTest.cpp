@@ -198,6 +198,33 @@ TEST_F(SlashCommandContentTest, ContentCommandsSendTheirMessages)
          {"send 1:11000 kind 12 [maps/zones/myzone.qvz] at 0.1 by -1 default key"}},
         {u"/downloadzone 1", nullptr, Invalid("/downloadzone")},
         {u"/changeterrainblendres 3 256", nullptr, {"post 8:7131 at 0.1 chunk 3 res 256"}},
+        {u"/changeterrainblendres 0 16", nullptr, {"post 8:7131 at 0.1 chunk 0 res 16"}},
+        {u"/changeterrainblendres 0 1024", nullptr, {"post 8:7131 at 0.1 chunk 0 res 1024"}},
+        // Sizes the terrain cannot take never reach the editor: 100000 would ask for about 40 GB.
+        {u"/changeterrainblendres 0 100000",
+         nullptr,
+         {"chat 0: 100000 is not a valid blend map resolution.  The blend map resolution must be an integer "
+          "from 16 to 1024 that is a power of two."}},
+        {u"/changeterrainblendres 0 300",
+         nullptr,
+         {"chat 0: 300 is not a valid blend map resolution.  The blend map resolution must be an integer "
+          "from 16 to 1024 that is a power of two."}},
+        {u"/changeterrainblendres 0 8",
+         nullptr,
+         {"chat 0: 8 is not a valid blend map resolution.  The blend map resolution must be an integer from "
+          "16 to 1024 that is a power of two."}},
+        {u"/changeterrainblendres 0 2048",
+         nullptr,
+         {"chat 0: 2048 is not a valid blend map resolution.  The blend map resolution must be an integer "
+          "from 16 to 1024 that is a power of two."}},
+        {u"/changeterrainblendres 0 0",
+         nullptr,
+         {"chat 0: 0 is not a valid blend map resolution.  The blend map resolution must be an integer from "
+          "16 to 1024 that is a power of two."}},
+        {u"/changeterrainblendres 0 -256",
+         nullptr,
+         {"chat 0: -256 is not a valid blend map resolution.  The blend map resolution must be an integer "
+          "from 16 to 1024 that is a power of two."}},
         {u"/changeterrainblendres 3", nullptr, Invalid("/changeterrainblendres")},
         {u"/changeterrainblendres 3 256 1", nullptr, Invalid("/changeterrainblendres")},
         {u"/flairmatchshadow", nullptr, {"send 8:7191"}},

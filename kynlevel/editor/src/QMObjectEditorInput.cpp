@@ -539,15 +539,14 @@ bool QMObjectEditor::OnNumericTransform(BaseMessage& message)
     if (component < 0 || component > 6 || !std::isfinite(entry.value2))
         return true;
     const uint32_t lock = component <= 2 ? kMoveLocked : component <= 5 ? kRotateLocked : kScaleLocked;
-    const bool suppressed = QMObjectUISuppressed();
-    SetQMObjectUISuppressed(true);
     {
+        // The panel is left alone until the whole selection has moved, also when a change ends in a throw.
+        SuspendMultiselectScope suspended;
         TransformUndoScope scope(true, m_selection, *m_undo);
         for (QMBaseObject* object : m_selection)
             if (!object->HasPlaceholderTransformFlag(lock))
                 object->SetTransformComponent(component, entry.value2);
     }
-    SetQMObjectUISuppressed(suppressed);
     MarkSelectionUnsaved();
     return true;
 }

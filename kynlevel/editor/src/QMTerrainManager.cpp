@@ -4,6 +4,7 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/ApplyBrushAttribsQMMsg.h"
+#include "kynlevel/BlendMapResolution.h"
 #include "kynlevel/BrushGraphicLoadedQMMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
@@ -485,6 +486,14 @@ bool QMTerrainManager::iSendMessage(BaseMessage& message)
     case QMSetBlendMapResolutionMsg::kID:
     {
         const auto& resize = As<QMSetBlendMapResolutionMsg>(message);
+        // The size may come from a typed command: one outside the terrain's sizes would ask for gigabytes.
+        if (!IsValidBlendResolution(resize.blendMapSize))
+        {
+            GetKynLogger().LogF(
+                3, u"Refused blend map resolution %u for chunk %u: not a power of two from 16 to 1024",
+                resize.blendMapSize, resize.chunkIndex);
+            break;
+        }
         if (m_levelTerrain != nullptr)
             m_levelTerrain->ResizeBlendMap(resize.chunkIndex, resize.blendMapSize);
         modifies = true;

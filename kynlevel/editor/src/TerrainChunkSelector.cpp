@@ -1,6 +1,7 @@
 #include "kynlevel/editor/TerrainChunkSelector.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/BlendMapResolution.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
@@ -23,12 +24,6 @@ constexpr float kModePriority = 1.0f;
 constexpr float kResizePriority = 0.1f;
 constexpr float kErrorPriority = 1.0f;
 constexpr const char* kReturnPanel = "terrain:heightfield:Lift";
-
-bool IsValidBlendResolution(uint32_t resolution)
-{
-    return resolution >= TerrainChunkSelector::kMinBlendResolution &&
-           resolution <= TerrainChunkSelector::kMaxBlendResolution && (resolution & (resolution - 1)) == 0;
-}
 
 std::unique_ptr<QMSetEditorModeMsg> TerrainModeMessage()
 {

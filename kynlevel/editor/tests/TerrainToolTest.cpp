@@ -16,6 +16,7 @@
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
+#include "kynlevel/QMSetBlendMapResolutionMsg.h"
 #include "kynlevel/QMSetChunkShadowMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/SetBrushAttribsQMMsg.h"
@@ -424,6 +425,28 @@ TEST(QMTerrainManager, TerrainAndChunkAnswers)
     QMGetTerrainChunkInfoMsg first;
     w.tool.iSendMessage(first);
     EXPECT_EQ(first.lodVertexMasks, nullptr);
+}
+
+// A resize names any size a typed command gave; only the terrain's own sizes reach the chunk, so that 100000
+// cannot ask for 40 GB.
+TEST(QMTerrainManager, ABlendMapResizeTakesOnlyPowersOfTwoFrom16To1024)
+{
+    const struct
+    {
+        uint32_t size;
+        uint32_t kept;
+    } cases[] = {{32, 32}, {16, 16}, {1024, 1024}, {100000, 4}, {300, 4}, {8, 4}, {2048, 4}, {0, 4}};
+    for (const auto& c : cases)
+    {
+        ToolWorld w;
+        w.LoadTerrain();
+        QMSetBlendMapResolutionMsg resize;
+        resize.chunkIndex = 1;
+        resize.blendMapSize = c.size;
+        w.tool.iSendMessage(resize);
+        EXPECT_EQ(w.terrain.GetChunk(1)->blendMapSize, c.kept) << c.size;
+        EXPECT_EQ(w.terrain.GetChunk(1)->blendMap.size(), size_t{c.kept} * c.kept * 4) << c.size;
+    }
 }
 
 // The saver reads the tool's answers through the level interface: the saved file reads back as the terrain.

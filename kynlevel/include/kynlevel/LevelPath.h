@@ -68,6 +68,8 @@ public:
     void SetType(int32_t type);
     // The path's display row, or the default row when it has none.
     const LevelPathDisplaySettings& GetDisplaySettings() const;
+    // A path of no known type has none and draws nothing.
+    bool HasDisplaySettings() const { return mDisplaySettings != nullptr; }
     // Ignored for none or the current row.
     void SetDisplaySettings(const LevelPathDisplaySettings* settings);
     uint32_t GetBehavior() const { return mBehavior; }

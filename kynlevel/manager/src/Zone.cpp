@@ -42,7 +42,9 @@ constexpr int32_t kNewZoneSceneListKind = 1;
 const char16_t kNewZoneSceneListText[] = {u'f', 31, u'_', 31, 0};
 
 // The point of segment a-b closest to p, with the segment's parameter taken over the ground plane (x and z),
-// where transitions lie; a segment of no length measures to its first point.
+// where transitions lie; a segment of no length measures to its first point. The general closest-point helper
+// takes its parameter over x and y, which on this ground is wrong: a band running along z would have no
+// length there and never hold the player, and every other band would be measured by x alone.
 NiPoint3 ClosestPointOnGroundSegment(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p)
 {
     const float dx = b.x - a.x;
