@@ -132,7 +132,7 @@ void FlairAssets::Init(uint32_t count, uint32_t across, uint32_t down)
     m_visible = request.cfgData.GetBool(u"R_FLAIR_ON");
 }
 
-void FlairAssets::Uninit()
+void FlairAssets::UnInit()
 {
     if (m_flairNode)
     {
@@ -556,7 +556,7 @@ void FlairAssets::SubmitRenderMesh(bool on)
     m_table->PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(remove), KYN_MSG_SITE);
 }
 
-void FlairAssets::MarkChunkDirty(uint32_t index)
+void FlairAssets::SetDirty(uint32_t index)
 {
     if (!m_editorMode || index >= m_chunks.size())
     {
@@ -580,7 +580,7 @@ void FlairAssets::MarkChunkDirty(uint32_t index)
                 });
 }
 
-void FlairAssets::FollowShadowMaps()
+void FlairAssets::UpdateFlairToShadow()
 {
     if (m_editorMode)
     {

@@ -371,7 +371,7 @@ TEST_F(FlairAssetsTest, TheFlairNodeGoesToShaderNineAndTogglingOffTakesItOut)
     EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, Flair().GetFlairNode());
     render.posts.clear();
     terrain->SetViewerPosition(NiPoint3(30.0f, 0.0f, 200.0f));
-    Flair().MarkChunkDirty(0);
+    Flair().SetDirty(0);
     Flair().Run(0.0f);
     EXPECT_TRUE(render.posts.empty());
     terrain->ToggleFlairRendering();
@@ -393,7 +393,7 @@ TEST_F(FlairAssetsTest, EditorEditsTakeTheGroundHeightAndTheShadowTintDarkensEac
     Deliver();
     Flair().Run(0.0f);
     TerrainChunk& record = *terrain->GetChunk(0);
-    terrain->GetFlair().MarkChunkDirty(0);
+    terrain->GetFlair().SetDirty(0);
     EXPECT_FLOAT_EQ(FlairInstance::Read(record.flairList, 0).y, 7.0f);
     terrain->RefreshAllShadowMaps();
     FlairInstance once = FlairInstance::Read(record.flairList, 0);
