@@ -86,6 +86,7 @@ private:
     void SubmitRenderMesh(bool on);
     NiNodePtr MakeFlairNode() const;
     static void ReleaseBatches(FlairChunk& chunk);
+    static bool HoldsType(const std::vector<uint8_t>& list, uint32_t flairId);
     void LoadAllFlairAsset();
     void LoadFlairAsset(uint32_t flairId);
     void RequestModel(uint32_t flairId, const std::u16string& asset);
