@@ -93,13 +93,10 @@ void CollectTextureNames(const NiTexturingProperty& texturing, std::set<std::str
     const auto note = [&textures](const NiTexturingProperty::Map* map)
     {
         const auto* source = map != nullptr ? NiDynamicCast<NiSourceTexture>(map->GetTexture()) : nullptr;
-        // Textures made from pixels in memory carry no name. The engine keeps the path a texture was read
-        // from; the report names it by its file name, which it finds again beside the model.
+        // Textures made from pixels in memory carry no name.
         if (source != nullptr && !source->GetFilename().empty())
         {
-            const std::string& name = source->GetFilename();
-            const size_t separator = name.find_last_of("\\/");
-            textures.insert(separator == std::string::npos ? name : name.substr(separator + 1));
+            textures.insert(source->GetFilename());
         }
     };
     for (unsigned int slot = 0; slot < NiTexturingProperty::INDEX_MAX; ++slot)
@@ -233,6 +230,7 @@ void AssetReporter::CacheRenderAssetInfo(const std::u16string& asset)
     const std::string host = KynHostPath::Resolve(asset);
     NiNodePtr root;
     std::u16string textureFolder = FolderOf(asset);
+    std::string modelFile = NiModelLoader::ResolvePath(host);
     if (animated)
     {
         const NiActorManagerPtr actor = NiActorManager::Create(host, false, true);
@@ -248,6 +246,7 @@ void AssetReporter::CacheRenderAssetInfo(const std::u16string& asset)
                           static_cast<uint32_t>(std::filesystem::file_size(model, error)));
             }
             textureFolder = FolderOf(UTF8ToWString(model));
+            modelFile = model;
         }
     }
     else
@@ -265,6 +264,17 @@ void AssetReporter::CacheRenderAssetInfo(const std::u16string& asset)
         PerfProfileScope analysis("AssetReporter::AnalyzeNIF");
         AnalyzeNIF(*root, entry, 0, textures);
     }
+    // The engine names a texture read from a file by the model's folder joined with the name the model
+    // holds; the report lists and looks for that name, sub-folders and all.
+    const std::string modelFolder = std::filesystem::path(modelFile).parent_path().string() + "/";
+    std::set<std::string> stored;
+    for (const std::string& texture : textures)
+    {
+        stored.insert(texture.compare(0, modelFolder.size(), modelFolder) == 0 && modelFolder.size() > 1
+                          ? texture.substr(modelFolder.size())
+                          : texture);
+    }
+    textures.swap(stored);
     if (!textures.empty())
     {
         AnalyzeTextures(entry, textures, textureFolder);

@@ -12,7 +12,11 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -25,6 +29,38 @@ bool FitsOneByte(const std::u16string& text)
             return false;
     }
     return true;
+}
+
+// A file re-saved by a text editor may start with a UTF-8 byte-order mark, which the one-byte reading takes
+// for stray text before the root and refuses, leaving the scene without its triggers (and the next save
+// without a file to keep). Such a file is UTF-8 throughout: its text goes back to one byte per character
+// when every character fits one, and is read byte for byte otherwise, so a later save writes the same bytes.
+bool LoadOneBytePerCharacter(TiXmlDocument& document, const std::string& hostPath)
+{
+    document.Clear();
+    document.ClearError();
+    document.SetValue(hostPath.c_str());
+    std::vector<char> text;
+    int error = 0;
+    if (!ReadXmlText(hostPath, text, error))
+    {
+        document.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (std::string_view(text.data(), kMark.size()) == kMark)
+    {
+        text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kMark.size()));
+        const std::u16string decoded = UTF8ToWString(std::string_view(text.data()));
+        if (FitsOneByte(decoded))
+        {
+            const std::string narrowed = WStringToString(decoded);
+            text.assign(narrowed.begin(), narrowed.end());
+            text.insert(text.end(), kXmlZeroTail, '\0');
+        }
+    }
+    document.Parse(text.data(), nullptr, TIXML_ENCODING_LEGACY);
+    return !document.Error();
 }
 } // namespace
 
@@ -59,7 +95,7 @@ bool KYNTriggerSet::LoadTriggerFile(const std::u16string& path)
     TiXmlDocument document;
     // The file holds one byte per character; read as UTF-8, a byte above 127 would swallow the bytes after
     // it as one sequence and the rest of the trigger with them.
-    if (!LoadXmlFile(document, KynHostPath::Resolve(path), TIXML_ENCODING_LEGACY))
+    if (!LoadOneBytePerCharacter(document, KynHostPath::Resolve(path)))
     {
         if (document.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE)
         {

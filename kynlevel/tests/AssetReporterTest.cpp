@@ -179,7 +179,8 @@ protected:
 } // namespace
 
 // A switch node of four children puts its geometry into levels 0 to 2 (the fourth is not counted); geometry
-// outside it counts as level 0; bones count at level 0 only; named textures are gathered by file name.
+// outside it counts as level 0; bones count at level 0 only; named textures are gathered by the names they
+// hold.
 TEST(AssetReporterTest, TheModelTreeGivesLevelsStripsBonesAndTextureNames)
 {
     const std::vector<uint8_t> image =
@@ -225,7 +226,7 @@ TEST(AssetReporterTest, TheModelTreeGivesLevelsStripsBonesAndTextureNames)
     EXPECT_EQ(entry.GetUInt32(u"LOD 2 Draw Calls"), 1u);
     EXPECT_EQ(entry.GetUInt32(u"Bone Count"), 3u);
     EXPECT_EQ(entry.GetWString(u"Tri-stripped"), u"Yes");
-    EXPECT_EQ(textures, (std::set<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_EQ(textures, (std::set<std::string>{"a.bmp", "maps/b.bmp"}));
 }
 
 TEST_F(AssetReporterFixture, TexturesAreListedInAscendingOrderAndAMissingOneKeepsOnlyItsName)
@@ -364,4 +365,69 @@ TEST(AssetReporterTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
     EXPECT_EQ(AssetReporter::CsvField(u"a,b"), u"\"a,b\"");
     EXPECT_EQ(AssetReporter::CsvField(u"say \"hi\""), u"\"say \"\"hi\"\"\"");
     EXPECT_EQ(AssetReporter::CsvField(u"two\nlines"), u"\"two\nlines\"");
+}
+
+// A model whose texture lies in a sub-folder of its own folder lists the name it holds, sub-folder and all,
+// and the texture is measured there.
+TEST_F(AssetReporterFixture, ATextureInASubFolderIsListedAndFoundByTheNameTheModelHolds)
+{
+    // The quad with its picture moved out to "textures/dirt.bmp" beside the model.
+    std::vector<uint8_t> quad =
+        ReadBytes(fs::path(KYN_SOURCE_DIR) / "platform/engine/tests/fixtures/quad.glb");
+    ASSERT_GT(quad.size(), 20u);
+    const auto word = [&quad](size_t at)
+    {
+        return uint32_t(quad[at]) | uint32_t(quad[at + 1]) << 8 | uint32_t(quad[at + 2]) << 16 |
+               uint32_t(quad[at + 3]) << 24;
+    };
+    const uint32_t jsonLength = word(12);
+    std::string json(quad.begin() + 20, quad.begin() + 20 + jsonLength);
+    const std::string embedded = R"("images":[{"bufferView":4,"mimeType":"image/png"}])";
+    const size_t at = json.find(embedded);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, embedded.size(), R"("images":[{"uri":"textures/dirt.bmp"}])");
+    while (json.size() % 4 != 0)
+    {
+        json += ' ';
+    }
+    std::vector<uint8_t> model(quad.begin(), quad.begin() + 12);
+    const auto put = [&model](uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            model.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    };
+    put(static_cast<uint32_t>(json.size()));
+    put(word(16));
+    model.insert(model.end(), json.begin(), json.end());
+    model.insert(model.end(), quad.begin() + 20 + jsonLength, quad.end());
+    const uint32_t total = static_cast<uint32_t>(model.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        model[8 + i] = static_cast<uint8_t>(total >> (8 * i));
+    }
+    std::ofstream(folder / "mesh/quad.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+    fs::create_directories(folder / "mesh/textures");
+    fs::copy_file(fs::path(KYN_SOURCE_DIR) / "res/textures/env/sample_dirt.bmp",
+                  folder / "mesh/textures/dirt.bmp");
+    // A file of the same name beside the model is not the one the model means.
+    std::ofstream(folder / "mesh/dirt.bmp") << "not it";
+
+    Row(u"RenderComponent", 103)[u"render_asset"].SetWString(u"mesh\\quad.nif");
+    components[14] = {{2, 103}};
+    AssetReporter reporter(table());
+    reporter.BeginScene(0, u"main");
+    reporter.AddAsset(14);
+    reporter.CalculateSceneTotals();
+    ASSERT_TRUE(reporter.PrintReport(u"report.csv"));
+    const std::vector<std::string> lines = Lines(folder / "report.csv");
+    ASSERT_GE(lines.size(), 3u);
+    const std::vector<std::string> row = Fields(lines[2]);
+    ASSERT_EQ(row.size(), AssetReporter::kColumnCount + 1);
+    EXPECT_EQ(row[Column(u"Texture Names")], "textures/dirt.bmp;");
+    EXPECT_EQ(row[Column(u"Texture Sizes")],
+              std::to_string(fs::file_size(folder / "mesh/textures/dirt.bmp")) + ";");
+    EXPECT_NE(row[Column(u"Texture Resolutions")], ";");
 }

@@ -295,4 +295,45 @@ TEST_F(KYNTriggerFileTest, TextAboveOneByteIsRefusedAndTheOldFileStays)
     ASSERT_TRUE(back.LoadTriggerFile(PathOf("wide.qvtriggers")));
     EXPECT_EQ(back.FindTrigger(1)->GetEvents()[0].GetCommands()[0].GetArgs(), u"caf\u00e9");
 }
+
+// A file an editor re-saved as UTF-8 with a byte-order mark keeps its triggers: its text comes back one byte
+// per character where it fits, and byte for byte where it does not, so the next save writes it unchanged.
+TEST_F(KYNTriggerFileTest, AFileWithAByteOrderMarkKeepsItsTriggers)
+{
+    struct Case
+    {
+        const char* label;
+        std::string args; // the file's bytes for the command's "args"
+        std::u16string read;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "open", u"open"},
+        {"Latin-1 letter in UTF-8", "caf\xC3\xA9", u"caf\u00e9"},
+        {"letter beyond one byte", "\xE2\x82\xAC", u"\u00e2\u0082\u00ac"},
+        {"invalid UTF-8", "caf\xE9", u"caf\u00e9"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string body = "<triggers nextID=\"3\">\r\n    <trigger id=\"2\" enabled=\"1\">\r\n"
+                                 "        <event id=\"OnEnter\">\r\n"
+                                 "            <command id=\"fireEvent\" target=\"self\" args=\"" +
+                                 c.args + "\" />\r\n        </event>\r\n    </trigger>\r\n</triggers>\r\n";
+        WriteFile("marked.qvtriggers", std::string("\xEF\xBB\xBF") + kHeader + body);
+        KynLogCapture::Get().Clear();
+        KYNTriggerSet set;
+        ASSERT_TRUE(set.LoadTriggerFile(PathOf("marked.qvtriggers"))) << c.label;
+        EXPECT_FALSE(KynLogCapture::Get().Contains(u"Unable to load trigger file", 3)) << c.label;
+        EXPECT_EQ(set.GetNextID(), 3u) << c.label;
+        const KYNTrigger* trigger = set.FindTrigger(2);
+        ASSERT_NE(trigger, nullptr) << c.label;
+        ASSERT_EQ(trigger->GetEvents().size(), 1u) << c.label;
+        ASSERT_EQ(trigger->GetEvents()[0].GetCommands().size(), 1u) << c.label;
+        EXPECT_EQ(trigger->GetEvents()[0].GetCommands()[0].GetArgs(), c.read) << c.label;
+        EXPECT_TRUE(set.SaveTriggerFile(PathOf("marked.qvtriggers"))) << c.label;
+        KYNTriggerSet again;
+        ASSERT_TRUE(again.LoadTriggerFile(PathOf("marked.qvtriggers"))) << c.label;
+        ASSERT_NE(again.FindTrigger(2), nullptr) << c.label;
+        EXPECT_EQ(again.FindTrigger(2)->GetEvents()[0].GetCommands()[0].GetArgs(), c.read) << c.label;
+    }
+}
 } // namespace

@@ -132,7 +132,7 @@ void FlairAssets::Init(uint32_t count, uint32_t across, uint32_t down)
     m_visible = request.cfgData.GetBool(u"R_FLAIR_ON");
 }
 
-void FlairAssets::Uninit()
+void FlairAssets::UnInit()
 {
     if (m_flairNode)
     {
@@ -556,7 +556,7 @@ void FlairAssets::SubmitRenderMesh(bool on)
     m_table->PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(remove), KYN_MSG_SITE);
 }
 
-void FlairAssets::MarkChunkDirty(uint32_t index)
+void FlairAssets::SetDirty(uint32_t index)
 {
     if (!m_editorMode || index >= m_chunks.size())
     {
@@ -580,7 +580,7 @@ void FlairAssets::MarkChunkDirty(uint32_t index)
                 });
 }
 
-void FlairAssets::FollowShadowMaps()
+void FlairAssets::UpdateFlairToShadow()
 {
     if (m_editorMode)
     {
@@ -642,8 +642,6 @@ void FlairAssets::LoadFlairAsset(uint32_t flairId)
         return;
     }
     m_flairModels[flairId] = nullptr;
-    // Another type to wait for: what arrived so far is no longer all.
-    m_assetsLoaded = false;
     KYNMsg5001 row;
     row.tableName = kFlairTable;
     row.keyColumn = u"id";
@@ -713,6 +711,15 @@ void FlairAssets::OnFlairAssetLoaded(NiAVObject* model, uint32_t flairId)
         {
             m_batchTextures[key] = texturing;
         }
+        // A type asked for after the others had arrived lets the flair go on being built meanwhile; a chunk
+        // built without it is built again, or the game, which builds a chunk once, never shows it there.
+        for (FlairChunk& chunk : m_chunks)
+        {
+            if (chunk.buffersBuilt && chunk.source != nullptr && HoldsType(chunk.source->flairList, flairId))
+            {
+                ReleaseBatches(chunk);
+            }
+        }
         m_dirty = true;
     }
     CountArrival();
@@ -777,6 +784,19 @@ NiTriShapePtr FlairAssets::FlairAssetParseNode(NiAVObject* root, uint32_t flairI
     return new NiTriShape(data);
 }
 
+bool FlairAssets::HoldsType(const std::vector<uint8_t>& list, uint32_t flairId)
+{
+    const size_t count = FlairInstance::CountIn(list);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (FlairInstance::Read(list, i).flairId == flairId)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FlairAssets::CheckFlairInProperSet(uint32_t index, const std::u16string& folder)
 {
     if (index >= m_chunks.size() || m_chunks[index].source == nullptr)
@@ -790,6 +810,8 @@ bool FlairAssets::CheckFlairInProperSet(uint32_t index, const std::u16string& fo
         types.insert(FlairInstance::Read(list, i).flairId);
     }
     std::u16string wanted = folder;
+    // With no folder given, the lowest type's folder is the one, even when it is empty.
+    bool first = folder.empty();
     for (uint32_t flairId : types)
     {
         KYNMsg5001 row;
@@ -802,9 +824,10 @@ bool FlairAssets::CheckFlairInProperSet(uint32_t index, const std::u16string& fo
         {
             GetDBValueWString(row.row, kFlairTable, u"asset", asset);
         }
-        if (wanted.empty())
+        if (first)
         {
             wanted = FolderOf(asset);
+            first = false;
             continue;
         }
         if (FolderOf(asset) != wanted)

@@ -229,9 +229,8 @@ void HeightFieldChunk::SetChunkMaps(uint32_t index, const TerrainChunk& chunk)
     mesh.texturing = chunk.texturing;
     mesh.colourMapSize = chunk.colourMapSize;
     mesh.blendMapSize = chunk.blendMapSize;
-    // Both paint maps may be new: each is filled again, the colour map or the scene overlay as it is shown.
-    mesh.dirty |=
-        ChunkMesh::kRebuild | ChunkMesh::kBlendMap | ChunkMesh::kColourMap | ChunkMesh::kSceneOverlay;
+    // The sender's colour texture already shows its colour map; only the blend map is filled again.
+    mesh.dirty |= ChunkMesh::kRebuild | ChunkMesh::kBlendMap;
     m_needSubmit = true;
 }
 

@@ -24,6 +24,8 @@ namespace
 constexpr float kSkyDomePriority = 1.0f;
 constexpr float kScreenEffectPriority = 0.05f;
 constexpr const char* kEffectTextureFolder = "textures/fx/";
+// Registry field holding the LEVEL userdata of the state.
+constexpr const char* kSelfKey = "KYNLevelInterface.LEVEL";
 
 bool CheckBoolean(lua_State* L, int index)
 {
@@ -93,7 +95,15 @@ const LevelPath* FindPath(KYNInterfaceTable& table, lua_State* L)
 
 KYNLevelInterface& KYNLevelInterface::Self(lua_State* L)
 {
-    KYNScriptObject* object = KYNScriptObject::CheckObject(L, 1, kTypeName);
+    // Argument 1 is whatever the script put there (LEVEL with a colon call, the first argument or nothing
+    // with a dot call): the interface is the one this state published.
+    lua_getfield(L, LUA_REGISTRYINDEX, kSelfKey);
+    KYNScriptObject* object = nullptr;
+    if (lua_type(L, -1) == LUA_TUSERDATA)
+    {
+        object = KYNScriptObject::CheckObject(L, lua_gettop(L), kTypeName);
+    }
+    lua_pop(L, 1);
     if (object == nullptr)
     {
         luaL_error(L, "LEVEL is no longer there");
@@ -108,6 +118,9 @@ void KYNLevelInterface::RegisterScriptFunctions(lua_State* state)
         return;
     }
     SetAsGlobal(state, "LEVEL");
+    // Kept apart from the global, which a script may reassign.
+    lua_getglobal(state, "LEVEL");
+    lua_setfield(state, LUA_REGISTRYINDEX, kSelfKey);
 }
 
 const luaL_Reg* KYNLevelInterface::GetMethodTable() const

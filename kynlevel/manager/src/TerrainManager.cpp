@@ -458,7 +458,7 @@ void TerrainManager::RefreshLodTables(uint32_t index)
 void TerrainManager::ClearTerrain()
 {
     m_chunkMeshes->Clear();
-    m_flair->Uninit();
+    m_flair->UnInit();
     ClearPhysicsHeightFieldWorld();
     // Every record goes with the table, received or not, so chunks after a gap are not left behind.
     m_chunks.clear();
@@ -833,7 +833,7 @@ void TerrainManager::ForceUpdateTerrain(LevelTerrainDirty& message)
         }
         if (message.flairDirty)
         {
-            m_flair->MarkChunkDirty(index);
+            m_flair->SetDirty(index);
         }
         if (message.blendMapChanged)
         {
@@ -883,7 +883,7 @@ void TerrainManager::RefreshAllShadowMaps()
     {
         UpdateShadowMapFromBlendAlpha(index);
     }
-    m_flair->FollowShadowMaps();
+    m_flair->UpdateFlairToShadow();
 }
 
 void TerrainManager::SetViewerPosition(const NiPoint3& position)

@@ -371,7 +371,7 @@ TEST_F(FlairAssetsTest, TheFlairNodeGoesToShaderNineAndTogglingOffTakesItOut)
     EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, Flair().GetFlairNode());
     render.posts.clear();
     terrain->SetViewerPosition(NiPoint3(30.0f, 0.0f, 200.0f));
-    Flair().MarkChunkDirty(0);
+    Flair().SetDirty(0);
     Flair().Run(0.0f);
     EXPECT_TRUE(render.posts.empty());
     terrain->ToggleFlairRendering();
@@ -393,7 +393,7 @@ TEST_F(FlairAssetsTest, EditorEditsTakeTheGroundHeightAndTheShadowTintDarkensEac
     Deliver();
     Flair().Run(0.0f);
     TerrainChunk& record = *terrain->GetChunk(0);
-    terrain->GetFlair().MarkChunkDirty(0);
+    terrain->GetFlair().SetDirty(0);
     EXPECT_FLOAT_EQ(FlairInstance::Read(record.flairList, 0).y, 7.0f);
     terrain->RefreshAllShadowMaps();
     FlairInstance once = FlairInstance::Read(record.flairList, 0);
@@ -562,4 +562,57 @@ TEST_F(FlairAssetsTest, BatchesOfMixedTemplatesFillExactlyAndAChunksModelsCanBeC
     EXPECT_TRUE(Flair().CheckFlairInProperSet(0, u""));
     EXPECT_FALSE(Flair().CheckFlairInProperSet(0, u"flair/rocks"));
     EXPECT_FALSE(Flair().CheckFlairInProperSet(1, u""));
+}
+
+// With no folder given, the lowest type's folder is the reference even when it is empty: a later type's
+// folder never takes its place.
+TEST_F(FlairAssetsTest, TheLowestTypesFolderIsTheReferenceEvenWhenEmpty)
+{
+    struct Case
+    {
+        const char16_t* lowest;
+        const char16_t* next;
+        bool inOneFolder;
+    };
+    for (const Case& c : {Case{u"x.nif", u"a\\b.nif", false}, Case{u"x.nif", u"y.nif", true},
+                          Case{u"a\\x.nif", u"a/y.nif", true}, Case{u"a\\x.nif", u"b\\y.nif", false}})
+    {
+        rows.clear();
+        Row(4, c.lowest);
+        Row(5, c.next);
+        Build(1, 1, {{0, {At(5, 1, 1), At(4, 2, 2)}}});
+        EXPECT_EQ(Flair().CheckFlairInProperSet(0, u""), c.inOneFolder)
+            << std::string(c.lowest, c.lowest + std::char_traits<char16_t>::length(c.lowest));
+    }
+}
+
+// A type first asked for once every other model has arrived does not hold the flair back, and the chunk
+// built meanwhile without it shows it once its model arrives.
+TEST_F(FlairAssetsTest, ALateTypeKeepsTheFlairGoingAndShowsOnceItArrives)
+{
+    Row(1, u"a.nif");
+    Row(2, u"b.nif");
+    models["a.nif"] = MakeModel("a.dds", 3, 1);
+    models["b.nif"] = MakeModel("b.dds", 4, 2);
+    Build(1, 1, {{0, {At(1, 1, 1)}}});
+    Deliver();
+    Flair().Run(0.0f);
+    ASSERT_TRUE(Flair().AreAssetsLoaded());
+    ASSERT_EQ(Flair().GetChunk(0)->buffers.count(1), 1u);
+
+    TerrainChunk* record = terrain->GetChunk(0);
+    ASSERT_NE(record, nullptr);
+    record->flairList = FlairInstance::MakeList({At(1, 1, 1), At(2, 2, 2)});
+    Flair().SetChunk(0, *record);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(Flair().AreAssetsLoaded());
+    Flair().Run(0.0f);
+    EXPECT_EQ(Buffer(0, 1, 0).usedVertices, 3);
+    EXPECT_EQ(Flair().GetChunk(0)->buffers.count(2), 0u);
+
+    Deliver();
+    Flair().Run(0.0f);
+    ASSERT_EQ(Flair().GetChunk(0)->buffers.count(2), 1u);
+    EXPECT_EQ(Buffer(0, 2, 0).usedVertices, 4);
+    EXPECT_EQ(Buffer(0, 1, 0).usedVertices, 3);
 }

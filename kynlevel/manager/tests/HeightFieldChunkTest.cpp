@@ -521,13 +521,18 @@ TEST_F(HeightFieldChunkTest, EditorEditsLandInTheExistingMeshAndTextures)
     }
 }
 
-TEST_F(HeightFieldChunkTest, ReplacedPaintMapsRefillBothTheirTextures)
+TEST_F(HeightFieldChunkTest, ReplacedPaintMapsRefillTheBlendTextureAndLeaveTheColourTextureAsSent)
 {
     Build(1, 1);
     terrain->SetEditorActive(true);
     Meshes().Run(0.0f);
+    std::vector<std::array<uint8_t, 4>> colourBefore;
+    for (size_t texel = 0; texel < 16; ++texel)
+    {
+        colourBefore.push_back(TexelOf(TexturePixels(0, 5), texel));
+    }
     // The same textures, both maps new: every colour texel blue-first (10, 20, 30, 255), every blend texel
-    // (40, 50, 60, 70).
+    // (40, 50, 60, 70). The colour texture stays as its sender made it.
     LevelMsg7129 replace;
     replace.chunkInfo = PaintedInfo(0);
     replace.chunkInfo.texturingProperty = Meshes().GetChunkMesh(0)->texturing;
@@ -541,7 +546,8 @@ TEST_F(HeightFieldChunkTest, ReplacedPaintMapsRefillBothTheirTextures)
     terrain->ReplaceTerrainChunkMaps(replace);
     for (size_t texel = 0; texel < 16; ++texel)
     {
-        EXPECT_EQ(TexelOf(TexturePixels(0, 5), texel), (std::array<uint8_t, 4>{30, 20, 10, 255})) << texel;
+        EXPECT_EQ(TexelOf(TexturePixels(0, 5), texel), colourBefore[texel]) << texel;
+        EXPECT_NE(TexelOf(TexturePixels(0, 5), texel), (std::array<uint8_t, 4>{30, 20, 10, 255})) << texel;
         EXPECT_EQ(TexelOf(TexturePixels(0, 4), texel), (std::array<uint8_t, 4>{60, 50, 40, 70})) << texel;
     }
 }

@@ -325,4 +325,31 @@ TEST_F(LevelScriptTest, CollectingLevelNeverDeletesTheInterface)
     EXPECT_TRUE(levelAlive);
     L = luaL_newstate();
 }
+// Argument 1 is never looked at: a dot call reads its arguments from index 2 like a colon call, and LEVEL
+// may be reassigned after its methods were taken.
+TEST_F(LevelScriptTest, DotCallsAndCallsWithoutLevelReachTheInterface)
+{
+    KynZoneID zoneID;
+    zoneID.mapID = 1300;
+    level.answer = [&zoneID](BaseMessage& message) -> std::optional<bool>
+    {
+        if (message.msgID != LevelGetCurrentZoneIDMsg::kID)
+        {
+            return std::nullopt;
+        }
+        static_cast<LevelGetCurrentZoneIDMsg&>(message).zoneID = zoneID;
+        return true;
+    };
+    ASSERT_EQ("", Run("return LEVEL.GetCurrentZoneID()"));
+    EXPECT_FLOAT_EQ(1300.0f, Number(1));
+    ASSERT_EQ("", Run("local get = LEVEL.GetCurrentZoneID LEVEL = nil return get(5)"));
+    EXPECT_FLOAT_EQ(1300.0f, Number(1));
+    level.posted.clear();
+    ASSERT_EQ("", Run("local m = debug.getregistry()['KYNLevelInterface'] m.SetSkyDome('ignored', 'dusk.nif')"
+                      " m.SetSkyDome('only')"));
+    ASSERT_EQ(2u, level.posted.size());
+    EXPECT_EQ(LevelSetSkyDomeMsg::kID, level.posted[0]->msgID);
+    EXPECT_EQ("dusk.nif", static_cast<LevelSetSkyDomeMsg&>(*level.posted[0]).skyDomeName);
+    EXPECT_EQ("", static_cast<LevelSetSkyDomeMsg&>(*level.posted[1]).skyDomeName);
+}
 } // namespace

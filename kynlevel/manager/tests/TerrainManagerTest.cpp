@@ -337,9 +337,9 @@ TEST_F(TerrainManagerTest, ForceUpdateTerrainFlagsAsRecordedCalls)
          0,
          0,
          0,
-         {"iface8:7047", "meshes SetChunkDirty 0 0 1 0 1", "flair MarkChunkDirty 0",
-          "meshes SetChunkDirty 1 0 1 0 1", "flair MarkChunkDirty 1", "meshes SetChunkDirty 2 0 1 0 1",
-          "flair MarkChunkDirty 2", "meshes SetChunkDirty 3 0 1 0 1", "flair MarkChunkDirty 3"}},
+         {"iface8:7047", "meshes SetChunkDirty 0 0 1 0 1", "flair SetDirty 0",
+          "meshes SetChunkDirty 1 0 1 0 1", "flair SetDirty 1", "meshes SetChunkDirty 2 0 1 0 1",
+          "flair SetDirty 2", "meshes SetChunkDirty 3 0 1 0 1", "flair SetDirty 3"}},
         {"a square of one chunk, blend map and flair",
          false,
          false,
@@ -351,9 +351,9 @@ TEST_F(TerrainManagerTest, ForceUpdateTerrainFlagsAsRecordedCalls)
          1,
          1,
          0,
-         {"iface8:7047", "meshes SetChunkDirty 0 0 0 1 0", "flair MarkChunkDirty 0",
-          "meshes UpdateDirtyChunks", "meshes GetLODTables 0", "meshes GetLODTables 1",
-          "meshes GetLODTables 2", "meshes GetLODTables 3"}},
+         {"iface8:7047", "meshes SetChunkDirty 0 0 0 1 0", "flair SetDirty 0", "meshes UpdateDirtyChunks",
+          "meshes GetLODTables 0", "meshes GetLODTables 1", "meshes GetLODTables 2",
+          "meshes GetLODTables 3"}},
         {"a square over two chunks, heights without physics",
          true,
          false,
@@ -811,7 +811,7 @@ TEST_F(TerrainManagerTest, ShadowMapsFollowTheBlendAlphaAndTheEditorsSwitchesRea
     EXPECT_EQ(f.terrain->GetShadowValueAt(1, 2), 206);
     EXPECT_EQ(f.terrain->GetShadowValueAt(1, 6), 206);
     EXPECT_EQ(f.terrain->GetShadowValueAt(5, 1), 255);
-    EXPECT_EQ(f.events, (std::vector<std::string>{"flair FollowShadowMaps"}));
+    EXPECT_EQ(f.events, (std::vector<std::string>{"flair UpdateFlairToShadow"}));
 
     f.events.clear();
     f.terrain->RefreshLodTables(1);

@@ -97,7 +97,7 @@ public:
     {
         m_events.push_back("flair Init " + std::to_string(count));
     }
-    void Uninit() override { m_events.push_back("flair Uninit"); }
+    void UnInit() override { m_events.push_back("flair UnInit"); }
     void SetChunk(uint32_t index, const TerrainChunk&) override
     {
         m_events.push_back("flair SetChunk " + std::to_string(index));
@@ -110,11 +110,8 @@ public:
     {
         m_events.push_back(std::string("flair SetActive ") + (on ? "1" : "0"));
     }
-    void MarkChunkDirty(uint32_t index) override
-    {
-        m_events.push_back("flair MarkChunkDirty " + std::to_string(index));
-    }
-    void FollowShadowMaps() override { m_events.push_back("flair FollowShadowMaps"); }
+    void SetDirty(uint32_t index) override { m_events.push_back("flair SetDirty " + std::to_string(index)); }
+    void UpdateFlairToShadow() override { m_events.push_back("flair UpdateFlairToShadow"); }
     void SetViewerPosition(uint32_t index, uint32_t, uint32_t, const NiPoint3&) override
     {
         m_events.push_back("flair SetViewerPosition " + std::to_string(index));

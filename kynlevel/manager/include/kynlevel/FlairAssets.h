@@ -37,16 +37,16 @@ public:
 
     // The chunk count and grid.
     virtual void Init(uint32_t count, uint32_t across, uint32_t down);
-    virtual void Uninit();
+    virtual void UnInit();
     // The chunk's record already holds its flair list.
     virtual void SetChunk(uint32_t index, const TerrainChunk& chunk);
     virtual void ReloadChunk(uint32_t index, const TerrainChunk& chunk);
     // Every chunk of the terrain has arrived.
     virtual void SetActive(bool ready);
     // The terrain under the chunk was edited: the instances take the new ground height (editor only).
-    virtual void MarkChunkDirty(uint32_t index);
+    virtual void SetDirty(uint32_t index);
     // Re-tints the flair by the terrain's shadow values (editor only; darkens again each time).
-    virtual void FollowShadowMaps();
+    virtual void UpdateFlairToShadow();
     // The chunk, the cell (zi, then xi) and the viewer.
     virtual void SetViewerPosition(uint32_t index, uint32_t localA, uint32_t localB,
                                    const NiPoint3& position);
@@ -86,6 +86,7 @@ private:
     void SubmitRenderMesh(bool on);
     NiNodePtr MakeFlairNode() const;
     static void ReleaseBatches(FlairChunk& chunk);
+    static bool HoldsType(const std::vector<uint8_t>& list, uint32_t flairId);
     void LoadAllFlairAsset();
     void LoadFlairAsset(uint32_t flairId);
     void RequestModel(uint32_t flairId, const std::u16string& asset);
