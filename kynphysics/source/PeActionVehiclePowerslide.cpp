@@ -27,8 +27,10 @@ void PeActionVehiclePowerslide::applyAction(const hkStepInfo& stepInfo)
         m_body->getLinearVelocity().getNormalized3().dot3(transform.rotation.col[2].getNormalized3());
     if (along < 0.0f)
         return;
-    if (m_active)
-        ++m_applications;
+    // A finished series stays in the world until the slide ends; it twists the car no more.
+    if (!m_active)
+        return;
+    ++m_applications;
     if (m_maxApplications >= m_applications)
     {
         const hkVector4 up = transform.rotation.col[1].getNormalized3();

@@ -19,21 +19,13 @@ PeCharStateOnGround::PeCharStateOnGround(float walkSpeed, float maxAcceleration,
 void PeCharStateOnGround::Update(hkpCharacterContext& context, const PeCharacterInput& input,
                                  PeCharacterOutput& output)
 {
+    // The step that leaves the ground still moves as the ground does; the new state takes over next step.
     if (input.m_jetPack)
-    {
         context.setState(kJetPack, input, output);
-        return;
-    }
-    if (input.m_wantJump)
-    {
+    else if (input.m_wantJump)
         context.setState(kJumping, input, output);
-        return;
-    }
-    if (input.m_atLadder)
-    {
+    else if (input.m_atLadder)
         context.setState(kClimbing, input, output);
-        return;
-    }
     const float stepTime = input.m_stepInfo.m_deltaTime;
     if (input.m_supported)
     {

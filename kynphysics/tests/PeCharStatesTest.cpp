@@ -217,6 +217,47 @@ TEST(CharacterStatesTest, StandingStillIsSettledAndWalkingKeepsFullIntegration)
     EXPECT_NEAR(states.utility.asked.back().m_maxVelocityDelta, 50.0f / 60.0f, 1e-6f);
 }
 
+TEST(CharacterStatesTest, TheStepThatLeavesTheGroundStillWalksOrHoldsTheGround)
+{
+    const struct
+    {
+        const char* name;
+        bool jetPack;
+        bool jump;
+        bool ladder;
+        int32_t next;
+    } cases[] = {{"jet pack", true, true, true, PeCharState::kJetPack},
+                 {"jump", false, true, true, PeCharState::kJumping},
+                 {"ladder", false, false, true, PeCharState::kClimbing}};
+    const hkVector4 walked(1, 0, 7);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CharacterStates states;
+        states.utility.answer = &walked;
+        PeCharacterInput input = Input();
+        input.m_inputUD = -1.0f;
+        input.m_jetPack = c.jetPack;
+        input.m_wantJump = c.jump;
+        input.m_atLadder = c.ladder;
+        input.m_supported = true;
+        PeCharacterOutput output = states.Step(input);
+        EXPECT_EQ(output.m_newState, c.next);
+        ASSERT_EQ(states.utility.asked.size(), 1u);
+        EXPECT_FLOAT_EQ(states.utility.asked[0].m_desiredVelocity.x, -10.0f);
+        EXPECT_FLOAT_EQ(output.m_velocity.z, 7.0f);
+
+        // Off the ground the switching step pushes down and counts the unsupported time.
+        CharacterStates off;
+        input.m_supported = false;
+        input.m_velocity = hkVector4(0, 2, 0);
+        output = off.Step(input);
+        EXPECT_EQ(output.m_newState, c.next);
+        EXPECT_FLOAT_EQ(output.m_velocity.y, -5.0f);
+        EXPECT_FLOAT_EQ(off.onGround->GetUnsupportedTime(), 1.0f / 60.0f);
+    }
+}
+
 // Steps unsupported on the ground until the state changes; the number of steps it held.
 int HeldSteps(CharacterStates& states, PeCharacterInput input, PeCharacterOutput& last)
 {

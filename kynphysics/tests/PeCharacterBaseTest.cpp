@@ -184,6 +184,90 @@ TEST_F(CharacterControllerTest, WithoutALocalSpaceAnswerNoCarriedVelocityIsAsked
     EXPECT_EQ(owner->Asked(GetLinearVelocity::kID), 1u);
 }
 
+TEST_F(CharacterControllerTest, TheGroundGripIsTheOverrideOrTheFloorsFrictionFromContactsOr1Point5)
+{
+    const struct
+    {
+        const char* name;
+        bool fromContacts;
+        bool override;
+        float expected;
+    } cases[] = {{"neither", false, false, 1.5f * 50.0f},
+                 {"from contacts", true, false, 0.4f * 50.0f},
+                 {"override", false, true, 2.0f * 50.0f},
+                 {"override before contacts", true, true, 2.0f * 50.0f}};
+    hkpRigidBody* floor = Floor();
+    floor->setFriction(0.4f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PeCharacterBase& ch = Make();
+        ch.setSupportFromContacts(c.fromContacts);
+        ch.setFrictionOverride(c.override, 2.0f);
+        for (int i = 0; i < 5; ++i)
+            Step();
+        ASSERT_TRUE(ch.isSupported());
+        const auto* ground =
+            static_cast<PeCharStateOnGround*>(ch.getStateManager()->getState(PeCharState::kOnGround));
+        EXPECT_FLOAT_EQ(ground->GetMaxAcceleration(), c.expected);
+    }
+}
+
+TEST_F(CharacterControllerTest, TheOutsideForceAddsItsStepsWorthOfVelocity)
+{
+    Floor();
+    PeCharacterBase& c = Make();
+    RecordingMovementUtil utility;
+    c.setMovementUtil(&utility);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    owner->force = NiPoint3(60.0f, 0.0f, -120.0f);
+    NiPoint3 velocity;
+    for (int i = 1; i <= 3; ++i)
+    {
+        Step();
+        c.getLinearVelocity(velocity);
+        EXPECT_NEAR(velocity.x, 1.0f * i, 1e-3f) << i;
+        EXPECT_NEAR(velocity.z, -2.0f * i, 1e-3f) << i;
+    }
+}
+
+TEST_F(CharacterControllerTest, AJumpOffAPlatformKeepsItsCarriedVelocityUntilItLands)
+{
+    Floor();
+    PeCharacterBase& c = Make();
+    RecordingMovementUtil utility;
+    c.setMovementUtil(&utility);
+    owner->platformVelocity = NiPoint3(1.0f, 5.0f, 1.0f);
+    owner->ownVelocity = NiPoint3(3.0f, 7.0f, 4.0f);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    Step(0.0f, 0.0f, true);
+    ASSERT_EQ(c.getMovementState(), 2);
+    const size_t askedBefore = owner->Asked(GetLinearVelocity::kID);
+    Step(); // the launch stores the platform's velocity, flat
+    EXPECT_EQ(owner->Asked(GetLinearVelocity::kID), askedBefore + 2);
+    owner->ownVelocity = NiPoint3(9.0f, 0.0f, 9.0f);
+    const size_t askedStored = owner->Asked(GetLinearVelocity::kID);
+    int steps = 0;
+    while (c.getMovementState() == 2 && steps++ < 300)
+    {
+        utility.calls = 0;
+        Step();
+        if (c.getMovementState() == 2 && utility.calls > 0)
+        {
+            // Movement coordinates: forward first, then left.
+            EXPECT_FLOAT_EQ(utility.last.m_desiredVelocity.x, 3.0f);
+            EXPECT_FLOAT_EQ(utility.last.m_desiredVelocity.y, 2.0f);
+        }
+    }
+    ASSERT_EQ(c.getMovementState(), 1);
+    EXPECT_EQ(owner->Asked(GetLinearVelocity::kID), askedStored);
+    // Landed, it is forgotten: the platform is asked again.
+    Step();
+    EXPECT_EQ(owner->Asked(GetLinearVelocity::kID), askedStored + 1);
+}
+
 TEST_F(CharacterControllerTest, StateChangesArePostedFromTheStepAndHandedFromOutside)
 {
     Floor();

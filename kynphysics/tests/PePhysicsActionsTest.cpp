@@ -158,6 +158,7 @@ TEST_F(ActionsFixture, PowerslideTwistsForItsSeriesWhileMovingForward)
         slide.applyAction(StepOf(1.0f / 30.0f));
         return body->getAngularVelocity().y;
     };
+    EXPECT_EQ(apply(hkVector4(0, 0, 5)), 0.0f); // not started: nothing
     slide.SetActive(true);
     EXPECT_EQ(apply(hkVector4(0, 0, -5)), 0.0f); // backwards: nothing, and the series does not advance
     EXPECT_EQ(slide.GetApplications(), 0);
@@ -168,6 +169,10 @@ TEST_F(ActionsFixture, PowerslideTwistsForItsSeriesWhileMovingForward)
     }
     EXPECT_EQ(apply(hkVector4(0, 0, 5)), 0.0f);
     EXPECT_FALSE(slide.IsActive());
+    EXPECT_EQ(slide.GetApplications(), 0);
+    // The ended series stays in the world while the slide goes on, without twisting.
+    for (int step = 0; step < 5; ++step)
+        EXPECT_EQ(apply(hkVector4(0, 0, 5)), 0.0f) << step;
     EXPECT_EQ(slide.GetApplications(), 0);
     // A positive steer direction twists the other way.
     slide.SetDirection(1);

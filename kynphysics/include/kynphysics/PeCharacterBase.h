@@ -115,7 +115,6 @@ public:
     const CollisionReport& getCollisionReport() const { return m_collisionReport; }
     void clearCollisionReport() { m_collisionReport = CollisionReport(); }
     void setCollisionReport(const CollisionReport& report) { m_collisionReport = report; }
-    void setAirMovement(bool on) { m_airMovement = on; }
     void setIsPlayer(bool player) { m_isPlayer = player; }
     bool isPlayer() const { return m_isPlayer; }
     void setAllowLocalSpaceUpdate(bool allow) { m_allowLocalSpaceUpdate = allow; }
@@ -173,7 +172,6 @@ private:
     bool m_stickLanding = false;
     const hkpCharacterMovementUtil* m_movementUtil = nullptr;
     CollisionReport m_collisionReport;
-    bool m_airMovement = false;
     bool m_isPlayer = false;
     bool m_allowLocalSpaceUpdate = false;
 };

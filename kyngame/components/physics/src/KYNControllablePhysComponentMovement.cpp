@@ -294,7 +294,7 @@ bool KYNControllablePhysComponent::msgSetAirMovement(GameMessageBase& message)
         return true;
     }
     const auto& air = static_cast<SetAirMovement&>(message);
-    mCharacter->setAirMovement(true);
+    mCharacter->setReportMovementState(true);
     mCharacter->setMovementState(GetOwner(), STATE_AIR_MOVEMENT);
     if (air.bUseGravityScale)
     {
@@ -312,7 +312,7 @@ bool KYNControllablePhysComponent::msgCancelAirMovement(GameMessageBase&)
     }
     if (mCharacter->getMovementState() == STATE_AIR_MOVEMENT)
     {
-        mCharacter->setAirMovement(false);
+        mCharacter->setReportMovementState(false);
         mCharacter->setMovementState(GetOwner(), STATE_FALLING);
         mCharacter->setLinearVelocity(kZero);
     }
@@ -326,7 +326,7 @@ bool KYNControllablePhysComponent::msgMovementStateChanged(GameMessageBase& mess
     {
         if (mCharacter != nullptr)
         {
-            mCharacter->setAirMovement(false);
+            mCharacter->setReportMovementState(false);
         }
         TellStatusEffects(kAirMovementEffectType, {false, change.iNewState, 0, 0});
         if (GetOwner() != nullptr)
@@ -341,7 +341,7 @@ bool KYNControllablePhysComponent::msgMovementStateChanged(GameMessageBase& mess
     }
     else if (change.iNewState != STATE_AIR_MOVEMENT && mCharacter != nullptr)
     {
-        mCharacter->setAirMovement(false);
+        mCharacter->setReportMovementState(false);
     }
     return true;
 }
@@ -368,7 +368,7 @@ bool KYNControllablePhysComponent::msgForceMovement(GameMessageBase& message)
 
 void KYNControllablePhysComponent::CancelForcedMovement()
 {
-    mCharacter->setAirMovement(false);
+    mCharacter->setReportMovementState(false);
     mCharacter->setMovementState(GetOwner(), STATE_GROUND);
     mCharacter->setLinearVelocity(kZero);
     if (mForcedMovement != nullptr)

@@ -13,6 +13,9 @@
 #include "gamemessages/BlendPrimaryAnimation.h"
 #include "gamemessages/GetAnimationTime.h"
 #include "gamemessages/GetFlag.h"
+#include "gamemessages/GetStatusEffectsByType.h"
+#include "gamemessages/MovementStateChanged.h"
+#include "gamemessages/SetAirMovement.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ namespace
 const GetAnimationTime kGetAnimationTime;
 const BlendPrimaryAnimation kBlendPrimaryAnimation;
 const GetFlag kGetFlag;
+const GetStatusEffectsByType kGetStatusEffectsByType;
 
 // The stand-in physics world under gravity 50 with a 100 x 100 floor whose top is at 0, answered to the
 // character physics as the zone's world; the characters' models have every animation but the back jumps.
@@ -150,6 +154,72 @@ TEST_F(ControllableStandInTest, ADoubleJumpTeachesTheKeyUnlessItsFlagIsSet)
         EXPECT_EQ(uiMessages, taught ? 0 : 1);
         for (int frame = 0; frame < 120; ++frame)
             Frame(physics);
+    }
+}
+
+TEST_F(ControllableStandInTest, AnAirMovementLandedByTheControllerEndsItsEffectAndStops)
+{
+    int airEffectAsks = 0;
+    const auto answer = onProbe;
+    onProbe = [&airEffectAsks, answer](GameMessageBase& message)
+    {
+        if (message.messageID == GetStatusEffectsByType::kID &&
+            static_cast<GetStatusEffectsByType&>(message).lEffectType == 56)
+            ++airEffectAsks;
+        return answer(message);
+    };
+    KYNControllablePhysComponent& physics =
+        Character(kPlayerCharacter, 1, NiPoint3(0.0f, 0.05f, 0.0f),
+                  {&kGetAnimationTime, &kBlendPrimaryAnimation, &kGetFlag, &kGetStatusEffectsByType});
+    // The physics layer posts the state changes a step reports to the process's game-object interface; a
+    // frame of the interface would hand them over.
+    struct ProcessTable
+    {
+        explicit ProcessTable(KYNMainInterface& objects)
+        {
+            GetKYNInterfaceTable().Reset();
+            GetKYNInterfaceTable().RegisterInterface(&objects);
+        }
+        ~ProcessTable() { GetKYNInterfaceTable().Reset(); }
+    } process(iface);
+    const auto deliver = [this]
+    {
+        while (std::unique_ptr<BaseMessage> posted = iface.GetNextMessage())
+            iface.iSendMessage(posted.get());
+    };
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(physics);
+    deliver();
+
+    SetAirMovement air;
+    air.ni3Vector = NiPoint3(4.0f, 10.0f, 0.0f);
+    physics.msgSetAirMovement(air);
+    ASSERT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_AIR_MOVEMENT);
+    int frames = 0;
+    while (physics.GetCharacter()->getMovementState() == KYNControllablePhysComponent::STATE_AIR_MOVEMENT &&
+           frames++ < 300)
+    {
+        Frame(physics);
+        deliver();
+    }
+    // The floor carries no game object, so no collision ends the flight: the landing itself does.
+    ASSERT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_GROUND);
+    EXPECT_GT(physics.GetPosition().x, 1.0f);
+    EXPECT_EQ(airEffectAsks, 1);
+    NiPoint3 velocity;
+    physics.GetCharacter()->getLinearVelocity(velocity);
+    EXPECT_EQ(velocity, NiPoint3(0.0f, 0.0f, 0.0f));
+
+    // Walking on reports nothing more.
+    input.bJump = true;
+    Frame(physics);
+    input.bJump = false;
+    ASSERT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_JUMP);
+    while (std::unique_ptr<BaseMessage> posted = iface.GetNextMessage())
+    {
+        if (posted->msgID == GameMsgWrapperBase::kMessageID)
+            EXPECT_NE(static_cast<GameMsgWrapperBase&>(*posted).GetGameMessage().messageID,
+                      MovementStateChanged::kID);
     }
 }
 
