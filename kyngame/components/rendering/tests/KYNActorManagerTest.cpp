@@ -73,6 +73,28 @@ TEST(KYNActorManagerTest, AClonePlaysACopyOfTheSceneAndSharesTheNames)
     EXPECT_EQ(clone->GetSequence(id)->GetName(), manager->GetSequence(id)->GetName());
 }
 
+// What the resource manager keeps of a model it read from a pack: named, marked, and copied as its own kind
+// even through the engine's actor.
+TEST(KYNActorManagerTest, TheCachedActorIsNamedAndMarkedAndItsCopiesKeepTheKind)
+{
+    NiModelLoader::Scene scene;
+    ASSERT_TRUE(NiModelLoader::Load("fixtures/walker.glb", scene));
+    scene.m_kPath = "mesh/walker.kfm";
+    const KYNActorManagerPtr cached = KYNActorManager::CreateForCache(scene);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->GetCacheMarker(), nullptr);
+    EXPECT_NE(cached->GetSequenceID("cheer"), KYNActorManager::kNoSequence);
+
+    const NiActorManager& engine = *cached;
+    const NiActorManagerPtr copy = engine.Clone();
+    const auto* own = dynamic_cast<const KYNActorManager*>(copy.data());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetCacheMarker(), cached->GetCacheMarker());
+    EXPECT_EQ(own->GetSequenceNameTable(), cached->GetSequenceNameTable());
+
+    EXPECT_EQ(KYNActorManager::CreateForCache(NiModelLoader::Scene{}), nullptr);
+}
+
 TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
 {
     KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
