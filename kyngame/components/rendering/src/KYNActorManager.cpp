@@ -57,8 +57,18 @@ KYNActorManager* KYNActorManager::Create(const std::string& kfmPath, bool cumula
     std::unique_ptr<KYNActorManager> manager(new KYNActorManager());
     manager->mModelPath = kfmPath;
     manager->mCumulative = cumulativeAnimations;
-    if (loadFilesFromDisk &&
-        !(read != nullptr ? manager->LoadModelScene(*read) : manager->LoadModelFile(kfmPath)))
+    if (!loadFilesFromDisk)
+    {
+        // The model file is read even when its model and sequences are not taken from it: a missing or broken
+        // file gives no manager rather than one that can never hold a model.
+        NiModelLoader::Scene probe;
+        if (read == nullptr && !NiModelLoader::Load(kfmPath, probe))
+        {
+            return nullptr;
+        }
+        return manager.release();
+    }
+    if (!(read != nullptr ? manager->LoadModelScene(*read) : manager->LoadModelFile(kfmPath)))
     {
         return nullptr;
     }

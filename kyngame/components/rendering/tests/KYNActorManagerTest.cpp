@@ -7,9 +7,14 @@
 
 namespace
 {
+// A manager that holds no model and has read no header yet.
+class BareManager : public KYNActorManager
+{
+};
+
 KYNActorManagerPtr WithHeader(const std::string& header)
 {
-    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    KYNActorManagerPtr manager = new BareManager();
     EXPECT_TRUE(manager->LoadSequenceNames(header));
     return manager;
 }
@@ -97,7 +102,7 @@ TEST(KYNActorManagerTest, TheCachedActorIsNamedAndMarkedAndItsCopiesKeepTheKind)
 
 TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
 {
-    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    KYNActorManagerPtr manager = new BareManager();
     std::list<std::string> names;
     EXPECT_FALSE(manager->GetSequenceNames(names));
     EXPECT_TRUE(names.empty());
@@ -109,5 +114,17 @@ TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
     EXPECT_EQ(clone->GetSequenceNameTable(), manager->GetSequenceNameTable());
     EXPECT_EQ(clone->GetCacheMarker(), manager->GetCacheMarker());
     EXPECT_EQ(clone->GetSequenceID("idle"), 4);
+}
+
+// Without files from disk the model file is still read, so that a missing one gives no manager.
+TEST(KYNActorManagerTest, CreateGivesNoManagerForAModelFileThatDoesNotLoad)
+{
     EXPECT_EQ(KYNActorManager::Create("missing/model.kfm"), nullptr);
+    EXPECT_EQ(KYNActorManager::Create("missing/model.kfm", false, false), nullptr);
+    const KYNActorManagerPtr unloaded = KYNActorManager::Create("fixtures/walker.kfm", false, false);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(unloaded->GetNIFRoot(), nullptr);
+    const KYNActorManagerPtr loaded = KYNActorManager::Create("fixtures/walker.kfm");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->GetNIFRoot(), nullptr);
 }

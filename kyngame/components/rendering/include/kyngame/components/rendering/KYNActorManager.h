@@ -30,8 +30,9 @@ public:
     {
     };
 
-    // Null when the model cannot be loaded. Without files from disk the manager holds no model yet. A model
-    // already read (the resource manager reads its files from packs) is taken instead of the file on disk.
+    // Null when the model file cannot be loaded. Without files from disk the manager holds no model yet. A
+    // model already read (the resource manager reads its files from packs) is taken instead of the file on
+    // disk.
     static KYNActorManager* Create(const std::string& kfmPath, bool cumulativeAnimations = false,
                                    bool loadFilesFromDisk = true, const NiModelLoader::Scene* read = nullptr);
     // The manager the resource manager keeps in its cache for a model it read: every sequence named, those
