@@ -122,7 +122,8 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     }
     for (const char* extension : ResMgrModelLoader::kExtensions)
     {
-        m_extensionLoaders[extension] = std::make_unique<ResMgrModelLoader>(*m_cache, m_clock);
+        m_extensionLoaders[extension] = std::make_unique<ResMgrModelLoader>(
+            *m_cache, m_clock, m_setup.components ? m_setup.components : &GetObjectComponentRegistry());
     }
     const auto physicsFile = [this](ResMgrRequestResourceMsg& request)
     { MainThread_HandleHKXLoaded(request); };

@@ -20,12 +20,18 @@ void ObjectComponentRegistry::RegisterLocalPlayerExtra(Creator creator)
     m_localPlayerExtras.push_back(std::move(creator));
 }
 
+void ObjectComponentRegistry::RegisterActorMaker(ActorMaker maker)
+{
+    m_actorMaker = std::move(maker);
+}
+
 void ObjectComponentRegistry::Clear()
 {
     m_creators.clear();
     m_everyObject.clear();
     m_lastPass.clear();
     m_localPlayerExtras.clear();
+    m_actorMaker = nullptr;
 }
 
 const std::vector<ObjectComponentRegistry::Creator>*

@@ -1,5 +1,6 @@
 #include "kynresmgr2/ResMgrModelLoader.h"
 
+#include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrFileSource.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
@@ -32,6 +33,15 @@ bool ResMgrModelLoader::HandOutCopy(const NiActorManager& actor, ResMgrRequestRe
     request.actorManager = actor.Clone();
     request.model = request.actorManager != nullptr ? request.actorManager->GetNIFRoot() : nullptr;
     return request.actorManager != nullptr;
+}
+
+NiActorManager* ResMgrModelLoader::MakeActor(const NiModelLoader::Scene& scene) const
+{
+    if (m_makers != nullptr && m_makers->GetActorMaker())
+    {
+        return m_makers->GetActorMaker()(scene);
+    }
+    return NiActorManager::Create(scene);
 }
 
 uint32_t ResMgrModelLoader::Now() const
@@ -90,7 +100,7 @@ void ResMgrModelLoader::LoadModel(ResMgrRequestResourceMsg& request, const NiPoi
     }
     if (IsAnimated(request.fileName))
     {
-        NiActorManagerPtr actor = NiActorManager::Create(scene);
+        NiActorManagerPtr actor = MakeActor(scene);
         if (m_caches == nullptr || actor == nullptr)
         {
             request.model = scene.m_spRoot.data();

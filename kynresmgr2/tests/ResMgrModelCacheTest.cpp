@@ -1,3 +1,4 @@
+#include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
@@ -170,5 +171,54 @@ TEST_F(ResMgrModelCacheTest, AnAnimatedModelIsReadOnceAndEveryRequestPlaysItsOwn
     ResMgrRequestResourceMsg missing = Request("models/other.kfm", nullptr);
     EXPECT_EQ(missing.actorManager, nullptr);
     EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 1u);
+}
+// An actor kind of a module above the resource manager, which counts its copies.
+class CountedActor : public NiActorManager
+{
+public:
+    explicit CountedActor(const NiModelLoader::Scene& read) { LoadModelScene(read); }
+    CountedActor* Clone() const override
+    {
+        auto* copy = new CountedActor();
+        copy->CopyFrom(*this);
+        copy->original = this;
+        ++clones;
+        return copy;
+    }
+    const CountedActor* original = nullptr;
+    mutable int clones = 0;
+
+private:
+    CountedActor() = default;
+};
+
+TEST_F(ResMgrModelCacheTest, TheRegisteredMakerGivesTheCachedActorAndItsClonesTheRequestsCopies)
+{
+    ObjectComponentRegistry makers;
+    makers.RegisterActorMaker([](const NiModelLoader::Scene& read) -> NiActorManager*
+                              { return new CountedActor(read); });
+    ResMgrModelLoader made{caches, SystemClock::Default(), &makers};
+    NiPointer<ResMgrFileData> skinned = ReadFixture("fixtures/res/models/skinned.glb");
+    std::vector<ResMgrRequestResourceMsg> requests(2);
+    for (ResMgrRequestResourceMsg& request : requests)
+    {
+        request.fileName = "models/skinned.kfm";
+        if (!made.TakeFromCache(request))
+        {
+            made.Load(request, skinned);
+        }
+    }
+    const NiPointer<NiRefObject> kept =
+        caches.Find(ResourceManager2::kAnimationModelCache, "models/skinned.kfm", 0);
+    const auto* cached = dynamic_cast<const CountedActor*>(kept.data());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->clones, 2);
+    for (const ResMgrRequestResourceMsg& request : requests)
+    {
+        const auto* copy = dynamic_cast<const CountedActor*>(request.actorManager.data());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->original, cached);
+        EXPECT_EQ(request.model.data(), copy->GetNIFRoot());
+    }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/NiModelLoader.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,12 +10,14 @@
 
 class KYNComponent;
 class KYNGameObject;
+class NiActorManager;
 class ResMgrLoadObjectMsg;
 
 // Makes the components of new game objects by component type number; each component's module adds the
 // types it builds, the components any object may get whatever its types (each creator decides from the
 // object and its request), those a last pass adds from what the object got, and the local player's extra
-// components.
+// components. The module that plays animated models also gives the kind of actor the resource manager makes
+// of an animated model it read.
 class ObjectComponentRegistry
 {
 public:
@@ -43,6 +47,10 @@ public:
     // Runs for every object after the every-object creators, seeing what they and the type creators made.
     void RegisterLastPass(LastPassCreator creator);
     void RegisterLocalPlayerExtra(Creator creator);
+    // Makes the actor of an animated model as read (a new object, null when it cannot); the resource manager
+    // keeps it in its cache and hands each request a clone. Without one it makes the engine's own actor.
+    using ActorMaker = std::function<NiActorManager*(const NiModelLoader::Scene& read)>;
+    void RegisterActorMaker(ActorMaker maker);
     void Clear();
 
     // Null when no module builds the type.
@@ -50,12 +58,15 @@ public:
     const std::vector<Creator>& GetEveryObjectCreators() const { return m_everyObject; }
     const std::vector<LastPassCreator>& GetLastPassCreators() const { return m_lastPass; }
     const std::vector<Creator>& GetLocalPlayerExtras() const { return m_localPlayerExtras; }
+    // Empty when no module gave one.
+    const ActorMaker& GetActorMaker() const { return m_actorMaker; }
 
 private:
     std::map<int32_t, std::vector<Creator>> m_creators;
     std::vector<Creator> m_everyObject;
     std::vector<LastPassCreator> m_lastPass;
     std::vector<Creator> m_localPlayerExtras;
+    ActorMaker m_actorMaker;
 };
 
 // The process's registry, empty on first use; filled at start-up, before any object loads.

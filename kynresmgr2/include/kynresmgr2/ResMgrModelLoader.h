@@ -1,8 +1,10 @@
 #pragma once
 
 #include "kynresmgr2/ResMgrLoader.h"
+#include "platform/engine/NiModelLoader.h"
 
 class NiActorManager;
+class ObjectComponentRegistry;
 class ResourceManager2;
 class SystemClock;
 
@@ -13,7 +15,8 @@ class SystemClock;
 // included, gets a copy of it (NiCloneScene), which shares the geometry but has its own nodes and skins bound
 // to those nodes, so that what one object does to its nodes never reaches another object or a later request.
 // An animated model is read once too: its actor stays in the animation model cache, and every request gets a
-// copy of the actor over a copy of the scene whose skins and sequences move the copy's own bones.
+// copy of the actor over a copy of the scene whose skins and sequences move the copy's own bones. The actor
+// is of the kind the registry's actor maker makes (the engine's own without one), and so are its copies.
 class ResMgrModelLoader : public ResMgrLoader
 {
 public:
@@ -22,8 +25,11 @@ public:
     // A loader of its own, outside any resource manager, keeps no list of its loads and no cache.
     ResMgrModelLoader() = default;
     // Each load is among the caches' loads in progress while it runs; still models are kept in the model
-    // cache, stamped with the clock's time.
-    ResMgrModelLoader(ResourceManager2& caches, const SystemClock& clock) : m_caches(&caches), m_clock(&clock)
+    // cache, stamped with the clock's time. The registry's actor maker is asked at each load, so that one
+    // registered after the loader was made still counts.
+    ResMgrModelLoader(ResourceManager2& caches, const SystemClock& clock,
+                      const ObjectComponentRegistry* makers = nullptr)
+        : m_caches(&caches), m_clock(&clock), m_makers(makers)
     {
     }
 
@@ -33,8 +39,10 @@ public:
 private:
     void LoadModel(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file);
     static bool HandOutCopy(const NiActorManager& actor, ResMgrRequestResourceMsg& request);
+    NiActorManager* MakeActor(const NiModelLoader::Scene& scene) const;
     uint32_t Now() const;
 
     ResourceManager2* m_caches = nullptr;
     const SystemClock* m_clock = nullptr;
+    const ObjectComponentRegistry* m_makers = nullptr;
 };

@@ -39,6 +39,16 @@ bool NiActorManager::LoadModelFromMemory(const uint8_t* pucData, size_t uiSize, 
     return true;
 }
 
+bool NiActorManager::LoadModelScene(const NiModelLoader::Scene& kScene)
+{
+    if (kScene.m_spRoot == nullptr)
+    {
+        return false;
+    }
+    TakeScene(kScene);
+    return true;
+}
+
 NiActorManager* NiActorManager::Create(const NiModelLoader::Scene& kScene)
 {
     if (kScene.m_spRoot == nullptr)

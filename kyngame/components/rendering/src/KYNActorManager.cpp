@@ -52,15 +52,38 @@ std::string Lower(std::string text)
 } // namespace
 
 KYNActorManager* KYNActorManager::Create(const std::string& kfmPath, bool cumulativeAnimations,
-                                         bool loadFilesFromDisk)
+                                         bool loadFilesFromDisk, const NiModelLoader::Scene* read)
 {
     std::unique_ptr<KYNActorManager> manager(new KYNActorManager());
     manager->mModelPath = kfmPath;
     manager->mCumulative = cumulativeAnimations;
-    if (loadFilesFromDisk && !manager->LoadModelFile(kfmPath))
+    if (!loadFilesFromDisk)
+    {
+        // The model file is read even when its model and sequences are not taken from it: a missing or broken
+        // file gives no manager rather than one that can never hold a model.
+        NiModelLoader::Scene probe;
+        if (read == nullptr && !NiModelLoader::Load(kfmPath, probe))
+        {
+            return nullptr;
+        }
+        return manager.release();
+    }
+    if (!(read != nullptr ? manager->LoadModelScene(*read) : manager->LoadModelFile(kfmPath)))
     {
         return nullptr;
     }
+    return manager.release();
+}
+
+KYNActorManager* KYNActorManager::CreateForCache(const NiModelLoader::Scene& read)
+{
+    std::unique_ptr<KYNActorManager> manager(Create(read.m_kPath, false, true, &read));
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    manager->NameModelSequences();
+    manager->AttachCacheMarker();
     return manager.release();
 }
 
@@ -72,9 +95,14 @@ KYNActorManager* KYNActorManager::CreateOver(const NiActorManager& loaded)
     {
         return nullptr;
     }
-    manager->NameLoadedSequences();
-    manager->DeclareModelSequences(loaded.GetSequenceHeader());
+    manager->NameModelSequences();
     return manager.release();
+}
+
+void KYNActorManager::NameModelSequences()
+{
+    NameLoadedSequences();
+    DeclareModelSequences(GetSequenceHeader());
 }
 
 void KYNActorManager::DeclareModelSequences(const std::string& headerText)
@@ -87,8 +115,11 @@ void KYNActorManager::DeclareModelSequences(const std::string& headerText)
     // What the header names and the model does not hold loads on demand from a file of its own, named
     // after the model and the sequence.
     const std::string stem = mModelPath.substr(0, mModelPath.rfind('.'));
-    for (const auto& [name, id] : mSequenceNames->ids)
+    std::list<std::string> names;
+    GetSequenceNames(names);
+    for (const std::string& name : names)
     {
+        const int32_t id = mSequenceNames->ids.at(name);
         if (GetSequence(static_cast<SequenceID>(id)) == nullptr && mDeclaredFiles.count(id) == 0)
         {
             mDeclaredFiles[id] = DeclaredFile{stem + "_" + Lower(name) + ".kf", 0};

@@ -63,6 +63,10 @@ void RenderComponentCreator::Register(ObjectComponentRegistry& registry, KYNInte
 {
     registry.Register(kComponentType, [table](const ObjectComponentRegistry::Context& context)
                       { return CreateRenderComponent(context, table); });
+    // The resource manager keeps the program's own actors of the animated models it reads, so that every
+    // object's copy shares the cached one's sequence names.
+    registry.RegisterActorMaker([](const NiModelLoader::Scene& read) -> NiActorManager*
+                                { return KYNActorManager::CreateForCache(read); });
 }
 
 std::string RenderComponentCreator::RenderModel(const ObjectComponentRegistry::Context& context,
@@ -119,9 +123,10 @@ void RenderComponentCreator::OnAnimationModelLoaded(ResMgrRequestResourceMsg* re
     {
         return;
     }
-    // The resource manager's actor of the model, its sequences named for the component.
-    KYNActorManagerPtr actor;
-    if (request->actorManager != nullptr)
+    // The resource manager hands out clones of its cached actor, already of the program's kind; an engine
+    // actor, from a loader that no actor maker reached, has its sequences named here.
+    KYNActorManagerPtr actor = dynamic_cast<KYNActorManager*>(request->actorManager.data());
+    if (actor == nullptr && request->actorManager != nullptr)
     {
         actor = KYNActorManager::CreateOver(*request->actorManager);
     }

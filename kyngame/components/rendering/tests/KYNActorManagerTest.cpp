@@ -7,9 +7,14 @@
 
 namespace
 {
+// A manager that holds no model and has read no header yet.
+class BareManager : public KYNActorManager
+{
+};
+
 KYNActorManagerPtr WithHeader(const std::string& header)
 {
-    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    KYNActorManagerPtr manager = new BareManager();
     EXPECT_TRUE(manager->LoadSequenceNames(header));
     return manager;
 }
@@ -73,9 +78,31 @@ TEST(KYNActorManagerTest, AClonePlaysACopyOfTheSceneAndSharesTheNames)
     EXPECT_EQ(clone->GetSequence(id)->GetName(), manager->GetSequence(id)->GetName());
 }
 
+// What the resource manager keeps of a model it read from a pack: named, marked, and copied as its own kind
+// even through the engine's actor.
+TEST(KYNActorManagerTest, TheCachedActorIsNamedAndMarkedAndItsCopiesKeepTheKind)
+{
+    NiModelLoader::Scene scene;
+    ASSERT_TRUE(NiModelLoader::Load("fixtures/walker.glb", scene));
+    scene.m_kPath = "mesh/walker.kfm";
+    const KYNActorManagerPtr cached = KYNActorManager::CreateForCache(scene);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->GetCacheMarker(), nullptr);
+    EXPECT_NE(cached->GetSequenceID("cheer"), KYNActorManager::kNoSequence);
+
+    const NiActorManager& engine = *cached;
+    const NiActorManagerPtr copy = engine.Clone();
+    const auto* own = dynamic_cast<const KYNActorManager*>(copy.data());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetCacheMarker(), cached->GetCacheMarker());
+    EXPECT_EQ(own->GetSequenceNameTable(), cached->GetSequenceNameTable());
+
+    EXPECT_EQ(KYNActorManager::CreateForCache(NiModelLoader::Scene{}), nullptr);
+}
+
 TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
 {
-    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    KYNActorManagerPtr manager = new BareManager();
     std::list<std::string> names;
     EXPECT_FALSE(manager->GetSequenceNames(names));
     EXPECT_TRUE(names.empty());
@@ -87,5 +114,17 @@ TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
     EXPECT_EQ(clone->GetSequenceNameTable(), manager->GetSequenceNameTable());
     EXPECT_EQ(clone->GetCacheMarker(), manager->GetCacheMarker());
     EXPECT_EQ(clone->GetSequenceID("idle"), 4);
+}
+
+// Without files from disk the model file is still read, so that a missing one gives no manager.
+TEST(KYNActorManagerTest, CreateGivesNoManagerForAModelFileThatDoesNotLoad)
+{
     EXPECT_EQ(KYNActorManager::Create("missing/model.kfm"), nullptr);
+    EXPECT_EQ(KYNActorManager::Create("missing/model.kfm", false, false), nullptr);
+    const KYNActorManagerPtr unloaded = KYNActorManager::Create("fixtures/walker.kfm", false, false);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(unloaded->GetNIFRoot(), nullptr);
+    const KYNActorManagerPtr loaded = KYNActorManager::Create("fixtures/walker.kfm");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->GetNIFRoot(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "RenderDataWorld.h"
 
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 #include "kyngame/components/rendering/RenderComponentCreator.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
@@ -8,11 +9,14 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResourceManager2.h"
 
 #include "gamemessages/GetGameObjectPointer.h"
 
 #include "platform/engine/NiModelLoader.h"
 
+#include <algorithm>
+#include <list>
 #include <optional>
 
 namespace
@@ -178,6 +182,64 @@ TEST_F(RenderComponentCreatorTest, AnObjectReachesTheRenderPipeThroughTheResourc
     EXPECT_EQ(render.Posted<RenderAddObjectMsg>()[0]->objectID, 12u);
     ASSERT_TRUE(Confirm(12));
     EXPECT_TRUE(renderer->IsShaderApplied());
+
+    resmgr.Shutdown();
+    table.RemoveInterfaceAt(KYN_INTERFACE_RESMGR);
+    table.RegisterInterface(&resources);
+}
+// Two objects of one animated model: the resource manager reads it once into an actor of the program's kind,
+// and each object plays a clone of it that shares its sequence names.
+TEST_F(RenderComponentCreatorTest, EveryObjectOfAnAnimatedModelPlaysACloneOfTheCachedActor)
+{
+    KYNResMgr2Interface::Setup setup;
+    setup.table = &table;
+    setup.components = &registry;
+    setup.resourceFolder = "fixtures";
+    KYNResMgr2Interface resmgr(std::move(setup));
+    table.RemoveInterfaceAt(KYN_INTERFACE_RESMGR);
+    ASSERT_TRUE(table.RegisterInterface(&resmgr));
+    resmgr.Startup();
+
+    std::vector<KYNSkinnedRenderComponent*> skinned;
+    for (KYNOBJID id : {30, 31})
+    {
+        ResMgrLoadObjectMsg request;
+        request.objectID = id;
+        request.templateID = 22;
+        request.configData.SetWString(u"nif_name", u"walker.kfm");
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+        skinned.push_back(dynamic_cast<KYNSkinnedRenderComponent*>(RendererOf(id)));
+        ASSERT_NE(skinned.back(), nullptr);
+        // The second request finds the first's actor in the cache.
+        ASSERT_TRUE(resmgr.WaitUntilIdle(5000));
+    }
+    ResMgrMsg11036 screen;
+    screen.loadingScreenUp = true;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &screen, KYN_MSG_SITE);
+    resmgr.Run(1000, 0.016f);
+
+    const NiPointer<NiRefObject> kept =
+        resmgr.GetResourceManager().Find(ResourceManager2::kAnimationModelCache, "walker.kfm", 0);
+    const auto* cached = dynamic_cast<const KYNActorManager*>(kept.data());
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->GetCacheMarker(), nullptr);
+    std::list<std::string> cachedNames;
+    ASSERT_TRUE(cached->GetSequenceNames(cachedNames));
+    EXPECT_NE(std::find(cachedNames.begin(), cachedNames.end(), "CHEER"), cachedNames.end());
+    for (KYNSkinnedRenderComponent* component : skinned)
+    {
+        const KYNActorManager* actor = component->GetActorManager();
+        ASSERT_NE(actor, nullptr);
+        EXPECT_NE(actor, cached);
+        EXPECT_NE(actor->GetNIFRoot(), cached->GetNIFRoot());
+        EXPECT_EQ(actor->GetCacheMarker(), cached->GetCacheMarker());
+        EXPECT_EQ(actor->GetSequenceNameTable(), cached->GetSequenceNameTable());
+        std::list<std::string> names;
+        EXPECT_TRUE(actor->GetSequenceNames(names));
+        EXPECT_EQ(names, cachedNames);
+    }
+    // Each object still moves bones of its own.
+    EXPECT_NE(skinned[0]->GetActorManager()->GetNIFRoot(), skinned[1]->GetActorManager()->GetNIFRoot());
 
     resmgr.Shutdown();
     table.RemoveInterfaceAt(KYN_INTERFACE_RESMGR);

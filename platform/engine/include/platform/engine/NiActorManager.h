@@ -52,8 +52,9 @@ public:
     // the sequences 0, 1, ... as Create(path) makes them. Null without a root.
     static NiActorManager* Create(const NiModelLoader::Scene& kScene);
     // A manager of its own over a copy of the scene (NiCloneScene) and copies of the sequences bound to it;
-    // nothing of what plays, and no callback, is copied. Null without a scene.
-    NiActorManager* Clone() const;
+    // nothing of what plays, and no callback, is copied. Null without a scene. Virtual, so that a cache of
+    // actors of a kind that extends the manager hands out copies of that kind.
+    virtual NiActorManager* Clone() const;
 
     NiAVObject* GetNIFRoot() const { return m_spRoot; }
     const std::string& GetModelPath() const { return m_kPath; }
@@ -99,6 +100,8 @@ protected:
     bool LoadModelFile(const std::string& kKfmPath);
     // The same from the bytes of the file, read by the caller; kPath names it in the log and the sequences.
     bool LoadModelFromMemory(const uint8_t* pucData, size_t uiSize, const std::string& kPath);
+    // The same from a model already read; false without a root.
+    bool LoadModelScene(const NiModelLoader::Scene& kScene);
     // The model and the sequences of an actor the resource manager loaded, shared with it (its current and
     // extra sequences and its callbacks stay its own); false when it has no model.
     bool TakeActor(const NiActorManager& kLoaded);

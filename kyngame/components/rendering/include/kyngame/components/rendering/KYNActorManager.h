@@ -30,15 +30,21 @@ public:
     {
     };
 
-    // Null when the model cannot be loaded. Without files from disk the manager holds no model yet.
+    // Null when the model file cannot be loaded. Without files from disk the manager holds no model yet. A
+    // model already read (the resource manager reads its files from packs) is taken instead of the file on
+    // disk.
     static KYNActorManager* Create(const std::string& kfmPath, bool cumulativeAnimations = false,
-                                   bool loadFilesFromDisk = true);
+                                   bool loadFilesFromDisk = true, const NiModelLoader::Scene* read = nullptr);
+    // The manager the resource manager keeps in its cache for a model it read: every sequence named, those
+    // the header declares without the model holding them declared with their files, and the cache's marker
+    // attached. Null without a model.
+    static KYNActorManager* CreateForCache(const NiModelLoader::Scene& read);
     // Over the model and sequences of an actor the resource manager loaded, each sequence named in the table,
     // and every sequence the model's header declares without holding it declared with its file. Null when
     // that actor has no model.
     static KYNActorManager* CreateOver(const NiActorManager& loaded);
-    // A new manager over the same model that shares the name table and the cache marker.
-    KYNActorManager* Clone() const;
+    // A new manager over a copy of the scene and sequences that shares the name table and the cache marker.
+    KYNActorManager* Clone() const override;
 
     // Always true; reading stops at the first line after the opening brace that is not "NAME = id".
     bool LoadSequenceNames(const std::string& headerText);
@@ -64,6 +70,8 @@ protected:
     // Reads the model's header and declares each sequence it names that the model does not hold, with the
     // file "<model>_<name>.kf" (lower case) beside the model.
     void DeclareModelSequences(const std::string& headerText);
+    // The loaded sequences named, then the header's.
+    void NameModelSequences();
 
 private:
     struct DeclaredFile
