@@ -146,7 +146,7 @@ PeRigidBodyCache::LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName
                                                at.rotation, at.scale, at.fixed, at.add))
                 return true;
             // A file of one system is the body's file even when it has no shape: it is cached and its object
-            // handed out, so the owner's load completes; only a file of another shape is refused.
+            // handed out, so the owner's load completes; only a file of no or several systems is refused.
             if (!HoldsOneSystem(file.physicsData))
                 return false;
             GetKynLogger().LogF(3, kNoBodyText, fileName.c_str());
