@@ -22,6 +22,7 @@
 #include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/KynReplicaConstructionHandler.h"
+#include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynresmgr2/ResMgrMsg11031.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
@@ -661,6 +662,12 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     LeaveZone();
     mMapRevision = revision;
     mWorldEntered = true;
+    // Each zone steps its physics at the rate its data asks for; the step holds until another zone changes
+    // it.
+    PhysicsSetFixedTimestepForMapMsg physicsStep;
+    physicsStep.worldIndex = 0;
+    physicsStep.mapId = zone.mapID;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &physicsStep, KYN_MSG_SITE);
     ResMgrLoadZoneMsg load;
     load.zoneID = zone;
     mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);

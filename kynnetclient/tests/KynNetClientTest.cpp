@@ -24,6 +24,7 @@
 #include "kynnetclient/NetworkMsg8018.h"
 #include "kynnetclient/NetworkSendChatMsg.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
+#include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynresmgr2/ResMgrMsg11031.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -221,6 +223,27 @@ TEST_F(NetClientFixture, CreateDeleteAndLoginReachTheServerAndTheLevelInOrder)
     EXPECT_EQ((std::vector<uint32_t>{ResMgrMsg11031::kID, ResMgrLoadZoneMsg::kID}), resources.Ids());
 }
 
+// Without it every zone would step its physics at the default rate whatever its data asks for.
+TEST_F(NetClientFixture, LoadZoneOrderSetsThePhysicsStepOfThatMap)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> steps;
+    physics.answer = [&steps](BaseMessage& message)
+    {
+        if (message.msgID == PhysicsSetFixedTimestepForMapMsg::kID)
+        {
+            auto& step = static_cast<PhysicsSetFixedTimestepForMapMsg&>(message);
+            steps.emplace_back(step.mapId, step.worldIndex);
+        }
+        return true;
+    };
+    LogIn();
+    NetworkCharacterLoginMsg login;
+    login.characterID = lists[0].records[0].objectID;
+    Send(login);
+    Pump();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{1000u, 0u}}), steps);
+}
+
 TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
 {
     LogIn();
@@ -232,6 +255,7 @@ TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
     EXPECT_EQ((std::vector<uint32_t>{7033}), level.Ids());
     EXPECT_TRUE(resources.seenMessages.empty());
     EXPECT_TRUE(sound.seenMessages.empty());
+    EXPECT_TRUE(physics.seenMessages.empty());
 }
 
 // Without the UI's loading check the local character never hears that its scene is loaded, and its physics

@@ -45,7 +45,8 @@ protected:
         net = owned.get();
         // The player's avatar alone.
         net->server.SetOtherPlayerLifetime(-1.0f);
-        for (RecordingInterface* iface : {&config, &ui, &level, &gameObjects, &resources, &buildMode, &sound})
+        for (RecordingInterface* iface :
+             {&config, &ui, &level, &gameObjects, &resources, &buildMode, &sound, &physics})
         {
             table.RegisterInterface(iface);
         }
@@ -125,6 +126,7 @@ protected:
     RecordingInterface resources{KYN_INTERFACE_RESMGR};
     RecordingInterface buildMode{KYN_INTERFACE_BBB};
     RecordingInterface sound{KYN_INTERFACE_SOUND};
+    RecordingInterface physics{KYN_INTERFACE_PHYSICS};
     std::unique_ptr<KYNNetworkInterface> network;
     LoginRecord loginScreen;
     std::vector<int32_t>& feedback = loginScreen.feedback;

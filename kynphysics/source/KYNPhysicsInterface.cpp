@@ -233,10 +233,9 @@ void KYNPhysicsInterface::reloadWorldConfig()
     const TMapTableColumns* row = PeUtilities::QueryDataRow(u"WorldConfig", u"id", -1, true);
     if (row == nullptr)
         return;
-    // A row without the column keeps the present gravity rather than falling back to a different default.
+    // A reload reads the column with its own default: a row without it gives 9.8, not the start-up 31.36.
     float gravity = kReloadGravity;
-    if (!GetDBValueFloat(row, u"WorldConfig", u"pegravityvalue", gravity))
-        return;
+    GetDBValueFloat(row, u"WorldConfig", u"pegravityvalue", gravity);
     PeWorld* world = GetWorld(0);
     if (world != nullptr && world->getWorld() != nullptr)
         world->getWorld()->setGravity(hkVector4(0.0f, -gravity, 0.0f));

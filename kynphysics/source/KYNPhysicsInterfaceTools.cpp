@@ -70,35 +70,30 @@ void KYNPhysicsInterface::FindBadHKX()
     std::fputs("\n\tphysics directory\n", out);
     FileList files;
     CollectFilesInDirectory(files, kPhysicsFolder, u"hkx", true);
-    uint32_t bad = 0;
+    // The count is of every listed file, read or not: the tool's users compare it with the folder's contents.
+    uint32_t listed = 0;
     for (const std::u16string& path : files.GetFiles())
     {
+        ++listed;
         std::string bytes;
-        bool made = false;
-        if (ReadWholeFile(path, u"rb", bytes) > 0)
-        {
-            const PeLoadedPackfile loaded =
-                LoadPhysicsPackfile(bytes.data(), static_cast<int32_t>(bytes.size()));
-            PeRigidBodyBase wrapper;
-            wrapper.Init(GetWorld(0), 0);
-            CreateRigidBodyFromPhysicsData(loaded.allocatedData, loaded.physicsData, wrapper, NiPoint3::ZERO,
-                                           NiQuaternion::IDENTITY, 1.0f, true, false);
-            if (loaded.allocatedData != nullptr)
-                loaded.allocatedData->removeReference();
-            made = wrapper.GetBody() != nullptr;
-            if (made)
-                WeldBody(wrapper, path);
-        }
-        // Only a file that yields no body is a bad one; a file with nothing to weld is listed plainly.
-        if (!made)
-        {
-            ++bad;
+        // An unreadable or empty file is skipped without a line.
+        if (ReadWholeFile(path, u"rb", bytes) == 0)
+            continue;
+        const PeLoadedPackfile loaded = LoadPhysicsPackfile(bytes.data(), static_cast<int32_t>(bytes.size()));
+        PeRigidBodyBase wrapper;
+        wrapper.Init(GetWorld(0), 0);
+        CreateRigidBodyFromPhysicsData(loaded.allocatedData, loaded.physicsData, wrapper, NiPoint3::ZERO,
+                                       NiQuaternion::IDENTITY, 1.0f, true, false);
+        if (loaded.allocatedData != nullptr)
+            loaded.allocatedData->removeReference();
+        // A file is flagged when it yields no body or has no mesh to weld: either way the pass did nothing.
+        const bool flagged = wrapper.GetBody() == nullptr || WeldBody(wrapper, path);
+        if (flagged)
             std::fputs("Cannot create instance:  ", out);
-        }
         std::fputs(WStringToUTF8(path).c_str(), out);
         std::fputs("\n", out);
     }
-    std::fprintf(out, "\nNumber of bad files:\t%u\n\n\n\n", bad);
+    std::fprintf(out, "\nNumber of bad files:\t%u\n\n\n\n", listed);
     report.Commit();
 }
 

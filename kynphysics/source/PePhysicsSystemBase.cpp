@@ -4,6 +4,7 @@
 #include "kynphysics/PeWorld.h"
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpCylinderShape.h"
 #include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpPhysicsData.h"
@@ -278,6 +279,9 @@ void PePhysicsSystemBase::SetUserDataOnSystem(hkpPhysicsSystem* system, PeUserDa
         body->setUserData(data);
     for (hkpPhantom* phantom : system->getPhantoms())
         phantom->setUserData(data);
+    // A clone keeps the constraints' user data from the file; they must lead to this object, or to none.
+    for (hkpConstraintInstance* constraint : system->getConstraints())
+        constraint->setUserData(data);
 }
 
 bool CreatePhysicsSystemFromPhysicsData(hkPackfileData* data, const hkpPhysicsData* physics,

@@ -159,9 +159,14 @@ void PeProjectileBase::SetCollisionGroup(int32_t group)
     if (m_phantom == nullptr || m_phantom->getCollisionFilterInfo() == static_cast<uint32_t>(group))
         return;
     hkpWorld* inWorld = m_phantom->getWorld();
-    if (inWorld != nullptr)
-        inWorld->removePhantom(m_phantom);
+    if (inWorld == nullptr)
+    {
+        m_phantom->setCollisionFilterInfo(static_cast<uint32_t>(group));
+        return;
+    }
+    inWorld->lock();
+    inWorld->removePhantom(m_phantom);
     m_phantom->setCollisionFilterInfo(static_cast<uint32_t>(group));
-    if (inWorld != nullptr)
-        inWorld->addPhantom(m_phantom);
+    inWorld->addPhantom(m_phantom);
+    inWorld->unlock();
 }

@@ -9,6 +9,7 @@
 #include "kynresmgr2/ResMgrMsg11005.h"
 #include "kynutil/KynLogger.h"
 #include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkpPhysicsData.h"
 
 namespace
 {
@@ -32,16 +33,29 @@ struct Placement
     int32_t shapeKind;
 };
 
-// What an entry point logs when a file is missing and when its object cannot be made from it.
+// What an entry point logs when a file is missing and when its object cannot be made from it, and whether an
+// object a cached file made nothing of is still handed out.
 struct FailureTexts
 {
     const char16_t* missing;
     const char16_t* failed;
+    bool handsOutUnmade = false;
 };
 
 constexpr FailureTexts kObjectTexts{u"Missing HKX File (%S)", u"Failed To createInstance of HKX File (%S)"};
+// A body-less rigid body still completes its owner's load: the owner's physics component announces itself
+// ready on it, and components waiting for that (a moving platform) would otherwise wait for good.
+constexpr FailureTexts kRigidBodyTexts{kObjectTexts.missing, kObjectTexts.failed, true};
 constexpr FailureTexts kCharacterTexts{u"Had no fileBuffer for loading Character HKX File (%S)",
                                        u"Failed To createCharacterInstance of HKX File (%S)"};
+
+constexpr char16_t kNoBodyText[] =
+    u"HKX File (%S) has no shape for a rigid body; its object is loaded without one";
+
+bool HoldsOneSystem(const hkpPhysicsData* physics)
+{
+    return physics != nullptr && physics->getPhysicsSystems().size() == 1;
+}
 
 // The steps every entry point shares: the primitive path, the cache, the file.
 template <typename Object, typename Make, typename FromFile, typename Primitive>
@@ -64,7 +78,7 @@ std::unique_ptr<Object> Load(std::map<std::string, PeLoadedPackfile>& entries, c
         if (fromFile(cached->second, *object, at))
             return object;
         GetKynLogger().LogF(3, texts.failed, fileName.c_str());
-        return nullptr;
+        return texts.handsOutUnmade ? std::move(object) : nullptr;
     }
     if (fileBuffer == nullptr)
     {
@@ -124,12 +138,19 @@ PeRigidBodyCache::LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName
     if (world == nullptr)
         return nullptr;
     return Load<PeRigidBodyBase>(
-        GetEntries(), fileName, fileBuffer, fileSize, request, kObjectTexts,
+        GetEntries(), fileName, fileBuffer, fileSize, request, kRigidBodyTexts,
         MakeInitialised<PeRigidBodyBase>(world, ownerID, request),
-        [](const PeLoadedPackfile& file, PeRigidBodyBase& body, const Placement& at)
+        [&fileName](const PeLoadedPackfile& file, PeRigidBodyBase& body, const Placement& at)
         {
-            return CreateRigidBodyFromPhysicsData(file.allocatedData, file.physicsData, body, at.position,
-                                                  at.rotation, at.scale, at.fixed, at.add);
+            if (CreateRigidBodyFromPhysicsData(file.allocatedData, file.physicsData, body, at.position,
+                                               at.rotation, at.scale, at.fixed, at.add))
+                return true;
+            // A file of one system is the body's file even when it has no shape: it is cached and its object
+            // handed out, so the owner's load completes; only a file of no or several systems is refused.
+            if (!HoldsOneSystem(file.physicsData))
+                return false;
+            GetKynLogger().LogF(3, kNoBodyText, fileName.c_str());
+            return true;
         },
         [](PeRigidBodyBase& body, const Placement& at)
         {

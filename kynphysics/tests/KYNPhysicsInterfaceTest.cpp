@@ -182,17 +182,17 @@ TEST_F(InterfaceFixture, WorldSettingsComeFromWorldConfigWithDefaults)
     EXPECT_FALSE(Send(inside));
 }
 
-TEST_F(InterfaceFixture, ReloadKeepsTheGravityWhenTheColumnIsMissing)
+TEST_F(InterfaceFixture, ReloadWithoutTheColumnAppliesItsOwnDefault)
 {
     Start();
     PhysicsReloadWorldConfigMsg reload;
     // No row at all: nothing changes.
     EXPECT_TRUE(Send(reload));
     EXPECT_FLOAT_EQ(GravityY(), -31.36f);
-    // A row without the column: the gravity stays what it was (not 9.8).
+    // A row without the column: the reload's default of 9.8, not the 31.36 the world was made with.
     neighbours.objects.SetFloat(u"WorldConfig", -1, u"pebroadphaseworldsize", 10000.0f);
     EXPECT_TRUE(Send(reload));
-    EXPECT_FLOAT_EQ(GravityY(), -31.36f);
+    EXPECT_FLOAT_EQ(GravityY(), -9.8f);
     neighbours.objects.SetFloat(u"WorldConfig", -1, u"pegravityvalue", 9.0f);
     EXPECT_TRUE(Send(reload));
     EXPECT_FLOAT_EQ(GravityY(), -9.0f);

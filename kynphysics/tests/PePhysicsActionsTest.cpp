@@ -38,9 +38,11 @@ struct ActionsFixture : PhantomWorldFixture
         phantom->removeReference();
         return phantom;
     }
-    hkpRigidBody* Moving(const hkVector4& at, const hkVector4& velocity = hkVector4(0, 0, 0))
+    hkpRigidBody* Moving(const hkVector4& at, const hkVector4& velocity = hkVector4(0, 0, 0),
+                         hkpMotion::MotionType motion = hkpMotion::MOTION_DYNAMIC)
     {
         hkpRigidBodyCinfo cinfo;
+        cinfo.m_motionType = motion;
         cinfo.m_shape = box;
         cinfo.m_position = at;
         cinfo.m_linearVelocity = velocity;
@@ -63,8 +65,11 @@ TEST_F(ActionsFixture, GravityPhantomGivesEachMovingBodyInsideOneActionOfItsOwn)
     PeGravityPhantom* near = Gravity(30);
     Body(9, 1, hkVector4(0, 12, 0)); // fixed: never an action, nor has the fixed planet one
     hkpRigidBody* body = Moving(hkVector4(10, 10, 0));
+    // A key-framed body follows its own path: never an action either.
+    hkpRigidBody* keyframed = Moving(hkVector4(-10, 10, 0), hkVector4(0, 0, 0), hkpMotion::MOTION_KEYFRAMED);
     EXPECT_EQ(planet->getNumActions(), 0);
     EXPECT_EQ(bodies.front()->getNumActions(), 0);
+    EXPECT_EQ(keyframed->getNumActions(), 0);
     ASSERT_EQ(body->getNumActions(), 1);
     const auto* action = dynamic_cast<PeActionPlanetGravity*>(body->getAction(0));
     ASSERT_NE(action, nullptr);
@@ -82,6 +87,7 @@ TEST_F(ActionsFixture, GravityPhantomGivesEachMovingBodyInsideOneActionOfItsOwn)
     }
     Gravity(40);
     EXPECT_EQ(body->getNumActions(), 2);
+    EXPECT_EQ(keyframed->getNumActions(), 0);
     EXPECT_EQ(world->getWorld()->getActions().size(), 2u);
 }
 

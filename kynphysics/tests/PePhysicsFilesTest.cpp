@@ -4,6 +4,9 @@
 #include "kynutil/testing/KynKillHarness.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
+#include "platform/physics/hkpConstraintInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +146,7 @@ TEST_F(PhysicsFileFixture, AnUnwritablePathAnswersFalseAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(folder.path / "missing"));
 }
 
-TEST_F(PhysicsFileFixture, AWorldExportHoldsTheBoundaryBoxesAndEveryBody)
+TEST_F(PhysicsFileFixture, AWorldExportHoldsTheBoundaryBoxesAndEveryBodyPhantomAndConstraint)
 {
     TempFolder folder;
     PeGameWorld world;
@@ -151,6 +154,14 @@ TEST_F(PhysicsFileFixture, AWorldExportHoldsTheBoundaryBoxesAndEveryBody)
     const int32_t boundary = world.getWorld()->getNumEntities();
     EXPECT_EQ(boundary, 5);
     hkpPhysicsSystem* extra = Boxes({hkVector4(0, 5, 0), hkVector4(3, 5, 0)});
+    auto* sensor = new hkpAabbPhantom(hkAabb{hkVector4(-1, 4, -1), hkVector4(4, 6, 1)}, 5);
+    extra->addPhantom(sensor);
+    sensor->removeReference();
+    auto* joint = new hkpConstraintInstance(extra->getRigidBodies()[0], extra->getRigidBodies()[1],
+                                            new hkpBallAndSocketConstraintData());
+    joint->getData()->removeReference();
+    extra->addConstraint(joint);
+    joint->removeReference();
     world.getWorld()->addPhysicsSystem(extra);
     ASSERT_TRUE(SaveWorldHKX(folder.Wide("wilt"), world.getWorld()));
     const std::vector<uint8_t> bytes = ReadBytes(folder.path / "wilt.hkx");
@@ -164,6 +175,9 @@ TEST_F(PhysicsFileFixture, AWorldExportHoldsTheBoundaryBoxesAndEveryBody)
         fixed += body->isFixed() ? 1 : 0;
     EXPECT_EQ(fixed, 5);
     EXPECT_EQ(bodies[6]->getPosition(), hkVector4(3, 5, 0));
+    EXPECT_EQ(loaded.physicsData->getPhysicsSystems()[0]->getPhantoms().size(), 1u);
+    ASSERT_EQ(loaded.physicsData->getPhysicsSystems()[0]->getConstraints().size(), 1u);
+    EXPECT_EQ(loaded.physicsData->getPhysicsSystems()[0]->getConstraints()[0]->getRigidBodyB(), bodies[6]);
     loaded.allocatedData->removeReference();
     world.getWorld()->removePhysicsSystem(extra);
     extra->removeReference();

@@ -4,6 +4,8 @@
 #include "kynphysics/PeUserData.h"
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpCylinderShape.h"
 #include "platform/physics/hkpSphereShape.h"
 
@@ -215,4 +217,37 @@ TEST_F(SystemFixture, PhantomsOfAFileComeMoveAndGoWithTheBodies)
     EXPECT_EQ(phantom->getWorld(), nullptr);
     EXPECT_TRUE(world.getWorld()->getPhantoms().empty());
     withPhantom.allocatedData->removeReference();
+}
+
+// Every part of the system leads back to its object, its constraints too (a clone would keep the file's
+// values); the wrapper's end clears them all.
+TEST_F(SystemFixture, EveryPartOfTheSystemCarriesTheObjectsRecord)
+{
+    hkpPhysicsSystem* source = Boxes({hkVector4(0.5f, 1.5f, 0), hkVector4(2.5f, 1.5f, 0)});
+    auto* data = new hkpBallAndSocketConstraintData();
+    auto* joint = new hkpConstraintInstance(source->getRigidBodies()[0], source->getRigidBodies()[1], data);
+    data->removeReference();
+    joint->setUserData(0x1234);
+    source->addConstraint(joint);
+    joint->removeReference();
+    hkpConstraintInstance* cloned = nullptr;
+    {
+        PePhysicsSystemBase wrapper;
+        wrapper.Init(&world, 21);
+        ASSERT_TRUE(wrapper.CreateFromSystem(file.allocatedData, source, NiPoint3(0, 0, 0),
+                                             NiQuaternion::IDENTITY, 0.0f, false, false));
+        const hkpPhysicsSystem* system = wrapper.GetSystem();
+        ASSERT_EQ(system->getConstraints().size(), 1u);
+        cloned = system->getConstraints()[0];
+        cloned->addReference();
+        const auto* record =
+            reinterpret_cast<const PeUserData*>(static_cast<uintptr_t>(system->getUserData()));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->objectID, 21u);
+        EXPECT_EQ(cloned->getUserData(), system->getUserData());
+        EXPECT_EQ(system->getRigidBodies()[1]->getUserData(), system->getUserData());
+    }
+    EXPECT_EQ(cloned->getUserData(), 0u);
+    cloned->removeReference();
+    source->removeReference();
 }

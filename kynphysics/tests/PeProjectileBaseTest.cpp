@@ -1,6 +1,10 @@
 #include "kynphysics/PeProjectileBase.h"
 #include "PhantomTestWorld.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
+#include "platform/physics/hkpPhantomOverlapListener.h"
 #include "platform/physics/hkpShapePhantom.h"
+
+#include <vector>
 
 namespace
 {
@@ -16,6 +20,25 @@ std::string Impact(KYNOBJID hit)
 } // namespace
 
 using PeProjectileBaseTest = PhantomWorldFixture;
+
+namespace
+{
+// Notes the depth of the world lock its thread holds whenever the phantom's overlaps change.
+struct LockDepthProbe : hkpPhantomOverlapListener
+{
+    explicit LockDepthProbe(const hkpWorld* world) : world(world) {}
+    void collidableAddedCallback(const hkpCollidableAddedEvent&) override
+    {
+        depths.push_back(world->getLockDepth());
+    }
+    void collidableRemovedCallback(const hkpCollidableRemovedEvent&) override
+    {
+        depths.push_back(world->getLockDepth());
+    }
+    const hkpWorld* world;
+    std::vector<int32_t> depths;
+};
+} // namespace
 
 TEST_F(PeProjectileBaseTest, BodiesItMayNotHitAreFlownThrough)
 {
@@ -69,4 +92,25 @@ TEST_F(PeProjectileBaseTest, PlacementAndGroups)
     EXPECT_EQ(fromBody.GetPosition(), NiPoint3(3, 4, 5));
     fromBody.RemoveFromWorld();
     EXPECT_EQ(fromBody.GetPhantom()->getWorld(), nullptr);
+}
+
+// A group change takes the phantom out of the world and puts it back: like every addition and removal, under
+// the world's lock, so a step on another thread never sees the phantom half moved.
+TEST_F(PeProjectileBaseTest, AGroupChangeMovesThePhantomUnderTheWorldLock)
+{
+    hkpRigidBody* shaped = Body(0, 1, hkVector4(0, 50, 0));
+    Body(0, 1, hkVector4(3, 4, 5));
+    PeProjectileBase projectile(world.get(), 0.25f, kGroup, kProjectile, kLauncher);
+    projectile.CreateFromRigidBody(NiPoint3(3, 4, 5), shaped);
+    auto* phantom = dynamic_cast<hkpCachingShapePhantom*>(projectile.GetPhantom());
+    ASSERT_NE(phantom, nullptr);
+    LockDepthProbe probe(world->getWorld());
+    phantom->addPhantomOverlapListener(&probe);
+    projectile.SetCollisionGroup(19);
+    phantom->removePhantomOverlapListener(&probe);
+    EXPECT_EQ(phantom->getCollisionFilterInfo(), 19u);
+    ASSERT_FALSE(probe.depths.empty());
+    for (int32_t depth : probe.depths)
+        EXPECT_GT(depth, 0);
+    EXPECT_EQ(world->getWorld()->getLockDepth(), 0);
 }

@@ -124,3 +124,18 @@ TEST_F(PeProximityPhantomBaseTest, AnObjectStaysInsideUntilItsLastBodyLeft)
         EXPECT_EQ(proximity.GetPosition(), NiPoint3(8, 0, 0));
     }
 }
+
+// The kit also reports the end of overlaps the filter never let in; an end the world's filter refuses is one
+// of those and leaves the object listed.
+TEST_F(PeProximityPhantomBaseTest, AnEndTheFilterRefusesLeavesTheObjectListed)
+{
+    UseGroupFilter();
+    hkpRigidBody* body = Body(kOther, 3, hkVector4(0, 0, 0));
+    PeProximityPhantomBase proximity(world.get(), 1.2f, 3, 1, kMonitorInfo);
+    proximity.Create(kMonitor, 2, 0, NiPoint3(0, 0, 0));
+    ASSERT_EQ(*proximity.GetOverlapSet(), (std::set<KYNOBJID>{kOther}));
+    // Group 5 is not among the monitor's groups.
+    body->setCollisionFilterInfo(5);
+    proximity.MoveTo(NiPoint3(8, 0, 0));
+    EXPECT_EQ(*proximity.GetOverlapSet(), (std::set<KYNOBJID>{kOther}));
+}

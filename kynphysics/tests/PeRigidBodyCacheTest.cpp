@@ -85,12 +85,36 @@ TEST_F(CacheFixture, TwoSystemsAreNoBodyButAPhysicsSystemAndTheCachedFileIsCheck
     EXPECT_TRUE(system->IsInWorld());
     EXPECT_TRUE(PeRigidBodyCache::IsCached("two.hkx"));
 
-    // Asked for again as a body, the cached file still makes none: refused, not announced as loaded.
+    // Asked for again as a body, the cached file makes none; the owner still gets its object, so its load
+    // completes, and the failure is logged.
     KynLogCapture::Get().Clear();
-    EXPECT_EQ(PeRigidBodyCache::LoadRigidBodyHKX(2, "two.hkx", nullptr, 0, request), nullptr);
+    std::unique_ptr<PeRigidBodyBase> body =
+        PeRigidBodyCache::LoadRigidBodyHKX(2, "two.hkx", nullptr, 0, request);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetBody(), nullptr);
     EXPECT_TRUE(Logged(u"Failed To createInstance of HKX File (two.hkx)"));
     EXPECT_EQ(world.getWorld()->getNumEntities(), 2);
     EXPECT_TRUE(PeRigidBodyCache::IsCached("two.hkx"));
+}
+
+// A one-system file without shapes is still the body's file: cached, and its owner's load completes.
+TEST_F(CacheFixture, AFileWithoutShapesIsCachedAndGivesABodilessObject)
+{
+    hkpPhysicsSystem* shapeless = Boxes({hkVector4(0, 0, 0)}, false);
+    const std::vector<uint8_t> file = File({shapeless});
+    shapeless->removeReference();
+    for (const uint8_t* buffer : {file.data(), static_cast<const uint8_t*>(nullptr)})
+    {
+        KynLogCapture::Get().Clear();
+        std::unique_ptr<PeRigidBodyBase> body =
+            PeRigidBodyCache::LoadRigidBodyHKX(4, "bare.hkx", buffer, Size(file), request);
+        ASSERT_NE(body, nullptr) << (buffer == nullptr ? "cached" : "from the file");
+        EXPECT_EQ(body->GetBody(), nullptr);
+        EXPECT_TRUE(
+            Logged(u"HKX File (bare.hkx) has no shape for a rigid body; its object is loaded without one"));
+        EXPECT_TRUE(PeRigidBodyCache::IsCached("bare.hkx"));
+    }
+    EXPECT_EQ(world.getWorld()->getNumEntities(), 0);
 }
 
 TEST_F(CacheFixture, WithoutAFileThePrimitiveIsBuiltAndNothingCached)

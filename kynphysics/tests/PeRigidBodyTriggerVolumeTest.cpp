@@ -94,9 +94,13 @@ TEST_F(TriggerFixture, CollisionLayerChangesOnlyForANewLayerBelow26)
     PeRigidBodyTriggerVolume* volume = Volume(false);
     volume->AddToWorld();
     hkpRigidBody* body = volume->GetBody();
+    Body(kPlayer, 5, hkVector4(1, 0, 0));
+    ASSERT_EQ(objects.sent, (std::vector<std::string>{Phantom(kPlayer, "CollisionPhantom", kOwner)}));
     volume->SetCollisionLayer(26);
-    volume->SetCollisionLayer(3);
     EXPECT_EQ(body->getCollisionFilterInfo(), 3u);
+    // The present layer leaves the body in the world: the player inside hears no exit and no new entry.
+    volume->SetCollisionLayer(3);
+    EXPECT_EQ(objects.sent.size(), 1u);
     volume->SetCollisionLayer(12);
     EXPECT_EQ(body->getCollisionFilterInfo(), 12u);
     EXPECT_EQ(body->getWorld(), world->getWorld());
@@ -107,5 +111,19 @@ TEST_F(TriggerFixture, CollisionLayerChangesOnlyForANewLayerBelow26)
     volume->ReleaseTriggerBody();
     EXPECT_EQ(volume->GetBody(), nullptr);
     EXPECT_FALSE(volume->SetPosition(hkVector4(1, 1, 1)));
+    volume->removeReference();
+}
+
+// The kit's exit is believed even for a body the volume never saw come in (it entered before the volume was
+// listening): the object still hears that it left.
+TEST_F(TriggerFixture, ABodyThatNeverEnteredStillHearsItsExit)
+{
+    PeRigidBodyTriggerVolume* volume = Volume(false);
+    volume->AddToWorld();
+    hkpRigidBody* stranger = Body(kPlayer, 5, hkVector4(20, 0, 0));
+    ASSERT_TRUE(objects.sent.empty());
+    volume->leaveEvent(stranger);
+    EXPECT_EQ(objects.sent, (std::vector<std::string>{Phantom(kPlayer, "OffCollisionPhantom", kOwner)}));
+    EXPECT_TRUE(volume->GetBodiesInside().empty());
     volume->removeReference();
 }

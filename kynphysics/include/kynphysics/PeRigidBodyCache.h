@@ -23,7 +23,8 @@ public:
     // Size -1: no file arrived, and the object is built from the request's primitive shape.
     static constexpr int32_t kNoFile = -1;
 
-    // Null on failure (each with its log line); the caller owns the object.
+    // Null on failure (each with its log line); the caller owns the object. A rigid body whose file holds one
+    // system without a shape, or whose cached file is of another kind, comes without a kit body (logged).
     static std::unique_ptr<PeRigidBodyBase> LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName,
                                                              const uint8_t* fileBuffer, int32_t fileSize,
                                                              const ResMgrMsg11005& request);

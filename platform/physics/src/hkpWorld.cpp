@@ -561,6 +561,10 @@ hkpPhysicsSystem* hkpWorld::getWorldAsOneSystem() const
     auto* system = new hkpPhysicsSystem();
     for (hkpRigidBody* body : m_bodies)
         system->addRigidBody(body);
+    for (hkpPhantom* phantom : m_phantoms)
+        system->addPhantom(phantom);
+    for (hkpConstraintInstance* constraint : m_constraints)
+        system->addConstraint(constraint);
     return system;
 }
 

@@ -1,6 +1,12 @@
 #include "SimplePhysWorld.h"
 
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PeRigidBodyBase.h"
+#include "kynphysics/PeRigidBodyCache.h"
+#include "kynphysics/testing/PhysicsWorldAnswer.h"
+#include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpWorld.h"
 
@@ -178,6 +184,37 @@ TEST_F(SimplePhysLoadingTest, AFileIsRequestedWithItsBoundaryAndTakenWhenItArriv
     EXPECT_EQ(body.GetBody()->GetPosition().y, 2.0f);
     EXPECT_EQ(body.GetBody()->GetBody()->getCollisionFilterInfo(), 7u);
     EXPECT_EQ(body.GetCollidable(), body.GetBody()->GetCollidable());
+    EXPECT_EQ(Count("got366"), 1);
+}
+
+// A platform waits for its physics to be ready before it moves: a file that gives no body must still complete
+// the load, or the platform never starts.
+TEST_F(SimplePhysLoadingTest, AFileWithoutAShapeStillMakesThePhysicsReady)
+{
+    Simple(350, 11, KynNameValue(), false, u"bare.hkx", u"", {&kPhysicsComponentReady});
+    ASSERT_FALSE(requests.empty());
+    auto* system = new hkpPhysicsSystem();
+    hkpRigidBody* bare = new hkpRigidBody(hkpRigidBodyCinfo());
+    system->addRigidBody(bare);
+    bare->removeReference();
+    std::vector<uint8_t> file;
+    hkArrayStreamWriter stream(file);
+    const bool written = SavePhysicsSystemToStream(stream, system);
+    system->removeReference();
+    ASSERT_TRUE(written);
+
+    // The cache asks the process's table for the world, as the resource manager's loads do.
+    PhysicsWorldAnswer worldAnswer;
+    worldAnswer.world = world.get();
+    GetKYNInterfaceTable().RegisterInterface(&worldAnswer);
+    std::unique_ptr<PeRigidBodyBase> loaded = PeRigidBodyCache::LoadRigidBodyHKX(
+        350, requests[0].fileName, file.data(), static_cast<int32_t>(file.size()), requests[0].physics);
+    GetKYNInterfaceTable().UnregisterInterface(&worldAnswer);
+    PeRigidBodyCache::ReleaseAllCachedHKX();
+    ASSERT_NE(loaded, nullptr);
+    GameMsgWrapper<HKXLoaded> arrived(350);
+    arrived.msg.objNode = loaded.release();
+    ASSERT_TRUE(Send(arrived));
     EXPECT_EQ(Count("got366"), 1);
 }
 

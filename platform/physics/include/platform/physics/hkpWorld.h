@@ -72,7 +72,8 @@ public:
     // Every body and phantom of the system, as one change under the world's lock.
     void addPhysicsSystem(const hkpPhysicsSystem* system);
     void removePhysicsSystem(const hkpPhysicsSystem* system);
-    // A new system holding every body of the world (the caller owns its one reference).
+    // A new system holding every body, phantom and constraint of the world (the caller owns its one
+    // reference).
     hkpPhysicsSystem* getWorldAsOneSystem() const;
     int32_t getNumEntities() const { return static_cast<int32_t>(m_bodies.size()); }
     const std::vector<hkpRigidBody*>& getEntities() const { return m_bodies; }
