@@ -24,6 +24,7 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5016.h"
 #include "kyngame/KYNMsg5034.h"
+#include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelMsg7163.h"
 #include "kynnetclient/KynPacketHistory.h"
 #include "kynnetclient/NetworkMsg8016.h"
@@ -418,6 +419,45 @@ TEST_F(StatisticsPageTest, TheProfilerTreeOpensNodesAndNeverShowsANegativeRest)
     DebugPageRig::ExpectGolden(rig.ShowPage(1), "page01.txt");
     // A click on the collapsed line opens it for the next frame.
     EXPECT_EQ(rig.render->GetStatisticsPages().FindProfileLine(100 + 12 * 2 + 5), &closed);
+}
+
+// A left click on a profiler line between x 20 and 200 opens or closes its node; elsewhere, or with another
+// button, nothing changes.
+TEST_F(StatisticsPageTest, ALeftClickOnAProfilerLineTogglesItsNode)
+{
+    root.timeSum = 20000;
+    root.frameCount = 1;
+    root.maxTime = 25000;
+    root.expanded = true;
+    PerfNode& closed = Node(root, "KYNGameObjInterface::Run", 15000, 20000);
+    Node(closed, "KYNScriptComponent::Run", 1000, 1500);
+    rig.ShowPage(1);
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    rig.Neighbour(2).answers[InputMsg6010::kID] = [&](BaseMessage& m)
+    {
+        static_cast<InputMsg6010&>(m).x = mouseX;
+        static_cast<InputMsg6010&>(m).y = mouseY;
+        return true;
+    };
+    struct Case
+    {
+        uint8_t button;
+        int32_t x;
+        int32_t y;
+        bool toggles;
+    };
+    // The node's line is the third from y 100, from 124 to 136 (124 ends the line above as well).
+    for (const Case& c : {Case{223, 100, 129, true}, Case{223, 21, 125, true}, Case{223, 199, 136, true},
+                          Case{223, 20, 129, false}, Case{223, 200, 129, false}, Case{223, 100, 137, false},
+                          Case{224, 100, 129, false}})
+    {
+        closed.expanded = false;
+        mouseX = c.x;
+        mouseY = c.y;
+        rig.render->ButtonPressed(c.button, true);
+        EXPECT_EQ(closed.expanded, c.toggles) << int(c.button) << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(StatisticsPageTest, TheFrameRateIsColouredByItsBand)
