@@ -189,25 +189,26 @@ bool KynNetPeerTransport::GetStatistics(int32_t connection, KynNameValue& out) c
     {
         return false;
     }
-    // Each figure goes to the usage counter of its key; the fold adds them to what the set holds.
+    // Each figure goes to the usage counter of the key that names its meaning; the fold adds them to what the
+    // set holds.
     KynClientStats counters;
-    counters.aa = static_cast<int32_t>(statistics.messagesWaiting);
-    counters.ab = static_cast<int32_t>(statistics.messagesSent);
-    counters.ae = static_cast<int32_t>(statistics.reliableMessagesSent);
-    counters.af = static_cast<int32_t>(statistics.packetsLost);
-    counters.bb = static_cast<int64_t>(statistics.bytesSent);
-    counters.bc = static_cast<float>(statistics.reliableBytesInFlight);
-    counters.bd = static_cast<float>(statistics.mtu);
-    counters.be = static_cast<int64_t>(statistics.reliableBytesSent);
-    counters.bg = static_cast<float>(statistics.roundTripMs);
-    counters.bh = static_cast<float>(statistics.roundTripVarianceMs);
-    counters.cb = static_cast<int32_t>(statistics.messagesReceived);
-    counters.cd = static_cast<int64_t>(statistics.bytesReceived);
-    counters.da = static_cast<int32_t>(statistics.reliableMessagesReceived);
-    counters.db = static_cast<int32_t>(statistics.messagesDropped);
-    counters.dc = static_cast<int64_t>(statistics.reliableBytesReceived);
-    counters.ga = static_cast<int32_t>(statistics.secondsConnected);
-    counters.gb = static_cast<int32_t>(statistics.packetLossPerMille);
+    counters.be = static_cast<int64_t>(statistics.bitsSent);
+    counters.cd = static_cast<int64_t>(statistics.acknowledgementBitsSent);
+    counters.bb = static_cast<int64_t>(statistics.bitsReceived);
+    counters.dc = static_cast<int64_t>(statistics.bitsResent);
+    counters.aa = static_cast<int32_t>(statistics.messagesSent);
+    counters.cb = static_cast<int32_t>(statistics.acknowledgementsSent);
+    counters.ab = static_cast<int32_t>(statistics.messagesReceived);
+    counters.db = static_cast<int32_t>(statistics.messagesResent);
+    counters.da = static_cast<int32_t>(statistics.messagesQueued);
+    counters.ae = static_cast<int32_t>(statistics.packetsSent);
+    counters.af = static_cast<int32_t>(statistics.packetsReceived);
+    counters.bc = static_cast<float>(statistics.gameBitsPerSecondSent);
+    counters.bd = static_cast<float>(statistics.gameBitsPerSecondReceived);
+    counters.bg = static_cast<float>(statistics.totalBitsPerSecondSent);
+    counters.bh = static_cast<float>(statistics.totalBitsPerSecondReceived);
+    counters.ga = static_cast<int32_t>(statistics.averagePingMs);
+    counters.gb = static_cast<int32_t>(statistics.lastPingMs);
     AddClientStatsToNameValue(counters, out, true);
     return true;
 }

@@ -1235,7 +1235,14 @@ void KYNRenderInterface::RenderTargetedStrings()
                                4);
             continue;
         }
-        NiRenderTargetGroupPtr target = NiRenderTargetGroup::Create(texture, m_renderer.get());
+        // The text draws with the default group's depth and stencil; where the device cannot share them with
+        // this texture (a texture larger than the back buffer), the group gets its own rather than the text
+        // being lost.
+        NiRenderTargetGroupPtr target = NiRenderTargetGroup::CreateSharingDepthStencil(texture, *m_renderer);
+        if (!target)
+        {
+            target = NiRenderTargetGroup::Create(texture, m_renderer.get());
+        }
         if (!target)
         {
             GetKynLogger().Log(
@@ -1245,13 +1252,21 @@ void KYNRenderInterface::RenderTargetedStrings()
         }
         const NiColorA background = m_renderer->GetBackgroundColor();
         m_renderer->SetBackgroundColor(request->color);
-        if (m_renderer->BeginUsingRenderTargetGroup(target, kTargetedTextClearMode))
+        const bool drawn = m_renderer->BeginUsingRenderTargetGroup(target, kTargetedTextClearMode);
+        if (drawn)
         {
             m_renderer->SetScreenSpaceCameraData();
             text->Draw(m_renderer.get());
             m_renderer->EndUsingRenderTargetGroup();
         }
         m_renderer->SetBackgroundColor(background);
+        // A texture never cleared nor drawn into would show whatever its memory held.
+        if (!drawn)
+        {
+            GetKynLogger().Log(u"RenderTargetedStrings - Failed To Draw Into NiRenderTargetGroup", 4);
+            m_renderer->PurgeTexture(texture);
+            continue;
+        }
         GameMsgWrapper<StringRendered> rendered(request->targetObject);
         rendered.msg.renderedtexture = texture.data();
         rendered.msg.i64UniqueID = request->requestID;

@@ -354,17 +354,14 @@ ParticleStats ReadParticleStatistics(RenderManager* manager)
     return stats;
 }
 
-// The particle figures of the frame statistics; the others stay 0.
-PerfFrameStats ParticleFrameStats(const ParticleStats& particles)
+// Hands the profiler a frame's figures: the particle counts of the record first, then the render figures.
+void SetFrameStatistics(const ParticleStats& particles, float fps, int32_t triangles,
+                        int32_t entriesNotCulled, int32_t entries, int32_t drawCalls, float gpuPercent)
 {
-    PerfFrameStats stats;
-    stats.forkParticles = particles.particlesActive;
-    stats.emittersRunning = particles.emittersActive;
-    stats.emittersLoaded = particles.instances;
-    stats.particleCached = particles.cachedEffects;
-    stats.emittersActive = particles.emittersActive;
-    stats.particlesActive = particles.particlesActive;
-    return stats;
+    GetPerfProfiler().SetFrameStatistics(
+        particles.particlesActive, particles.emittersActive, particles.instances, particles.cachedEffects,
+        particles.emittersActive, particles.emittersActive, particles.particlesActive, fps, triangles,
+        entriesNotCulled, entries, drawCalls, gpuPercent);
 }
 } // namespace
 
@@ -372,26 +369,27 @@ void RenderStatisticsPages::RecordFrameStatistics()
 {
     UpdateMetrics();
     RenderManager* manager = m_render.GetRenderManager();
-    PerfFrameStats stats = ParticleFrameStats(ReadParticleStatistics(manager));
+    const ParticleStats particles = ReadParticleStatistics(manager);
     PerfNode* root = GetPerfProfiler().GetRoot();
     const uint32_t frame = AtLeastOne(root->GetAverageTime());
-    stats.fps = 1000000.0f / static_cast<float>(frame);
+    const float fps = 1000000.0f / static_cast<float>(frame);
     const int32_t waiting = WaitingOnGPU(root, false);
     const uint64_t waitingShare = static_cast<uint64_t>(std::max(waiting, 0)) * 100u + frame / 2u;
-    stats.gpuTime = static_cast<float>(static_cast<double>(waitingShare) / frame);
+    const auto gpuPercent = static_cast<float>(static_cast<double>(waitingShare) / frame);
     const MetricMeans means = SceneMetricMeans(m_render.GetMetrics());
-    stats.polyCount = means.triangles;
-    stats.drawCalls = means.drawCalls;
+    int32_t entriesNotCulled = 0;
+    int32_t entries = 0;
     if (manager != nullptr)
     {
-        const auto& entries = manager->GetFixedFunctionEntries();
-        stats.totalObjects = static_cast<int32_t>(entries.size());
-        stats.visibleObjects =
-            static_cast<int32_t>(std::count_if(entries.begin(), entries.end(),
+        const auto& fixedFunction = manager->GetFixedFunctionEntries();
+        entries = static_cast<int32_t>(fixedFunction.size());
+        entriesNotCulled =
+            static_cast<int32_t>(std::count_if(fixedFunction.begin(), fixedFunction.end(),
                                                [](const RenderManager::FixedFunctionEntry& entry)
                                                { return entry.node && !entry.node->GetAppCulled(); }));
     }
-    GetPerfProfiler().SetFrameStats(stats);
+    SetFrameStatistics(particles, fps, means.triangles, entriesNotCulled, entries, means.drawCalls,
+                       gpuPercent);
 }
 
 void RenderStatisticsPages::RenderShowDebug_VisibleShaders()
@@ -624,7 +622,7 @@ void RenderStatisticsPages::PrintParticleStatistics(const ParticleStats& stats)
             cursor.top = listingTop;
         }
     }
-    GetPerfProfiler().SetFrameStats(ParticleFrameStats(stats));
+    SetFrameStatistics(stats, 0.0f, 0, 0, 0, 0, 0.0f);
 }
 
 void RenderStatisticsPages::ShowVisualTracker()

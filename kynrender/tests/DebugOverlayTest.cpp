@@ -13,6 +13,7 @@
 #include "kynaudio/SoundMsg13012.h"
 #include "kyninput/InputMsg6010.h"
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiGLBackend.h"
 
 #include <filesystem>
@@ -304,6 +305,73 @@ TEST(TargetedStrings, AreDrawnIntoATextureForTheirTargetOrDropped)
     post(0);
     rig.Frame();
     EXPECT_EQ(rig.recorder->GetResourceBytes(), bytesBefore);
+}
+
+// The text's group draws with the default group's depth and stencil where the device can share them, with its
+// own where the texture is larger than the back buffer; a group the device will not draw into is no drawn
+// texture, so nothing is handed to the target.
+TEST(TargetedStrings, ShareTheDefaultDepthStencilAndAreOnlyHandedOverWhenDrawn)
+{
+    DebugPageRig rig;
+    rig.Start();
+    struct Seen
+    {
+        bool sent = false;
+        bool shared = false;
+        bool drewText = false;
+    } seen;
+    rig.Neighbour(5).answers[GameMsgWrapperBase::kMessageID] = [&](BaseMessage& m)
+    {
+        auto* rendered = dynamic_cast<GameMsgWrapper<StringRendered>*>(&m);
+        if (rendered == nullptr)
+            return false;
+        seen.sent = true;
+        // The group is still alive while its texture is handed over.
+        for (const NiRecordingBackend::Call& call : rig.recorder->GetTrace())
+        {
+            if (call.m_pkTarget && call.m_pkTarget->GetTexture() == rendered->msg.renderedtexture)
+            {
+                seen.shared = call.m_pkTarget->SharesDefaultDepthStencil();
+                seen.drewText = seen.drewText || call.m_eKind == NiRecordingBackend::CALL_DRAW;
+            }
+        }
+        return true;
+    };
+    struct Case
+    {
+        uint16_t width;
+        bool refuseTextureTargets;
+        bool sent;
+        bool shared;
+    };
+    for (const Case& c :
+         {Case{64, false, true, true}, Case{2048, false, true, false}, Case{64, true, false, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + (c.refuseTextureTargets ? " refused" : ""));
+        seen = Seen();
+        // Earlier groups are gone; only this frame's calls are looked at.
+        rig.recorder->ClearTrace();
+        KynLogCapture::Get().Clear();
+        rig.recorder->SetRefuseTextureTargets(c.refuseTextureTargets);
+        const size_t bytesBefore = rig.recorder->GetResourceBytes();
+        auto text = std::make_unique<RenderMsg10014>();
+        std::u16string_view hello = u"+25";
+        std::copy(hello.begin(), hello.end(), text->text);
+        text->textLength = 3;
+        text->textureWidth = c.width;
+        text->textureHeight = 32;
+        text->color = NiColorA(1.0f, 1.0f, 1.0f, 0.0f);
+        text->targetObject = 77;
+        rig.Post(0.6f, std::move(text));
+        rig.Frame();
+        rig.recorder->SetRefuseTextureTargets(false);
+        EXPECT_EQ(seen.sent, c.sent);
+        EXPECT_EQ(seen.shared, c.shared);
+        EXPECT_EQ(seen.drewText, c.sent);
+        EXPECT_EQ(KynLogCapture::Get().Contains(u"RenderTargetedStrings - Failed To Draw", 4), !c.sent);
+        if (!c.sent)
+            EXPECT_EQ(rig.recorder->GetResourceBytes(), bytesBefore);
+    }
 }
 
 TEST(DebugPageDump, WritesTheMetricShaderAndCounterPagesAsLabelColonValueAndDrawsNothing)

@@ -1,8 +1,12 @@
 #include "DebugPageRig.h"
+#include "RenderTestNeighbours.h"
 
 #include "kynrender/AudioDebugPages.h"
 #include "kynrender/ParticleStats.h"
+#include "kynrender/RenderMetricsOutput.h"
+#include "kynrender/RenderMsg10067.h"
 #include "kynrender/RenderStatisticsPages.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/Get2DAmbientSoundReport.h"
@@ -20,6 +24,7 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5016.h"
 #include "kyngame/KYNMsg5034.h"
+#include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelMsg7163.h"
 #include "kynnetclient/KynPacketHistory.h"
 #include "kynnetclient/NetworkMsg8016.h"
@@ -27,11 +32,16 @@
 #include "kynnetclient/NetworkMsg8041.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "platform/engine/NiMetricsLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -411,6 +421,45 @@ TEST_F(StatisticsPageTest, TheProfilerTreeOpensNodesAndNeverShowsANegativeRest)
     EXPECT_EQ(rig.render->GetStatisticsPages().FindProfileLine(100 + 12 * 2 + 5), &closed);
 }
 
+// A left click on a profiler line between x 20 and 200 opens or closes its node; elsewhere, or with another
+// button, nothing changes.
+TEST_F(StatisticsPageTest, ALeftClickOnAProfilerLineTogglesItsNode)
+{
+    root.timeSum = 20000;
+    root.frameCount = 1;
+    root.maxTime = 25000;
+    root.expanded = true;
+    PerfNode& closed = Node(root, "KYNGameObjInterface::Run", 15000, 20000);
+    Node(closed, "KYNScriptComponent::Run", 1000, 1500);
+    rig.ShowPage(1);
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    rig.Neighbour(2).answers[InputMsg6010::kID] = [&](BaseMessage& m)
+    {
+        static_cast<InputMsg6010&>(m).x = mouseX;
+        static_cast<InputMsg6010&>(m).y = mouseY;
+        return true;
+    };
+    struct Case
+    {
+        uint8_t button;
+        int32_t x;
+        int32_t y;
+        bool toggles;
+    };
+    // The node's line is the third from y 100, from 124 to 136 (124 ends the line above as well).
+    for (const Case& c : {Case{223, 100, 129, true}, Case{223, 21, 125, true}, Case{223, 199, 136, true},
+                          Case{223, 20, 129, false}, Case{223, 200, 129, false}, Case{223, 100, 137, false},
+                          Case{224, 100, 129, false}})
+    {
+        closed.expanded = false;
+        mouseX = c.x;
+        mouseY = c.y;
+        rig.render->ButtonPressed(c.button, true);
+        EXPECT_EQ(closed.expanded, c.toggles) << int(c.button) << " at " << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(StatisticsPageTest, TheFrameRateIsColouredByItsBand)
 {
     struct Case
@@ -445,6 +494,134 @@ TEST_F(StatisticsPageTest, TheBreakdownRoundsHalfPercentsUp)
     const std::vector<DebugLine> lines = rig.ShowPage(7);
     EXPECT_EQ(LineStarting(lines, "Adjusted FPS").text, "Adjusted FPS: 1000000");
     EXPECT_EQ(LineStarting(lines, "Rendering FFNodes").text, "Rendering FFNodes: 500%");
+}
+
+// The frame figures handed to the profiler: the scene's own draw metrics, not the UI's, the last line in name
+// order winning; the waiting-on-GPU share from scopes of this frame only; the fixed-function entries.
+TEST_F(StatisticsPageTest, TheFrameFiguresReachTheProfiler)
+{
+    root.timeSum = 20000;
+    root.frameCount = 1;
+    Node(root, "shaderManager", 3000, 3000);
+    Node(root, "DisplayFrame / Wait for GPU", 1000, 1000);
+    Node(root, "KYNRenderInterface::Run", 5000, 5000).frameCalls = 0;
+    rig.render->GetMetrics().DeleteAllMetrics();
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, float>>{{"Another.DrawnTris", 7.0f},
+                                                    {NiRenderer::kDrawnTrisMetric, 1200.0f},
+                                                    {NiRenderer::kDrawnTrisMetric, 1800.0f},
+                                                    {"Scaleform.DrawnTris", 99.0f},
+                                                    {NiRenderer::kDrawCallsMetric, 10.0f},
+                                                    {NiRenderer::kDrawCallsMetric, 21.0f},
+                                                    {"Scaleform.DrawCalls", 5.0f}})
+    {
+        NiMetricsLayer::ReportMetric(name, value);
+    }
+    NiNodePtr shown = new NiNode;
+    NiNodePtr culled = new NiNode;
+    culled->SetAppCulled(true);
+    for (NiNode* node : {shown.data(), culled.data()})
+    {
+        RenderSubmitObjectToFFMsg submit;
+        submit.submitKind = 1;
+        submit.node = node;
+        rig.render->GetRenderManager()->iSendMessage(&submit);
+    }
+    GetPerfProfiler().frameStats = PerfFrameStats();
+    rig.render->GetStatisticsPages().RecordFrameStatistics();
+    const PerfFrameStats& stats = GetPerfProfiler().frameStats;
+    EXPECT_EQ(stats.fps, 50.0f);
+    // (3000 + 1000) * 100 + 10000 over 20000.
+    EXPECT_EQ(stats.gpuTime, 20.5f);
+    EXPECT_EQ(stats.polyCount, 1500);
+    EXPECT_EQ(stats.drawCalls, 15);
+    EXPECT_EQ(stats.visibleObjects, 1);
+    EXPECT_EQ(stats.totalObjects, 2);
+}
+
+// What the renderer drew in a frame shows on the breakdown page as the scene's poly count and draw calls.
+TEST_F(StatisticsPageTest, TheBreakdownShowsTheScenesDrawFigures)
+{
+    rig.ShowPage(7);
+    // The next frame draws the lines posted by the first and reports its draws when it ends; the third shows
+    // them.
+    rig.ShowPage(7);
+    const std::vector<DebugLine> lines = rig.ShowPage(7);
+    ASSERT_TRUE(HasLineStarting(lines, "Draw Calls: "));
+    ASSERT_TRUE(HasLineStarting(lines, "Poly Count: "));
+    EXPECT_GT(std::stoi(LineStarting(lines, "Draw Calls: ").text.substr(12)), 0);
+    EXPECT_GT(std::stoi(LineStarting(lines, "Poly Count: ").text.substr(12)), 0);
+}
+
+// The metric page shows every engine metric but the asset ones, by name; the asset pages their own kind of
+// asset metric, largest Sum first, from the top 100 of all.
+TEST_F(StatisticsPageTest, MetricPagesShowTheirOwnLinesInTheirOrder)
+{
+    rig.render->GetMetrics().DeleteAllMetrics();
+    NiMetricsLayer::ReportMetric("Zeta.Count", 1.0f);
+    NiMetricsLayer::ReportMetric("Asset:tree", 5.0f);
+    NiMetricsLayer::ReportMetric("Alpha.Count", 2.0f);
+    std::vector<std::string> texts;
+    for (const DebugLine& line : rig.ShowPage(2))
+        texts.push_back(line.text.substr(0, line.text.find(':')));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Alpha.Count", "Zeta.Count"}));
+
+    RenderManager& manager = *rig.render->GetRenderManager();
+    manager.SetCamera(ShaderFixture::MakeCamera());
+    auto submit = [&manager](const char* name, int squares)
+    {
+        NiNodePtr node = new NiNode;
+        node->SetName(name);
+        for (int i = 0; i < squares; ++i)
+            node->AttachChild(ShaderFixture::MakeSquare(name));
+        node->UpdateProperties();
+        node->Update(0.0f);
+        RenderSubmitObjectToFFMsg message;
+        message.submitKind = 1;
+        message.node = node;
+        manager.iSendMessage(&message);
+        return node;
+    };
+    const NiNodePtr small = submit("small", 1);
+    const NiNodePtr big = submit("big", 3);
+    struct Case
+    {
+        int32_t page;
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c :
+         {Case{3, "Asset:big: : Count=1.000000, Mean=12.0", "Asset:small: : Count=1.000000, Mean=4.0"},
+          Case{4, "DrawAsset:big: : Count=1.000000, Mean=3.0", "DrawAsset:small: : Count=1.000000, Mean=1.0"},
+          Case{13, "AssetTri:big: : Count=1.000000, Mean=6.0", "AssetTri:small: : Count=1.000000, Mean=2.0"}})
+    {
+        const std::vector<DebugLine> lines = rig.ShowPage(c.page);
+        ASSERT_EQ(lines.size(), 2u) << c.page;
+        EXPECT_EQ(lines[0].text.rfind(c.first, 0), 0u) << lines[0].text;
+        EXPECT_EQ(lines[1].text.rfind(c.second, 0), 0u) << lines[1].text;
+    }
+    // With 99 more small assets the top 100 Sums are big's vertex and triangle lines and 98 of the 100 small
+    // vertex lines; every draw count and every small triangle count falls outside. The screen holds 50 lines,
+    // so the count is taken from the dump, which writes the four metric pages whole.
+    std::vector<NiNodePtr> many;
+    for (int i = 0; i < 99; ++i)
+        many.push_back(submit(("asset" + std::to_string(i)).c_str(), 1));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("kynrender-metric-pages-" + std::to_string(::getpid()) + ".txt");
+    // The metric page would show the triangle lines the asset pages left behind.
+    rig.render->GetMetrics().DeleteAllMetrics();
+    RenderMsg10067 dump;
+    dump.fileName = UTF8ToWString(path.string());
+    rig.Send(dump);
+    std::map<std::string, int> linesOfKind;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        for (const char* kind : {"Asset:", "DrawAsset:", "AssetTri:"})
+            if (line.rfind(kind, 0) == 0)
+                ++linesOfKind[kind];
+    file.close();
+    std::filesystem::remove(path);
+    EXPECT_EQ(linesOfKind, (std::map<std::string, int>{{"Asset:", 99}, {"AssetTri:", 1}}));
 }
 
 TEST_F(StatisticsPageTest, WithoutVisibleShapesTheShaderPageSaysSo)

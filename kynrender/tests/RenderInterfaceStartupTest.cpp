@@ -189,8 +189,8 @@ TEST(RenderInterfaceStartup, SecondPassStartsTheRestAfterTheOthers)
     EXPECT_EQ(rig.created.size(), 1u);
 }
 
-// SHOWDEBUG selects one page: 6 switches the profiler on, 8 and 10 the network statistics (10 with the
-// detailed history).
+// SHOWDEBUG selects one page: 1, 6, 7 and 9 (the pages that read it) switch the profiler on, 8 and 10 the
+// network statistics (10 with the detailed history).
 TEST(RenderInterfaceStartup, ShowDebugSelectsItsPage)
 {
     struct Case
@@ -200,11 +200,9 @@ TEST(RenderInterfaceStartup, ShowDebugSelectsItsPage)
         bool profiling;
         int network;
     };
-    const Case cases[] = {{0, 0, false, -1},
-                          {6, 0x40, true, -1},
-                          {8, 0x100, false, 0},
-                          {10, 0x400, false, 1},
-                          {64, 0, false, -1}};
+    const Case cases[] = {{0, 0, false, -1},    {1, 0x2, true, -1},    {2, 0x4, false, -1},
+                          {6, 0x40, true, -1},  {7, 0x80, true, -1},   {9, 0x200, true, -1},
+                          {8, 0x100, false, 0}, {10, 0x400, false, 1}, {64, 0, false, -1}};
     for (const Case& c : cases)
     {
         RenderInterfaceRig rig;

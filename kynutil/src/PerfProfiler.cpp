@@ -210,6 +210,26 @@ bool PerfProfiler::TakeGpuEventRequest(std::u16string_view name)
     return true;
 }
 
+void PerfProfiler::SetFrameStatistics(int32_t forkParticles, int32_t emittersRunning, int32_t emittersLoaded,
+                                      int32_t particleCached, int32_t emittersActive,
+                                      int32_t /*emittersActiveAgain*/, int32_t particlesActive, float fps,
+                                      int32_t polyCount, int32_t visibleObjects, int32_t totalObjects,
+                                      int32_t drawCalls, float gpuTime)
+{
+    frameStats.forkParticles = forkParticles;
+    frameStats.emittersRunning = emittersRunning;
+    frameStats.emittersLoaded = emittersLoaded;
+    frameStats.particleCached = particleCached;
+    frameStats.emittersActive = emittersActive;
+    frameStats.particlesActive = particlesActive;
+    frameStats.fps = fps;
+    frameStats.polyCount = polyCount;
+    frameStats.visibleObjects = visibleObjects;
+    frameStats.totalObjects = totalObjects;
+    frameStats.drawCalls = drawCalls;
+    frameStats.gpuTime = gpuTime;
+}
+
 PerfProfiler& GetPerfProfiler()
 {
     static PerfProfiler profiler;

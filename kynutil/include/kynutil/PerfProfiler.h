@@ -34,6 +34,12 @@ public:
     void DumpXML(FILE* file);
 
     void SetFrameStats(const PerfFrameStats& stats) { frameStats = stats; }
+    // The render interface's figures of a frame in the order it hands them over. The sixth repeats the
+    // active emitters, which the record keeps once.
+    void SetFrameStatistics(int32_t forkParticles, int32_t emittersRunning, int32_t emittersLoaded,
+                            int32_t particleCached, int32_t emittersActive, int32_t emittersActiveAgain,
+                            int32_t particlesActive, float fps, int32_t polyCount, int32_t visibleObjects,
+                            int32_t totalObjects, int32_t drawCalls, float gpuTime);
     void RequestGpuEvent(std::u16string_view name);
     bool TakeGpuEventRequest(std::u16string_view name);
 

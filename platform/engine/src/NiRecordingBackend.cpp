@@ -99,6 +99,10 @@ bool NiRecordingBackend::DisplayFrame()
 
 bool NiRecordingBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
 {
+    if (m_bRefuseTextureTargets && pkTarget && pkTarget->GetTexture())
+    {
+        return false;
+    }
     m_pkTarget = pkTarget;
     Call k;
     k.m_eKind = CALL_SET_TARGET;

@@ -4,6 +4,7 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDrawOrder.h"
 #include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiMetricsLayer.h"
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiTriBasedGeom.h"
 #include "platform/engine/NiVisibleArray.h"
@@ -64,6 +65,8 @@ bool NiRenderer::BeginFrame()
     ++m_uiFrameID;
     m_uiDraws = 0;
     m_uiTriangles = 0;
+    m_uiFrameDrawCalls = 0;
+    m_uiFrameDrawnTris = 0;
     return true;
 }
 
@@ -78,6 +81,8 @@ bool NiRenderer::EndFrame()
         EndUsingRenderTargetGroup();
     }
     m_pkBackend->EndFrame();
+    NiMetricsLayer::ReportMetric(kDrawCallsMetric, static_cast<float>(m_uiFrameDrawCalls));
+    NiMetricsLayer::ReportMetric(kDrawnTrisMetric, static_cast<float>(m_uiFrameDrawnTris));
     m_eFrameState = FRAMESTATE_WAITING_FOR_DISPLAY;
     return true;
 }
@@ -335,8 +340,9 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
         kPacket.m_uiTriangles = pkTris->GetTriangleCount();
     }
     const NiPropertyState* pkState = pkGeometry->GetPropertyState();
-    kPacket.m_kState = pkState ? pkState->GetRenderState(m_kRenderStates, m_eFillMode == FILL_WIREFRAME)
-                               : NiRenderState::Resolve(nullptr, m_kRenderStates, m_eFillMode == FILL_WIREFRAME);
+    kPacket.m_kState = pkState
+                           ? pkState->GetRenderState(m_kRenderStates, m_eFillMode == FILL_WIREFRAME)
+                           : NiRenderState::Resolve(nullptr, m_kRenderStates, m_eFillMode == FILL_WIREFRAME);
     const NiEffect::Technique* pkTechnique =
         m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(*pkMaterial) : nullptr;
     if (pkTechnique)
@@ -352,10 +358,15 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
             NiEffect::ApplyPassState(pkTechnique->m_kPasses[ui], kPacket.m_kState);
             m_pkBackend->Draw(kPacket);
         }
+        m_uiFrameDrawCalls += static_cast<unsigned int>(pkTechnique->m_kPasses.size());
+        m_uiFrameDrawnTris +=
+            kPacket.m_uiTriangles * static_cast<unsigned int>(pkTechnique->m_kPasses.size());
     }
     else
     {
         m_pkBackend->Draw(kPacket);
+        ++m_uiFrameDrawCalls;
+        m_uiFrameDrawnTris += kPacket.m_uiTriangles;
     }
     ++m_uiDraws;
     m_uiTriangles += kPacket.m_uiTriangles;

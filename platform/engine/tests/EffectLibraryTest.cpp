@@ -3,6 +3,8 @@
 
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiEffectCompiler.h"
+#include "platform/engine/NiMetricsLayer.h"
+#include "platform/engine/NiMetricsOutput.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiShaderLibrary.h"
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -331,6 +335,62 @@ TEST(EffectSource, TechniquePassesReachTheBackendWithTheirState)
     EXPECT_TRUE(kDraws[1]->m_kState.m_bAlphaTest);
     EXPECT_EQ(kDraws[1]->m_kState.m_ucAlphaTestRef, 40);
     EXPECT_EQ(pkRenderer->GetDrawCount(), 1u);
+}
+
+namespace
+{
+// The engine metrics a frame reports, by name (the latest value of each).
+class FrameMetrics : public NiMetricsOutput
+{
+public:
+    FrameMetrics() { NiMetricsLayer::AddOutputModule(this); }
+    ~FrameMetrics() override { NiMetricsLayer::RemoveOutputModule(this); }
+    void AddValue(const std::string& kName, float fValue) override { m_kValues[kName] = fValue; }
+    void Update() override {}
+    std::map<std::string, float> m_kValues;
+};
+} // namespace
+
+// Each frame reports the device draws it made, one per pass of a technique, and the triangles they drew;
+// the next frame starts again from none.
+TEST(EffectSource, AFrameReportsItsDrawCallsAndTrianglesAsMetrics)
+{
+    NiEffect kEffect;
+    std::string kErrors;
+    std::string kText = std::string(EffectTestSources::COMMON_FXH) + EffectTestSources::BRICK_FX;
+    kText.erase(kText.find("include common.fxh\n"), 19);
+    ASSERT_TRUE(kEffect.Parse(kText, {}, kErrors)) << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "brick"));
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>());
+    pkRenderer->SetShaderLibrary(&kLibrary);
+    NiTriShapePtr spTwoPass = TestShapes::MakeSquare("two passes");
+    spTwoPass->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_TwoPass"));
+    NiTriShapePtr spPlain = TestShapes::MakeSquare("plain");
+    for (NiTriShape* pk : {spTwoPass.data(), spPlain.data()})
+    {
+        pk->UpdateProperties();
+        pk->Update(0.0f);
+    }
+    FrameMetrics kMetrics;
+    auto frame = [&](std::initializer_list<NiTriShape*> kDrawn)
+    {
+        pkRenderer->BeginFrame();
+        pkRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        for (NiTriShape* pk : kDrawn)
+        {
+            pkRenderer->RenderImmediate(pk);
+        }
+        pkRenderer->EndFrame();
+        pkRenderer->DisplayFrame();
+    };
+    frame({spTwoPass, spPlain});
+    EXPECT_EQ(kMetrics.m_kValues[NiRenderer::kDrawCallsMetric], 3.0f);
+    EXPECT_EQ(kMetrics.m_kValues[NiRenderer::kDrawnTrisMetric], 6.0f);
+    frame({});
+    EXPECT_EQ(kMetrics.m_kValues[NiRenderer::kDrawCallsMetric], 0.0f);
+    EXPECT_EQ(kMetrics.m_kValues[NiRenderer::kDrawnTrisMetric], 0.0f);
+    EXPECT_EQ(kMetrics.m_kValues.size(), 2u);
 }
 
 TEST(EffectSource, StencilAndColourWriteOptionsReachThePassAndSurviveTheCompiledForm)

@@ -100,6 +100,38 @@ uint32_t TransportFlags(NetReliability reliability)
     return ENET_PACKET_FLAG_RELIABLE;
 }
 
+// Sees every datagram before the transport reads it, to count it for the connection of its sender.
+int ENET_CALLBACK CountIncomingDatagram(ENetHost* host, ENetEvent*)
+{
+    for (size_t i = 0; i < host->peerCount; ++i)
+    {
+        const ENetPeer& peer = host->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.data != nullptr &&
+            peer.address.host == host->receivedAddress.host &&
+            peer.address.port == host->receivedAddress.port)
+        {
+            NetPeer::CountDatagramIn(peer.data, host->receivedDataLength);
+            break;
+        }
+    }
+    return 0;
+}
+
+// The transport sends a reliable packet longer than one fragment as several commands, each acknowledged.
+uint32_t ReliableCommandsOf(const ENetPeer& peer, size_t length)
+{
+    const size_t overhead = sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment);
+    const size_t fragment = peer.mtu > overhead ? peer.mtu - overhead : 1;
+    return length <= fragment ? 1u : static_cast<uint32_t>((length + fragment - 1) / fragment);
+}
+
+// Average rate over the connection's life so far, in bits per second.
+uint32_t BitsPerSecond(uint64_t bits, uint32_t elapsedMs)
+{
+    const uint64_t rate = bits * 1000 / std::max<uint32_t>(elapsedMs, 1);
+    return static_cast<uint32_t>(std::min<uint64_t>(rate, UINT32_MAX));
+}
+
 // Compares without stopping at the first difference, so the time taken tells nothing of the password.
 bool SamePassword(const std::string& expected, const uint8_t* given, uint32_t length)
 {
@@ -152,6 +184,8 @@ bool NetPeer::Startup(uint16_t maxConnections, uint16_t localPort, const char* b
     }
     mHost = host;
     mMaxConnections = maxConnections;
+    mSeenDatagramsSent = mSeenBytesSent = 0;
+    host->intercept = CountIncomingDatagram;
     mLastExpiryCheckMs = GetTimeMs();
     return true;
 }
@@ -244,7 +278,7 @@ bool NetPeer::Connect(const char* host, uint16_t port)
     mConnections.push_back(std::move(connection));
     // The request leaves now, not at the next poll: each leg of the handshake waits for a poll of the
     // far end already, and a client polls once a frame.
-    enet_host_flush(static_cast<ENetHost*>(mHost));
+    FlushTransport();
     return true;
 }
 
@@ -333,7 +367,7 @@ bool NetPeer::SendPacket(void* transportPacket, uint32_t length, NetPriority pri
     }
     if (priority == NetPriority::System || priority == NetPriority::High)
     {
-        enet_host_flush(static_cast<ENetHost*>(mHost));
+        FlushTransport();
     }
     return true;
 }
@@ -378,7 +412,7 @@ std::unique_ptr<NetPacket> NetPeer::Receive()
     ENetEvent event;
     while (mReady.empty())
     {
-        if (enet_host_service(static_cast<ENetHost*>(mHost), &event, 0) <= 0)
+        if (ServiceTransport(&event, 0) <= 0)
         {
             return nullptr;
         }
@@ -423,7 +457,7 @@ void NetPeer::HandleConnect(void* transportPeer, uint32_t data)
             {
                 enet_packet_destroy(offer);
             }
-            enet_host_flush(static_cast<ENetHost*>(mHost));
+            FlushTransport();
         }
         return;
     }
@@ -491,6 +525,11 @@ void NetPeer::HandleData(void* transportPeer, void* transportPacket, uint8_t cha
     {
         enet_packet_destroy(packet);
         return;
+    }
+    // The transport acknowledged every reliable command of the packet, whatever becomes of it here.
+    if ((packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0)
+    {
+        connection->mAcknowledgementsSent += ReliableCommandsOf(*AsPeer(transportPeer), packet->dataLength);
     }
     if (!connection->mAccepted)
     {
@@ -560,7 +599,7 @@ void NetPeer::HandleHandshake(NetConnection& connection, const uint8_t* data, ui
             Refuse(connection, kCodeLost);
             return;
         }
-        enet_host_flush(static_cast<ENetHost*>(mHost));
+        FlushTransport();
         Accept(connection, kNetNewIncomingConnection);
         return;
     }
@@ -691,26 +730,138 @@ bool NetPeer::GetStatistics(const NetAddress& address, NetStatistics& out) const
         return false;
     }
     const ENetPeer* peer = AsPeer(connection->mTransportPeer);
+    const uint32_t elapsedMs = GetTimeMs() - connection->mOpenedMs;
     out = NetStatistics{};
-    out.messagesWaiting = connection->mMessagesWaiting;
+    out.bitsSent = connection->mBytesSent * 8;
+    out.acknowledgementBitsSent =
+        uint64_t{connection->mAcknowledgementsSent} * sizeof(ENetProtocolAcknowledge) * 8;
+    out.bitsReceived = connection->mBytesReceived * 8;
+    out.bitsResent = connection->mBytesResent * 8;
     out.messagesSent = connection->mMessagesSent;
-    out.reliableMessagesSent = connection->mReliableMessagesSent;
-    out.packetsLost = peer->packetsLost;
-    out.bytesSent = connection->mBytesSent;
-    out.reliableBytesInFlight = peer->reliableDataInTransit;
-    out.mtu = peer->mtu;
-    out.reliableBytesSent = connection->mReliableBytesSent;
-    out.roundTripMs = peer->roundTripTime;
-    out.roundTripVarianceMs = peer->roundTripTimeVariance;
+    out.acknowledgementsSent = connection->mAcknowledgementsSent;
     out.messagesReceived = connection->mMessagesReceived;
-    out.bytesReceived = connection->mBytesReceived;
+    out.messagesResent = connection->mCommandsResent;
+    out.messagesQueued = connection->mMessagesWaiting;
+    out.packetsSent = connection->mDatagramsSent;
+    out.packetsReceived = connection->mDatagramsReceived;
+    out.gameBitsPerSecondSent = BitsPerSecond(out.bitsSent, elapsedMs);
+    out.gameBitsPerSecondReceived = BitsPerSecond(out.bitsReceived, elapsedMs);
+    out.totalBitsPerSecondSent = BitsPerSecond(connection->mDatagramBytesSent * 8, elapsedMs);
+    out.totalBitsPerSecondReceived = BitsPerSecond(connection->mDatagramBytesReceived * 8, elapsedMs);
+    out.averagePingMs = peer->roundTripTime;
+    out.lastPingMs = peer->lastRoundTripTime;
+    out.reliableMessagesSent = connection->mReliableMessagesSent;
+    out.reliableBytesSent = connection->mReliableBytesSent;
     out.reliableMessagesReceived = connection->mReliableMessagesReceived;
-    out.messagesDropped = connection->mMessagesDropped;
     out.reliableBytesReceived = connection->mReliableBytesReceived;
-    out.secondsConnected = (GetTimeMs() - connection->mOpenedMs) / 1000;
-    out.packetLossPerMille =
-        static_cast<uint32_t>(uint64_t{peer->packetLoss} * 1000 / ENET_PEER_PACKET_LOSS_SCALE);
+    out.messagesDropped = connection->mMessagesDropped;
+    out.mtu = peer->mtu;
     return true;
+}
+
+int NetPeer::ServiceTransport(void* event, uint32_t timeoutMs)
+{
+    const int result =
+        enet_host_service(static_cast<ENetHost*>(mHost), static_cast<ENetEvent*>(event), timeoutMs);
+    GatherTransportFigures();
+    return result;
+}
+
+void NetPeer::FlushTransport()
+{
+    enet_host_flush(static_cast<ENetHost*>(mHost));
+    GatherTransportFigures();
+}
+
+namespace
+{
+// Shares a socket total among the connections the transport served in the poll, evenly; exact while one
+// connection at a time is busy, which is the client's usual case.
+template <typename Field> void Share(const std::vector<NetConnection*>& among, uint64_t amount, Field field)
+{
+    if (among.empty())
+    {
+        return;
+    }
+    const uint64_t each = amount / among.size();
+    for (size_t i = 0; i < among.size(); ++i)
+    {
+        field(*among[i], each + (i == 0 ? amount % among.size() : 0));
+    }
+}
+} // namespace
+
+void NetPeer::GatherTransportFigures()
+{
+    const auto* host = static_cast<const ENetHost*>(mHost);
+    // The socket's sending totals are counted over all connections; the transport marks each of its peers
+    // with the time of the poll that last sent it a datagram, which tells whose they were.
+    std::vector<NetConnection*> sentTo;
+    for (auto& owned : mConnections)
+    {
+        NetConnection& connection = *owned;
+        ENetPeer* peer = AsPeer(connection.mTransportPeer);
+        if (peer == nullptr)
+        {
+            continue;
+        }
+        if (peer->lastSendTime == host->serviceTime)
+        {
+            sentTo.push_back(&connection);
+        }
+        // A reliable command still in flight with more than one attempt was sent again; the attempts already
+        // counted stay with it until it is acknowledged and leaves the lists.
+        std::vector<NetConnection::ResendMark> marks;
+        auto visit = [&](ENetList& list)
+        {
+            for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list);
+                 it = enet_list_next(it))
+            {
+                const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+                if ((command->command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) == 0 ||
+                    command->sendAttempts < 2)
+                {
+                    continue;
+                }
+                uint16_t counted = 1;
+                for (const NetConnection::ResendMark& mark : connection.mResendMarks)
+                {
+                    if (mark.command == command && mark.sequence == command->reliableSequenceNumber &&
+                        mark.channel == command->command.header.channelID)
+                    {
+                        counted = mark.attempts;
+                    }
+                }
+                if (command->sendAttempts > counted)
+                {
+                    const uint32_t again = command->sendAttempts - counted;
+                    connection.mCommandsResent += again;
+                    connection.mBytesResent +=
+                        uint64_t{again} * (enet_protocol_command_size(command->command.header.command) +
+                                           command->fragmentLength);
+                }
+                marks.push_back(NetConnection::ResendMark{command, command->reliableSequenceNumber,
+                                                          command->command.header.channelID,
+                                                          std::max(counted, command->sendAttempts)});
+            }
+        };
+        visit(peer->sentReliableCommands);
+        visit(peer->outgoingCommands);
+        connection.mResendMarks = std::move(marks);
+    }
+    Share(sentTo, host->totalSentPackets - mSeenDatagramsSent,
+          [](NetConnection& c, uint64_t n) { c.mDatagramsSent += static_cast<uint32_t>(n); });
+    Share(sentTo, host->totalSentData - mSeenBytesSent,
+          [](NetConnection& c, uint64_t n) { c.mDatagramBytesSent += n; });
+    mSeenDatagramsSent = host->totalSentPackets;
+    mSeenBytesSent = host->totalSentData;
+}
+
+void NetPeer::CountDatagramIn(void* connection, size_t length)
+{
+    auto* counted = static_cast<NetConnection*>(connection);
+    ++counted->mDatagramsReceived;
+    counted->mDatagramBytesReceived += length;
 }
 
 int32_t NetPeer::GetAveragePing(const NetAddress& address) const

@@ -104,7 +104,7 @@ TEST(KynNetBase, ConnectionEventsCarryIdsAndGamePacketsTheKindByte)
     // On the wire the kind byte stands in front.
     NetStatistics statistics;
     ASSERT_TRUE(pair.client.GetPeer().GetStatistics(address, statistics));
-    EXPECT_EQ(statistics.bytesSent, sizeof(body) + 1);
+    EXPECT_EQ(statistics.bitsSent, (sizeof(body) + 1) * 8);
 }
 
 TEST(KynNetBase, DropReasons)

@@ -234,7 +234,7 @@ TEST(NetPeerDelivery, HigherPriorityLeavesFirst)
                                        peers.ServerAddress()));
     NetStatistics waiting;
     ASSERT_TRUE(peers.clients[0]->GetStatistics(peers.ServerAddress(), waiting));
-    EXPECT_EQ(waiting.messagesWaiting, 1u);
+    EXPECT_EQ(waiting.messagesQueued, 1u);
     ASSERT_TRUE(peers.clients[0]->Send(high.data(), 8, NetPriority::High, NetReliability::ReliableOrdered, 2,
                                        peers.ServerAddress()));
     ASSERT_TRUE(peers.PumpUntil([&] { return NumbersOf(peers.serverPackets).size() == 2; }));
@@ -306,13 +306,13 @@ TEST(NetPeerStatistics, CountWhatWasSentAndReceived)
     ASSERT_TRUE(peers.clients[0]->GetStatistics(peers.ServerAddress(), sent));
     EXPECT_EQ(sent.messagesSent, 11u);
     EXPECT_EQ(sent.reliableMessagesSent, 10u);
-    EXPECT_EQ(sent.bytesSent, 1050u);
+    EXPECT_EQ(sent.bitsSent, 1050u * 8);
     EXPECT_EQ(sent.reliableBytesSent, 1000u);
     EXPECT_GT(sent.mtu, 0u);
     NetStatistics received;
     ASSERT_TRUE(peers.server.GetStatistics(peers.ClientAddress(0), received));
     EXPECT_EQ(received.messagesReceived, 11u);
-    EXPECT_EQ(received.bytesReceived, 1050u);
+    EXPECT_EQ(received.bitsReceived, 1050u * 8);
     EXPECT_EQ(received.reliableMessagesReceived, 10u);
     EXPECT_EQ(received.reliableBytesReceived, 1000u);
     EXPECT_FALSE(peers.server.GetStatistics(NetAddress{}, received));

@@ -26,8 +26,8 @@ public:
     };
     // The values of the recorded globals (SetRecordedGlobals) at one draw, in that order; each is empty for a
     // global the draw's effect library does not hold. The backend keeps them beside its trace, so that a call
-    // owns no memory and a new frame drops the last one's calls without visiting them; they stay valid as long
-    // as the trace does.
+    // owns no memory and a new frame drops the last one's calls without visiting them; they stay valid as
+    // long as the trace does.
     class RecordedGlobals
     {
     public:
@@ -98,6 +98,9 @@ public:
         m_uiMaxRenderTarget = uiRenderTarget;
     }
 
+    // A device that cannot draw into textures at the moment: SetRenderTarget refuses every texture's group.
+    void SetRefuseTextureTargets(bool bRefuse) { m_bRefuseTextureTargets = bRefuse; }
+
     // Global constants whose values each draw records from its effect library, for tests of what a pass
     // was given.
     void SetRecordedGlobals(std::vector<std::string> kNames) { m_kRecordedGlobals = std::move(kNames); }
@@ -146,6 +149,7 @@ private:
     unsigned int m_uiPresents = 0;
     unsigned int m_uiMaxTexture = 16384;
     unsigned int m_uiMaxRenderTarget = 16384;
+    bool m_bRefuseTextureTargets = false;
     DeviceCounts m_kCounts;
     std::vector<std::string> m_kRecordedGlobals;
 };

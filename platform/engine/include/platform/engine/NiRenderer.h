@@ -124,6 +124,10 @@ public:
     NiAccumulator* GetSorter() const { return m_spSorter; }
     unsigned int GetDrawCount() const { return m_uiDraws; }
     unsigned int GetTriangleCount() const { return m_uiTriangles; }
+    // Every frame's device draws (a multi-pass technique makes one per pass) and the triangles they drew go
+    // to the engine's metrics under these names when the frame ends.
+    static constexpr const char* kDrawCallsMetric = "NiRenderer.DrawCalls";
+    static constexpr const char* kDrawnTrisMetric = "NiRenderer.DrawnTris";
     NiRenderBackend::DeviceCounts GetDeviceCounts() const { return m_pkBackend->GetDeviceCounts(); }
 
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA);
@@ -205,6 +209,8 @@ private:
     std::recursive_mutex m_kLock;
     unsigned int m_uiDraws = 0;
     unsigned int m_uiTriangles = 0;
+    unsigned int m_uiFrameDrawCalls = 0;
+    unsigned int m_uiFrameDrawnTris = 0;
     unsigned int m_uiMissingCaps = 0;
     bool m_bScissor = false;
     NiScissorRect m_kScissor;

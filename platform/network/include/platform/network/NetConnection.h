@@ -3,6 +3,7 @@
 #include "platform/network/NetAddress.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace PlatformNetwork
 {
@@ -47,5 +48,23 @@ private:
     uint64_t mReliableBytesReceived = 0;
     uint32_t mMessagesDropped = 0;
     uint32_t mMessagesWaiting = 0;
+    uint32_t mAcknowledgementsSent = 0;
+
+    // What the transport did for this connection, gathered after each of its polls.
+    uint32_t mDatagramsSent = 0;
+    uint32_t mDatagramsReceived = 0;
+    uint64_t mDatagramBytesSent = 0;
+    uint64_t mDatagramBytesReceived = 0;
+    uint32_t mCommandsResent = 0;
+    uint64_t mBytesResent = 0;
+    // Reliable commands in flight that were sent more than once, with the attempts already counted.
+    struct ResendMark
+    {
+        const void* command;
+        uint16_t sequence;
+        uint8_t channel;
+        uint16_t attempts;
+    };
+    std::vector<ResendMark> mResendMarks;
 };
 } // namespace PlatformNetwork

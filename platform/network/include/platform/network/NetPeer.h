@@ -77,6 +77,9 @@ public:
     void AttachPlugin(NetPeerPlugin* plugin);
     void DetachPlugin(NetPeerPlugin* plugin);
 
+    // Counts a datagram from the far end of the connection (the transport's call-back hands it over).
+    static void CountDatagramIn(void* connection, size_t length);
+
 private:
     struct HeldPacket
     {
@@ -100,6 +103,10 @@ private:
     void Forget(NetConnection& connection);
     void PushEvent(const NetAddress& from, uint8_t eventId);
     void ExpireUnanswered();
+    // The transport's poll and flush, each followed by gathering what it sent and received per connection.
+    int ServiceTransport(void* event, uint32_t timeoutMs);
+    void FlushTransport();
+    void GatherTransportFigures();
     NetConnection* FindAny(const NetAddress& address) const;
 
     void* mHost = nullptr;
@@ -108,6 +115,9 @@ private:
     size_t mMaxConnections = 0;
     uint32_t mTimeoutMs = kDefaultTimeoutMs;
     uint32_t mLastExpiryCheckMs = 0;
+    // The socket's sending totals at the last gathering.
+    uint32_t mSeenDatagramsSent = 0;
+    uint32_t mSeenBytesSent = 0;
     std::vector<std::unique_ptr<NetConnection>> mConnections;
     std::deque<std::unique_ptr<NetPacket>> mReady;
     std::vector<HeldPacket> mHeld;
