@@ -327,6 +327,19 @@ TEST_F(HavokVehicleControls, AirborneReorientComesInTheAirAndGoesHalfASecondAfte
     EXPECT_EQ(car.GetPitchReorientAction()->getWorld(), nullptr);
 }
 
+TEST_F(HavokVehicleControls, EachVehicleStepCountsTheWheelsInContactBeforeTheOwnersUpdate)
+{
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
+    Settle(car);
+    ASSERT_EQ(car.GetWheelsInContact(), 4);
+    // World steps only, as when the owner reads the vehicle before its own update().
+    Lift(car);
+    EXPECT_EQ(car.GetWheelsInContact(), 0);
+    Land(car);
+    Run(0.2f);
+    EXPECT_EQ(car.GetWheelsInContact(), 4);
+}
+
 TEST_F(HavokVehicleControls, TwoVehiclesKeepTheirOwnLandingTimers)
 {
     PeHavokVehicleBase& first = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
