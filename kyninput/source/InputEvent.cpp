@@ -1,5 +1,7 @@
 #include "kyninput/InputEvent.h"
 
+#include "InputSinkWatch.h"
+
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/InputMsg6020.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
@@ -13,6 +15,34 @@ InputEvent::InputEvent(bool exclusive, bool reservedFlag, bool topPriority)
 InputEvent::~InputEvent()
 {
     UnregisterSelf();
+    InputSinkWatch::NoteDestroyed(*this);
+}
+
+namespace
+{
+// Input is distributed on the main thread only.
+InputSinkWatch* g_innermostWatch = nullptr;
+} // namespace
+
+InputSinkWatch::InputSinkWatch(const InputEvent& sink) : m_sink(&sink), m_outer(g_innermostWatch)
+{
+    g_innermostWatch = this;
+}
+
+InputSinkWatch::~InputSinkWatch()
+{
+    g_innermostWatch = m_outer;
+}
+
+void InputSinkWatch::NoteDestroyed(const InputEvent& sink)
+{
+    for (InputSinkWatch* watch = g_innermostWatch; watch != nullptr; watch = watch->m_outer)
+    {
+        if (watch->m_sink == &sink)
+        {
+            watch->m_destroyed = true;
+        }
+    }
 }
 
 void InputEvent::RegisterSelf()

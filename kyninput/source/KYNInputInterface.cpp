@@ -1,5 +1,7 @@
 #include "kyninput/KYNInputInterface.h"
 
+#include "InputSinkWatch.h"
+
 #include "kyninput/InputConfigurationChangedMsg.h"
 #include "kyninput/InputEvent.h"
 #include "kyninput/InputEventMsg.h"
@@ -366,11 +368,16 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
             continue;
         }
         const bool exclusive = sink->IsExclusive();
+        const InputSinkWatch watch(*sink);
         Deliver(*sink, type, code, fromMouse);
         for (const int32_t action : actions)
         {
-            // The entry is cleared when the sink unregistered in its handler: it gets nothing more.
-            if (!skipActionPress && *entry != nullptr)
+            // A sink that unregistered in its handler still takes this event's actions, a deleted one not.
+            if (watch.SinkDestroyed())
+            {
+                break;
+            }
+            if (!skipActionPress)
             {
                 Deliver(*sink, actionType, static_cast<uint8_t>(action), actionFromMouse);
             }

@@ -126,7 +126,7 @@ TEST_F(InputDistributionTest, ActionsFollowTheRawEventWithTheirTypeAndMouseFlag)
                                     "S keyup 44", "S actionup 29", "S action 29"}));
 }
 
-TEST_F(InputDistributionTest, SelfUnregistrationEndsDeliveryAndTheEntry)
+TEST_F(InputDistributionTest, SelfUnregistrationEndsDeliveryFromTheNextEventAndDropsTheEntry)
 {
     Bind({{u"FORWARD_DIR", u"VK_W"}});
     RecordingSink behind("B", journal);
@@ -134,13 +134,27 @@ TEST_F(InputDistributionTest, SelfUnregistrationEndsDeliveryAndTheEntry)
     behind.RegisterSelf();
     leaving->RegisterSelf();
     leaving->react = [&](const std::string&, uint8_t) { leaving->UnregisterSelf(); };
+    // Leaving on the raw key still brings this event's bound action; the next event no longer reaches it.
     SendEvent(InputEventType::KeyPressed, kW);
-    EXPECT_EQ(journal, (SinkJournal{"L key 17", "B key 17", "B action 0"}));
+    EXPECT_EQ(journal, (SinkJournal{"L key 17", "L action 0", "B key 17", "B action 0"}));
     EXPECT_EQ(input.GetSinks(), Order({&behind}));
-    leaving.reset();
     journal.clear();
     SendEvent(InputEventType::KeyPressed, kW);
     EXPECT_EQ(journal, (SinkJournal{"B key 17", "B action 0"}));
+}
+
+TEST_F(InputDistributionTest, ASinkDeletedInItsHandlerIsNotTouchedAgain)
+{
+    Bind({{u"FORWARD_DIR", u"VK_W"}});
+    RecordingSink behind("B", journal);
+    auto leaving = std::make_unique<RecordingSink>("D", journal);
+    behind.RegisterSelf();
+    leaving->RegisterSelf();
+    leaving->react = [&](const std::string&, uint8_t) { leaving.reset(); };
+    SendEvent(InputEventType::KeyPressed, kW);
+    EXPECT_EQ(leaving, nullptr);
+    EXPECT_EQ(journal, (SinkJournal{"D key 17", "B key 17", "B action 0"}));
+    EXPECT_EQ(input.GetSinks(), Order({&behind}));
 }
 
 TEST_F(InputDistributionTest, AutoRepeatDeliversTheKeyButNotTheActionPress)

@@ -169,8 +169,10 @@ void PeFollowCamera::Reset()
 void PeFollowCamera::UpdateSetBlend(float& outFieldOfView)
 {
     const int32_t now = static_cast<int32_t>(GetKynFrameTimer().GetTimeMs());
-    // In 64 bits: the frame timer's milliseconds pass the int32 range after some 24 days of running.
-    const int64_t elapsed = static_cast<int64_t>(now) - static_cast<int64_t>(m_blendStart);
+    // Modular 32-bit difference: after some 24 days the frame timer's milliseconds wrap past the int32 range,
+    // and only the wrapped difference stays the true elapsed time of a blend that straddles that point.
+    const int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(m_blendStart));
     if (m_blendDuration != 0 && elapsed < m_blendDuration)
     {
         const float u = static_cast<float>(elapsed) / static_cast<float>(m_blendDuration);

@@ -588,6 +588,8 @@ void PeHavokVehicleBase::updateAirReorient()
     if (KitWorld() == nullptr || wheels == nullptr)
         return;
     const int32_t hits = wheels->countHits();
+    // Stored here too: the owner's frame reads it (supported, the parking lock) before its own update().
+    wheelsInContact = static_cast<uint8_t>(hits);
     UpdateReorient(rollReorientAction, rollLandingMs, rollReorientOn, hits);
     UpdateReorient(pitchReorientAction, pitchLandingMs, pitchReorientOn, hits);
 }

@@ -98,6 +98,24 @@ TEST_F(PeFollowCameraTest, SetChangesBlendOverTheirFadeTimes)
     EXPECT_EQ(rig.GetTargetSet(), 2);
 }
 
+TEST_F(PeFollowCameraTest, ABlendAcrossTheTimersInt32WrapKeepsItsPace)
+{
+    rig.SetFOV(0, 60.0f);
+    rig.SetFOV(1, 80.0f);
+    rig.SetFadeInTime(1, 500);
+    // 2147483500 ms, 148 ms before the milliseconds pass the int32 range.
+    At(2147483.5f);
+    Blend();
+    ASSERT_TRUE(rig.SwitchCameraSet(1));
+    // 2147483750 ms: 250 ms into the blend, on the far side of the wrap.
+    At(2147483.75f);
+    EXPECT_FLOAT_EQ(Blend(), 70.0f);
+    EXPECT_EQ(rig.GetActiveSet(), 0);
+    At(2147484.0f);
+    EXPECT_FLOAT_EQ(Blend(), 80.0f);
+    EXPECT_EQ(rig.GetActiveSet(), 1);
+}
+
 TEST_F(PeFollowCameraTest, SettersKeepTheirUnitsAndRefuseSetsOutsideTheThree)
 {
     const PeFollowCameraSet defaults;

@@ -281,6 +281,19 @@ TEST_F(HavokVehicleComponents, BrakesBlockOnlyAfterTheMinimumTime)
     EXPECT_TRUE(out.m_isFixed[3]);
 }
 
+TEST_F(HavokVehicleComponents, TwoWheelsOnPostsAreEnoughGround)
+{
+    world->getWorld()->removeEntity(floor);
+    Box(hkVector4(0.2f, 0.5f, 0.2f), hkVector4(0.9f, 0.0f, 1.5f));
+    Box(hkVector4(0.2f, 0.5f, 0.2f), hkVector4(-0.9f, 0.0f, 1.5f));
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.4f, 0.0f));
+    car.activateChassis();
+    world->getWorld()->stepDeltaTime(kStep);
+    const auto& wheels = static_cast<const PeHavokVehicleWheelCollide&>(*car.GetVehicle()->m_wheelCollide);
+    EXPECT_EQ(wheels.countHits(), 2);
+    EXPECT_FALSE(car.GetVehicle()->airborne);
+}
+
 TEST_F(HavokVehicleComponents, OneWheelOnAPostCountsOneHitAndTheVehicleIsAirborne)
 {
     world->getWorld()->removeEntity(floor);

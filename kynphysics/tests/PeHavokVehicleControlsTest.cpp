@@ -160,7 +160,12 @@ TEST_F(HavokVehicleControls, BoostNeedsTwoWheelsAndAJumpEndsIt)
 
 TEST_F(HavokVehicleControls, PowerslideNeedsSpeedPastTwentyForwardsAndASteer)
 {
-    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
+    // Unit inertias of their own per axis, so that an axis taking another's factor or inertia shows.
+    KynNameValue& row = *rows.emplace_back(std::make_unique<KynNameValue>(KitVehicleTuning()));
+    row.SetFloat(u"fInertiaPitch", 2.0f);
+    row.SetFloat(u"fInertiaYaw", 4.0f);
+    row.SetFloat(u"fInertiaRoll", 0.5f);
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f), &row);
     Settle(car);
     car.GetVehicle()->sendCameraMessages = true;
     struct Case
@@ -184,8 +189,12 @@ TEST_F(HavokVehicleControls, PowerslideNeedsSpeedPastTwentyForwardsAndASteer)
     EXPECT_FLOAT_EQ(Wheel(car, 0).m_maxFriction, 0.8f);
     EXPECT_FLOAT_EQ(Wheel(car, 3).m_friction, 0.6f);
     EXPECT_FLOAT_EQ(Wheel(car, 3).m_slipAngle, 0.035f);
-    // The roll factor halves for the slide.
-    EXPECT_FLOAT_EQ(car.GetVehicle()->m_data->m_chassisFrictionInertiaInvDiag.z, 0.3f * 0.5f / 1000.0f);
+    // Pitch, yaw and roll factors over their unit inertias and the mass; the slide halves the roll factor.
+    const hkVector4& inverse = car.GetVehicle()->m_data->m_chassisFrictionInertiaInvDiag;
+    EXPECT_FLOAT_EQ(inverse.x, 0.2f / 2.0f / 1000.0f);
+    EXPECT_FLOAT_EQ(inverse.y, 1.0f / 4.0f / 1000.0f);
+    EXPECT_FLOAT_EQ(inverse.z, 0.3f * 0.5f / 0.5f / 1000.0f);
+    EXPECT_FLOAT_EQ(inverse.w, 1.0f / 1000.0f);
     const std::vector<std::pair<int32_t, int32_t>> told = {{2, 1}};
     EXPECT_EQ(camera.notices, told);
 }
@@ -325,6 +334,19 @@ TEST_F(HavokVehicleControls, AirborneReorientComesInTheAirAndGoesHalfASecondAfte
     EXPECT_FALSE(car.IsPitchReorientOn());
     EXPECT_EQ(car.GetRollReorientAction()->getWorld(), nullptr);
     EXPECT_EQ(car.GetPitchReorientAction()->getWorld(), nullptr);
+}
+
+TEST_F(HavokVehicleControls, EachVehicleStepCountsTheWheelsInContactBeforeTheOwnersUpdate)
+{
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
+    Settle(car);
+    ASSERT_EQ(car.GetWheelsInContact(), 4);
+    // World steps only, as when the owner reads the vehicle before its own update().
+    Lift(car);
+    EXPECT_EQ(car.GetWheelsInContact(), 0);
+    Land(car);
+    Run(0.2f);
+    EXPECT_EQ(car.GetWheelsInContact(), 4);
 }
 
 TEST_F(HavokVehicleControls, TwoVehiclesKeepTheirOwnLandingTimers)

@@ -165,13 +165,18 @@ TEST_F(PeVehicleBaseTest, TheBoxIsReadBackWhereItWasPutBeItMadeOrMoved)
 TEST_F(PeVehicleBaseTest, TheRotationSetsTheAxesAndTheHeading)
 {
     PeVehicleBase& car = Vehicle(NiPoint3(0.0f, 10.0f, 0.0f));
-    NiQuaternion turned;
-    turned.FromAngleAxis(0.5f, NiPoint3(0.0f, 1.0f, 0.0f));
+    // Half a radian about +y, nose from +z toward +x: row 0 of its matrix is (cos 0.5, 0, sin 0.5).
+    const NiQuaternion turned(std::cos(0.25f), 0.0f, std::sin(0.25f), 0.0f);
     car.SetRotation(turned);
-    EXPECT_NEAR(std::fabs(car.GetMotion().heading), 0.5f, 1e-5f);
+    EXPECT_NEAR(car.GetMotion().heading, 0.5f, 1e-5f);
     EXPECT_NEAR(car.GetForward().dot3(car.GetPhantom()->getTransform().rotation.col[2]), 1.0f, 1e-6f);
-    EXPECT_NEAR(std::fabs(car.GetForward().x), std::sin(0.5f), 1e-5f);
+    EXPECT_NEAR(car.GetForward().x, std::sin(0.5f), 1e-5f);
+    EXPECT_NEAR(car.GetForward().z, std::cos(0.5f), 1e-5f);
+    EXPECT_NEAR(car.GetSide().z, -std::sin(0.5f), 1e-5f);
     EXPECT_NEAR(car.GetUp().y, 1.0f, 1e-6f);
+    // The other way round the heading turns negative.
+    car.SetRotation(NiQuaternion(std::cos(0.25f), 0.0f, -std::sin(0.25f), 0.0f));
+    EXPECT_NEAR(car.GetMotion().heading, -0.5f, 1e-5f);
     // A quarter turn about the nose leaves no heading to speak of.
     NiQuaternion rolled;
     rolled.FromAngleAxis(1.5707964f, NiPoint3(0.0f, 0.0f, 1.0f));

@@ -81,7 +81,6 @@ constexpr Entry kTable[] = {
     {SDL_SCANCODE_F8, 0x42, false},
     {SDL_SCANCODE_F9, 0x43, false},
     {SDL_SCANCODE_F10, 0x44, false},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false},
     {SDL_SCANCODE_SCROLLLOCK, 0x46, false},
     {SDL_SCANCODE_KP_7, 0x47, false},
     {SDL_SCANCODE_KP_8, 0x48, false},
@@ -117,6 +116,8 @@ constexpr Entry kTable[] = {
     {SDL_SCANCODE_LGUI, 0x5B, true},
     {SDL_SCANCODE_RGUI, 0x5C, true},
     {SDL_SCANCODE_APPLICATION, 0x5D, true},
+    // Num Lock is 0x45 with the extended flag: Pause already has the plain 0x45.
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, true},
     {SDL_SCANCODE_PAUSE, 0x45, false},
 };
 } // namespace

@@ -88,6 +88,24 @@ TEST(SDLEventTranslatorTest, KeyEventsBecomeKeyMessages)
     EXPECT_EQ(0x9D, ScanCodes::FromSdl(SDL_SCANCODE_RCTRL).KeyByte());
 }
 
+TEST(ScanCodesTest, KeysThatShareALowCodeKeepApartByTheExtendedBit)
+{
+    struct Case
+    {
+        SDL_Scancode sdl;
+        int keyByte;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_PAUSE, 69},     {SDL_SCANCODE_NUMLOCKCLEAR, 197}, {SDL_SCANCODE_RETURN, 28},
+        {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_LCTRL, 29},         {SDL_SCANCODE_RCTRL, 157},
+        {SDL_SCANCODE_LALT, 56},      {SDL_SCANCODE_RALT, 184},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.keyByte, ScanCodes::FromSdl(c.sdl).KeyByte()) << SDL_GetScancodeName(c.sdl);
+    }
+}
+
 TEST(SDLEventTranslatorTest, WindowPointerTextAndPadEvents)
 {
     SDLEventTranslator translator;
