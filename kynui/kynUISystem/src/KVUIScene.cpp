@@ -892,6 +892,7 @@ bool KVUIScene::AttachMovieToGeometry(NiNode* node, const std::string& geometryN
                 base->SetFilterMode(oldBase != nullptr ? oldBase->GetFilterMode()
                                                        : NiTexturingProperty::FILTER_NEAREST);
                 base->SetTextureIndex(oldBase != nullptr ? oldBase->GetTextureIndex() : 0);
+                base->SetTextureTransform(oldBase != nullptr ? oldBase->GetTextureTransform() : nullptr);
             }
             if (old != nullptr)
             {

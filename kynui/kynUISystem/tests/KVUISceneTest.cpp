@@ -79,6 +79,12 @@ protected:
     }
 
     // A node holding one triangle geometry of that name, with a texture already on it when asked.
+    // A sign's texture tiled twice across and shifted, so that a movie shown without it is visibly misplaced.
+    static NiTextureTransform SignTransform()
+    {
+        return NiTextureTransform(0.25f, 0.5f, 2.0f, 1.0f, 0.0f, 0.5f);
+    }
+
     static NiNodePtr SurfaceNode(const char* geometryName, bool textured)
     {
         const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -96,6 +102,8 @@ protected:
             texturing->GetMap(NiTexturingProperty::BASE_INDEX)
                 ->SetFilterMode(NiTexturingProperty::FILTER_TRILERP);
             texturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTextureIndex(1);
+            const NiTextureTransform tiled = SignTransform();
+            texturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTextureTransform(&tiled);
             shape->AttachProperty(texturing);
         }
         holder->AttachChild(shape);
@@ -533,7 +541,9 @@ TEST_F(InGameScene, ASurfaceMovieIsShownOnItsGeometryAndRemovedWithItsObject)
     EXPECT_EQ(base->GetClampMode(), NiTexturingProperty::CLAMP_S_CLAMP_T);
     EXPECT_EQ(base->GetFilterMode(), NiTexturingProperty::FILTER_TRILERP);
     EXPECT_EQ(base->GetTextureIndex(), 1u);
-    // Without a texture before: clamp 3, filter 0, set 0.
+    ASSERT_NE(base->GetTextureTransform(), nullptr);
+    EXPECT_EQ(*base->GetTextureTransform(), SignTransform());
+    // Without a texture before: clamp 3, filter 0, set 0, no transform.
     NiNodePtr bare = SurfaceNode("sign", false);
     AddSurfaceMovie(5, bare);
     const NiTexturingProperty::Map* fresh =
@@ -542,6 +552,7 @@ TEST_F(InGameScene, ASurfaceMovieIsShownOnItsGeometryAndRemovedWithItsObject)
     EXPECT_EQ(fresh->GetClampMode(), NiTexturingProperty::WRAP_S_WRAP_T);
     EXPECT_EQ(fresh->GetFilterMode(), NiTexturingProperty::FILTER_NEAREST);
     EXPECT_EQ(fresh->GetTextureIndex(), 0u);
+    EXPECT_EQ(fresh->GetTextureTransform(), nullptr);
     EXPECT_EQ(Scene().GetMoviesByObject().count(5), 2u);
     // Object 0 is refused; the object's removal takes every movie it had out of the player.
     UIMsg14067 none;
