@@ -29,6 +29,8 @@ bool IsFlashKey(uint8_t key)
 // The keypad's keys with Num Lock on, by scan code from 71: digits 7-9, 4-6, 1-3, 0 and the period key (not
 // the keypad's decimal key); 0 for the keys between.
 constexpr uint8_t kFirstKeypadKey = 71;
+// The input's wheel delta of one notch.
+constexpr double kWheelNotch = 120.0;
 constexpr uint8_t kNumLockKeys[] = {103, 104, 105, 0, 100, 101, 102, 0, 97, 98, 99, 96, 190};
 } // namespace
 
@@ -43,6 +45,20 @@ void SendMovieEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, flo
     event.x = x;
     event.y = y;
     event.value = value;
+    stream->GetMovie()->HandleEvent(event);
+}
+
+void SendMovieWheel(FxPlayStream* stream, float x, float y, int32_t delta)
+{
+    if (stream == nullptr || stream->GetMovie() == nullptr || delta == 0)
+    {
+        return;
+    }
+    GFxEvent event;
+    event.type = GFxEvent::MouseWheel;
+    event.x = x;
+    event.y = y;
+    event.scrollAmount = static_cast<float>(delta / kWheelNotch);
     stream->GetMovie()->HandleEvent(event);
 }
 

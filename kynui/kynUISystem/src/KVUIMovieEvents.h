@@ -16,6 +16,9 @@ class UIValuePairMessage;
 
 // Nothing without a stream or a movie.
 void SendMovieEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, float y, int32_t value = 0);
+// A wheel event of the input's wheel delta (120 a notch) as its scroll amount in notches, fractions kept;
+// nothing for a zero delta.
+void SendMovieWheel(FxPlayStream* stream, float x, float y, int32_t delta);
 // The movie kit's test of the movie's shapes of that kind at the viewport pixel.
 bool MovieHitTest(const FxPlayStream* stream, int32_t x, int32_t y, int32_t kind);
 // A key press (kind 0) or release (kind 1) as the movie's key event, through the keyboard layout: the key

@@ -404,6 +404,17 @@ TEST_F(InGameScene, HoverTakesTheMouseFromTheGameAndGivesItBack)
     EXPECT_TRUE(supervisor->m_controlsCursor);
     EXPECT_EQ(sentBlocks.size(), 1u);
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"move 100 50"});
+    // The movie under the mouse hears the wheel in notches of 120, a fine-grained wheel's fractions kept.
+    moveX = 0;
+    const std::pair<int32_t, std::vector<std::string>> wheels[] = {
+        {240, {"wheel 2 100 50"}}, {60, {"wheel 0.5 100 50"}}, {-180, {"wheel -1.5 100 50"}}, {0, {}}};
+    for (const auto& [delta, heard] : wheels)
+    {
+        wheel = delta;
+        supervisor->Run(0.0f, 0.016f);
+        EXPECT_EQ(HudCalls(), heard) << delta;
+    }
+    moveX = 2;
     // Off the movie: it hears the mouse leave and the game gets the mouse back.
     cursorX = 900;
     supervisor->Run(0.0f, 0.016f);
