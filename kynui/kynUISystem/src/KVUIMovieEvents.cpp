@@ -69,6 +69,11 @@ bool MovieHitTest(const FxPlayStream* stream, int32_t x, int32_t y, int32_t kind
                                        static_cast<GFxMovieView::HitTestType>(kind));
 }
 
+uint8_t KeyAsciiCode(char16_t typed)
+{
+    return typed <= 0xFF ? static_cast<uint8_t>(typed) : 0;
+}
+
 bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event)
 {
     if (record.kind != kKeyPressed && record.kind != kKeyReleased)
@@ -92,7 +97,7 @@ bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event)
     const char16_t typed = KeyboardLayout::Character(record.code, state);
     event.type = record.kind == kKeyPressed ? GFxEvent::KeyDown : GFxEvent::KeyUp;
     event.value = key;
-    event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
+    event.asciiCode = KeyAsciiCode(typed);
     event.wideChar = typed;
     event.modifiers = static_cast<uint8_t>((state.shift ? 1 : 0) | (state.ctrl ? 2 : 0) |
                                            (state.alt ? 4 : 0) | (state.capsLock ? 8 : 0) |

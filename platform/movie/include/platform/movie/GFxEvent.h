@@ -25,8 +25,8 @@ struct GFxEvent
     int32_t value = 0;
     // MouseWheel: how far the wheel turned, in notches; a fine-grained wheel or a touchpad turns fractions.
     float scrollAmount = 0.0f;
-    // Key events: the character the key types (its low byte as the ASCII code, 0 for none) and the
-    // modifier bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock, 32 Scroll Lock).
+    // Key events: the character the key types (as its byte, 0 for none or for a character without one) and
+    // the modifier bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock, 32 Scroll Lock).
     uint8_t asciiCode = 0;
     char16_t wideChar = 0;
     uint8_t modifiers = 0;
