@@ -8,10 +8,11 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIGetImageManager.h"
+#include "kynutil/KynFormat.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LocaleFontMap.h"
 #include "platform/engine/NiRenderer.h"
-#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/window/SDLWindow.h"
 
 #include <algorithm>
@@ -20,21 +21,28 @@
 
 namespace
 {
-// The kit's messages go to the kit's debug-message handler, which the configuration installs at start-up. The
-// movie layer names a message's kind in the low four bits of its type (0 and 1 errors, 2 warnings, the rest
-// information); the handler takes the kit's own message types, 0 error, 1 warning and 2 message.
+// The movie layer names a message's kind in the low four bits of its type: 0 and 1 are movie and script
+// errors, 2 warnings, the rest information. Errors log at the top level so that the shipped file-log
+// threshold keeps every movie that failed to load and every script error.
 class KitLog : public GFxLog
 {
 public:
-    static int32_t KitMessageType(int32_t type)
+    static constexpr size_t kMaxMessageChars = 16384;
+
+    static int32_t LogLevel(int32_t type)
     {
         const int32_t kind = type & 0xF;
-        return kind <= 1 ? 0 : (kind == 2 ? 1 : 2);
+        return kind <= 1 ? 3 : (kind == 2 ? 2 : 1);
     }
 
     void LogMessageVarg(int32_t type, const char* format, va_list args) override
     {
-        GFxDebugMessageHandler::Dispatch(KitMessageType(type), format, args);
+        std::string text = KynFormatAV(format != nullptr ? format : "", args);
+        if (text.size() > kMaxMessageChars)
+        {
+            text.resize(kMaxMessageChars);
+        }
+        GetKynLogger().Log(StringToWString(text).c_str(), LogLevel(type));
     }
 };
 

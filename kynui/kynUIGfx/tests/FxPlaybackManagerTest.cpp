@@ -4,13 +4,13 @@
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/testing/ResMgrFileDouble.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
-#include "platform/movie/GFxDebugMessageHandler.h"
 #include "platform/system/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -215,53 +215,38 @@ TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
     EXPECT_EQ(0u, manager->GetRenderStats().drawCalls);
 }
 
-struct KitMessage
-{
-    int type;
-    std::string text;
-};
-std::vector<KitMessage> kitMessages;
-
-void RecordKitMessage(int type, const char* format, va_list args)
-{
-    char text[256];
-    std::vsnprintf(text, sizeof(text), format, args);
-    kitMessages.push_back({type, text});
-}
-
-// The loader's messages go to the kit's handler with the kit's message types (0 error, 1 warning, 2 message)
-// and their text whole: its last character used to be dropped as a line break it seldom was.
-TEST_F(Player, KitMessagesGoToTheKitsHandlerWhole)
+// The loader's messages reach the process log at their own level (movie and script errors 3, warnings 2, the
+// rest 1), so that the file log's threshold keeps the errors; their text stays whole, its last character too,
+// up to 16,384 characters.
+TEST_F(Player, KitMessagesAreLoggedAtTheirKindsLevel)
 {
     KynLogCapture& log = KynLogCapture::Get();
-    log.Clear();
-    GFxDebugMessageHandler::Set(&RecordKitMessage);
-    kitMessages.clear();
     struct Case
     {
         int32_t type;
-        int kitType;
+        int32_t level;
     };
-    const Case cases[] = {{GFxLog::Log_Error, 0},
-                          {GFxLog::Log_ScriptError, 0},
-                          {GFxLog::Log_Warning, 1},
-                          {GFxLog::Log_Message, 2},
-                          {7, 2},
-                          {0x12, 1}};
+    const Case cases[] = {{GFxLog::Log_Error, 3},
+                          {GFxLog::Log_ScriptError, 3},
+                          {GFxLog::Log_Warning, 2},
+                          {GFxLog::Log_Message, 1},
+                          {7, 1},
+                          {0x12, 2}};
     for (const Case& c : cases)
-        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says \"%d\"", c.type);
-    GFxDebugMessageHandler::Set(nullptr);
-    ASSERT_EQ(std::size(cases), kitMessages.size());
-    for (size_t i = 0; i < std::size(cases); ++i)
     {
-        SCOPED_TRACE(cases[i].type);
-        EXPECT_EQ(cases[i].kitType, kitMessages[i].type);
-        EXPECT_EQ("kit says \"" + std::to_string(cases[i].type) + "\"", kitMessages[i].text);
+        SCOPED_TRACE(c.type);
+        log.Clear();
+        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says \"%d\"", c.type);
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(c.level, log.lines[0].first);
+        EXPECT_EQ(u"kit says \"" + StringToWString(std::to_string(c.type)) + u"\"", log.lines[0].second);
     }
-    // Not into the process log by another road besides.
-    EXPECT_TRUE(log.lines.empty());
-    manager->GetLoader().GetLog()->LogMessage(GFxLog::Log_Warning, "dropped");
-    EXPECT_EQ(std::size(cases), kitMessages.size());
+
+    log.Clear();
+    const std::string longText(20000, 'x');
+    manager->GetLoader().GetLog()->LogMessage(GFxLog::Log_Error, "%s", longText.c_str());
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_EQ(std::u16string(16384, u'x'), log.lines[0].second);
 }
 
 TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)

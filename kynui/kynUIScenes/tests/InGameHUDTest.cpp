@@ -1183,7 +1183,8 @@ TEST_F(ShippedHudTest, TheBackpackAndThePassportListWhatThePlayerHas)
     EXPECT_EQ(Shown("_root.shown.backpack"),
               (std::vector<std::string>{"Items: on its way", "Bricks (2 of 2000)", "   Red Brick  x12",
                                         "   Blue Brick  x5"}));
-    // The size the inventory announces once the player is in the world shows while the items are on their way.
+    // The size the inventory announces once the player is in the world shows while the items are on their
+    // way.
     Push("SetBackpackSize", "size", "24");
     EXPECT_EQ(Shown("_root.shown.backpack").front(), "Items (24 slots): on its way");
     EXPECT_TRUE(Element("backpackText")->visible);
@@ -1347,11 +1348,13 @@ TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
     const struct
     {
         float x, y;
-        int32_t steps;
+        float steps;
         const char* lastRow;
     } kCases[] = {
-        {200, 500, 2, "line 13"},   // up over the window: two lines back
-        {700, 300, 3, "line 13"},   // over the world: the window stays
+        {200, 500, 0.5f, "line 15"},                           // half a notch of a fine wheel: not yet a line
+        {200, 500, 0.5f, "line 14"},                           // the second half makes one
+        {200, 500, -1, "line 15"},   {200, 500, 2, "line 13"}, // up over the window: two lines back
+        {700, 300, 3, "line 13"},                              // over the world: the window stays
         {200, 600, 50, "line 9"},   // no further back than the oldest line in the first row
         {200, 600, -3, "line 12"},  // down again
         {200, 600, -50, "line 15"}, // and no further than the newest
@@ -1362,7 +1365,7 @@ TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
         wheel.type = GFxEvent::MouseWheel;
         wheel.x = windowX(c.x);
         wheel.y = windowY(c.y);
-        wheel.value = c.steps;
+        wheel.scrollAmount = c.steps;
         Movie().HandleEvent(wheel);
         EXPECT_EQ(c.lastRow, WStringToUTF8(Element("chatLine9")->text))
             << c.steps << " at " << c.x << "," << c.y;
@@ -1375,7 +1378,7 @@ TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
             wheel.type = GFxEvent::MouseWheel;
             wheel.x = windowX(200);
             wheel.y = windowY(500);
-            wheel.value = 1;
+            wheel.scrollAmount = 1.0f;
             return wheel;
         }());
     UISendMessage line("SendChat");

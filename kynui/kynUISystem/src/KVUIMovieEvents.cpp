@@ -29,6 +29,8 @@ bool IsFlashKey(uint8_t key)
 // The keypad's keys with Num Lock on, by scan code from 71: digits 7-9, 4-6, 1-3, 0 and the period key (not
 // the keypad's decimal key); 0 for the keys between.
 constexpr uint8_t kFirstKeypadKey = 71;
+// The input's wheel delta of one notch.
+constexpr double kWheelNotch = 120.0;
 constexpr uint8_t kNumLockKeys[] = {103, 104, 105, 0, 100, 101, 102, 0, 97, 98, 99, 96, 190};
 } // namespace
 
@@ -46,11 +48,30 @@ void SendMovieEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, flo
     stream->GetMovie()->HandleEvent(event);
 }
 
+void SendMovieWheel(FxPlayStream* stream, float x, float y, int32_t delta)
+{
+    if (stream == nullptr || stream->GetMovie() == nullptr || delta == 0)
+    {
+        return;
+    }
+    GFxEvent event;
+    event.type = GFxEvent::MouseWheel;
+    event.x = x;
+    event.y = y;
+    event.scrollAmount = static_cast<float>(delta / kWheelNotch);
+    stream->GetMovie()->HandleEvent(event);
+}
+
 bool MovieHitTest(const FxPlayStream* stream, int32_t x, int32_t y, int32_t kind)
 {
     return stream != nullptr && stream->GetMovie() != nullptr &&
            stream->GetMovie()->HitTest(static_cast<float>(x), static_cast<float>(y),
                                        static_cast<GFxMovieView::HitTestType>(kind));
+}
+
+uint8_t KeyAsciiCode(char16_t typed)
+{
+    return typed <= 0xFF ? static_cast<uint8_t>(typed) : 0;
 }
 
 bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event)
@@ -76,7 +97,7 @@ bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event)
     const char16_t typed = KeyboardLayout::Character(record.code, state);
     event.type = record.kind == kKeyPressed ? GFxEvent::KeyDown : GFxEvent::KeyUp;
     event.value = key;
-    event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
+    event.asciiCode = KeyAsciiCode(typed);
     event.wideChar = typed;
     event.modifiers = static_cast<uint8_t>((state.shift ? 1 : 0) | (state.ctrl ? 2 : 0) |
                                            (state.alt ? 4 : 0) | (state.capsLock ? 8 : 0) |

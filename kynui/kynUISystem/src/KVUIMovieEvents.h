@@ -16,12 +16,18 @@ class UIValuePairMessage;
 
 // Nothing without a stream or a movie.
 void SendMovieEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, float y, int32_t value = 0);
+// A wheel event of the input's wheel delta (120 a notch) as its scroll amount in notches, fractions kept;
+// nothing for a zero delta.
+void SendMovieWheel(FxPlayStream* stream, float x, float y, int32_t delta);
 // The movie kit's test of the movie's shapes of that kind at the viewport pixel.
 bool MovieHitTest(const FxPlayStream* stream, int32_t x, int32_t y, int32_t kind);
 // A key press (kind 0) or release (kind 1) as the movie's key event, through the keyboard layout: the key
 // codes a movie hears, the keypad with Num Lock on, the typed character and the modifier bits. False for
 // other kinds and for keys no movie hears.
 bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event);
+// A key's character as the key event's one-byte code, read as the program reads its byte texts (ISO 8859-1):
+// 0 for a character that has no byte, so that a Cyrillic or CJK key never passes for a digit or a letter.
+uint8_t KeyAsciiCode(char16_t typed);
 // A typed character (kind 12) as the movie's text event: the whole text the window typed, which the input
 // interface holds while the character is delivered, in UTF-8. False for other kinds; nothing is sent without
 // a movie or a text.

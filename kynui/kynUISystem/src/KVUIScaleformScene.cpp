@@ -50,7 +50,6 @@ constexpr int32_t kKeyHeld = 2;
 constexpr int32_t kCharacterTyped = 12;
 constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
-constexpr double kWheelStep = 120.0;
 // The anchor modes of the layout files.
 constexpr int32_t kModeLeft = 1;
 constexpr int32_t kModeTop = 2;
@@ -664,16 +663,13 @@ FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(KVUIManager* manager, int3
     return nullptr;
 }
 
-void KVUIScaleformScene::PointAt(FxPlayStream* found, int32_t wheelSteps)
+void KVUIScaleformScene::PointAt(FxPlayStream* found, int32_t wheelDelta)
 {
     SendEvent(found, GFxEvent::MouseMove, MovieX(), MovieY());
     if (hoverMovie != nullptr && hoverMovie != found)
     {
         SendEvent(hoverMovie, GFxEvent::MouseMove, kRollOutPosition, kRollOutPosition);
-        if (wheelSteps != 0)
-        {
-            SendEvent(hoverMovie, GFxEvent::MouseWheel, kRollOutPosition, kRollOutPosition, wheelSteps);
-        }
+        SendMovieWheel(hoverMovie, kRollOutPosition, kRollOutPosition, wheelDelta);
     }
     hoverMovie = found;
 }
@@ -699,17 +695,13 @@ void KVUIScaleformScene::ProcessMouseMovement(KVUIManager* manager)
 {
     InputMsg6009 moved;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &moved, KYN_MSG_SITE);
-    const int32_t steps = TruncateToInt32(moved.wheel / kWheelStep);
     if (moved.dx != 0 || moved.dy != 0 || sceneRoot != nullptr)
     {
         int32_t x = 0;
         int32_t y = 0;
-        PointAt(FindMovieUnderMouse(manager, x, y), moved.wheel != 0 ? steps : 0);
+        PointAt(FindMovieUnderMouse(manager, x, y), moved.wheel);
     }
-    if (hoverMovie != nullptr && moved.wheel != 0)
-    {
-        SendEvent(hoverMovie, GFxEvent::MouseWheel, MovieX(), MovieY(), steps);
-    }
+    SendMovieWheel(hoverMovie, MovieX(), MovieY(), moved.wheel);
 }
 
 void KVUIScaleformScene::GetMousePositionRelativeToResolution(float& x, float& y)

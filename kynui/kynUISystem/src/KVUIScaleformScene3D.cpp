@@ -252,6 +252,7 @@ void KVUIScaleformScene::AttachTextureMovie(KVUIManager* manager, NiGeometry& ge
             base->SetClampMode(oldBase->GetClampMode());
             base->SetFilterMode(oldBase->GetFilterMode());
             base->SetTextureIndex(oldBase->GetTextureIndex());
+            base->SetTextureTransform(oldBase->GetTextureTransform());
         }
         geometry.DetachProperty(old);
     }

@@ -53,7 +53,6 @@ constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
 constexpr int32_t kActionPressed = 8;
 constexpr int32_t kActionReleased = 9;
-constexpr double kWheelStep = 120.0;
 constexpr const char* kUnknownState = "unknown";
 
 // The game-state name the movie hears for a client state; "unknown" ones are neither pushed nor popped.
@@ -717,8 +716,7 @@ void KVUIScene::SendMouseWheel(int32_t x, int32_t y, int32_t delta, FxPlayStream
     {
         return;
     }
-    SendMovieEvent(movie, GFxEvent::MouseWheel, static_cast<float>(x), static_cast<float>(y),
-                   TruncateToInt32(delta / kWheelStep));
+    SendMovieWheel(movie, static_cast<float>(x), static_cast<float>(y), delta);
 }
 
 bool KVUIScene::SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie)
@@ -892,6 +890,7 @@ bool KVUIScene::AttachMovieToGeometry(NiNode* node, const std::string& geometryN
                 base->SetFilterMode(oldBase != nullptr ? oldBase->GetFilterMode()
                                                        : NiTexturingProperty::FILTER_NEAREST);
                 base->SetTextureIndex(oldBase != nullptr ? oldBase->GetTextureIndex() : 0);
+                base->SetTextureTransform(oldBase != nullptr ? oldBase->GetTextureTransform() : nullptr);
             }
             if (old != nullptr)
             {

@@ -20,6 +20,7 @@
 #include "platform/engine/NiAmbientLight.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiTriShape.h"
 
 #include <algorithm>
@@ -232,6 +233,38 @@ TEST_F(FlashScene3DTest, AClickOnASurfaceReachesItsMovieAtTheTexturePoint)
     }
 }
 
+// A screen whose texture was tiled or shifted shows its movie the same way: the movie's map keeps the old
+// map's texture transform with its clamp, filter and coordinate set.
+TEST_F(FlashScene3DTest, ATextureMovieKeepsTheOldBaseMapsSampling)
+{
+    KVUIScaleformScene& scene = Start("ThreeD", 31, "");
+    scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+    NiTriShape* screen = Find<NiTriShape>(Root(), "obj_Screen__lod0");
+    ASSERT_NE(screen, nullptr);
+    if (NiProperty* loaded = screen->GetProperty(NiProperty::TEXTURING))
+        screen->DetachProperty(loaded);
+    auto* own = new NiTexturingProperty(nullptr);
+    NiTexturingProperty::Map* ownBase = own->GetMap(NiTexturingProperty::BASE_INDEX);
+    ownBase->SetClampMode(NiTexturingProperty::CLAMP_S_WRAP_T);
+    ownBase->SetFilterMode(NiTexturingProperty::FILTER_TRILERP);
+    ownBase->SetTextureIndex(1);
+    const NiTextureTransform tiled(0.25f, 0.5f, 2.0f, 1.0f, 0.0f, 0.5f);
+    ownBase->SetTextureTransform(&tiled);
+    screen->AttachProperty(own);
+    Deliver(scene, 7);
+
+    auto* texturing = static_cast<NiTexturingProperty*>(screen->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(texturing, nullptr);
+    ASSERT_NE(texturing, own);
+    const NiTexturingProperty::Map* base = texturing->GetMap(NiTexturingProperty::BASE_INDEX);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetClampMode(), NiTexturingProperty::CLAMP_S_WRAP_T);
+    EXPECT_EQ(base->GetFilterMode(), NiTexturingProperty::FILTER_TRILERP);
+    EXPECT_EQ(base->GetTextureIndex(), 1u);
+    ASSERT_NE(base->GetTextureTransform(), nullptr);
+    EXPECT_EQ(*base->GetTextureTransform(), tiled);
+}
+
 TEST_F(FlashScene3DTest, APlayStreamTextureReplacesAGeometrysTexturing)
 {
     KVUIScaleformScene& scene = Start("Wheel", 31, "");
@@ -282,7 +315,8 @@ TEST_F(FlashScene3DTest, OneScreensBackdropIsDrawnAtATimeAsTheScreensHandOver)
     ASSERT_NE(creation, nullptr);
     EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable});
     NiNode* platform = askBackdrop(*creation);
-    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable}) << "the screen went without a backdrop while it loaded";
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable})
+        << "the screen went without a backdrop while it loaded";
     Deliver(*creation, 7);
     EXPECT_EQ(FixedFunctionRoots(render), Roots{platform});
     EXPECT_EQ(creation->GetDrawnRoot(), platform);

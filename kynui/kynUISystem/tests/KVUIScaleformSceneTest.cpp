@@ -171,14 +171,17 @@ TEST_F(FlashSceneTest, TheMouseRollsOutOfTheMovieItLeftAndTheWheelScrolls)
     scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
     EXPECT_EQ(scene.GetHoverMovie(), child);
     EXPECT_EQ(Calls(child), std::vector<std::string>{"move 30 40"});
-    // A wheel of 240 scrolls two steps; 0 sends nothing.
+    // The wheel scrolls by its delta in notches of 120, fractions of a fine-grained wheel kept; 0 sends
+    // nothing.
     moveX = 0;
-    wheel = 240;
-    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
-    EXPECT_EQ(Calls(child), std::vector<std::string>{"wheel 2 30 40"});
-    wheel = 0;
-    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
-    EXPECT_TRUE(Calls(child).empty());
+    const std::pair<int32_t, std::vector<std::string>> wheels[] = {
+        {240, {"wheel 2 30 40"}}, {60, {"wheel 0.5 30 40"}}, {-180, {"wheel -1.5 30 40"}}, {0, {}}};
+    for (const auto& [delta, heard] : wheels)
+    {
+        wheel = delta;
+        scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+        EXPECT_EQ(Calls(child), heard) << delta;
+    }
     // The child closed, the main movie is under the mouse and the child heard it roll out.
     UIUnloadSubMovie close;
     close.SetMovieName("ui/child.gfx");

@@ -79,6 +79,12 @@ protected:
     }
 
     // A node holding one triangle geometry of that name, with a texture already on it when asked.
+    // A sign's texture tiled twice across and shifted, so that a movie shown without it is visibly misplaced.
+    static NiTextureTransform SignTransform()
+    {
+        return NiTextureTransform(0.25f, 0.5f, 2.0f, 1.0f, 0.0f, 0.5f);
+    }
+
     static NiNodePtr SurfaceNode(const char* geometryName, bool textured)
     {
         const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -96,6 +102,8 @@ protected:
             texturing->GetMap(NiTexturingProperty::BASE_INDEX)
                 ->SetFilterMode(NiTexturingProperty::FILTER_TRILERP);
             texturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTextureIndex(1);
+            const NiTextureTransform tiled = SignTransform();
+            texturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTextureTransform(&tiled);
             shape->AttachProperty(texturing);
         }
         holder->AttachChild(shape);
@@ -396,6 +404,17 @@ TEST_F(InGameScene, HoverTakesTheMouseFromTheGameAndGivesItBack)
     EXPECT_TRUE(supervisor->m_controlsCursor);
     EXPECT_EQ(sentBlocks.size(), 1u);
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"move 100 50"});
+    // The movie under the mouse hears the wheel in notches of 120, a fine-grained wheel's fractions kept.
+    moveX = 0;
+    const std::pair<int32_t, std::vector<std::string>> wheels[] = {
+        {240, {"wheel 2 100 50"}}, {60, {"wheel 0.5 100 50"}}, {-180, {"wheel -1.5 100 50"}}, {0, {}}};
+    for (const auto& [delta, heard] : wheels)
+    {
+        wheel = delta;
+        supervisor->Run(0.0f, 0.016f);
+        EXPECT_EQ(HudCalls(), heard) << delta;
+    }
+    moveX = 2;
     // Off the movie: it hears the mouse leave and the game gets the mouse back.
     cursorX = 900;
     supervisor->Run(0.0f, 0.016f);
@@ -533,7 +552,9 @@ TEST_F(InGameScene, ASurfaceMovieIsShownOnItsGeometryAndRemovedWithItsObject)
     EXPECT_EQ(base->GetClampMode(), NiTexturingProperty::CLAMP_S_CLAMP_T);
     EXPECT_EQ(base->GetFilterMode(), NiTexturingProperty::FILTER_TRILERP);
     EXPECT_EQ(base->GetTextureIndex(), 1u);
-    // Without a texture before: clamp 3, filter 0, set 0.
+    ASSERT_NE(base->GetTextureTransform(), nullptr);
+    EXPECT_EQ(*base->GetTextureTransform(), SignTransform());
+    // Without a texture before: clamp 3, filter 0, set 0, no transform.
     NiNodePtr bare = SurfaceNode("sign", false);
     AddSurfaceMovie(5, bare);
     const NiTexturingProperty::Map* fresh =
@@ -542,6 +563,7 @@ TEST_F(InGameScene, ASurfaceMovieIsShownOnItsGeometryAndRemovedWithItsObject)
     EXPECT_EQ(fresh->GetClampMode(), NiTexturingProperty::WRAP_S_WRAP_T);
     EXPECT_EQ(fresh->GetFilterMode(), NiTexturingProperty::FILTER_NEAREST);
     EXPECT_EQ(fresh->GetTextureIndex(), 0u);
+    EXPECT_EQ(fresh->GetTextureTransform(), nullptr);
     EXPECT_EQ(Scene().GetMoviesByObject().count(5), 2u);
     // Object 0 is refused; the object's removal takes every movie it had out of the player.
     UIMsg14067 none;

@@ -376,7 +376,7 @@ void GFxMovieView::HandleEvent(const GFxEvent& event)
     }
     if (event.type == GFxEvent::MouseWheel)
     {
-        lua_pushnumber(m_L, static_cast<lua_Number>(event.value));
+        lua_pushnumber(m_L, static_cast<lua_Number>(event.scrollAmount));
         lua_pushnumber(m_L, x);
         lua_pushnumber(m_L, y);
         ProtectedCall(3, 0, handler);

@@ -167,7 +167,9 @@ TEST_F(Movies, EventsHitsAndPressesInViewportPixels)
     view->HandleEvent({GFxEvent::MouseMove, 50, 20, 0});
     view->HandleEvent({GFxEvent::MouseDown, 30, 40, 0});
     view->HandleEvent({GFxEvent::MouseUp, 30, 40, 1});
-    view->HandleEvent({GFxEvent::MouseWheel, 0, 0, -2});
+    GFxEvent wheel{GFxEvent::MouseWheel};
+    wheel.scrollAmount = -2.5f;
+    view->HandleEvent(wheel);
     view->HandleEvent({GFxEvent::KeyDown, 0, 0, 13});
     view->HandleEvent({GFxEvent::KeyUp, 0, 0, 13});
     view->HandleEvent({GFxEvent::CharEvent, 0, 0, 97});
@@ -180,7 +182,7 @@ TEST_F(Movies, EventsHitsAndPressesInViewportPixels)
     typed.text = nullptr;
     view->HandleEvent(typed);
     EXPECT_EQ((std::vector<std::string>{"move 20 10", "press panel 10 20", "down 10 20 0", "up 10 20 1",
-                                        "wheel -2", "key down 13", "key up 13", "char 97",
+                                        "wheel -2.5", "key down 13", "key up 13", "char 97",
                                         "text zo\xC3\xAB \xCE\xA9 \xE6\xBC\xA2 11"}),
               Calls(*view));
     // The hidden element takes hits of kind 1 only; outside every element nothing is hit.

@@ -94,16 +94,17 @@ local typed = ""
 local focused = false
 local recipient = ""
 local history = {}
--- How many lines back from the newest the window's last row shows; 0 follows the newest line.
+-- How many lines back from the newest the window's last row shows; 0 follows the newest line. A fine-grained
+-- wheel scrolls fractions of a line, which add up until they make whole lines.
 local scrolledBack = 0
 
 local function showLines()
     scrolledBack = math.max(0, math.min(scrolledBack, #history - lineCount))
-    local last = #history - scrolledBack
+    local last = #history - math.floor(scrolledBack)
     for i = 1, lineCount do
         chatLines[i].text = history[last - lineCount + i] or ""
     end
-    shown.scrolledBack = scrolledBack
+    shown.scrolledBack = math.floor(scrolledBack)
 end
 local function addLine(text)
     shown.line = text

@@ -219,8 +219,8 @@ private:
     void SendMessageToSubMovies(class UISendMessage& send);
     void LayOutSubMovies(int32_t screenWidth, int32_t screenHeight);
     void ProcessMouseMovement(KVUIManager* manager);
-    // The pointer's movie becomes the one found: the one left hears the pointer go (and the wheel's steps).
-    void PointAt(FxPlayStream* found, int32_t wheelSteps);
+    // The pointer's movie becomes the one found: the one left hears the pointer go (and this frame's wheel).
+    void PointAt(FxPlayStream* found, int32_t wheelDelta);
     // On a button's press, the movie under the pointer now takes it, moved over or not.
     void PointAtPress(KVUIManager* manager, const KVUIInputRecord& record);
     FxPlayStream* FindMovieUnderMouse(KVUIManager* manager, int32_t& x, int32_t& y);

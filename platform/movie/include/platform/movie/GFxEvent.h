@@ -21,10 +21,12 @@ struct GFxEvent
     EventType type = MouseMove;
     float x = 0.0f;
     float y = 0.0f;
-    // Mouse button (0 left, 1 right, 2 middle), wheel steps, key code or character.
+    // Mouse button (0 left, 1 right, 2 middle), key code or character.
     int32_t value = 0;
-    // Key events: the character the key types (its low byte as the ASCII code, 0 for none) and the
-    // modifier bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock, 32 Scroll Lock).
+    // MouseWheel: how far the wheel turned, in notches; a fine-grained wheel or a touchpad turns fractions.
+    float scrollAmount = 0.0f;
+    // Key events: the character the key types (as its byte, 0 for none or for a character without one) and
+    // the modifier bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock, 32 Scroll Lock).
     uint8_t asciiCode = 0;
     char16_t wideChar = 0;
     uint8_t modifiers = 0;
