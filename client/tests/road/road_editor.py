@@ -368,11 +368,20 @@ def save_and_load(road, movie, folder, before_edits):
     movie.click(1158, 522)
     # A second object placed after the save, further off above the chat: the load takes it away again.
     upper, unsaved, loaded = place_again_and_load(movie, saved, zone)
-    print("%d sampled pixels differ between the saved and the loaded zone, %d from the zone before the edits"
-          % (changed_pixels(saved, loaded), changed_pixels(before_edits, loaded)))
+
+    def in_the_view(first, second):
+        # The world's view clear of the chat's lines and the panel, whose texts the load itself changes.
+        return (changed_in(first, second, movie.world(*UPPER_VIEW)) +
+                changed_in(first, second, movie.world(*GROUND_VIEW)))
+    # The later object goes with the old zone, before the saved zone's objects and painted terrain are all
+    # back: the view is looked at again until it shows the saved zone (or the time is up).
+    loaded = movie.look_until("loaded", lambda image: loaded_as_saved(saved, unsaved, image, upper) and
+                              in_the_view(saved, image) * 2 <= in_the_view(before_edits, image), seconds=30.0)
+    print("%d sampled pixels of the view differ between the saved and the loaded zone, %d from the zone before "
+          "the edits" % (in_the_view(saved, loaded), in_the_view(before_edits, loaded)))
     if not loaded_as_saved(saved, unsaved, loaded, upper):
         fail("the loaded zone still shows the object placed after the save: Load did not load the saved zone")
-    if changed_pixels(saved, loaded) * 2 > changed_pixels(before_edits, loaded):
+    if in_the_view(saved, loaded) * 2 > in_the_view(before_edits, loaded):
         fail("the loaded zone does not show the placed object and the painted terrain")
 
 

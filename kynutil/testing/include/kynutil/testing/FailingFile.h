@@ -40,7 +40,8 @@ private:
         const size_t taken = count < room ? count : room;
         if (self.mBytes.size() < self.mPosition + taken)
             self.mBytes.resize(self.mPosition + taken);
-        std::memcpy(self.mBytes.data() + self.mPosition, bytes, taken);
+        if (taken > 0)
+            std::memcpy(self.mBytes.data() + self.mPosition, bytes, taken);
         self.mPosition += taken;
         // Nothing taken is an error to the C library; a partial take makes it try again with the rest.
         return taken == 0 ? -1 : static_cast<ssize_t>(taken);
