@@ -869,7 +869,14 @@ def case_zoom(road, output):
     # start is taken once the avatar stands drawn and its size holds still.
     path = os.path.join(output, "zoom-start.png")
     grab_until(path, lambda image: avatar_height(image) >= 10, what="no avatar drawn in the middle of the world")
+    # A newly made avatar fades in, see-through for a while, where its colours are not told: a size that holds
+    # still at nothing is looked at again until the avatar holds still drawn.
     start = grab_steady(path, avatar_height, swayed)[1]
+    deadline = time.time() + 60.0
+    while start < 10 and time.time() < deadline:
+        start = grab_steady(path, avatar_height, swayed)[1]
+    if start < 10:
+        fail("the avatar is not drawn steadily at the start (%d pixels tall)" % start)
     focus_window_at((512, 300))
     # A wheel notch zooms by half the range: three of them reach the nearest distance from the start. The
     # camera glides to each distance; each step is looked at once the avatar's size holds still.
