@@ -71,18 +71,62 @@ def fail(text):
     sys.exit(1)
 
 
-def free_udp_ports(count):
-    """Ports of 127.0.0.1 that no one uses now, so that runs of other builds on this machine do not meet."""
-    sockets = []
+# The ports the road's processes hold for their test servers, kept until the process ends (see free_udp_ports).
+_held_ports = []
+
+
+def _ephemeral_range():
     try:
-        for _ in range(count):
-            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            sock.bind(("127.0.0.1", 0))
-            sockets.append(sock)
-        return [sock.getsockname()[1] for sock in sockets]
-    finally:
-        for sock in sockets:
-            sock.close()
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
+            low, high = (int(value) for value in ports.read().split())
+            return low, high
+    except (OSError, ValueError):
+        return 32768, 60999
+
+
+def free_udp_ports(count):
+    """Ports of 127.0.0.1 for a test server of this run, which the server binds a few seconds later.
+
+    A port the kernel handed out for bind(0) and took back could go, in those seconds, to another run's server
+    or to any client's own socket (those come from the same ephemeral range): with dozens of runs starting at
+    once, two of them met on a port. So the ports come from below the ephemeral range, which the kernel never
+    hands out by itself, and each is claimed by a lock file (flock) in the machine's temporary folder, held by
+    this process until it ends: the other runs pass it over. A port some other program has bound is passed over
+    too."""
+    import fcntl
+    import random
+    low, high = _ephemeral_range()
+    # Clear of the well-known ports and of the ephemeral ones; above those where they start low.
+    first, last = 10000, low - 1
+    if last - first < 1000:
+        first, last = high + 1, 65535
+    folder = os.path.join(tempfile.gettempdir(), "kyn-road-ports")
+    os.makedirs(folder, exist_ok=True)
+    ports = []
+    candidates = list(range(first, last + 1))
+    random.SystemRandom().shuffle(candidates)
+    for port in candidates:
+        if len(ports) == count:
+            break
+        lock = open(os.path.join(folder, "%d.lock" % port), "a")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            lock.close()
+            continue
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            probe.bind(("127.0.0.1", port))
+        except OSError:
+            lock.close()
+            continue
+        finally:
+            probe.close()
+        _held_ports.append(lock)
+        ports.append(port)
+    if len(ports) < count:
+        fail("no %d free ports of 127.0.0.1 between %d and %d" % (count, first, last))
+    return ports
 
 
 class Road:
@@ -130,13 +174,21 @@ class Road:
     def wait_for(self, pattern, seconds):
         end = time.time() + seconds
         while time.time() < end:
-            found = re.search(pattern, self.text())
+            text = self.text()
+            found = re.search(pattern, text)
             if found:
                 return found
             if self.process.poll() is not None:
                 break
+            self.server_listens(text)
             time.sleep(0.2)
         fail("no %r in the log within %d s; the log is %s" % (pattern, seconds, self.log_path))
+
+    def server_listens(self, text):
+        """Fails at once where the test server could not take its ports: nothing the case waits for comes."""
+        refused = re.search(r"kyntestserver: cannot listen on .*", text)
+        if refused:
+            fail("%s; the log is %s" % (refused.group(0), self.log_path))
 
     def finish(self, seconds):
         try:
