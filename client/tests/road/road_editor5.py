@@ -22,8 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
-from road_editor import (FILE_TITLE, LEAST_TEXT, PANEL_COLOUR, PANEL_X, TOGGLES, UPPER_VIEW,  # noqa: E402
-                         EditorRoad, bar_button, editor_shown, loaded_as_saved, place_again_and_load,
+from road_editor import (FILE_TITLE, LEAST_TEXT, LEAST_TOGGLE, PANEL_COLOUR, PANEL_X, TOGGLES,  # noqa: E402
+                         UPPER_VIEW, EditorRoad, bar_button, editor_shown, loaded_as_saved, place_again_and_load,
                          toggle_button)
 from road_editor4 import FILE_OK, ZONE_FILES, editor_on, files_below, git_status  # noqa: E402
 from road_test import MOVEMENT, changed_in, fail, hud_box, pixels_where, share, xdotool  # noqa: E402
@@ -123,8 +123,13 @@ def case_wireframe(road, output):
     movie = editor_on(road, output)
     view = movie.world(*UPPER_VIEW)
     before = movie.look_settled("before-wireframe", view)
-    movie.click(*toggle_button(TOGGLES.index("wireframe")), pause=0.0)
-    movie.look_changed("wireframe-on", before, view, 200, "the first press of Wireframe (the view)", seconds=20)
+    index = TOGGLES.index("wireframe")
+    movie.click(*toggle_button(index), pause=0.0)
+    # The toggle shows itself pressed, then the view turns to lines: a failure says which of the two is missing.
+    x = 2 + index * 64
+    movie.look_changed("wireframe-pressed", before, movie.box(x, 21, x + 62, 38), LEAST_TOGGLE,
+                       "the first press of Wireframe (its pressed colour)", seconds=30)
+    movie.look_changed("wireframe-on", before, view, 200, "the first press of Wireframe (the view)", seconds=30)
 
 
 def case_zoneload(road, output):
