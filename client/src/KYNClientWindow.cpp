@@ -2,6 +2,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNDefaultScreenSize.h"
+#include "client/KYNSurfaceFormat.h"
 #include "client/KYNWindowGeometry.h"
 #include "client/SetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -15,6 +16,9 @@ bool KYNClientWindow::Create(KYNInterfaceTable& table, SDLWindow& window, const 
     request.cfgData.SetUInt32(u"WIDTH", KYNDefaultScreenSize::kWidth);
     request.cfgData.SetUInt32(u"HEIGHT", KYNDefaultScreenSize::kHeight);
     request.cfgData.SetWString(u"VERSION", u"(Unknown Version)");
+    // The renderer's device options that only the window can honour: its framebuffer is made with it.
+    request.cfgData.SetUInt32(u"MULTISAMPLING", 0u);
+    request.cfgData.SetUInt32(u"DEPTHFORMAT", 0u);
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
 
     int32_t desktopWidth = 0;
@@ -32,7 +36,9 @@ bool KYNClientWindow::Create(KYNInterfaceTable& table, SDLWindow& window, const 
         table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &store, KYN_MSG_SITE);
     }
     const std::string title = "Tessar - " + WStringToUTF8(request.cfgData.GetWString(u"VERSION"));
-    if (!window.Create(title, geometry, KYNWindowGeometry::kMinWidth, KYNWindowGeometry::kMinHeight))
+    const SDLGLPresenter::SurfaceFormat surface = KYNSurfaceFormat::FromDeviceOptions(
+        request.cfgData.GetUInt32(u"MULTISAMPLING"), request.cfgData.GetUInt32(u"DEPTHFORMAT"));
+    if (!window.Create(title, geometry, KYNWindowGeometry::kMinWidth, KYNWindowGeometry::kMinHeight, surface))
     {
         return false;
     }

@@ -1,13 +1,16 @@
 #include "client/KYNClientWindow.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNDefaultScreenSize.h"
+#include "client/KYNSurfaceFormat.h"
 #include "client/KYNWindowGeometry.h"
 #include "client/SetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "platform/window/SDLWindow.h"
 
 #include "ShellRecordingInterface.h"
+#include "kynutil/testing/KynLogCapture.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 TEST(KYNWindowGeometryTest, WindowedModes)
@@ -109,4 +112,113 @@ TEST(KYNClientWindowTest, WithoutASizeTheWindowTakesTheRenderersDefault)
     window.GetClientSize(width, height);
     EXPECT_EQ(static_cast<int32_t>(KYNDefaultScreenSize::kWidth), width);
     EXPECT_EQ(static_cast<int32_t>(KYNDefaultScreenSize::kHeight), height);
+}
+
+// MULTISAMPLING is the samples a pixel (0 and 1 none, at most the device's 16); DEPTHFORMAT names a depth and
+// stencil buffer by the device's format number, 0 the device's own choice, 24 and 8 bits.
+TEST(KYNSurfaceFormatTest, DeviceOptionsBecomeTheWindowsFramebuffer)
+{
+    const struct
+    {
+        uint32_t multisampling;
+        uint32_t depthFormat;
+        SDLGLSurfaceFormat expected;
+        const char16_t* logged;
+    } cases[] = {
+        {0, 0, {0, 24, 8}, nullptr},
+        {1, 0, {0, 24, 8}, nullptr},
+        {2, 0, {2, 24, 8}, nullptr},
+        {4, 75, {4, 24, 8}, nullptr},
+        {16, 80, {16, 16, 0}, nullptr},
+        {0, 70, {0, 16, 0}, nullptr},
+        {0, 71, {0, 32, 0}, nullptr},
+        {0, 73, {0, 15, 1}, nullptr},
+        {0, 77, {0, 24, 0}, nullptr},
+        {0, 79, {0, 24, 4}, nullptr},
+        {0, 82, {0, 32, 0}, nullptr},
+        {0, 83, {0, 24, 8}, nullptr},
+        {17, 0, {16, 24, 8}, u"MULTISAMPLING 17 is more than 16 samples; asking for 16"},
+        {0xFFFFFFFFu, 0, {16, 24, 8}, u"MULTISAMPLING 4294967295 is more than 16 samples"},
+        {0, 21, {0, 24, 8}, u"DEPTHFORMAT 21 is no depth/stencil format; using 24 depth and 8 stencil bits"},
+    };
+    KynLogCapture& log = KynLogCapture::Get();
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        EXPECT_EQ(c.expected, KYNSurfaceFormat::FromDeviceOptions(c.multisampling, c.depthFormat))
+            << c.multisampling << " " << c.depthFormat;
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.logged, 3)) << c.multisampling << " " << c.depthFormat;
+        }
+        else
+        {
+            EXPECT_TRUE(log.lines.empty()) << c.multisampling << " " << c.depthFormat;
+        }
+    }
+}
+
+// The window is made with the framebuffer the renderer's options ask for, read with the window's own
+// settings (0 when the set has none), since its pixel format cannot change once it is made. Under Mesa,
+// through SDL's offscreen driver, so that the window has OpenGL.
+TEST(KYNClientWindowTest, FramebufferFromTheRenderersDeviceOptions)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    const struct
+    {
+        bool set;
+        uint32_t multisampling;
+        uint32_t depthFormat;
+        SDLGLSurfaceFormat expected;
+    } cases[] = {
+        {false, 0, 0, {0, 24, 8}},
+        {true, 4, 80, {4, 16, 0}},
+        {true, 1, 77, {0, 24, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> journal;
+        KYNInterfaceTable table;
+        ShellRecordingInterface config(0, journal);
+        uint32_t askedMultisampling = 99;
+        uint32_t askedDepthFormat = 99;
+        config.answer = [&](BaseMessage& m)
+        {
+            if (m.msgID == GetCfgDataMsg::kID)
+            {
+                auto& data = static_cast<GetCfgDataMsg&>(m).cfgData;
+                askedMultisampling = data.GetUInt32(u"MULTISAMPLING");
+                askedDepthFormat = data.GetUInt32(u"DEPTHFORMAT");
+                data.SetUInt32(u"WIDTH", 800u);
+                data.SetUInt32(u"HEIGHT", 600u);
+                if (c.set)
+                {
+                    data.SetUInt32(u"MULTISAMPLING", c.multisampling);
+                    data.SetUInt32(u"DEPTHFORMAT", c.depthFormat);
+                }
+            }
+            return true;
+        };
+        table.RegisterInterface(&config);
+        SDLWindow window;
+        ASSERT_TRUE(KYNClientWindow::Create(table, window, "fixtures/splash.bmp")) << c.multisampling;
+        EXPECT_EQ(0u, askedMultisampling);
+        EXPECT_EQ(0u, askedDepthFormat);
+        ASSERT_NE(nullptr, window.GetGLContext()) << SDL_GetError();
+        EXPECT_EQ(c.expected, window.GetSurfaceFormat()) << c.multisampling;
+        int samples = -1;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        EXPECT_EQ(c.expected.samples != 0, samples >= c.expected.samples && samples > 0) << c.multisampling;
+        // The splash draws on a multisampled framebuffer as on any other.
+        int32_t width = 0;
+        int32_t height = 0;
+        window.GetClientSize(width, height);
+        EXPECT_EQ(0xFF0000u, window.ReadPixel(width / 2 - 2, height / 2 - 1)) << c.multisampling;
+        EXPECT_EQ(0xFFFFFFu, window.ReadPixel(width / 2 - 3, height / 2 - 1)) << c.multisampling;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }

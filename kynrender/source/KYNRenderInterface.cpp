@@ -157,7 +157,10 @@ std::unique_ptr<NiRenderBackend> CreateGLBackend(SDLWindow* window,
     }
     // A full-screen device (flag 0x04) is the client's borderless window at the top left of the desktop,
     // which the window layer made from WINDOWED already; taking the whole display here would leave the back
-    // buffer larger than the window.
+    // buffer larger than the window. The frame-buffer mode's samples and the depth/stencil format are the
+    // window's framebuffer, fixed when the window was made from MULTISAMPLING and DEPTHFORMAT
+    // (KYNSurfaceFormat); an off-screen device has the usual one. GL leaves the swap effect, the number of
+    // back buffers and a windowed refresh rate to the driver.
     backend->SetPresentationInterval(arguments.presentationInterval);
     return backend;
 }

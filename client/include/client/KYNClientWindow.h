@@ -5,7 +5,8 @@
 class KYNInterfaceTable;
 class SDLWindow;
 
-// Creates the main window from the configuration (WINDOWED, WIDTH, HEIGHT, VERSION) and paints the splash.
+// Creates the main window from the configuration (WINDOWED, WIDTH, HEIGHT, VERSION, and the renderer's
+// MULTISAMPLING and DEPTHFORMAT for its framebuffer) and paints the splash.
 class KYNClientWindow
 {
 public:

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include <algorithm>
+
 namespace
 {
 template <typename T> bool Load(T& function, const char* name)
@@ -47,14 +49,67 @@ struct SDLGLPresenter::Functions
     }
 };
 
-void SDLGLPresenter::RequestContextAttributes()
+void SDLGLPresenter::RequestContextAttributes(const SurfaceFormat& format)
 {
+    const bool multisampled = format.samples >= 2;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, std::max(0, format.depthBits));
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(0, format.stencilBits));
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? format.samples : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+std::vector<SDLGLPresenter::SurfaceFormat> SDLGLPresenter::FallbackFormats(const SurfaceFormat& asked)
+{
+    std::vector<SurfaceFormat> formats;
+    auto addEverySampleCount = [&formats](SurfaceFormat format)
+    {
+        if (format.samples < 2)
+        {
+            format.samples = 0;
+        }
+        for (;;)
+        {
+            if (std::find(formats.begin(), formats.end(), format) == formats.end())
+            {
+                formats.push_back(format);
+            }
+            if (format.samples == 0)
+            {
+                return;
+            }
+            format.samples = format.samples / 2 >= 2 ? format.samples / 2 : 0;
+        }
+    };
+    addEverySampleCount(asked);
+    SurfaceFormat usual;
+    usual.samples = asked.samples;
+    addEverySampleCount(usual);
+    return formats;
+}
+
+bool SDLGLPresenter::ChooseSurfaceFormat(const SurfaceFormat& asked,
+                                         const std::function<bool(const SurfaceFormat&)>& makeWindow,
+                                         SurfaceFormat& taken, std::string& refusal)
+{
+    refusal.clear();
+    for (const SurfaceFormat& format : FallbackFormats(asked))
+    {
+        if (makeWindow(format))
+        {
+            taken = format;
+            return true;
+        }
+        if (refusal.empty())
+        {
+            const char* error = SDL_GetError();
+            refusal = error != nullptr && *error != '\0' ? error : "no reason given";
+        }
+    }
+    return false;
 }
 
 int SDLGLPresenter::ChooseSwapInterval(const std::function<int(int)>& setSwapInterval, std::string& refusal)

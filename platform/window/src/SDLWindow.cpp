@@ -44,29 +44,49 @@ void SDLWindow::GetDesktopSize(int32_t& width, int32_t& height)
 }
 
 bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32_t minWidth,
-                       int32_t minHeight)
+                       int32_t minHeight, const SDLGLPresenter::SurfaceFormat& surface)
 {
     Destroy();
     uint32_t flags = SDL_WINDOW_SHOWN;
     flags |= geometry.style == Style::Framed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
     const int x = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.x;
     const int y = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.y;
-    SDLGLPresenter::RequestContextAttributes();
-    m_window =
-        SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags | SDL_WINDOW_OPENGL);
-    m_presenter = SDLGLPresenter::Create(m_window);
-    if (m_window != nullptr && !m_presenter)
+    // The pixel format of a window's own framebuffer is fixed when the window is made, so a format the
+    // driver refuses means a new window, not a new context.
+    auto makeWindow = [&](const SDLGLPresenter::SurfaceFormat& format)
     {
-        SDL_DestroyWindow(m_window);
-        m_window = nullptr;
+        SDLGLPresenter::RequestContextAttributes(format);
+        m_window =
+            SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags | SDL_WINDOW_OPENGL);
+        m_presenter = SDLGLPresenter::Create(m_window);
+        if (m_window != nullptr && !m_presenter)
+        {
+            SDL_DestroyWindow(m_window);
+            m_window = nullptr;
+        }
+        return m_window != nullptr;
+    };
+    std::string refusal;
+    if (SDLGLPresenter::ChooseSurfaceFormat(surface, makeWindow, m_surfaceFormat, refusal) &&
+        !refusal.empty())
+    {
+        GetKynLogger().LogF(
+            3,
+            u"Main window: the display driver refuses %i samples with %i depth and %i stencil "
+            u"bits (%S); it draws with %i samples, %i depth and %i stencil bits",
+            static_cast<int>(surface.samples), static_cast<int>(surface.depthBits),
+            static_cast<int>(surface.stencilBits), refusal.c_str(), static_cast<int>(m_surfaceFormat.samples),
+            static_cast<int>(m_surfaceFormat.depthBits), static_cast<int>(m_surfaceFormat.stencilBits));
     }
     if (m_window == nullptr)
     {
+        m_surfaceFormat = SDLGLPresenter::SurfaceFormat{};
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && std::string(driver) != "dummy")
         {
+            // The driver's first refusal says why; the later ones may only repeat it.
             GetKynLogger().LogF(3, u"Main window: no OpenGL (%S); frames do not wait for the display",
-                                SDL_GetError());
+                                refusal.c_str());
         }
         m_window = SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags);
     }
@@ -82,6 +102,7 @@ bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32
 void SDLWindow::Destroy()
 {
     m_presenter.reset();
+    m_surfaceFormat = SDLGLPresenter::SurfaceFormat{};
     if (m_window != nullptr)
     {
         SDL_DestroyWindow(m_window);

@@ -3,6 +3,8 @@
 #include "platform/window/SDLGLPresenter.h"
 #include "platform/window/ScanCodes.h"
 
+#include "kynutil/testing/KynLogCapture.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -274,6 +276,112 @@ TEST(SDLGLPresenterTest, OpenGLWindowPresentsAtTheDisplaysInterval)
     EXPECT_EQ(0xFFFFFFu, window.ReadPixel(32 - 2, 16 + 1));
     window.Destroy();
     std::remove(splash.c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A format the driver refuses falls back to fewer samples, halved down to none, then to the usual depth and
+// stencil buffers; the first refusal is the one reported.
+TEST(SDLGLPresenterTest, RefusedSurfaceFormatFallsBackToFewerSamplesThenTheUsualBuffers)
+{
+    using Format = SDLGLPresenter::SurfaceFormat;
+    const struct
+    {
+        const char* name;
+        Format asked;
+        // The driver takes a format with at most this many samples and these buffers.
+        int32_t mostSamples;
+        bool takesAskedBuffers;
+        bool taken;
+        Format expected;
+        std::vector<int32_t> askedSamples;
+    } cases[] = {
+        {"taken at once", {4, 24, 8}, 4, true, true, {4, 24, 8}, {4}},
+        {"one sample is none", {1, 16, 0}, 0, true, true, {0, 16, 0}, {0}},
+        {"fewer samples", {16, 24, 8}, 4, true, true, {4, 24, 8}, {16, 8, 4}},
+        {"odd count halved", {6, 24, 8}, 0, true, true, {0, 24, 8}, {6, 3, 0}},
+        {"usual buffers", {4, 32, 0}, 2, false, true, {2, 24, 8}, {4, 2, 0, 4, 2}},
+        {"refused", {2, 16, 0}, -1, false, false, {}, {2, 0, 2, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int32_t> askedSamples;
+        auto driver = [&](const Format& format)
+        {
+            askedSamples.push_back(format.samples);
+            const bool buffers =
+                c.takesAskedBuffers ? format.depthBits == c.asked.depthBits : format.depthBits == 24;
+            if (buffers && format.samples <= c.mostSamples)
+            {
+                return true;
+            }
+            SDL_SetError("no config for %d samples", format.samples);
+            return false;
+        };
+        Format taken;
+        std::string refusal = "stale";
+        EXPECT_EQ(c.taken, SDLGLPresenter::ChooseSurfaceFormat(c.asked, driver, taken, refusal)) << c.name;
+        EXPECT_EQ(c.askedSamples, askedSamples) << c.name;
+        if (c.taken)
+        {
+            EXPECT_EQ(c.expected, taken) << c.name;
+        }
+        const bool firstTaken = askedSamples.size() == 1 && c.taken;
+        EXPECT_EQ(firstTaken ? "" : "no config for " + std::to_string(c.askedSamples[0]) + " samples",
+                  refusal)
+            << c.name;
+    }
+}
+
+// Under Mesa (SDL's offscreen driver): the window's own framebuffer has the samples and buffers asked for,
+// the splash still draws on a multisampled one, and a sample count the driver has no config for opens the
+// window all the same with fewer, saying so once.
+TEST(SDLGLPresenterTest, WindowFramebufferHasTheAskedSamplesAndBuffers)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    SDLWindow::Geometry geometry;
+    geometry.width = 64;
+    geometry.height = 32;
+    KynLogCapture& log = KynLogCapture::Get();
+    {
+        SDLWindow window;
+        ASSERT_TRUE(window.Create("multisampled", geometry, 8, 8, {4, 16, 0}));
+        ASSERT_NE(nullptr, window.GetGLContext()) << SDL_GetError();
+        EXPECT_EQ((SDLGLPresenter::SurfaceFormat{4, 16, 0}), window.GetSurfaceFormat());
+        int buffers = 0, samples = 0, depth = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+        EXPECT_EQ(1, buffers);
+        EXPECT_GE(samples, 4);
+        EXPECT_GE(depth, 16);
+        // A 1 x 1 splash that does not load: the white client area alone, resolved from its samples.
+        window.ShowSplashBitmap("no such splash.bmp");
+        EXPECT_EQ(0xFFFFFFu, window.ReadPixel(10, 10));
+    }
+    {
+        log.Clear();
+        SDLWindow window;
+        ASSERT_TRUE(window.Create("too many samples", geometry, 8, 8, {64, 24, 8}));
+        ASSERT_NE(nullptr, window.GetGLContext()) << SDL_GetError();
+        EXPECT_LT(window.GetSurfaceFormat().samples, 64);
+        EXPECT_TRUE(
+            log.Contains(u"Main window: the display driver refuses 64 samples with 24 depth and 8 stencil "
+                         u"bits",
+                         3));
+    }
+    {
+        log.Clear();
+        SDLWindow window;
+        ASSERT_TRUE(window.Create("usual", geometry, 8, 8));
+        EXPECT_EQ(SDLGLPresenter::SurfaceFormat{}, window.GetSurfaceFormat());
+        int buffers = -1;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+        EXPECT_EQ(0, buffers);
+        EXPECT_FALSE(log.Contains(u"refuses", 3));
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

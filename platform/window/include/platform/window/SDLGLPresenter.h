@@ -4,9 +4,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Surface;
+
+// What a window's own framebuffer holds besides its colour: the samples of each pixel (below 2, one sample
+// and no multisampling) and the bits of its depth and stencil buffers.
+struct SDLGLSurfaceFormat
+{
+    int32_t samples = 0;
+    int32_t depthBits = 24;
+    int32_t stencilBits = 8;
+    bool operator==(const SDLGLSurfaceFormat&) const = default;
+};
 
 // The OpenGL side of the main window: its context (the one the renderer draws with), the display's swap
 // interval, the splash drawn on the GPU, and the present, which waits for the display and so paces the
@@ -14,9 +25,19 @@ struct SDL_Surface;
 class SDLGLPresenter
 {
 public:
+    using SurfaceFormat = SDLGLSurfaceFormat;
+
     // The context every window of the client gets, so the renderer can draw on the main window's: OpenGL 3.3
-    // core, double-buffered, with 24 depth and 8 stencil bits. Takes effect for windows made after it.
-    static void RequestContextAttributes();
+    // core, double-buffered, with the format's buffers. Takes effect for windows made after it.
+    static void RequestContextAttributes(const SurfaceFormat& format = SurfaceFormat{});
+    // The formats asked for in turn until the driver makes a window with one: the asked one, then its
+    // samples halved down to 2, then none; then the same again with the usual 24 depth and 8 stencil bits.
+    static std::vector<SurfaceFormat> FallbackFormats(const SurfaceFormat& asked);
+    // The first of FallbackFormats the driver takes (makeWindow true); false when it takes none. refusal
+    // holds the driver's reason for the first one it refused, empty when it took the asked one.
+    static bool ChooseSurfaceFormat(const SurfaceFormat& asked,
+                                    const std::function<bool(const SurfaceFormat&)>& makeWindow,
+                                    SurfaceFormat& taken, std::string& refusal);
     // Asks the driver for adaptive synchronisation (-1), else for one swap a display refresh (1); answers
     // the interval taken, or 0 (unpaced) with the driver's refusal when it takes neither.
     static int ChooseSwapInterval(const std::function<int(int)>& setSwapInterval, std::string& refusal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window/SDLEventTranslator.h"
+#include "platform/window/SDLGLPresenter.h"
 #include "platform/window/WindowMessage.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 struct SDL_Window;
-class SDLGLPresenter;
 
 // The client's main window over SDL2: created framed, borderless over the desktop or borderless at the top
 // left; paints the splash; presents its frames at the display's interval; reads its events as window
@@ -45,8 +45,12 @@ public:
     static void GetDesktopSize(int32_t& width, int32_t& height);
 
     // An OpenGL window where the video driver has OpenGL (its frames then wait for the display), else a plain
-    // one whose frames are not paced (SDL's dummy driver of headless runs).
-    bool Create(const std::string& title, const Geometry& geometry, int32_t minWidth, int32_t minHeight);
+    // one whose frames are not paced (SDL's dummy driver of headless runs). Its framebuffer has the surface
+    // format asked for, or the first fallback the driver takes (logged once, with the driver's reason).
+    bool Create(const std::string& title, const Geometry& geometry, int32_t minWidth, int32_t minHeight,
+                const SDLGLPresenter::SurfaceFormat& surface = SDLGLPresenter::SurfaceFormat{});
+    // The surface format the window's context was made with; the usual one for a window without OpenGL.
+    const SDLGLPresenter::SurfaceFormat& GetSurfaceFormat() const { return m_surfaceFormat; }
     bool IsOpen() const { return m_window != nullptr; }
     void GetClientSize(int32_t& width, int32_t& height) const;
     void GetPosition(int32_t& x, int32_t& y) const;
@@ -107,6 +111,7 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SDLGLPresenter> m_presenter;
+    SDLGLPresenter::SurfaceFormat m_surfaceFormat;
     SDLEventTranslator m_translator;
     bool m_rendererPresents = false;
     bool m_rendererPresented = false;
