@@ -158,9 +158,10 @@ PeHavokVehicleInstance* PeHavokVehicleBase::createVehicle(const hkVector4& posit
     info.m_qualityType = HK_COLLIDABLE_QUALITY_MOVING;
     info.m_restitution = kChassisRestitution;
     info.m_maxLinearVelocity = kSpeedLimit;
-    // The group the chassis is made with is the first one set.
-    chassisCollisionGroup = PeHavokVehicleTuning::GetInt(t, K::ChassisCollisionGroup);
-    info.m_collisionFilterInfo = static_cast<uint32_t>(chassisCollisionGroup);
+    // The chassis is made in the row's group; chassisCollisionGroup names only a group given to
+    // updateChassisCollisionGroup afterwards, and stays 0 until one is.
+    info.m_collisionFilterInfo =
+        static_cast<uint32_t>(PeHavokVehicleTuning::GetInt(t, K::ChassisCollisionGroup));
     info.m_position = position;
     info.m_rotation = hkQuaternion::getIdentity();
     const hkpMassProperties mass = hkpMassProperties::computeShapeMassProperties(info.m_shape, info.m_mass);

@@ -28,12 +28,18 @@ hkVector4 AboutThird(const hkVector4& v, float angle)
 }
 } // namespace
 
+PeVehicleGroundState::Memory& PeVehicleGroundState::Shared()
+{
+    static Memory memory;
+    return memory;
+}
+
 void PeVehicleGroundState::CalcMovement(PeVehicleContext&, const VehicleStepInput& input,
                                         VehicleStepOutput& output)
 {
     PerfProfileScope scope("GroundState State");
     VehicleMotionParams& motion = output.m_motion;
-    Memory& m = m_memory;
+    Memory& m = Shared();
     const float dt = input.m_stepInfo.m_deltaTime;
     float S = motion.speed;
     float T = input.m_throttle;

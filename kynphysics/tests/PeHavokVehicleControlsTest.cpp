@@ -307,7 +307,10 @@ TEST_F(HavokVehicleControls, WithoutAVehicleQueriesGiveTheirDefaults)
 TEST_F(HavokVehicleControls, ASecondCollisionGroupChangeToTheSameGroupDoesNothing)
 {
     PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
-    EXPECT_EQ(car.getChassisCollisionGroup(), 12) << "the group the chassis was made with";
+    EXPECT_EQ(car.GetChassis()->getCollisionFilterInfo(), 12u) << "the row's group";
+    EXPECT_EQ(car.getChassisCollisionGroup(), 0) << "no group was given yet";
+    car.updateChassisCollisionGroup(12);
+    EXPECT_EQ(car.getChassisCollisionGroup(), 0) << "the chassis already had that group";
     car.updateChassisCollisionGroup(13);
     EXPECT_EQ(car.getChassisCollisionGroup(), 13);
     EXPECT_EQ(car.GetChassis()->getCollisionFilterInfo(), 13u);

@@ -249,6 +249,23 @@ TEST_F(RigidBodyFixture, FromAPhysicsFile)
                                                    false));
     EXPECT_EQ(system.GetSystem()->getRigidBodies().size(), 1u);
 
+    // A system that could not be made is not reported as made.
+    PePhysicsSystemBase unmade;
+    unmade.Init(&world, 5);
+    EXPECT_FALSE(CreatePhysicsSystemFromPhysicsData(nullptr, two.physicsData, unmade, NiPoint3(0, 0, 0),
+                                                    NiQuaternion::IDENTITY, 1.0f, false, false))
+        << "no loaded data to hold";
+    EXPECT_EQ(unmade.GetSystem(), nullptr);
+    PePhysicsSystemBase worldless;
+    EXPECT_FALSE(CreatePhysicsSystemFromPhysicsData(two.allocatedData, two.physicsData, worldless,
+                                                    NiPoint3(0, 0, 0), NiQuaternion::IDENTITY, 1.0f, false,
+                                                    false))
+        << "no world";
+    EXPECT_EQ(worldless.GetSystem(), nullptr);
+    EXPECT_FALSE(CreatePhysicsSystemFromPhysicsData(one.allocatedData, nullptr, unmade, NiPoint3(0, 0, 0),
+                                                    NiQuaternion::IDENTITY, 1.0f, false, false))
+        << "no physics data";
+
     for (const PeLoadedPackfile& loaded : {one, two, shapeless})
         loaded.allocatedData->removeReference();
 }

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         hkBaseSystem::init([](uint32_t, const char*) {});
+        PeVehicleGroundState::ResetMemory();
         GetKYNInterfaceTable().Reset();
         GetKYNInterfaceTable().RegisterInterface(&physics);
         world = std::make_unique<PeGameWorld>();

@@ -211,24 +211,29 @@ TEST(PeVehicleGroundState, TrajectoriesAtSixtyStepsASecond)
     }
 }
 
-TEST(PeVehicleGroundState, TwoControllersKeepTheirOwnBoostDriftAndGrace)
+// One memory for the process: a boost still running when its vehicle is left drives the next vehicle on,
+// while the next vehicle's own support and speed end the grace time and the drift.
+TEST(PeVehicleGroundState, EveryVehicleInTheGroundStateSharesOneMemory)
 {
+    // Both are made before either steps: making a driver starts the memory afresh.
     VehicleStateDriver first(PeVehicleStateBase::kGround);
     VehicleStateDriver second(PeVehicleStateBase::kGround);
     for (int n = 1; n <= 40; ++n)
         first.Step(Throttle(-1.0f, 1.0f, n > 35, true));
     first.supported = false;
     first.Step(Throttle(-1.0f, 1.0f, true, true));
-    EXPECT_TRUE(first.Memory().boostActive);
-    EXPECT_TRUE(first.Memory().driftActive);
-    EXPECT_GT(first.Memory().groundGraceTimer, 0.0f);
+    ASSERT_TRUE(first.Memory().boostActive);
+    ASSERT_TRUE(first.Memory().driftActive);
+    ASSERT_GT(first.Memory().groundGraceTimer, 0.0f);
+    const float boostTimer = first.Memory().boostTimer;
 
-    second.Step(Throttle(-1.0f));
-    EXPECT_FALSE(second.Memory().boostActive);
-    EXPECT_TRUE(second.Memory().boostReady);
-    EXPECT_FALSE(second.Memory().driftActive);
-    EXPECT_EQ(second.Memory().groundGraceTimer, 0.0f);
-    EXPECT_NEAR(second.motion.speed, -0.8333333f, 1e-4f);
+    second.Step(Throttle(0.0f));
+    EXPECT_TRUE(second.Memory().boostActive);
+    EXPECT_FALSE(second.Memory().boostReady) << "the boost key must be let go before the next boost";
+    EXPECT_NEAR(second.Memory().boostTimer, boostTimer + VehicleStateDriver::kDt, 1e-6f);
+    EXPECT_NEAR(second.motion.speed, -1.25f, 1e-4f) << "boosted from rest without a throttle";
+    EXPECT_FALSE(second.Memory().driftActive) << "standing still ends the drift";
+    EXPECT_EQ(second.Memory().groundGraceTimer, 0.0f) << "supported";
 }
 
 TEST(PeVehicleAirState, BankTurnsTheHeadingAndDecaysWithoutInput)

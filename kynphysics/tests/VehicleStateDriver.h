@@ -47,6 +47,8 @@ public:
                                 const VehicleMotionParams& start = VehicleMotionParams::Ground())
         : motion(start)
     {
+        // The ground state's memory belongs to the process; each driver starts it afresh.
+        PeVehicleGroundState::ResetMemory();
         auto* manager = new hkpCharacterStateManager();
         PeVehicleStateBase* states[] = {new PeVehicleGroundState(), new PeVehicleAirState()};
         for (PeVehicleStateBase* s : states)
@@ -92,10 +94,7 @@ public:
             velocity = velocity.getNormalized3() * *wall;
         return output;
     }
-    const PeVehicleGroundState::Memory& Memory() const
-    {
-        return static_cast<const PeVehicleGroundState*>(context->getStateManager()->getState(0))->GetMemory();
-    }
+    const PeVehicleGroundState::Memory& Memory() const { return PeVehicleGroundState::GetMemory(); }
 
     RecordingMovementUtil utility;
     PeVehicleContext* context = nullptr;

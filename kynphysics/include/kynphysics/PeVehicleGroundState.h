@@ -5,8 +5,9 @@
 
 // The car: throttle speed with acceleration, top speeds and coasting, steering that weakens with speed, a
 // timed boost, a drift started with the jump key while turning, and a jump; the body turns about its own up.
-// Each vehicle's state machine has its own ground state, so what one vehicle's boost, drift, jump and grace
-// timer remember never reaches the next vehicle.
+// What the state remembers between steps is one set for the whole process, whichever vehicle's state machine
+// runs it: only the driven vehicle steps, and a boost, drift, jump or grace time it leaves running goes on in
+// the next vehicle driven.
 class PeVehicleGroundState : public PeVehicleStateBase
 {
 public:
@@ -31,8 +32,10 @@ public:
     void CalcMovement(PeVehicleContext& context, const VehicleStepInput& input,
                       VehicleStepOutput& output) override;
 
-    const Memory& GetMemory() const { return m_memory; }
+    static const Memory& GetMemory() { return Shared(); }
+    // Back to the values the process starts with; for a test that needs a fresh start.
+    static void ResetMemory() { Shared() = Memory(); }
 
 private:
-    Memory m_memory;
+    static Memory& Shared();
 };

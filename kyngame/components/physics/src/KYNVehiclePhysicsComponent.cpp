@@ -193,7 +193,7 @@ void KYNVehiclePhysicsComponent::Startup(KYNGameObject* owner)
     KYNBasePhysComponent::Startup(owner);
     // Objects this client made itself start above ground.
     if (LiftClientMadeObject(kLift, false) && mController != nullptr)
-        mController->SetPosition(GetPosition());
+        PlaceController(GetPosition());
     RegisterMessages(*this, Registrations::rows);
     WatchInputs();
 }
@@ -222,7 +222,7 @@ bool KYNVehiclePhysicsComponent::HandleTransform(GameMessageBase& message)
     switch (message.messageID)
     {
     case SetPosition::kID:
-        mController->SetPosition(GetPosition());
+        PlaceController(GetPosition());
         break;
     case SetRotation::kID:
         mController->SetRotation(GetRotation());
@@ -275,7 +275,7 @@ bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
         float ground = position.y;
         GetGroundHeight(position.x, position.y, position.z, false, false, ground);
         if (mController != nullptr)
-            mController->SetPosition(NiPoint3(position.x, ground, position.z));
+            PlaceController(NiPoint3(position.x, ground, position.z));
         return true;
     }
     case AddedtoWorld::kID:
@@ -345,11 +345,20 @@ void KYNVehiclePhysicsComponent::TakeController(PeVehicleBase* controller)
     mController.reset(controller);
     if (mController == nullptr)
         return;
-    mController->SetPosition(GetPosition());
+    PlaceController(GetPosition());
     mController->SetRotation(GetRotation());
     mController->SetCollisionFilterInfo(static_cast<uint32_t>(mCollisionGroup));
     if (CanBeInPhysicsWorld())
         AddToPhysicsWorld();
+}
+
+// The controller's contacts still hold the ground it stood on before it was put somewhere else, until a step
+// has moved it: its first step there must not take on the velocity of that ground (a lift or platform left
+// behind would otherwise fling the vehicle along).
+void KYNVehiclePhysicsComponent::PlaceController(const NiPoint3& position)
+{
+    mController->SetPosition(position);
+    mController->ignoreSurfaceVelocityOnce = true;
 }
 
 void KYNVehiclePhysicsComponent::Teleport(GameMessageBase& message)

@@ -198,7 +198,11 @@ TEST_F(HavokVehicleMessagesTest, TheQueriesAnswerFromTheChassisOrTheStoredValues
     Drive(1.0f);
     GameMsgWrapper<GetCollisionGroup> loaded(kCar);
     Send(loaded);
-    EXPECT_EQ(loaded.msg.colGroup, 12);
+    // The controller answers only a group given to it after the chassis was made, and 0 before one is.
+    EXPECT_EQ(loaded.msg.colGroup, 0);
+    car.GetVehicleBase()->updateChassisCollisionGroup(14);
+    Send(loaded);
+    EXPECT_EQ(loaded.msg.colGroup, 14);
     GameMsgWrapper<GetBoundingInfo> bounds(kCar);
     Send(bounds);
     NiPoint3 maximum;

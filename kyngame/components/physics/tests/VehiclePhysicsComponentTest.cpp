@@ -11,6 +11,7 @@
 #include "platform/physics/hkBaseSystem.h"
 
 #include "gamemessages/ChangePossession.h"
+#include "gamemessages/Die.h"
 #include "gamemessages/GetDodgeInfo.h"
 #include "gamemessages/GetIsSupported.h"
 #include "gamemessages/GetMotionState.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -329,6 +331,58 @@ TEST_F(VehicleTest, OnlyAMoveThatChangesThePositionRebasesThePrediction)
     Send(move);
     EXPECT_EQ(vehicle.GetSentStats().position, NiPoint3(4, 5, 6));
     EXPECT_EQ(vehicle.GetController()->GetPosition(), NiPoint3(4, 5, 6));
+}
+
+// A vehicle put somewhere else leaves the ground it stood on behind: its next step takes no velocity from it.
+TEST_F(VehicleTest, APlacedVehicleIgnoresTheGroundsVelocityForItsNextStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(KYNVehiclePhysicsComponent&)> place;
+        bool ignores;
+    };
+    const auto moveTo = [this](const NiPoint3& to)
+    {
+        GameMsgWrapper<SetPosition> move(kVehicle);
+        move.msg.pos = to;
+        Send(move);
+    };
+    const Case cases[] = {
+        {"moved", [&](KYNVehiclePhysicsComponent&) { moveTo(NiPoint3(1, 7, 3)); }, true},
+        {"moved where it is", [&](KYNVehiclePhysicsComponent& v) { moveTo(v.GetPosition()); }, false},
+        {"teleported",
+         [this](KYNVehiclePhysicsComponent&)
+         {
+             GameMsgWrapper<::Teleport> teleport(kVehicle);
+             teleport.msg.pos = NiPoint3(2, 3, 4);
+             Send(teleport);
+         },
+         true},
+        {"dead",
+         [this](KYNVehiclePhysicsComponent&)
+         {
+             GameMsgWrapper<::Die> die(kVehicle);
+             Send(die);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+        ASSERT_FALSE(vehicle.GetController()->ignoreSurfaceVelocityOnce);
+        c.place(vehicle);
+        EXPECT_EQ(vehicle.GetController()->ignoreSurfaceVelocityOnce, c.ignores);
+        DeleteAllObjects();
+    }
+
+    SetControlledObject(kVehicle);
+    KYNVehiclePhysicsComponent& driven = AddVehicle();
+    Possess(kDriver);
+    moveTo(NiPoint3(1, 7, 3));
+    RunFrame(0.5f);
+    EXPECT_FALSE(driven.GetController()->ignoreSurfaceVelocityOnce) << "one step only";
 }
 
 // The ground mode is the vehicle's driving mode, not contact: the answer is the last support check's.

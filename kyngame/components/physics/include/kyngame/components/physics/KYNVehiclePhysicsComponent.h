@@ -81,6 +81,7 @@ private:
 
     bool HandleTransform(GameMessageBase& message);
     void Teleport(GameMessageBase& message);
+    void PlaceController(const NiPoint3& position);
     void ChangePossession(KYNOBJID owner);
     void TakeController(PeVehicleBase* controller);
     bool msgUpdateCollisionGroup(GameMessageBase& message);
