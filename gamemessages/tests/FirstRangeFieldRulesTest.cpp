@@ -104,3 +104,34 @@ TEST(FirstRangeFieldRules, UiTextIsWidenedByteByByte)
         EXPECT_EQ(WStringToString(back.string), c.narrow);
     }
 }
+
+// A count that the rest of the data cannot hold fails the read with the read-error flag set and reserves
+// nothing: a new message's text stays empty, and one already holding text keeps it.
+TEST(FirstRangeFieldRules, StringCutShortOnTheWireFailsTheRead)
+{
+    SetName sent;
+    sent.name = u"Mannik";
+    const std::vector<uint8_t> bytes = Serialized(sent);
+    ASSERT_EQ(bytes.size(), 4u + 12u);
+
+    for (size_t kept : {size_t(4), size_t(5), size_t(15)})
+    {
+        BitStream fresh(bytes.data(), kept, true);
+        SetName a;
+        EXPECT_FALSE(a.unserialize(fresh)) << kept;
+        EXPECT_TRUE(fresh.GetReadError()) << kept;
+        EXPECT_EQ(a.name, u"") << kept;
+
+        BitStream again(bytes.data(), kept, true);
+        SetName b;
+        b.name = u"old";
+        EXPECT_FALSE(b.unserialize(again)) << kept;
+        EXPECT_EQ(b.name, u"old") << kept;
+    }
+
+    BitStream whole(bytes.data(), bytes.size(), true);
+    SetName back;
+    ASSERT_TRUE(back.unserialize(whole));
+    EXPECT_EQ(back.name, u"Mannik");
+    EXPECT_FALSE(whole.GetReadError());
+}
