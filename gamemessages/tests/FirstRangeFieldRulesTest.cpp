@@ -135,3 +135,50 @@ TEST(FirstRangeFieldRules, StringCutShortOnTheWireFailsTheRead)
     EXPECT_EQ(back.name, u"Mannik");
     EXPECT_FALSE(whole.GetReadError());
 }
+
+TEST(FirstRangeFieldRules, ScriptMembersOfTheWrongKindRaiseLuaErrors)
+{
+    LuaState lua;
+    // Points and quaternions are indexed as Lua indexes any value.
+    const struct
+    {
+        const char* table;
+        const char* error;
+    } points[] = {
+        {"return {target = 5}", "attempt to index a number value"},
+        {"return {heading = true}", "attempt to index a boolean value"},
+        {"return {target = print}", "attempt to index a function value"},
+    };
+    for (const auto& c : points)
+    {
+        lua.Eval(c.table);
+        GoTo go;
+        EXPECT_NE(lua.FromLuaError(go).find(c.error), std::string::npos) << c.table;
+    }
+    lua.Eval("return {position = 1}");
+    SetCurrency currency;
+    EXPECT_NE(lua.FromLuaError(currency).find("attempt to index a number value"), std::string::npos);
+    lua.Eval("return {originatorRot = false}");
+    CastSkill cast;
+    EXPECT_NE(lua.FromLuaError(cast).find("attempt to index a boolean value"), std::string::npos);
+
+    lua.Eval("return {target = {x = 1, z = 3}}");
+    GoTo go;
+    go.target.y = 7.0f;
+    EXPECT_EQ(lua.FromLuaError(go), "");
+    EXPECT_EQ(go.target.x, 1.0f);
+    EXPECT_EQ(go.target.y, 7.0f) << "a missing component keeps its value";
+    EXPECT_EQ(go.target.z, 3.0f);
+
+    // An enum member that is neither a string nor a number has an empty text.
+    for (const char* table : {"return {killType = true}", "return {killType = {}}"})
+    {
+        lua.Eval(table);
+        Die die;
+        const std::string error = lua.FromLuaError(die);
+        EXPECT_TRUE(EndsWith(error, "Unknown enum value: ")) << table << ": " << error;
+    }
+    lua.Eval("return {killType = 1}");
+    Die numbered;
+    EXPECT_TRUE(EndsWith(lua.FromLuaError(numbered), "Unknown enum value: 1"));
+}
