@@ -1,9 +1,13 @@
 #include "GameMessageTestLua.h"
+#include "gamemessages/AddSkill.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CastSkill.h"
+#include "gamemessages/Deflect.h"
 #include "gamemessages/Die.h"
 #include "gamemessages/GoTo.h"
 #include "gamemessages/Log.h"
+#include "gamemessages/PlayAnimation.h"
+#include "gamemessages/SendPicoMessageToServer.h"
 #include "gamemessages/SetAttr.h"
 #include "gamemessages/SetCurrency.h"
 #include "gamemessages/SetName.h"
@@ -15,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -181,4 +186,52 @@ TEST(FirstRangeFieldRules, ScriptMembersOfTheWrongKindRaiseLuaErrors)
     lua.Eval("return {killType = 1}");
     Die numbered;
     EXPECT_TRUE(EndsWith(lua.FromLuaError(numbered), "Unknown enum value: 1"));
+}
+
+TEST(FirstRangeFieldRules, FieldsReachScriptsTheUiAndTheWireAsNamed)
+{
+    LuaState lua;
+    PlayAnimation().toLua(lua.L);
+    lua_getfield(lua.L, -1, "fPriority");
+    EXPECT_EQ(lua_tonumber(lua.L, -1), static_cast<lua_Number>(0.4f));
+    lua_settop(lua.L, 0);
+
+    Die silent;
+    silent.killType = KillType::SILENT;
+    silent.toLua(lua.L);
+    lua_getfield(lua.L, -1, "killType");
+    ASSERT_TRUE(lua_isstring(lua.L, -1));
+    EXPECT_STREQ(lua_tostring(lua.L, -1), "SILENT");
+    lua_settop(lua.L, 0);
+
+    GoTo().toLua(lua.L);
+    lua_getfield(lua.L, -1, "speed");
+    EXPECT_EQ(lua_tonumber(lua.L, -1), 1.0f);
+    lua_getfield(lua.L, -2, "timeout");
+    EXPECT_TRUE(std::isinf(lua_tonumber(lua.L, -1)));
+    lua_settop(lua.L, 0);
+
+    Deflect deflect;
+    deflect.ObjIDBouncer = 12;
+    GFxValue ui;
+    deflect.toGFx(ui);
+    ASSERT_NE(ui.FindMember("ObjIDBouncer"), nullptr);
+    EXPECT_STREQ(ui.FindMember("ObjIDBouncer")->GetString(), "12");
+
+    // The UI value leads the payload: a new one is the AMF3 false marker.
+    const std::vector<uint8_t> pico = Serialized(SendPicoMessageToServer());
+    ASSERT_FALSE(pico.empty());
+    EXPECT_EQ(pico[0], 0x02);
+
+    // The two flags close the payload in name order: temporary, then temporaryReplaceAttack.
+    BitStream skill;
+    AddSkill().serialize(skill);
+    ASSERT_EQ(skill.GetNumberOfBitsUsed(), 98u);
+    skill.SetReadOffset(96);
+    bool temporary = true;
+    bool replace = false;
+    ASSERT_TRUE(skill.ReadBool(temporary));
+    ASSERT_TRUE(skill.ReadBool(replace));
+    EXPECT_FALSE(temporary);
+    EXPECT_TRUE(replace);
 }
