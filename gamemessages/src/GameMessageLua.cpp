@@ -137,7 +137,8 @@ void GameMessageLua::GetEnumField(lua_State* L, const char* name, int32_t& value
             }
         }
     }
-    luaL_error(L, "Unknown enum value: %s", text ? text : luaL_typename(L, -1));
+    // A member that is neither a string nor a number names no value: its text is empty.
+    luaL_error(L, "Unknown enum value: %s", text ? text : "");
 }
 
 void GameMessageLua::Take(lua_State* L, const char* name, bool& v)
@@ -163,16 +164,13 @@ void GameMessageLua::Take(lua_State* L, const char*, std::u16string& v)
 
 void GameMessageLua::Take(lua_State* L, const char*, NiPoint2& v)
 {
-    if (!lua_istable(L, -1))
-        return;
+    // Indexed as Lua indexes it: a member that cannot be indexed raises Lua's own error.
     GetField(L, "x", v.x);
     GetField(L, "y", v.y);
 }
 
 void GameMessageLua::Take(lua_State* L, const char*, NiPoint3& v)
 {
-    if (!lua_istable(L, -1))
-        return;
     GetField(L, "x", v.x);
     GetField(L, "y", v.y);
     GetField(L, "z", v.z);
@@ -180,8 +178,6 @@ void GameMessageLua::Take(lua_State* L, const char*, NiPoint3& v)
 
 void GameMessageLua::Take(lua_State* L, const char*, NiQuaternion& v)
 {
-    if (!lua_istable(L, -1))
-        return;
     GetField(L, "m_fW", v.m_fW);
     GetField(L, "m_fX", v.m_fX);
     GetField(L, "m_fY", v.m_fY);

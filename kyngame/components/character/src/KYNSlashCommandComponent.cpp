@@ -163,7 +163,8 @@ bool KYNSlashCommandComponent::iSendMessage(GameMessageBase& message)
     case SetAttr::kID:
     {
         const auto& set = static_cast<SetAttr&>(message);
-        AccessToAttributes(set.ID, set.string, set.value, set.useBase);
+        // The message carries the value unsigned; the attributes take its bits as signed (-1 asks to read).
+        AccessToAttributes(set.ID, set.string, static_cast<int32_t>(set.value), set.useBase);
         return true;
     }
     case GetAttr::kID:
