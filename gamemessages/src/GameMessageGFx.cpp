@@ -102,7 +102,7 @@ void GameMessageGFx::Get(GFxValue& source, const char* name, std::string& v)
 void GameMessageGFx::Get(GFxValue& source, const char* name, std::u16string& v)
 {
     const char* text = Member(source, name).GetString();
-    v = StringToWString(text ? text : "");
+    v = Utf8Text::ToUtf16(text ? text : "");
 }
 
 void GameMessageGFx::Get(GFxValue& source, const char* name, NiPoint2& v)

@@ -72,44 +72,6 @@ TEST(FirstRangeFieldRules, AttributeValuesAreUnsignedInEveryForm)
     EXPECT_NE(Printed(fromUi).find("value=3000000000;"), std::string::npos) << Printed(fromUi);
 }
 
-// Each byte of a UI text becomes one character: "Zo\xC3\xAB" is four characters, not three, and narrowing
-// the field again gives the UI's bytes back.
-TEST(FirstRangeFieldRules, UiTextIsWidenedByteByByte)
-{
-    const struct
-    {
-        const char* narrow;
-        std::u16string wide;
-    } cases[] = {
-        {"Mannik", u"Mannik"},
-        {"Zo\xC3\xAB", u"Zo\u00C3\u00AB"},
-        {"\xE4\xB8\xAD", u"\u00E4\u00B8\u00AD"},
-        {"\xE9t\xE9", u"\u00E9t\u00E9"},
-    };
-    for (const auto& c : cases)
-    {
-        GFxValue ui;
-        ui.GetOrCreateMember("name").SetString(c.narrow);
-        SetName name;
-        name.fromGFx(ui);
-        EXPECT_EQ(name.name, c.wide) << c.narrow;
-
-        GFxValue line;
-        line.GetOrCreateMember("string").SetString(c.narrow);
-        Log log;
-        log.fromGFx(line);
-        EXPECT_EQ(log.string, c.wide) << c.narrow;
-
-        // Through the wire and back, the text keeps every unit.
-        const std::vector<uint8_t> bytes = Serialized(log);
-        BitStream in(bytes.data(), bytes.size(), true);
-        Log back;
-        ASSERT_TRUE(back.unserialize(in)) << c.narrow;
-        EXPECT_EQ(back.string, c.wide) << c.narrow;
-        EXPECT_EQ(WStringToString(back.string), c.narrow);
-    }
-}
-
 // A count that the rest of the data cannot hold fails the read with the read-error flag set and reserves
 // nothing: a new message's text stays empty, and one already holding text keeps it.
 TEST(FirstRangeFieldRules, StringCutShortOnTheWireFailsTheRead)

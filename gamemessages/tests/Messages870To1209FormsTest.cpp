@@ -344,8 +344,7 @@ TEST(Messages870To1209Forms, EnumerationsFromScriptsMatchTheirNamesExactly)
               "AddStatTrigger{ IsPercent=true; Name=low; Operator=LESS_EQUAL; Stat=HEALTH; Value=25;  }");
 }
 
-// UI text reaches wide fields one character per byte, whether or not the bytes happen to read as UTF-8.
-TEST(Messages870To1209Forms, UITextReachesWideFieldsByteByByte)
+TEST(Messages870To1209Forms, UITextReachesWideFieldsDecodedFromUtf8)
 {
     const struct
     {
@@ -353,10 +352,15 @@ TEST(Messages870To1209Forms, UITextReachesWideFieldsByteByByte)
         std::u16string wide;
     } cases[] = {
         {"plain", u"plain"},
-        {"\xC3\xA9t\xC3\xA9", u"\u00c3\u00a9t\u00c3\u00a9"},
-        {"\xE4\xB8\xAD", u"\u00e4\u00b8\u00ad"},
+        {"\xC3\xA9t\xC3\xA9", u"\u00e9t\u00e9"},
+        {"\xE4\xB8\xAD", u"\u4e2d"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        // A surrogate pair as the UI writes it: each unit in three bytes of its own.
+        {"\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600"},
+        // Not UTF-8 at all: each byte stays one character rather than turning into replacements.
         {"\xE9t\xE9", u"\u00e9t\u00e9"},
         {"\xC3", u"\u00c3"},
+        {"\xC0\x80", u"\u00c0\u0080"},
     };
     for (const auto& c : cases)
     {

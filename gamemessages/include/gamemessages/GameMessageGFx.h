@@ -83,8 +83,8 @@ public:
         v = GameMessageNumber::FromDouble<T>(NumberOf(&Member(source, name)));
     }
     static void Get(GFxValue& source, const char* name, std::string& v);
-    // Only a narrow-string member gives text, each byte widened to one character (no UTF-8 decoding), so
-    // narrowing the field again gives back the UI's bytes; a wide-string member reads as empty.
+    // Only a narrow-string member gives text, decoded from UTF-8 (bytes that are not UTF-8 widened one by
+    // one).
     static void Get(GFxValue& source, const char* name, std::u16string& v);
     static void Get(GFxValue& source, const char* name, NiPoint2& v);
     static void Get(GFxValue& source, const char* name, NiPoint3& v);
