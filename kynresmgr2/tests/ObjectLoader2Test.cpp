@@ -242,7 +242,11 @@ TEST_F(ObjectLoaderTest, AFailedLoadIsReportedToTheLevelWithWhereTheObjectWouldH
             EXPECT_TRUE(level.posted.empty());
             continue;
         }
-        ASSERT_EQ(level.posted.size(), 1u);
+        EXPECT_EQ(level.posted.size(), 1u);
+        if (level.posted.size() != 1u)
+        {
+            continue;
+        }
         ASSERT_EQ(level.posted[0]->msgID, LevelMsg7178::kID);
         EXPECT_EQ(level.priorities[0], 0.1f);
         const auto& failed = static_cast<const LevelMsg7178&>(*level.posted[0]);

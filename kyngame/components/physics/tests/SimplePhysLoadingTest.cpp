@@ -170,8 +170,8 @@ TEST_F(SimplePhysLoadingTest, AFileShapeWithoutAPathIsReportedToTheLevelOnce)
         KYNSimplePhysComponent& body =
             Simple(c.id, 11, config, true, c.path, u"", {}, NiPoint3(4.0f, 5.0f, 6.0f), 2.0f);
         const std::vector<LevelMsg7178*> failed = level.Posted<LevelMsg7178>();
-        ASSERT_EQ(failed.size(), c.reported ? 1u : 0u);
-        if (!c.reported)
+        EXPECT_EQ(failed.size(), c.reported ? 1u : 0u);
+        if (!c.reported || failed.size() != 1u)
         {
             continue;
         }

@@ -186,8 +186,8 @@ TEST_F(RenderComponentCreatorTest, ARenderFaultIsReportedToTheLevelWithWhereTheO
             done.completion(&done);
         }
         const std::vector<LevelMsg7178*> failed = level.Posted<LevelMsg7178>();
-        ASSERT_EQ(failed.size(), c.kind == -1 ? 0u : 1u);
-        if (c.kind == -1)
+        EXPECT_EQ(failed.size(), c.kind == -1 ? 0u : 1u);
+        if (c.kind == -1 || failed.size() != 1u)
         {
             continue;
         }
