@@ -6,15 +6,9 @@
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/LevelMsg7178.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynLogger.h"
-
-namespace
-{
-constexpr float kFailedLoadPriority = 0.1f;
-} // namespace
 
 ObjectLoader2::ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegistry& registry)
     : m_table(table), m_registry(registry)
@@ -30,7 +24,7 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
         GetKynLogger().LogF(3, u"ObjectLoader2: refused an object without an id (ZIM: %i)",
                             request.templateID);
         object->PrepareForDeletion();
-        ReportFailedLoad(request, kErrorBlankObjectID);
+        ReportFailedLoad(request, ObjectLoadError::BlankObjectID);
         return false;
     }
     object->SetIsLocalPlayer(request.isLocalPlayer);
@@ -69,27 +63,23 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
     add.msg.object = object.release();
     if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE))
     {
-        ReportFailedLoad(request, kErrorNotAddedToWorld);
+        ReportFailedLoad(request, ObjectLoadError::NotAddedToWorld);
         return false;
     }
     return true;
 }
 
-void ObjectLoader2::ReportFailedLoad(const ResMgrLoadObjectMsg& request, int32_t errorKind)
+void ObjectLoader2::ReportFailedLoad(const ResMgrLoadObjectMsg& request, ObjectLoadError error)
 {
-    // The level places an error marker where the object would have stood, for the game masters who look
-    // after the world's content.
-    auto failed = std::make_unique<LevelMsg7178>();
-    failed->errorKind = errorKind;
-    failed->errorText = request.configData.GetWString(u"name");
-    failed->templateID = request.templateID;
-    failed->objectID = request.objectID;
-    failed->position = request.position;
-    failed->rotation =
+    FailedObject failed;
+    failed.objectID = request.objectID;
+    failed.templateID = request.templateID;
+    failed.position = request.position;
+    failed.rotation =
         NiQuaternion(request.rotation[3], request.rotation[0], request.rotation[1], request.rotation[2]);
-    failed->scale = request.scale;
-    failed->configData = request.configData;
-    m_table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kFailedLoadPriority, std::move(failed), KYN_MSG_SITE);
+    failed.scale = request.scale;
+    failed.configData = &request.configData;
+    ReportObjectLoadError(m_table, error, failed);
 }
 
 KynNameValue ObjectLoader2::WithSpawnerConfig(const KynNameValue& configData)
@@ -116,7 +106,16 @@ void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoa
                                           std::vector<std::unique_ptr<KYNComponent>>& components)
 {
     std::vector<ObjectComponentRegistry::Built> built;
-    for (const auto& [type, componentID] : object.getRequiredComponentDefinition())
+    const std::map<int32_t, int32_t> definition = object.getRequiredComponentDefinition();
+    // A template number that the registry does not know builds a bare object; one without a template
+    // number asked for none.
+    if (definition.empty() && request.templateID != -1)
+    {
+        GetKynLogger().LogF(2, u"ObjectLoader2: template %i has no components (object %lld)",
+                            request.templateID, static_cast<long long>(request.objectID));
+        ReportFailedLoad(request, ObjectLoadError::TemplateMissing);
+    }
+    for (const auto& [type, componentID] : definition)
     {
         const std::vector<ObjectComponentRegistry::Creator>* creators = m_registry.Find(type);
         if (creators == nullptr)

@@ -204,44 +204,63 @@ TEST_F(ObjectLoaderTest, AnObjectWithoutAnIdIsGivenUp)
 }
 
 // Each failed load is told to the level, which marks the place for the world's game masters: an object
-// without an id is error kind 0, one the world refuses (here a second object under an id in use) kind 5.
+// without an id is error kind 0, a template number the registry does not know kind 2 (the bare object still
+// loads), one the world refuses (here a second object under an id in use) kind 5. A known template, or
+// none asked for, reports nothing.
 TEST_F(ObjectLoaderTest, AFailedLoadIsReportedToTheLevelWithWhereTheObjectWouldHaveStood)
 {
-    ResMgrPostRecorder level(KYN_INTERFACE_LEVEL);
-    table.RegisterInterface(&level);
-    ResMgrLoadObjectMsg load;
-    load.templateID = 100;
-    load.position = NiPoint3(1, 2, 3);
-    load.rotation = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
-    load.scale = 2.5f;
-    load.configData.SetWString(u"name", u"Crate");
-    EXPECT_FALSE(Send(load));
-    load.objectID = 4321;
-    EXPECT_TRUE(Send(load));
-    EXPECT_EQ(level.posted.size(), 1u);
-    EXPECT_FALSE(Send(load));
-    table.UnregisterInterface(&level);
-
-    ASSERT_EQ(level.posted.size(), 2u);
     const struct
     {
-        int32_t kind;
+        const char* what;
         KYNOBJID id;
-    } expected[] = {{0, 0}, {5, 4321}};
-    for (size_t i = 0; i < 2; ++i)
+        ZIM templateID;
+        bool loaded;
+        int32_t kind; // -1: nothing reported
+    } cases[] = {
+        {"no id", 0, 100, false, 0},           {"a known template", 4321, 100, true, -1},
+        {"the id again", 4321, 100, false, 5}, {"an unknown template", 4322, 555, true, 2},
+        {"no template", 4323, -1, true, -1},
+    };
+    ResMgrPostRecorder level(KYN_INTERFACE_LEVEL);
+    table.RegisterInterface(&level);
+    for (const auto& c : cases)
     {
-        ASSERT_EQ(level.posted[i]->msgID, LevelMsg7178::kID) << i;
-        EXPECT_EQ(level.priorities[i], 0.1f) << i;
-        const auto& failed = static_cast<const LevelMsg7178&>(*level.posted[i]);
-        EXPECT_EQ(failed.errorKind, expected[i].kind) << i;
-        EXPECT_EQ(failed.objectID, expected[i].id) << i;
-        EXPECT_EQ(failed.templateID, 100) << i;
-        EXPECT_EQ(failed.errorText, u"Crate") << i;
-        EXPECT_EQ(failed.position, NiPoint3(1, 2, 3)) << i;
+        SCOPED_TRACE(c.what);
+        level.posted.clear();
+        level.priorities.clear();
+        ResMgrLoadObjectMsg load;
+        load.objectID = c.id;
+        load.templateID = c.templateID;
+        load.position = NiPoint3(1, 2, 3);
+        load.rotation = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+        load.scale = 2.5f;
+        load.configData.SetWString(u"name", u"Crate");
+        EXPECT_EQ(Send(load), c.loaded);
+        EXPECT_EQ(Find(c.id) != nullptr, c.id != 0);
+        if (c.kind == -1)
+        {
+            EXPECT_TRUE(level.posted.empty());
+            continue;
+        }
+        EXPECT_EQ(level.posted.size(), 1u);
+        if (level.posted.size() != 1u)
+        {
+            continue;
+        }
+        ASSERT_EQ(level.posted[0]->msgID, LevelMsg7178::kID);
+        EXPECT_EQ(level.priorities[0], 0.1f);
+        const auto& failed = static_cast<const LevelMsg7178&>(*level.posted[0]);
+        EXPECT_EQ(failed.errorKind, c.kind);
+        EXPECT_EQ(failed.objectID, c.id);
+        EXPECT_EQ(failed.templateID, c.templateID);
+        EXPECT_EQ(failed.errorText, u"Crate");
+        EXPECT_EQ(failed.position, NiPoint3(1, 2, 3));
         // The level's message keeps w first.
-        EXPECT_EQ(failed.rotation, NiQuaternion(0.70710678f, 0.0f, 0.70710678f, 0.0f)) << i;
-        EXPECT_EQ(failed.scale, 2.5f) << i;
+        EXPECT_EQ(failed.rotation, NiQuaternion(0.70710678f, 0.0f, 0.70710678f, 0.0f));
+        EXPECT_EQ(failed.scale, 2.5f);
+        EXPECT_EQ(failed.configData.GetWString(u"name"), u"Crate");
     }
+    table.UnregisterInterface(&level);
 }
 
 TEST_F(ObjectLoaderTest, QueuedCreationWaitsForItsDelayAndDropsExpiredRequests)

@@ -3,6 +3,7 @@
 #include "TerrainProfileScope.h"
 #include "client/GetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/ScenePalette.h"
 #include "kynlevel/TerrainChunk.h"
 #include "kynlevel/TerrainLodIndexBuilder.h"
@@ -172,6 +173,15 @@ void HeightFieldChunk::FillWindow()
     }
 }
 
+namespace
+{
+// The tables the chunk is drawn with; the chunk must have its record.
+TerrainLodTables& LodOf(const ChunkMesh& chunk)
+{
+    return chunk.ownLod != nullptr ? *chunk.ownLod : chunk.source->lod;
+}
+} // namespace
+
 ChunkMesh* HeightFieldChunk::WindowAt(int32_t windowRow, int32_t windowColumn) const
 {
     if (windowRow < 0 || windowColumn < 0 || windowRow >= m_windowDown || windowColumn >= m_windowAcross)
@@ -206,15 +216,29 @@ void HeightFieldChunk::SetChunkHeightField(uint32_t index, const TerrainChunk& c
     mesh.originX = chunk.originX;
     mesh.originZ = chunk.originZ;
     mesh.source = m_owner != nullptr ? m_owner->GetChunk(index) : nullptr;
+    mesh.ownLod.reset();
     mesh.normals.clear();
     mesh.dirty = ChunkMesh::kRebuild;
     mesh.lodLevel = 0;
 }
 
-void HeightFieldChunk::LoadChunkHeightField(uint32_t index, const TerrainChunk& chunk)
+void HeightFieldChunk::LoadChunkHeightField(uint32_t index, const TerrainChunk& chunk,
+                                            LevelSetHeightFieldChunkMsg& payload)
 {
     SetChunkHeightField(index, chunk);
+    if (index < m_chunks.size())
+    {
+        ChunkMesh& mesh = m_chunks[index];
+        mesh.originX = payload.originX;
+        mesh.originZ = payload.originZ;
+        mesh.ownLod = std::make_shared<TerrainLodTables>(std::move(payload.lod));
+    }
     m_dataChanged = true;
+}
+
+const TerrainLodTables* HeightFieldChunk::GetLODTables(uint32_t index) const
+{
+    return index < m_chunks.size() ? m_chunks[index].ownLod.get() : nullptr;
 }
 
 void HeightFieldChunk::SetChunkMaps(uint32_t index, const TerrainChunk& chunk)
@@ -516,7 +540,7 @@ void HeightFieldChunk::BuildChunkMesh(ChunkMesh& chunk)
     {
         ComputeSampleNormals(chunk);
     }
-    if (m_lodMode && !chunk.source->lod.vertexMasks.empty() && BuildLODMesh(chunk))
+    if (m_lodMode && !LodOf(chunk).vertexMasks.empty() && BuildLODMesh(chunk))
     {
         return;
     }
@@ -561,7 +585,7 @@ void HeightFieldChunk::BuildFullMesh(ChunkMesh& chunk)
 
 bool HeightFieldChunk::BuildLODMesh(ChunkMesh& chunk)
 {
-    const TerrainLodTables& lod = chunk.source->lod;
+    const TerrainLodTables& lod = LodOf(chunk);
     const int variant = chunk.Variant();
     const auto bit = static_cast<uint16_t>(1u << variant);
     const std::vector<float>& heights = chunk.source->heights;
@@ -751,10 +775,17 @@ void HeightFieldChunk::ComputeLODMasks(ChunkMesh& chunk)
     {
         return;
     }
-    TerrainLodTables& lod = chunk.source->lod;
+    TerrainLodTables& lod = LodOf(chunk);
     if (lod.vertexMasks.size() != size_t(chunk.sampleCount))
     {
-        m_owner->AllocateLodVertexMasks(chunk.index);
+        if (chunk.ownLod != nullptr)
+        {
+            lod.vertexMasks.assign(size_t(chunk.sampleCount), 0);
+        }
+        else
+        {
+            m_owner->AllocateLodVertexMasks(chunk.index);
+        }
     }
     if (lod.vertexMasks.size() != size_t(chunk.sampleCount))
     {
@@ -781,7 +812,7 @@ void HeightFieldChunk::BuildLODData(bool buildLists)
     }
     for (ChunkMesh& chunk : m_chunks)
     {
-        if (chunk.source != nullptr && chunk.source->lod.vertexMasks.empty())
+        if (chunk.source != nullptr && LodOf(chunk).vertexMasks.empty())
         {
             ComputeLODMasks(chunk);
         }
@@ -794,8 +825,8 @@ void HeightFieldChunk::BuildLODData(bool buildLists)
             return;
         }
         ChunkMesh& second = m_chunks[other->index];
-        TerrainLodTables& a = first.source->lod;
-        TerrainLodTables& b = second.source->lod;
+        TerrainLodTables& a = LodOf(first);
+        TerrainLodTables& b = LodOf(second);
         if (a.vertexMasks.size() != size_t(first.sampleCount) ||
             b.vertexMasks.size() != size_t(second.sampleCount))
         {
@@ -1045,7 +1076,7 @@ bool HeightFieldChunk::ExportChunkObj(const std::string& baseName, uint32_t inde
         GetKynLogger().LogF(3, u"Terrain: no debug export of chunk %u variant %d", index, variant);
         return false;
     }
-    const TerrainLodTables& lod = chunk->source->lod;
+    const TerrainLodTables& lod = LodOf(*chunk);
     const std::string folder = "terrainDebug";
     std::error_code error;
     std::filesystem::create_directories(folder, error);

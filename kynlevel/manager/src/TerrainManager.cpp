@@ -384,7 +384,7 @@ void TerrainManager::LoadTerrainChunk(LevelLoadTerrainChunkMsg& message)
             field.chunkIndex);
         FreeChunkLodTables(index);
     }
-    m_chunkMeshes->LoadChunkHeightField(index, chunk);
+    m_chunkMeshes->LoadChunkHeightField(index, chunk, field);
     m_flair->ReloadChunk(index, chunk);
 }
 

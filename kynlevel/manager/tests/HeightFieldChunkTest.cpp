@@ -8,6 +8,7 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelLoadTerrainChunkMsg.h"
 #include "kynlevel/LevelMsg7129.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -328,6 +329,41 @@ TEST_F(HeightFieldChunkTest, FullAndLevelOfDetailMeshesHaveTheirCountsAndTheChun
         EXPECT_EQ(chunk.geometry->GetVertexCount(), lod.vertexCounts[size_t(variant)]);
         EXPECT_EQ(chunk.geometry->GetTriangleCount(), lod.indexCounts[size_t(variant)] / 3);
     }
+}
+
+// A chunk reloaded in a complete terrain is drawn where its new height field lies and with the tables that
+// came with it (here none, so the full mesh), while the terrain's record keeps its old place and tables.
+TEST_F(HeightFieldChunkTest, AReloadedChunkIsDrawnAtItsNewPlaceWithTheTablesItBrought)
+{
+    Build(2, 1, 5, 2.0f, Hills);
+    terrain->RefreshLodTables(0);
+    Meshes().SetLODDistances(0, 1, 2);
+    Meshes().Run(0.0f);
+    ASSERT_LT(Meshes().GetChunkMesh(1)->geometry->GetVertexCount(), 25);
+    EXPECT_EQ(Meshes().GetLODTables(1), nullptr);
+
+    LevelLoadTerrainChunkMsg reload;
+    reload.heightField = GridField(1, 2, 5, 2.0f, Hills);
+    reload.heightField.originX = 40.0f;
+    reload.heightField.originZ = 24.0f;
+    terrain->LoadTerrainChunk(reload);
+    Meshes().Run(0.0f);
+
+    const ChunkMesh& mesh = *Meshes().GetChunkMesh(1);
+    EXPECT_EQ(mesh.originX, 40.0f);
+    EXPECT_EQ(mesh.originZ, 24.0f);
+    ASSERT_NE(mesh.node, nullptr);
+    ASSERT_NE(mesh.node->GetAt(0), nullptr);
+    EXPECT_EQ(mesh.node->GetAt(0)->GetTranslate(), NiPoint3(40.0f, 0.0f, 24.0f));
+    ASSERT_NE(mesh.geometry, nullptr);
+    EXPECT_EQ(mesh.geometry->GetVertexCount(), 25);
+    ASSERT_NE(Meshes().GetLODTables(1), nullptr);
+    EXPECT_TRUE(Meshes().GetLODTables(1)->vertexMasks.empty());
+
+    const TerrainChunk& record = *terrain->GetChunk(1);
+    EXPECT_EQ(record.originX, 0.0f);
+    EXPECT_EQ(record.originZ, 8.0f);
+    EXPECT_FALSE(record.lod.vertexMasks.empty());
 }
 
 TEST_F(HeightFieldChunkTest, AFlatChunkKeepsOnlyItsCornersBeforeTheIndexBuilder)

@@ -33,7 +33,7 @@ public:
     {
         Note("meshes SetChunkHeightField " + std::to_string(index));
     }
-    void LoadChunkHeightField(uint32_t index, const TerrainChunk&) override
+    void LoadChunkHeightField(uint32_t index, const TerrainChunk&, LevelSetHeightFieldChunkMsg&) override
     {
         Note("meshes LoadChunkHeightField " + std::to_string(index));
     }

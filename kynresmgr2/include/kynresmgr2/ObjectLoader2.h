@@ -1,9 +1,11 @@
 #pragma once
 
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoadError.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,19 +21,15 @@ class ObjectLoader2
 public:
     ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegistry& registry);
 
-    // The error kinds of a failed load that the loader itself sees, as the level's error markers tell them.
-    static constexpr int32_t kErrorBlankObjectID = 0;
-    static constexpr int32_t kErrorNotAddedToWorld = 5;
-
     // False when the object was given up (no id) or the world refused it; either is reported to the level
-    // (LevelMsg7178).
+    // (LevelMsg7178), and so is a template that names no component, though its object still loads.
     bool LoadObject(const ResMgrLoadObjectMsg& request);
 
 private:
     // The configuration with, for an object that names its "spawnerid", what that spawner gives its
     // "spawner_node_id" merged in (less the spawner's template and name).
     KynNameValue WithSpawnerConfig(const KynNameValue& configData);
-    void ReportFailedLoad(const ResMgrLoadObjectMsg& request, int32_t errorKind);
+    void ReportFailedLoad(const ResMgrLoadObjectMsg& request, ObjectLoadError error);
     void DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                                std::vector<std::unique_ptr<KYNComponent>>& components);
     void HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,

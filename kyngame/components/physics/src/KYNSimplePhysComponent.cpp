@@ -8,6 +8,7 @@
 #include "kynphysics/PeLadderListener.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeWorld.h"
+#include "kynresmgr2/ObjectLoadError.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShape.h"
@@ -113,7 +114,8 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
     {
         mStatic = false;
     }
-    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction, mCollisionGroup);
+    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction,
+                              mCollisionGroup);
 
     if (!IsCreatePhysics() || Shapes::IsNoPhysicsPath(mPhysicsPath))
     {
@@ -126,6 +128,10 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
             u"Warning!  Physics shape set to 'HKX', but no file path was given. Physics Component "
             u"ID: %d. Using default shape.",
             GetComponentID());
+        if (!mNoPathGiven)
+        {
+            ReportMissingPhysicsAsset();
+        }
         mShapeType = 1;
         mRadius = Shapes::kDefaultSize;
         mNoPathGiven = true;
@@ -146,6 +152,23 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
         RequestFile(mBoundaryPath, 1);
     }
     return true;
+}
+
+void KYNSimplePhysComponent::ReportMissingPhysicsAsset()
+{
+    const KYNGameObject* owner = GetOwner();
+    if (owner == nullptr)
+    {
+        return;
+    }
+    FailedObject failed;
+    failed.objectID = owner->GetObjectID();
+    failed.templateID = owner->GetTemplateID();
+    failed.position = GetPosition();
+    failed.rotation = GetRotation();
+    failed.scale = mScale;
+    failed.configData = &owner->GetConfigData();
+    ReportObjectLoadError(Table(), ObjectLoadError::PhysicsAssetMissing, failed);
 }
 
 bool KYNSimplePhysComponent::BuildPrimitive(bool addToWorld)

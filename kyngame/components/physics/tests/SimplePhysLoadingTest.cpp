@@ -12,6 +12,7 @@
 
 #include "gamemessages/HKXLoaded.h"
 #include "gamemessages/PhysicsComponentReady.h"
+#include "kynlevel/LevelMsg7178.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,53 @@ TEST_F(SimplePhysLoadingTest, AFileShapeWithoutAPathUsesADefaultBox)
     EXPECT_EQ(body.GetRadius(), 2.0f);
     ASSERT_NE(body.GetBody(), nullptr);
     EXPECT_TRUE(requests.empty());
+}
+
+// A template that asks for a physics file but names none is one of the faults the level marks for the
+// world's game masters (error kind 4), once, where the object stands; a named file or a primitive shape is
+// no fault.
+TEST_F(SimplePhysLoadingTest, AFileShapeWithoutAPathIsReportedToTheLevelOnce)
+{
+    const struct
+    {
+        const char* what;
+        KYNOBJID id;
+        int32_t shapeType;
+        const char16_t* path;
+        bool reported;
+    } cases[] = {
+        {"a file shape without a path", 330, 0, u"", true},
+        {"a file shape with its path", 332, 0, u"props/crate.hkx", false},
+        {"a box", 333, 1, u"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        level.posts.clear();
+        KynNameValue config;
+        config.SetInt32(u"shapeType", c.shapeType);
+        config.SetWString(u"name", u"Crate");
+        KYNSimplePhysComponent& body =
+            Simple(c.id, 11, config, true, c.path, u"", {}, NiPoint3(4.0f, 5.0f, 6.0f), 2.0f);
+        const std::vector<LevelMsg7178*> failed = level.Posted<LevelMsg7178>();
+        EXPECT_EQ(failed.size(), c.reported ? 1u : 0u);
+        if (!c.reported || failed.size() != 1u)
+        {
+            continue;
+        }
+        EXPECT_EQ(level.posts[0].priority, 0.1f);
+        EXPECT_EQ(failed[0]->errorKind, 4);
+        EXPECT_EQ(failed[0]->objectID, c.id);
+        EXPECT_EQ(failed[0]->templateID, 3000);
+        EXPECT_EQ(failed[0]->position, NiPoint3(4.0f, 5.0f, 6.0f));
+        EXPECT_EQ(failed[0]->rotation, NiQuaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(failed[0]->scale, 2.0f);
+        EXPECT_EQ(failed[0]->errorText, u"Crate");
+        EXPECT_EQ(failed[0]->configData.GetInt32(u"shapeType"), 0);
+        // A reload finds the same fault and tells it no more.
+        body.LoadDataFromTemplate(false);
+        EXPECT_EQ(level.Posted<LevelMsg7178>().size(), 1u);
+    }
 }
 
 TEST_F(SimplePhysLoadingTest, AFileIsRequestedWithItsBoundaryAndTakenWhenItArrives)

@@ -17,6 +17,7 @@
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynresmgr2/ObjectLoadError.h"
 #include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kynruzadezoreru/BBBMsg2003.h"
 #include "kynui/UIMsg14067.h"
@@ -651,9 +652,32 @@ void KYNBaseRenderComponent::StartupWithModel()
     }
 }
 
+void KYNBaseRenderComponent::ReportMissingModel()
+{
+    KYNGameObject* owner = GetOwner();
+    if (owner == nullptr)
+    {
+        return;
+    }
+    GetPosition position;
+    owner->iSendMessage(position);
+    GetRotation rotation;
+    rotation.w = 1.0f;
+    owner->iSendMessage(rotation);
+    FailedObject failed;
+    failed.objectID = owner->GetObjectID();
+    failed.templateID = owner->GetTemplateID();
+    failed.position = position.pos;
+    failed.rotation = NiQuaternion(rotation.w, rotation.x, rotation.y, rotation.z);
+    failed.scale = mLoadedScale;
+    failed.configData = &owner->GetConfigData();
+    ReportObjectLoadError(Table(), ObjectLoadError::ModelFileMissing, failed);
+}
+
 bool KYNBaseRenderComponent::msgNIFLoaded(GameMessageBase& message)
 {
     const auto& loaded = static_cast<NIFLoaded&>(message);
+    mLoadedScale = loaded.fScale;
     OnGfxLoaded(loaded.objNode);
     SetScale(loaded.fScale, 0.0f);
     TellModelReady();
@@ -696,6 +720,7 @@ void KYNBaseRenderComponent::OnGfxLoaded(NiNode* node)
         GetKynLogger().LogF(2, u"Failed to load render component for %s(%d)",
                             owner != nullptr ? owner->GetName().c_str() : u"",
                             owner != nullptr ? owner->GetTemplateID() : -1);
+        ReportMissingModel();
         return;
     }
     AttachRenderRecord(node);

@@ -6,6 +6,7 @@
 #include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoadError.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
@@ -25,11 +26,24 @@ std::unique_ptr<KYNComponent> CreateRenderComponent(const ObjectComponentRegistr
     const std::string model = RenderComponentCreator::RenderModel(context, table);
     // A model (".nif") gives the plain render component, an animation model (".kfm") the skinned one.
     const bool animated = !model.empty() && model.back() == 'm';
+    const ResMgrLoadObjectMsg& request = context.request;
     if (model.empty() || (model.back() != 'f' && !animated))
     {
+        if (!RenderComponentCreator::IsDrawingSwitchedOff(context, table))
+        {
+            // The template has a render component but names nothing it could draw.
+            FailedObject failed;
+            failed.objectID = object.GetObjectID();
+            failed.templateID = object.GetTemplateID();
+            failed.position = request.position;
+            failed.rotation = NiQuaternion(request.rotation[3], request.rotation[0], request.rotation[1],
+                                           request.rotation[2]);
+            failed.scale = request.scale;
+            failed.configData = &configData;
+            ReportObjectLoadError(TableOrProcess(table), ObjectLoadError::RenderAssetMissing, failed);
+        }
         return nullptr;
     }
-    const ResMgrLoadObjectMsg& request = context.request;
     std::unique_ptr<KYNComponent> component;
     if (animated)
     {
@@ -69,17 +83,23 @@ void RenderComponentCreator::Register(ObjectComponentRegistry& registry, KYNInte
                                 { return KYNActorManager::CreateForCache(read); });
 }
 
-std::string RenderComponentCreator::RenderModel(const ObjectComponentRegistry::Context& context,
-                                                KYNInterfaceTable* table)
+bool RenderComponentCreator::IsDrawingSwitchedOff(const ObjectComponentRegistry::Context& context,
+                                                  KYNInterfaceTable* table)
 {
     const KYNGameObject& object = context.object;
-    const KynNameValue& configData = object.GetConfigData();
     // Blocking volumes and objects switched off for drawing collide and trigger but are never seen; the
     // template's own name counts, not the translated one the object shows.
     std::u16string templateName;
     GetDBValueWString(GameDataRow(table, u"Objects", object.GetTemplateID()), u"Objects", u"name",
                       templateName);
-    if (configData.HasKey(u"renderDisabled") || templateName == u"BlockingVolume")
+    return object.GetConfigData().HasKey(u"renderDisabled") || templateName == u"BlockingVolume";
+}
+
+std::string RenderComponentCreator::RenderModel(const ObjectComponentRegistry::Context& context,
+                                                KYNInterfaceTable* table)
+{
+    const KynNameValue& configData = context.object.GetConfigData();
+    if (IsDrawingSwitchedOff(context, table))
     {
         return std::string();
     }

@@ -12,6 +12,9 @@
 #include "kynresmgr2/ResourceManager2.h"
 
 #include "gamemessages/GetGameObjectPointer.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
+#include "kynlevel/LevelMsg7178.h"
 
 #include "platform/engine/NiModelLoader.h"
 
@@ -103,6 +106,102 @@ TEST_F(RenderComponentCreatorTest, PlainModelsGetARenderComponentAndTheirModelIs
             EXPECT_EQ(requests[0].fileName, *c.model) << c.what;
             EXPECT_EQ(requests[0].requesterID, request.objectID);
             EXPECT_FLOAT_EQ(requests[0].scale, 1.5f);
+        }
+    }
+}
+
+// The faults of the render side that the level marks for the world's game masters, where the object
+// stands: a render component that names nothing it could draw (error kind 3), found while loading, and a
+// model whose file never came (kind 1), found when the resource manager answers. Objects that are drawn on
+// purpose without a model, and a model that arrives, are no fault.
+TEST_F(RenderComponentCreatorTest, ARenderFaultIsReportedToTheLevelWithWhereTheObjectStands)
+{
+    struct Case
+    {
+        const char* what;
+        ZIM templateID;
+        const char16_t* nifName;
+        bool renderDisabled;
+        bool modelArrives;
+        int32_t kind; // -1: nothing reported
+    };
+    const Case cases[] = {
+        {"no render row", 23, nullptr, false, false, 3},
+        {"a model name that is no model", 21, u"mesh/picture.dds", false, false, 3},
+        {"switched off", 21, nullptr, true, false, -1},
+        {"a blocking volume", 20, nullptr, false, false, -1},
+        {"a model file that is missing", 21, nullptr, false, false, 1},
+        {"an animation model file that is missing", 22, nullptr, false, false, 1},
+        {"a model that arrives", 21, nullptr, false, true, -1},
+    };
+    NiNodePtr model = NiModelLoader::LoadModel("fixtures/block.glb");
+    ASSERT_NE(model, nullptr);
+    KYNOBJID id = 700;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        level.posts.clear();
+        ResMgrLoadObjectMsg request;
+        request.objectID = ++id;
+        request.templateID = c.templateID;
+        request.position = NiPoint3(7.0f, 8.0f, 9.0f);
+        request.rotation = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+        request.scale = 1.5f;
+        request.configData.SetWString(u"name", u"Lamp");
+        if (c.nifName != nullptr)
+        {
+            request.configData.SetWString(u"nif_name", c.nifName);
+        }
+        if (c.renderDisabled)
+        {
+            request.configData.SetBool(u"renderDisabled", true);
+        }
+        ASSERT_TRUE(loader.LoadObject(request));
+        // The object's place and turn, as its physics would answer them.
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        ASSERT_NE(pointer.msg.pGameObj, nullptr);
+        TestComponent& place = AddComponent(*pointer.msg.pGameObj, "place");
+        place.Listen(GetPosition());
+        place.Listen(GetRotation());
+        place.onHandle = [](TestComponent&, GameMessageBase& message)
+        {
+            if (auto* position = dynamic_cast<GetPosition*>(&message))
+            {
+                position->pos = NiPoint3(7.0f, 8.0f, 9.0f);
+            }
+            else if (auto* rotation = dynamic_cast<GetRotation*>(&message))
+            {
+                rotation->w = 0.70710678f;
+                rotation->x = 0.0f;
+                rotation->y = 0.70710678f;
+                rotation->z = 0.0f;
+            }
+            return true;
+        };
+        for (ResMgrRequestResourceMsg& done : requests)
+        {
+            done.model = c.modelArrives ? model.data() : nullptr;
+            done.completion(&done);
+        }
+        const std::vector<LevelMsg7178*> failed = level.Posted<LevelMsg7178>();
+        EXPECT_EQ(failed.size(), c.kind == -1 ? 0u : 1u);
+        if (c.kind == -1 || failed.size() != 1u)
+        {
+            continue;
+        }
+        EXPECT_EQ(level.posts[0].priority, 0.1f);
+        EXPECT_EQ(failed[0]->errorKind, c.kind);
+        EXPECT_EQ(failed[0]->objectID, id);
+        EXPECT_EQ(failed[0]->templateID, c.templateID);
+        EXPECT_EQ(failed[0]->position, NiPoint3(7.0f, 8.0f, 9.0f));
+        EXPECT_EQ(failed[0]->rotation, NiQuaternion(0.70710678f, 0.0f, 0.70710678f, 0.0f));
+        EXPECT_EQ(failed[0]->errorText, u"Lamp");
+        EXPECT_EQ(failed[0]->configData.GetWString(u"name"), u"Lamp");
+        if (c.templateID != 22)
+        {
+            EXPECT_EQ(failed[0]->scale, 1.5f);
         }
     }
 }

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct TerrainChunk;
+struct TerrainLodTables;
 
 // The render state of one terrain chunk: its grid, its paint textures, the mesh it is drawn with and the
-// node the renderer holds. Heights, maps and level-of-detail tables stay in the terrain manager's record.
+// node the renderer holds. Heights, maps and level-of-detail tables stay in the terrain manager's record,
+// except the tables of a reloaded chunk, which the mesh keeps.
 struct ChunkMesh
 {
     // Dirty bits.
@@ -42,6 +45,8 @@ struct ChunkMesh
     int32_t sampleCount = 0;
     // The terrain manager's record of the chunk; null until its height field arrived.
     TerrainChunk* source = nullptr;
+    // The tables that came with a reload of the chunk, drawn in place of the record's; null otherwise.
+    std::shared_ptr<TerrainLodTables> ownLod;
     // -1: never drawn.
     int32_t shaderId = -1;
     std::array<uint32_t, 4> textureIds = {};

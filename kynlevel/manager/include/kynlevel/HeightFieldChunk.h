@@ -11,6 +11,7 @@
 
 class BaseMessage;
 class KYNInterfaceTable;
+class LevelSetHeightFieldChunkMsg;
 class TerrainManager;
 struct TerrainChunk;
 struct TerrainLodTables;
@@ -38,7 +39,10 @@ public:
     virtual void Clear();
     // The chunk's record already holds the message's buffers.
     virtual void SetChunkHeightField(uint32_t index, const TerrainChunk& chunk);
-    virtual void LoadChunkHeightField(uint32_t index, const TerrainChunk& chunk);
+    // A chunk reloaded in a complete terrain: the record keeps its place and tables, while the mesh is drawn
+    // where the reloaded height field lies, with the tables that came with it (taken from the payload).
+    virtual void LoadChunkHeightField(uint32_t index, const TerrainChunk& chunk,
+                                      LevelSetHeightFieldChunkMsg& payload);
     virtual void SetChunkMaps(uint32_t index, const TerrainChunk& chunk);
     virtual void ReplaceChunkMaps(uint32_t index, const TerrainChunk& chunk);
     // Normals for every chunk; with buildLists also the masks of chunks without any and the stitched seams.
@@ -47,9 +51,9 @@ public:
     // Flags: heights, colour map, blend map, scene overlay changed.
     virtual void SetChunkDirty(uint32_t index, bool heights, bool colour, bool blend, bool sceneOverlay);
     virtual void UpdateDirtyChunks();
-    // The chunk's tables when the meshes keep copies of their own; these meshes work in the terrain
-    // manager's records, so there is nothing to copy back.
-    virtual const TerrainLodTables* GetLODTables(uint32_t) const { return nullptr; }
+    // The chunk's tables when its mesh keeps tables of its own (a reloaded chunk); null while the mesh works
+    // in the terrain manager's record, which then has nothing to copy back.
+    virtual const TerrainLodTables* GetLODTables(uint32_t index) const;
     // (0, 1, 0) for a chunk without normals or an index outside it.
     virtual NiPoint3 GetSampleNormal(uint32_t index, uint32_t sample) const;
     // The chunk, the cell (zi, then xi) and the viewer.

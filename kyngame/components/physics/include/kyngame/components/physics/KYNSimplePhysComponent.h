@@ -77,6 +77,8 @@ private:
     bool GetBoundingInfo(GameMessageBase& message);
     bool HKXLoaded(GameMessageBase& message);
     bool SetKeyFrameTransform(GameMessageBase& message);
+    // Tells the level that the template asks for a physics file but names none, where the object stands.
+    void ReportMissingPhysicsAsset();
     bool BuildPrimitive(bool addToWorld);
     void RequestFile(const std::u16string& path, int32_t genericID);
     void DeleteBody();

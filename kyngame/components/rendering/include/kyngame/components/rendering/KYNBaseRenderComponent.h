@@ -367,6 +367,8 @@ protected:
     // The time until the last fade in is over (its delay, its length and a margin for the render's frame).
     float mFadeInLeft = 0.0f;
     bool mLoadMessageReceived = false;
+    // The scale the model was asked for with, for the error marker of a model that never came.
+    float mLoadedScale = 1.0f;
     bool mCastsShadow = true;
     bool mCheapShadow = true;
     bool mShadowOnTerrainOnly = false;
@@ -406,6 +408,8 @@ protected:
     int32_t mGlomID = 0;
 
 private:
+    // Tells the level that the object's model file is missing, where the object stands.
+    void ReportMissingModel();
     // The cases of iSendMessage.
     bool msgSetPosition(GameMessageBase& message);
     bool msgSetRotation(GameMessageBase& message);

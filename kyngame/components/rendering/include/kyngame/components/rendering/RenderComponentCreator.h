@@ -26,6 +26,9 @@ public:
     // The model of the object's render component, plain or skinned; empty when the object gets none (switched
     // off for drawing, a blocking volume, or no model named).
     static std::string RenderModel(const ObjectComponentRegistry::Context& context, KYNInterfaceTable* table);
+    // Blocking volumes and objects switched off for drawing: they get no render component on purpose.
+    static bool IsDrawingSwitchedOff(const ObjectComponentRegistry::Context& context,
+                                     KYNInterfaceTable* table);
     // Hands the loaded model to the object that asked for it.
     static void OnModelLoaded(ResMgrRequestResourceMsg* request);
     // Makes the actor of the loaded animation model and hands it to the object (none when the file is missing
