@@ -77,7 +77,8 @@ bool PathFollowWaypoints::StartFromMessage(FollowWaypoints& message, int32_t sav
 
 bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startIndex, bool reverse)
 {
-    mPaused = false;
+    // A new setup is a request to walk: the pause goes last, after the turn back, which may itself stop on
+    // a waypoint with settings. A refused path leaves the walk as it was.
     if (mPath != nullptr && mPath->GetName() == name)
     {
         mWaypointIndex = startIndex;
@@ -86,6 +87,7 @@ bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startInd
             mDirection = mDirection == 1 ? -1 : 1;
             NextWaypoint();
         }
+        mPaused = false;
         return true;
     }
     LevelGetPathByNameMsg ask;
@@ -98,7 +100,9 @@ bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startInd
     mPath = ask.path;
     mWaypointIndex = std::max(startIndex, 0);
     mDirection = reverse ? -1 : 1;
-    return GoToWaypoint(-1);
+    const bool started = GoToWaypoint(-1);
+    mPaused = false;
+    return started;
 }
 
 bool PathFollowWaypoints::GoToWaypoint(int32_t previous)

@@ -506,6 +506,46 @@ TEST_F(PathWorldTest, WaypointsPauseAtSettingsFlipOnRequestAndHandBackWhereTheyS
     EXPECT_EQ(control.GetFollowStartMode(), -1);
 }
 
+TEST_F(PathWorldTest, AReversedPathRequestOntoAWaypointWithSettingsWalksOn)
+{
+    LevelPath& path = MakePath(paths, LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    path.GetWaypoint(1)->AddAction(u"wait", u"2");
+    AddBody(kWalker, NiPoint3(10.0f, 0.0f, 0.0f), kHalfPi);
+    bodies[kWalker].rotSpeed = 20.0f;
+    PathFollowWaypoints command(Object(kWalker), nullptr, false);
+    FollowWaypoints follow;
+    follow.bUseNewPath = true;
+    follow.newPathName = u"walk";
+    ASSERT_TRUE(command.StartFromMessage(follow, 2, KYNPathfindingControlComponent::kNoStartMode));
+
+    // Turning back from waypoint 1, which carries settings, is a request to walk, not to stand there.
+    SetCurrentPath reverse;
+    reverse.pathName = u"walk";
+    reverse.startPoint = 1;
+    reverse.bReverse = true;
+    EXPECT_TRUE(command.HandleMessage(reverse));
+    EXPECT_EQ(command.GetDirection(), -1);
+    EXPECT_EQ(command.GetWaypointIndex(), 0);
+    EXPECT_FALSE(command.IsPaused());
+    for (int step = 0; step < 500 && bodies[kWalker].position.x > 0.5f; ++step)
+    {
+        Step(command, kWalker, 0.25f);
+    }
+    EXPECT_LT(bodies[kWalker].position.x, 0.5f) << "walked on to waypoint 0";
+
+    // A path the level does not know is refused and changes nothing, a pause included.
+    path.GetWaypoint(0)->AddAction(u"wait", u"2");
+    for (int step = 0; step < 500 && !command.IsPaused(); ++step)
+    {
+        Step(command, kWalker, 0.25f);
+    }
+    ASSERT_TRUE(command.IsPaused());
+    SetCurrentPath unknown;
+    unknown.pathName = u"nowhere";
+    EXPECT_FALSE(command.HandleMessage(unknown));
+    EXPECT_TRUE(command.IsPaused());
+}
+
 TEST_F(PathWorldTest, WaypointsNeedAPathNameFromTheMessageOrTheScriptVariables)
 {
     MakePath(paths, LevelPath::PATH_BEHAVIOR_LOOP, 4);
@@ -538,9 +578,15 @@ TEST(PathDataWords, TheTwentyWordsKeepTheirOrderAndExactSpelling)
     EXPECT_EQ(u"bounce", words[2]);
     EXPECT_EQ(u"spawnOBJ", words[19]);
     // Words that differ only in case or by a prefix are distinct words, each spelt as the data spells it.
-    for (const auto& [index, word] : std::vector<std::pair<size_t, std::u16string_view>>{
-             {4, u"groupemote"}, {10, u"femote"}, {11, u"emote"}, {16, u"DeleteSelf"}, {17, u"killself"},
-             {18, u"removeself"}, {7, u"eqInvent"}, {8, u"unInvent"}, {15, u"changeWP"}})
+    for (const auto& [index, word] : std::vector<std::pair<size_t, std::u16string_view>>{{4, u"groupemote"},
+                                                                                         {10, u"femote"},
+                                                                                         {11, u"emote"},
+                                                                                         {16, u"DeleteSelf"},
+                                                                                         {17, u"killself"},
+                                                                                         {18, u"removeself"},
+                                                                                         {7, u"eqInvent"},
+                                                                                         {8, u"unInvent"},
+                                                                                         {15, u"changeWP"}})
         EXPECT_EQ(word, words[index]) << index;
     std::vector<std::u16string_view> sorted = words;
     std::sort(sorted.begin(), sorted.end());
