@@ -23,8 +23,8 @@ namespace
 constexpr const char16_t* kNoSetupText = u"PathFollowWaypoints cannot find setup information.";
 } // namespace
 
-PathFollowWaypoints::PathFollowWaypoints(KYNGameObject* owner, PeLookAhead* probe, bool standby)
-    : PathCommand(owner, probe, standby), mGoTo(owner, probe, standby)
+PathFollowWaypoints::PathFollowWaypoints(KYNGameObject* owner, PeLookAhead* probe, bool instant)
+    : PathMovement(owner, probe, instant), mGoTo(owner, probe, instant)
 {
 }
 
@@ -136,7 +136,7 @@ bool PathFollowWaypoints::GoToWaypoint(int32_t previous)
 void PathFollowWaypoints::SendArrived(int32_t waypoint)
 {
     Arrived arrived;
-    arrived.pathType = GetCommandName();
+    arrived.pathType = GetTypeName();
     // Scripts only read the path.
     arrived.wayPointPath = const_cast<LevelPath*>(mPath);
     arrived.wayPoint = static_cast<uint32_t>(waypoint);
@@ -196,7 +196,7 @@ bool PathFollowWaypoints::HandleMessage(GameMessageBase& message)
         return SetupPath(path.pathName, path.startPoint, path.bReverse);
     }
     default:
-        return PathCommand::HandleMessage(message);
+        return PathMovement::HandleMessage(message);
     }
 }
 
@@ -214,7 +214,7 @@ int32_t PathFollowWaypoints::Run(uint32_t timeMs, float frameTime)
     return NextWaypoint() ? kRunning : kFinishedQuietly;
 }
 
-void PathFollowWaypoints::OnStop(KYNPathfindingControlComponent* component)
+void PathFollowWaypoints::SaveResumeState(KYNPathfindingControlComponent* component)
 {
     if (component != nullptr)
     {

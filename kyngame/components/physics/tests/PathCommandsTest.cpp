@@ -74,7 +74,7 @@ TEST_F(PathWorldTest, GoToReachesAGoalWithinItsSquaredDistanceWhateverTheHeight)
         EXPECT_EQ(command.HasArrived(), c.reached) << c.distance;
         if (c.reached)
         {
-            EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kArrived);
+            EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kArrived);
             ASSERT_EQ(bodies[id].snaps.size(), 1u) << "the step after arrival snaps onto the goal";
             EXPECT_EQ(bodies[id].snaps[0], NiPoint3(c.distance, 0.0f, 0.0f));
         }
@@ -93,8 +93,8 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
     EXPECT_TRUE(goTo.bValidPathFound);
     std::vector<NiPoint3> goals{command.GetGoal()};
     bodies[kWalker].rotSpeed = 10.0f;
-    int32_t result = PathCommand::kRunning;
-    for (int step = 0; step < 2000 && result != PathCommand::kArrived; ++step)
+    int32_t result = PathMovement::kRunning;
+    for (int step = 0; step < 2000 && result != PathMovement::kArrived; ++step)
     {
         result = Step(command, kWalker, 0.05f);
         if (command.GetGoal() != goals.back())
@@ -102,7 +102,7 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
             goals.push_back(command.GetGoal());
         }
     }
-    EXPECT_EQ(result, PathCommand::kArrived);
+    EXPECT_EQ(result, PathMovement::kArrived);
     EXPECT_EQ(goals, navmeshPoints);
 
     // Standing still, not turning, while it should walk.
@@ -112,8 +112,8 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
     navmeshStatus = 1;
     ASSERT_TRUE(stuck.Startup(far));
     bodies[kWalker].yaw = 0.0f;
-    EXPECT_EQ(stuck.Run(0, 0.1f), PathCommand::kRunning) << "the first step has moved from the zero point";
-    EXPECT_EQ(stuck.Run(0, 0.1f), PathCommand::kNotMoving);
+    EXPECT_EQ(stuck.Run(0, 0.1f), PathMovement::kRunning) << "the first step has moved from the zero point";
+    EXPECT_EQ(stuck.Run(0, 0.1f), PathMovement::kNotMoving);
 }
 
 TEST_F(PathWorldTest, GoToTurnsAtItsRotationSpeedAndOnlyWalksBackwardsWhenAllowed)
@@ -155,13 +155,13 @@ TEST_F(PathWorldTest, GoToRetargetsOnlyForANewTargetAndFollowsTheNavigationAnswe
     const int before = navmeshQueries;
     GoTo same;
     Aim(same, NiPoint3(0.0f, 0.0f, 10.0f));
-    command.Update(same);
+    EXPECT_TRUE(static_cast<PathMovement&>(command).Retarget(same));
     EXPECT_EQ(navmeshQueries, before);
     navmeshStatus = 0;
     navmeshPoints.clear();
     GoTo elsewhere;
     Aim(elsewhere, NiPoint3(7.0f, 0.0f, 0.0f));
-    command.Update(elsewhere);
+    EXPECT_TRUE(static_cast<PathMovement&>(command).Retarget(elsewhere));
     EXPECT_EQ(navmeshQueries, before + 1);
     EXPECT_EQ(command.GetGoal(), NiPoint3(0.0f, 0.0f, 10.0f))
         << "an empty path keeps a running command's goal";
@@ -234,7 +234,7 @@ TEST_F(PathWorldTest, FollowKeepsCrumbsOutOfSightAndDropsThemInSight)
     for (int move = 1; move <= 5; ++move)
     {
         bodies[kTarget].position = NiPoint3(10.0f * move, 0.0f, 30.0f);
-        EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kRunningTethered);
+        EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kRunningTethered);
     }
     ASSERT_EQ(command.GetCrumbs().Size(), 3u) << "out of sight the three youngest are kept";
     EXPECT_EQ(command.GetCrumbs().Points().front(), NiPoint3(50.0f, 0.0f, 30.0f));
@@ -262,10 +262,10 @@ TEST_F(PathWorldTest, FollowEndsAtOnceInRangeUnlessItKeepsFollowingThenFacesTheT
         const int32_t first = command.Run(0, 0.1f);
         if (!keep)
         {
-            EXPECT_EQ(first, PathCommand::kArrived);
+            EXPECT_EQ(first, PathMovement::kArrived);
             continue;
         }
-        EXPECT_EQ(first, PathCommand::kRunning);
+        EXPECT_EQ(first, PathMovement::kRunning);
         EXPECT_TRUE(command.IsFacing());
         command.Run(0, 0.1f);
         GetMovementInputValues inputs;
@@ -277,7 +277,7 @@ TEST_F(PathWorldTest, FollowEndsAtOnceInRangeUnlessItKeepsFollowingThenFacesTheT
     FollowTarget follow;
     follow.targetID = kTarget;
     ASSERT_TRUE(gone.Startup(follow));
-    EXPECT_EQ(gone.Run(0, 0.1f), PathCommand::kFailed);
+    EXPECT_EQ(gone.Run(0, 0.1f), PathMovement::kFailed);
     FollowTarget nobody;
     nobody.targetID = 12345;
     EXPECT_FALSE(gone.Startup(nobody));
@@ -327,13 +327,13 @@ TEST_F(PathWorldTest, RotateByDegreesTurnsTheSignedAngleAndEndsTheStepAfter)
     ASSERT_TRUE(command.Startup(rotate));
     EXPECT_EQ(command.GetSpeedFactor(), -1.0f);
     int steps = 0;
-    int32_t result = PathCommand::kRunning;
-    while (result == PathCommand::kRunning && steps < 100)
+    int32_t result = PathMovement::kRunning;
+    while (result == PathMovement::kRunning && steps < 100)
     {
         result = command.Run(0, 0.1f);
         ++steps;
     }
-    EXPECT_EQ(result, PathCommand::kArrived);
+    EXPECT_EQ(result, PathMovement::kArrived);
     EXPECT_NEAR(command.GetRotated(), -1.5708f, 1e-4f);
 
     PathRotateDegrees still(Object(kWalker), nullptr, false);
@@ -343,12 +343,12 @@ TEST_F(PathWorldTest, RotateByDegreesTurnsTheSignedAngleAndEndsTheStepAfter)
     still.Startup(zero);
     for (int step = 0; step < 50; ++step)
     {
-        EXPECT_EQ(still.Run(0, 0.1f), PathCommand::kRunning);
+        EXPECT_EQ(still.Run(0, 0.1f), PathMovement::kRunning);
     }
 
     PathRotateDegrees instant(Object(kWalker), nullptr, true);
     instant.Startup(rotate);
-    EXPECT_EQ(instant.Run(0, 0.1f), PathCommand::kArrived);
+    EXPECT_EQ(instant.Run(0, 0.1f), PathMovement::kArrived);
     EXPECT_NEAR(instant.GetTurnInput(), -1.5707963f, 1e-6f);
 }
 
@@ -362,11 +362,11 @@ TEST_F(PathWorldTest, EvadeFleesUntilOutsideTheRadiusAndAveragesSeveralTargets)
     EvadeTarget evade;
     FillEvade(evade, kTarget, 5.0f, 4.0f);
     ASSERT_TRUE(command.Add(evade));
-    EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kRunningTethered);
+    EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kRunningTethered);
     EXPECT_NEAR(command.GetGoal().x, 2.0f, 1e-5f);
     EXPECT_NEAR(command.GetGoal().z, 2.0f, 1e-5f);
     bodies[kWalker].position = NiPoint3(1.5f, 0.0f, 1.5f); // 5.1 away
-    EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kStoppedEvading);
+    EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kStoppedEvading);
     EXPECT_TRUE(command.GetTargets().empty());
 
     // A repeated target keeps its entry, but a larger speed still counts.
@@ -388,16 +388,16 @@ TEST_F(PathWorldTest, EvadeFleesUntilOutsideTheRadiusAndAveragesSeveralTargets)
     FillEvade(second, kSecondTarget, 5.0f, 4.0f);
     ASSERT_TRUE(both.Add(evade));
     ASSERT_TRUE(both.Add(second));
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kRunningTethered);
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kRunningTethered);
     EXPECT_NEAR(both.GetGoal().x, 0.0f, 1e-5f);
     EXPECT_NEAR(both.GetGoal().z, 0.0f, 1e-5f);
 
     // The only target dies.
     bodies[kSecondTarget].dead = true;
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kRunningTethered) << "one target is left";
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kRunningTethered) << "one target is left";
     bodies[kTarget].dead = true;
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kFailed);
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kFailed) << "with nothing left to flee from";
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kFailed);
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kFailed) << "with nothing left to flee from";
 }
 
 namespace
@@ -426,9 +426,9 @@ TEST_F(PathWorldTest, WaypointsLoopBounceOrEndAsThePathSays)
         int32_t last;
     };
     const std::vector<Case> cases = {
-        {LevelPath::PATH_BEHAVIOR_LOOP, 4, {0, 1, 2, 3, 0, 1}, PathCommand::kRunning},
-        {LevelPath::PATH_BEHAVIOR_BOUNCE, 4, {0, 1, 2, 3, 2, 1, 0, 1}, PathCommand::kRunning},
-        {LevelPath::PATH_BEHAVIOR_ONCE, 3, {0, 1, 2}, PathCommand::kFinishedQuietly},
+        {LevelPath::PATH_BEHAVIOR_LOOP, 4, {0, 1, 2, 3, 0, 1}, PathMovement::kRunning},
+        {LevelPath::PATH_BEHAVIOR_BOUNCE, 4, {0, 1, 2, 3, 2, 1, 0, 1}, PathMovement::kRunning},
+        {LevelPath::PATH_BEHAVIOR_ONCE, 3, {0, 1, 2}, PathMovement::kFinishedQuietly},
     };
     KYNOBJID id = kWalker;
     for (const Case& c : cases)
@@ -443,11 +443,11 @@ TEST_F(PathWorldTest, WaypointsLoopBounceOrEndAsThePathSays)
         follow.bUseNewPath = true;
         follow.newPathName = u"walk";
         ASSERT_TRUE(command.Startup(follow));
-        int32_t result = PathCommand::kRunning;
+        int32_t result = PathMovement::kRunning;
         // A leg's first step from the waypoint just reached may count as not moving; the component only
         // reacts to that after two seconds of it.
         for (int step = 0; step < 5000 && bodies[id].arrivals.size() < c.arrivals.size() &&
-                           (result == PathCommand::kRunning || result == PathCommand::kNotMoving);
+                           (result == PathMovement::kRunning || result == PathMovement::kNotMoving);
              ++step)
         {
             result = Step(command, id, 0.25f);
@@ -482,7 +482,7 @@ TEST_F(PathWorldTest, WaypointsPauseAtSettingsFlipOnRequestAndHandBackWhereTheyS
     const NiPoint3 stoodAt = bodies[kWalker].position;
     for (int step = 0; step < 10; ++step)
     {
-        EXPECT_EQ(Step(command, kWalker, 0.25f), PathCommand::kRunning);
+        EXPECT_EQ(Step(command, kWalker, 0.25f), PathMovement::kRunning);
     }
     EXPECT_EQ(bodies[kWalker].position, stoodAt);
     ContinueWaypoints go;
@@ -501,7 +501,7 @@ TEST_F(PathWorldTest, WaypointsPauseAtSettingsFlipOnRequestAndHandBackWhereTheyS
     KYNPathfindingControlComponent control;
     EXPECT_EQ(control.GetFollowStartPoint(), -1);
     EXPECT_EQ(control.GetFollowStartMode(), -2);
-    command.OnStop(&control);
+    command.SaveResumeState(&control);
     EXPECT_EQ(control.GetFollowStartPoint(), 1);
     EXPECT_EQ(control.GetFollowStartMode(), -1);
 }
