@@ -317,6 +317,27 @@ TEST_F(InputDistributionTest, PollHandlerReportsATapBetweenTwoReadsOnce)
     SendEvent(InputEventType::KeyReleased, 57);
     poll.ReleaseAll();
     EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    // Taps made while the record reads plainly (the jet pack's jump) are not kept for the one-shot reads
+    // after it: once one-shot again, no press is reported that no key is making.
+    for (const bool readBetween : {false, true})
+    {
+        SCOPED_TRACE(readBetween);
+        ASSERT_TRUE(InputPollHandler::SetOneShot(jump, false));
+        SendEvent(InputEventType::KeyPressed, 57);
+        SendEvent(InputEventType::KeyReleased, 57);
+        if (readBetween)
+        {
+            EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+        }
+        ASSERT_TRUE(InputPollHandler::SetOneShot(jump, true));
+        EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    }
+    // Nor the other way round: a one-shot tap left unread does not outlive a switch to plain reads and back.
+    SendEvent(InputEventType::KeyPressed, 57);
+    SendEvent(InputEventType::KeyReleased, 57);
+    ASSERT_TRUE(InputPollHandler::SetOneShot(jump, false));
+    ASSERT_TRUE(InputPollHandler::SetOneShot(jump, true));
+    EXPECT_FALSE(InputPollHandler::IsPressed(jump));
 }
 
 TEST_F(InputDistributionTest, PollHandlerReportsOneShotPressesOncePerPress)
