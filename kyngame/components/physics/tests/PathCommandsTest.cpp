@@ -200,6 +200,153 @@ TEST_F(PathWorldTest, FollowRangeAndBackOffAtTheRadius)
     EXPECT_NEAR(bodies[kWalker].snaps[0].z, 0.0f, 1e-5f);
 }
 
+// Too close to the follow point (radius 5, 2 away, so 3 to go back), by what the character faces and what
+// lies behind it.
+TEST_F(PathWorldTest, FollowBacksOffByWhatLiesBehindAndTurnsTowardTheFollowPoint)
+{
+    AddBody(kTarget, NiPoint3(0.0f, 0.0f, 0.0f));
+    AddBody(kWalker, NiPoint3(0.0f, 0.0f, -2.0f));
+    PathFollowTarget command(Object(kWalker), nullptr, false);
+    FollowTarget follow;
+    follow.targetID = kTarget;
+    follow.radius = 5.0f;
+    ASSERT_TRUE(command.Startup(follow));
+    struct Case
+    {
+        const char* what;
+        float yaw;
+        bool wallBehind;
+        uint32_t collisions;
+        float forward;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"facing it, room behind: walks backwards", 0.0f, false, 0, -3.0f, true},
+        {"facing it, room behind but touching something: stands", 0.0f, false, 1, 0.0f, true},
+        {"facing it, a wall behind: walks forwards", 0.0f, true, 0, 3.0f, true},
+        {"facing away: stands and only turns", 3.1415927f, false, 0, 0.0f, false},
+    };
+    const NiPoint3 position(0.0f, 0.0f, -2.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bodies[kWalker].yaw = c.yaw;
+        bodies[kWalker].collisions = c.collisions;
+        std::vector<std::pair<NiPoint3, NiPoint3>> probes;
+        rayHits = [&](const NiPoint3& from, const NiPoint3& to)
+        {
+            probes.emplace_back(from, to);
+            return c.wallBehind;
+        };
+        lastRayFilter = 0;
+        command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(command.GetForwardInput(), c.forward, 1e-5f);
+        ASSERT_EQ(probes.size(), c.probed ? 1u : 0u);
+        if (c.probed)
+        {
+            EXPECT_EQ(probes[0].first, position);
+            EXPECT_NEAR(probes[0].second.z, -5.0f, 1e-5f) << "as far back as it has to go";
+            EXPECT_EQ(lastRayFilter, 0x04000009u);
+        }
+    }
+    // Turned half a radian off the follow point: a tenth of the angle in a tenth of a second, toward it.
+    rayHits = nullptr;
+    bodies[kWalker].yaw = 0.5f;
+    command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(command.GetTurnInput(), -0.05f, 1e-5f);
+    bodies[kWalker].yaw = -0.5f;
+    command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(command.GetTurnInput(), 0.05f, 1e-5f);
+}
+
+// The crumbs from the youngest to the oldest: the first a ray reaches, the oldest when none is in sight.
+TEST_F(PathWorldTest, FollowHeadsForTheYoungestCrumbInSightOrElseTheOldest)
+{
+    AddBody(kTarget, NiPoint3(0.0f, 0.0f, 0.0f));
+    AddBody(kWalker, NiPoint3(0.0f, 0.0f, 0.0f));
+    PathFollowTarget command(Object(kWalker), nullptr, false);
+    const NiPoint3 oldest(0.0f, 0.0f, 10.0f);
+    const NiPoint3 middle(10.0f, 0.0f, 10.0f);
+    const NiPoint3 youngest(20.0f, 0.0f, 10.0f);
+    PathFollowTarget::BreadCrumbs crumbs;
+    for (const NiPoint3& crumb : {oldest, middle, youngest})
+    {
+        crumbs.Add(crumb, 5);
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<NiPoint3> hidden;
+        NiPoint3 chosen;
+    };
+    const Case cases[] = {
+        {"all in sight", {}, youngest},
+        {"the youngest hidden", {youngest}, middle},
+        {"only the oldest in sight", {youngest, middle}, oldest},
+        {"none in sight", {youngest, middle, oldest}, oldest},
+    };
+    const NiPoint3 from(0.0f, 0.0f, 8.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<NiPoint3> asked;
+        rayHits = [&](const NiPoint3& start, const NiPoint3& to)
+        {
+            EXPECT_EQ(start, from);
+            asked.push_back(to);
+            return std::find(c.hidden.begin(), c.hidden.end(), to) != c.hidden.end();
+        };
+        EXPECT_EQ(crumbs.getYoungestSeenCrumb(command, from), c.chosen);
+        const std::vector<NiPoint3> order = {youngest, middle, oldest};
+        EXPECT_EQ(asked, std::vector<NiPoint3>(order.begin(),
+                                               order.begin() + std::min<size_t>(c.hidden.size() + 1, 3)));
+    }
+    rayHits = nullptr;
+}
+
+// The target went round a corner out of sight and came back near where it was last seen: the follower walks
+// to the place it was aiming at and from there heads for the youngest crumb it can see.
+TEST_F(PathWorldTest, FollowArrivingWithCrumbsStoredTakesTheYoungestInSight)
+{
+    const NiPoint3 seen(0.0f, 0.0f, 10.0f);
+    const NiPoint3 round(10.0f, 0.0f, 10.0f);
+    const NiPoint3 farther(20.0f, 0.0f, 10.0f);
+    for (const bool roundInSight : {true, false})
+    {
+        SCOPED_TRACE(roundInSight);
+        const KYNOBJID target = roundInSight ? kTarget : kTarget + 1;
+        const KYNOBJID walker = roundInSight ? kWalker : kWalker + 1;
+        AddBody(target, seen);
+        AddBody(walker, NiPoint3(0.0f, 0.0f, 0.0f));
+        bodies[walker].rotSpeed = 20.0f;
+        PathFollowTarget command(Object(walker), nullptr, false);
+        FollowTarget follow;
+        follow.targetID = target;
+        follow.radius = 2.0f;
+        follow.numCrumbs = 5;
+        ASSERT_TRUE(command.Startup(follow));
+        bool cornerPassed = false;
+        rayHits = [&](const NiPoint3&, const NiPoint3& to)
+        { return !cornerPassed || to == farther || (!roundInSight && to == round); };
+        for (const NiPoint3& place : {round, farther})
+        {
+            bodies[target].position = place;
+            EXPECT_EQ(Step(command, walker, 0.1f), PathMovement::kRunningTethered);
+        }
+        ASSERT_EQ(command.GetCrumbs().Size(), 3u);
+        EXPECT_EQ(command.GetGoal(), seen) << "out of sight the old aim stays";
+        // Back near the old aim, but not so near the follower that it is in range on arriving.
+        bodies[target].position = NiPoint3(0.0f, 0.0f, 11.9f);
+        cornerPassed = true;
+        for (int step = 0; step < 500 && command.GetGoal() == seen; ++step)
+        {
+            Step(command, walker, 0.1f);
+        }
+        EXPECT_EQ(command.GetGoal(), roundInSight ? round : seen);
+        rayHits = nullptr;
+    }
+}
+
 TEST_F(PathWorldTest, FollowOffsetTurnsWithTheTargetAndTheFirstCheckCountsAsARotation)
 {
     AddBody(kTarget, NiPoint3(10.0f, 0.0f, 10.0f), 0.0f);
