@@ -111,6 +111,11 @@ void InputD8::UpdateInput()
         if (change.slot < m_buttonDown.size() && change.down != m_buttonDown[change.slot])
         {
             m_buttonDown[change.slot] = change.down;
+            if (change.down)
+            {
+                // A new press starts its own hold, even when the release before it fell in this frame too.
+                m_heldTime[change.slot] = 0.0f;
+            }
             SendEvent(static_cast<int32_t>(change.down ? InputEventType::ButtonPressed
                                                        : InputEventType::ButtonReleased),
                       static_cast<uint8_t>(kFirstMouseCode + change.slot), true);

@@ -60,6 +60,9 @@ bool InputPollHandler::SetOneShot(InputState* state, bool oneShot)
         return false;
     }
     state->oneShot = oneShot;
+    // A tap kept for one kind of read is not one for the other: switching back would report a press that no
+    // key is making.
+    state->pressUnread = false;
     return true;
 }
 
@@ -116,8 +119,8 @@ void InputPollHandler::Press(InputState* state)
 {
     if (state != nullptr)
     {
-        // A repeated press of a key held down is the same press.
-        state->pressUnread = state->pressUnread || !state->isDown;
+        // A repeated press of a key held down is the same press; only one-shot reads keep a tap.
+        state->pressUnread = state->pressUnread || (state->oneShot && !state->isDown);
         state->isDown = true;
     }
 }

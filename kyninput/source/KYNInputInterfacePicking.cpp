@@ -175,7 +175,8 @@ void KYNInputInterface::HoverPick()
             {
                 // A 3D UI surface under the cursor takes the hover before the object does.
                 UIMouseOn3DUI offer;
-                offer.pick = best.pickRecord;
+                offer.pick = &best.pickRecord;
+                offer.node = best.pickedNode;
                 m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &offer, KYN_MSG_SITE);
                 if (!offer.handled)
                 {

@@ -174,6 +174,21 @@ TEST_F(InputDevicesTest, EveryButtonChangeBetweenTwoPollsCountsInOrder)
         Frame(0.01f);
         EXPECT_EQ(journal, c.expected) << c.what;
     }
+    // A button held long enough to count as held, then released and pressed again within one frame: the new
+    // press starts its own hold, it is not held at once.
+    devices->mouse.buttons[0] = 1;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame(0.1f);
+    }
+    journal.clear();
+    Frame(0.01f);
+    ASSERT_EQ(journal, (SinkJournal{"S held 223"}));
+    journal.clear();
+    devices->buttonChanges = {{0, false}, {0, true}};
+    Frame(0.01f);
+    Frame(0.01f);
+    EXPECT_EQ(journal, (SinkJournal{"S mouseup 223", "S mouse 223"}));
     devices->mouse.buttons[0] = 0;
     Frame(0.01f);
     // What changed while the window had no focus is dropped, not played later.

@@ -168,10 +168,9 @@ TEST_F(InputDistributionTest, AutoRepeatDeliversTheKeyButNotTheActionPress)
     EXPECT_EQ(journal, (SinkJournal{"S key 17", "S action 0", "S key 17", "S key 17"}));
 }
 
-// A key press a sink consumed is that sink's until the key is released: its repeats reach it alone (and no
-// one once it unregistered, as a screen that ended does), while the release and a fresh press reach everyone.
-// A press no one consumed repeats to every sink.
-TEST_F(InputDistributionTest, RepeatsOfAConsumedPressGoOnlyToTheSinkThatTookIt)
+// A repeated press is offered front to back like any event: the sink that consumed the press consumes its
+// repeats while it is there, and once it is gone (a screen that ended) they reach the sinks behind it.
+TEST_F(InputDistributionTest, RepeatsAreOfferedLikeAnyEventOnceTheSinkThatTookThePressIsGone)
 {
     Bind({{u"FORWARD_DIR", u"VK_W"}});
     RecordingSink behind("B", journal);
@@ -191,12 +190,13 @@ TEST_F(InputDistributionTest, RepeatsOfAConsumedPressGoOnlyToTheSinkThatTookIt)
     EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0", "F key 17", "F keyup 17", "F actionup 0",
                                     "B keyup 17", "B actionup 0"}));
     journal.clear();
-    // Taken, then the sink goes (the screen ended) while the key is still held: its repeats reach no one.
+    // Taken, then the sink goes while the key is still held: its repeats go on to the sink behind, without
+    // the action press.
     SendEvent(InputEventType::KeyPressed, kW);
     front.reset();
     SendEvent(InputEventType::KeyPressed, kW, false, true);
     SendEvent(InputEventType::KeyPressed, kW, false, true);
-    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0"}));
+    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0", "B key 17", "B key 17"}));
     journal.clear();
     SendEvent(InputEventType::KeyReleased, kW);
     SendEvent(InputEventType::KeyPressed, kW);
@@ -316,6 +316,27 @@ TEST_F(InputDistributionTest, PollHandlerReportsATapBetweenTwoReadsOnce)
     SendEvent(InputEventType::KeyPressed, 57);
     SendEvent(InputEventType::KeyReleased, 57);
     poll.ReleaseAll();
+    EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    // Taps made while the record reads plainly (the jet pack's jump) are not kept for the one-shot reads
+    // after it: once one-shot again, no press is reported that no key is making.
+    for (const bool readBetween : {false, true})
+    {
+        SCOPED_TRACE(readBetween);
+        ASSERT_TRUE(InputPollHandler::SetOneShot(jump, false));
+        SendEvent(InputEventType::KeyPressed, 57);
+        SendEvent(InputEventType::KeyReleased, 57);
+        if (readBetween)
+        {
+            EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+        }
+        ASSERT_TRUE(InputPollHandler::SetOneShot(jump, true));
+        EXPECT_FALSE(InputPollHandler::IsPressed(jump));
+    }
+    // Nor the other way round: a one-shot tap left unread does not outlive a switch to plain reads and back.
+    SendEvent(InputEventType::KeyPressed, 57);
+    SendEvent(InputEventType::KeyReleased, 57);
+    ASSERT_TRUE(InputPollHandler::SetOneShot(jump, false));
+    ASSERT_TRUE(InputPollHandler::SetOneShot(jump, true));
     EXPECT_FALSE(InputPollHandler::IsPressed(jump));
 }
 

@@ -96,7 +96,8 @@ protected:
                     pick.objectID = hit->second.object;
                     pick.distance = hit->second.distance;
                     pick.hitPoint = hit->second.hitPoint;
-                    pick.pickRecord = pickRecord;
+                    pick.pickedNode = ListNode(pick.pickListType);
+                    pick.pickRecord.m_pkObject = ListNode(pick.pickListType);
                 }
                 return true;
             });
@@ -115,7 +116,8 @@ protected:
         ui.Answer<UIMouseOn3DUI>(
             [this](UIMouseOn3DUI& offer)
             {
-                uiOffers.push_back(offer.pick);
+                uiOffers.push_back(offer.pick != nullptr ? offer.pick->GetAVObject() : nullptr);
+                uiNodes.push_back(offer.node);
                 offer.handled = uiHandles && offer.pick != nullptr;
                 return true;
             });
@@ -238,12 +240,24 @@ protected:
     std::map<KYNOBJID, Responder> responders;
     std::map<int32_t, RenderHit> renderHits;
     NiPoint3 rayOrigin{1.0f, 2.0f, 3.0f};
-    NiPickRecord* pickRecord = reinterpret_cast<NiPickRecord*>(&rayOrigin);
     std::optional<std::pair<KYNOBJID, NiPoint3>> physicsHit;
     bool uiHandles = false;
     std::vector<int32_t> pickedLists;
     std::vector<PhysicsRaycastMsg> rays;
-    std::vector<const NiPickRecord*> uiOffers;
+    // What each offer's pick record names (none for a clearing offer), and the node it carries.
+    std::vector<const NiAVObject*> uiOffers;
+    std::vector<NiNodePtr> uiNodes;
+    // The scene node each pick list answers with, and its record names.
+    NiNode* ListNode(int32_t pickType)
+    {
+        NiNodePtr& node = listNodes[pickType];
+        if (node == nullptr)
+        {
+            node = new NiNode;
+        }
+        return node;
+    }
+    std::map<int32_t, NiNodePtr> listNodes;
     // What the objects were told, in order: "vendor CursorOn 9.900000".
     std::vector<std::string> said;
 };

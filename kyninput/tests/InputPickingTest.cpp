@@ -110,8 +110,9 @@ TEST_F(InputPickingTest, OneFrameAsksRenderThenTheSightRayThenTheUI)
     EXPECT_EQ(rays[0].collisionInfo, 0x04000441u);
     EXPECT_EQ(rays[0].from, rayOrigin);
     EXPECT_EQ(rays[0].to, renderHits[kTypeInteractive].hitPoint);
-    // The UI is offered the picker's record of the hit.
-    EXPECT_EQ(uiOffers, (std::vector<const NiPickRecord*>{pickRecord}));
+    // The UI is offered the picker's record of the hit and its scene node.
+    EXPECT_EQ(uiOffers, (std::vector<const NiAVObject*>{ListNode(kTypeInteractive)}));
+    EXPECT_EQ(uiNodes, (std::vector<NiNodePtr>{ListNode(kTypeInteractive)}));
 }
 
 TEST_F(InputPickingTest, ObjectBehindAnotherIsHiddenAndNothingIsHovered)
@@ -136,7 +137,8 @@ TEST_F(InputPickingTest, ObjectBehindAnotherIsHiddenAndNothingIsHovered)
         EXPECT_EQ(Hover().first, entry.hover);
         EXPECT_EQ(Cursor(), entry.hover != 0 ? 2 : 0);
         // Hidden, the UI is told to clear its own hover, with no record.
-        EXPECT_EQ(uiOffers, (std::vector<const NiPickRecord*>{entry.hover != 0 ? pickRecord : nullptr}));
+        EXPECT_EQ(uiOffers,
+                  (std::vector<const NiAVObject*>{entry.hover != 0 ? ListNode(kTypeInteractive) : nullptr}));
     }
 }
 
@@ -289,7 +291,7 @@ TEST_F(InputPickingTest, PlayerThatMayNotBeFoughtIsPickedWithoutTheUI)
     EXPECT_EQ(Cursor(), 15);
     EXPECT_EQ(Hover(), std::make_pair(kOther, true));
     // Not offered to the UI: the UI only hears that there is nothing for it.
-    EXPECT_EQ(uiOffers, (std::vector<const NiPickRecord*>{nullptr}));
+    EXPECT_EQ(uiOffers, (std::vector<const NiAVObject*>{nullptr}));
 }
 
 TEST_F(InputPickingTest, UITakesTheHoverOfItsSurfaces)
@@ -300,8 +302,21 @@ TEST_F(InputPickingTest, UITakesTheHoverOfItsSurfaces)
     Frame();
     EXPECT_EQ(Cursor(), 0);
     EXPECT_EQ(Hover().first, 0u);
-    EXPECT_EQ(uiOffers, (std::vector<const NiPickRecord*>{pickRecord}));
+    EXPECT_EQ(uiOffers, (std::vector<const NiAVObject*>{ListNode(kTypeInteractive)}));
     EXPECT_TRUE(said.empty());
+}
+
+TEST_F(InputPickingTest, TheUIIsOfferedTheNearestListsRecordNotTheLastOneAsked)
+{
+    // The nearer hit comes from a list asked early, the farther from one asked late in the hover order.
+    AddObject(kThing, "thing");
+    AddObject(kOther, "other");
+    Hit(kTypeInteractive, kThing, 3.0f);
+    Hit(kTypeEnemy, kOther, 8.0f);
+    Frame();
+    EXPECT_EQ(uiOffers, (std::vector<const NiAVObject*>{ListNode(kTypeInteractive)}));
+    EXPECT_EQ(uiNodes, (std::vector<NiNodePtr>{ListNode(kTypeInteractive)}));
+    EXPECT_EQ(Hover().first, kThing);
 }
 
 TEST_F(InputPickingTest, CursorOnAndOffAsTheHoverMoves)

@@ -194,6 +194,7 @@ void RenderManager::RunPicker(RenderRunPickerMsg* message)
     NiAVObject* bestObject = nullptr;
     NiPoint3 bestPoint;
     NiPoint3 bestNormal;
+    NiPickRecord bestRecord;
     int32_t first = message->pickListType;
     int32_t last = message->pickListType;
     if (message->pickListType == kAllPickLists)
@@ -231,7 +232,7 @@ void RenderManager::RunPicker(RenderRunPickerMsg* message)
                     bestObject = hit.GetAVObject();
                     bestPoint = hit.GetIntersection();
                     bestNormal = hit.GetNormal();
-                    m_lastPickRecord = NiPickRecord(hit);
+                    bestRecord = NiPickRecord(hit);
                 }
             }
             // The picker keeps no node between picks: a held target would hide an orphan on the next one.
@@ -305,7 +306,8 @@ void RenderManager::RunPicker(RenderRunPickerMsg* message)
                     *message->normalDestination = bestNormal;
                 }
                 message->distance = distance;
-                message->pickRecord = &m_lastPickRecord;
+                // A copy: the hover keeps one answer per list and offers the nearest one's record to the UI.
+                message->pickRecord = bestRecord;
             }
             break;
         }

@@ -245,8 +245,7 @@ TEST_F(PickingTest, EachReplyModeAnswersWhereItShould)
     EXPECT_EQ(filled.objectID, 77);
     EXPECT_EQ(filled.pickedNode, node);
     EXPECT_FLOAT_EQ(filled.distance, std::sqrt(100.0f + 16.0f));
-    ASSERT_NE(filled.pickRecord, nullptr);
-    EXPECT_EQ(filled.pickRecord->GetAVObject(), node->GetAt(0));
+    EXPECT_EQ(filled.pickRecord.GetAVObject(), node->GetAt(0));
     EXPECT_TRUE(picks.empty());
 
     // 3 without fill: the input interface is told the list, the owner and the distance; zeros for no hit.
@@ -263,6 +262,25 @@ TEST_F(PickingTest, EachReplyModeAnswersWhereItShould)
     // Other modes answer nothing.
     RenderRunPickerMsg other = Pick(24, 9);
     EXPECT_EQ(other.pickedNode, nullptr);
+}
+
+TEST_F(PickingTest, EachFilledReplyKeepsTheRecordOfItsOwnHit)
+{
+    NiNodePtr far = Square("far", 12.0f, 3, 78);
+    NiNodePtr near = Square("near", 10.0f, 5, 77);
+    RenderRunPickerMsg nearer;
+    nearer.pickListType = 5;
+    nearer.replyMode = 3;
+    nearer.fill = true;
+    manager->iSendMessage(&nearer);
+    // A later pick of another list, as the hover makes one per list, leaves the first answer as it was.
+    RenderRunPickerMsg farther;
+    farther.pickListType = 3;
+    farther.replyMode = 3;
+    farther.fill = true;
+    manager->iSendMessage(&farther);
+    EXPECT_EQ(nearer.pickRecord.GetAVObject(), near->GetAt(0));
+    EXPECT_EQ(farther.pickRecord.GetAVObject(), far->GetAt(0));
 }
 
 TEST_F(PickingTest, NoHitStillReplies)

@@ -91,6 +91,7 @@
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UIMessageServerToSingleClient.h"
 #include "kyngame/DataCacheRegistry.h"
+#include "kyngame/TypedDataCaches.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeGameWorld.h"
@@ -275,6 +276,7 @@ void KYNGameObjInterface::Startup()
     if (shared.instanceCount++ == 0)
     {
         CreateDataCache();
+        MakeTypedDataCaches();
         shared.idGenerator = std::make_unique<KYNObjectIDGenerator>();
         ReseedRandomGenerator();
     }

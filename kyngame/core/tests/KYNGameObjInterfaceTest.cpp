@@ -1,6 +1,7 @@
 #include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/DataCacheBase.h"
+#include "kyngame/DataCacheRegistry.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -53,6 +54,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -1001,4 +1004,23 @@ TEST_F(GameObjInterfaceTest, OnlyTheReloadOfAllGameDataEmptiesTheTypedCaches)
     EXPECT_EQ(cache.cleared, 0);
     iface.ReloadFromDataCache(0, -1);
     EXPECT_EQ(cache.cleared, 1);
+}
+
+namespace
+{
+using GameObjInterfaceDeathTest = GameObjInterfaceTest;
+} // namespace
+
+// In a process of its own, where no lookup made any typed cache before: the interface's start-up makes all
+// five, so the reload of all game data reaches each of them.
+TEST_F(GameObjInterfaceDeathTest, StartUpMakesEveryTypedCacheSoTheReloadReachesThemAll)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const size_t held = GetDataCacheRegistry().GetCount();
+            std::fprintf(stderr, "%zu caches\n", held);
+            std::exit(held == 5 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^5 caches\n$");
 }

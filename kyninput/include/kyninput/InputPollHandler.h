@@ -12,7 +12,8 @@ struct InputState
     bool pressTaken = false;
     bool oneShot = false;
     bool isHeld = false;
-    // A press no one-shot read has reported yet, kept past its release: a tap between two frames counts.
+    // A one-shot press no read has reported yet, kept past its release: a tap shorter than a frame still
+    // counts, where reading the state alone would lose it.
     bool pressUnread = false;
 };
 

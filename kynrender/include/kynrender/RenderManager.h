@@ -226,8 +226,6 @@ private:
     float m_fogStart = 50.0f;
     float m_fogEnd = 800.0f;
     NiPick m_picker;
-    // The record of the last pick's nearest hit, which a mode-3 reply points to.
-    NiPickRecord m_lastPickRecord;
     RenderEffectFactory m_effectFactory;
     std::vector<LightEntry> m_lights;
     std::vector<FixedFunctionEntry> m_fixedFunctionEntries;

@@ -28,7 +28,7 @@ namespace
 KYNGameObject* const kOwner = reinterpret_cast<KYNGameObject*>(0x10);
 PeLookAhead* const kProbe = reinterpret_cast<PeLookAhead*>(0x20);
 
-bool AskInputs(PathCommand& command, GetMovementInputValues& inputs)
+bool AskInputs(PathMovement& command, GetMovementInputValues& inputs)
 {
     inputs.bJump = true;
     inputs.bHover = true;
@@ -53,10 +53,10 @@ TEST(PathCommandTest, AFreshCommandAnswersRestingInputsAndKeepsTheOtherFields)
     EXPECT_FALSE(inputs.bJetPack || inputs.bEndJump || inputs.bUseSmoothedRotation);
     EXPECT_EQ(inputs.fDeltaRotationPitch, 0.5f);
     EXPECT_EQ(inputs.fDeltaRotationYawAbs, 0.25f);
-    EXPECT_EQ(command.GetCommandName(), u"GoTo");
+    EXPECT_EQ(command.GetTypeName(), u"GoTo");
 }
 
-TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndStandby)
+TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndInstantFlag)
 {
     // A real owner, since starting a go-to asks the character where it is and how wide.
     KYNInterfaceTable table;
@@ -78,7 +78,7 @@ TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndStandby)
     EXPECT_EQ(command.GetTurnInput() + command.GetSidewaysInput() + command.GetForwardInput(), 0.0f);
     EXPECT_EQ(command.GetOwner(), &owner);
     EXPECT_EQ(command.GetProbe(), kProbe);
-    EXPECT_TRUE(command.IsStandby());
+    EXPECT_TRUE(command.IsInstant());
 
     // A negative speed stands the command still.
     SetPathingSpeed slower;

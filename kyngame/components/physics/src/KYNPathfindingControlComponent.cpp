@@ -107,16 +107,22 @@ void KYNPathfindingControlComponent::Shutdown()
             owner->UnregisterComponentForMessage(id, this);
         }
     }
-    mCurrentPath.reset();
+    DeleteCurrentPath();
     KYNComponent::Shutdown();
 }
 
 void KYNPathfindingControlComponent::DeleteCurrentPath()
 {
-    mCurrentPath.reset();
+    if (mCurrentPath != nullptr)
+    {
+        // A waypoint walk that ended on its own, left its tether or was cancelled still hands the next
+        // walk the point it reached.
+        mCurrentPath->SaveResumeState(this);
+        mCurrentPath.reset();
+    }
 }
 
-void KYNPathfindingControlComponent::StartCommand(std::unique_ptr<PathCommand> command)
+void KYNPathfindingControlComponent::StartCommand(std::unique_ptr<PathMovement> command)
 {
     StopCurrentPath();
     mCurrentPath = std::move(command);
@@ -124,21 +130,24 @@ void KYNPathfindingControlComponent::StartCommand(std::unique_ptr<PathCommand> c
 
 void KYNPathfindingControlComponent::StopCurrentPath()
 {
-    if (mCurrentPath != nullptr)
-    {
-        mCurrentPath->OnStop(this);
-        mCurrentPath.reset();
-    }
+    DeleteCurrentPath();
 }
 
-void KYNPathfindingControlComponent::SendCancelled()
+void KYNPathfindingControlComponent::SendCancelled(bool ran)
 {
     Cancelled cancelled;
     if (mCurrentPath != nullptr)
     {
-        cancelled.pathType = mCurrentPath->GetCommandName();
+        cancelled.pathType = mCurrentPath->GetTypeName();
     }
-    mCurrentPath.reset();
+    if (ran)
+    {
+        DeleteCurrentPath();
+    }
+    else
+    {
+        mCurrentPath.reset();
+    }
     if (GetOwner() != nullptr)
     {
         GetOwner()->iSendMessage(cancelled);
@@ -150,9 +159,9 @@ void KYNPathfindingControlComponent::SendArrived()
     Arrived arrived;
     if (mCurrentPath != nullptr)
     {
-        arrived.pathType = mCurrentPath->GetCommandName();
+        arrived.pathType = mCurrentPath->GetTypeName();
     }
-    mCurrentPath.reset();
+    DeleteCurrentPath();
     if (GetOwner() != nullptr)
     {
         GetOwner()->iSendMessage(arrived);
@@ -170,7 +179,7 @@ void KYNPathfindingControlComponent::ReportScriptError(const char* text) const
     KYNScript::ReportError(*system, nullptr, "%s", text);
 }
 
-bool KYNPathfindingControlComponent::Start(std::unique_ptr<PathCommand> command, GameMessageBase& message,
+bool KYNPathfindingControlComponent::Start(std::unique_ptr<PathMovement> command, GameMessageBase& message,
                                            const char* error, bool cancelFirst)
 {
     mCurrentPath = std::move(command);
@@ -180,13 +189,13 @@ bool KYNPathfindingControlComponent::Start(std::unique_ptr<PathCommand> command,
     }
     if (cancelFirst)
     {
-        SendCancelled();
+        SendCancelled(false);
         ReportScriptError(error);
     }
     else
     {
         ReportScriptError(error);
-        SendCancelled();
+        SendCancelled(false);
     }
     return false;
 }
@@ -212,9 +221,9 @@ bool KYNPathfindingControlComponent::iSendMessage(GameMessageBase& message)
         return true;
     }
     case GoTo::kID:
-        if (mCurrentPath != nullptr && mCurrentPath->GetCommandName() == u"GoTo")
+        if (mCurrentPath != nullptr && mCurrentPath->GetTypeName() == u"GoTo")
         {
-            mCurrentPath->Update(message);
+            mCurrentPath->Retarget(message);
             return true;
         }
         StopCurrentPath();
@@ -247,12 +256,12 @@ bool KYNPathfindingControlComponent::iSendMessage(GameMessageBase& message)
             return true;
         }
         ReportScriptError(kWaypointsFailed);
-        SendCancelled();
+        SendCancelled(false);
         return false;
     }
     case EvadeTarget::kID:
     {
-        if (mCurrentPath == nullptr || mCurrentPath->GetCommandName() != u"EvadeTarget")
+        if (mCurrentPath == nullptr || mCurrentPath->GetTypeName() != u"EvadeTarget")
         {
             StopCurrentPath();
             mCurrentPath = std::make_unique<PathEvadeTargets>(owner, probe, mStandby);
@@ -303,7 +312,7 @@ void KYNPathfindingControlComponent::EnterStandby()
     mStandby = true;
     if (mCurrentPath != nullptr)
     {
-        mCurrentPath->SetStandby(true);
+        mCurrentPath->SetInstant(true);
     }
 }
 
@@ -312,7 +321,7 @@ void KYNPathfindingControlComponent::LeaveStandby()
     mStandby = false;
     if (mCurrentPath != nullptr)
     {
-        mCurrentPath->SetStandby(false);
+        mCurrentPath->SetInstant(false);
     }
 }
 
@@ -340,7 +349,7 @@ void KYNPathfindingControlComponent::Run(uint32_t timeMs, float frameTime)
     const int32_t status = mCurrentPath->Run(timeMs, frameTime);
     switch (status)
     {
-    case PathCommand::kArrived:
+    case PathMovement::kArrived:
         if (WithinTether())
         {
             mCurrentPath->Reset();
@@ -348,12 +357,12 @@ void KYNPathfindingControlComponent::Run(uint32_t timeMs, float frameTime)
         }
         mStuckTime = 0.0f;
         break;
-    case PathCommand::kFailed:
+    case PathMovement::kFailed:
         mCurrentPath->Reset();
         SendCancelled();
         mStuckTime = 0.0f;
         break;
-    case PathCommand::kRunningTethered:
+    case PathMovement::kRunningTethered:
         if (!WithinTether())
         {
             DeleteCurrentPath();
@@ -361,7 +370,7 @@ void KYNPathfindingControlComponent::Run(uint32_t timeMs, float frameTime)
             GetOwner()->iSendMessage(left);
         }
         break;
-    case PathCommand::kNotMoving:
+    case PathMovement::kNotMoving:
         mStuckTime += frameTime;
         if (mStuckTime > kStuckTime)
         {
@@ -370,15 +379,15 @@ void KYNPathfindingControlComponent::Run(uint32_t timeMs, float frameTime)
             mStuckTime = 0.0f;
         }
         break;
-    case PathCommand::kFinishedQuietly:
+    case PathMovement::kFinishedQuietly:
         mCurrentPath->Reset();
         DeleteCurrentPath();
         mStuckTime = 0.0f;
         break;
-    case PathCommand::kStoppedEvading:
+    case PathMovement::kStoppedEvading:
     {
         StoppedEvading stopped;
-        stopped.pathType = mCurrentPath->GetCommandName();
+        stopped.pathType = mCurrentPath->GetTypeName();
         DeleteCurrentPath();
         GetOwner()->iSendMessage(stopped);
         break;

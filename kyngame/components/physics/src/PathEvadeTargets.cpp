@@ -7,8 +7,8 @@
 #include "gamemessages/GoTo.h"
 #include "gamemessages/IsDead.h"
 
-PathEvadeTargets::PathEvadeTargets(KYNGameObject* owner, PeLookAhead* probe, bool standby)
-    : PathCommand(owner, probe, standby), mGoTo(owner, probe, standby)
+PathEvadeTargets::PathEvadeTargets(KYNGameObject* owner, PeLookAhead* probe, bool instant)
+    : PathMovement(owner, probe, instant), mGoTo(owner, probe, instant)
 {
 }
 
@@ -20,7 +20,7 @@ bool PathEvadeTargets::HandleMessage(GameMessageBase& message)
     {
         return mGoTo.HandleMessage(message);
     }
-    return PathCommand::HandleMessage(message);
+    return PathMovement::HandleMessage(message);
 }
 
 bool PathEvadeTargets::Add(const EvadeTarget& target)

@@ -63,7 +63,7 @@ int32_t PathFaceTarget::RunNormal(float frameTime)
         {
             mArrivalSent = true;
             Arrived arrived;
-            arrived.pathType = GetCommandName();
+            arrived.pathType = GetTypeName();
             AskOwner(arrived);
         }
         return kRunning;

@@ -51,8 +51,8 @@ NiPoint3 PathFollowTarget::BreadCrumbs::getYoungestSeenCrumb(const PathFollowTar
     return mCrumbs.empty() ? from : mCrumbs.back();
 }
 
-PathFollowTarget::PathFollowTarget(KYNGameObject* owner, PeLookAhead* probe, bool standby)
-    : PathCommand(owner, probe, standby), mGoTo(owner, probe, standby), mFace(owner, probe, standby)
+PathFollowTarget::PathFollowTarget(KYNGameObject* owner, PeLookAhead* probe, bool instant)
+    : PathMovement(owner, probe, instant), mGoTo(owner, probe, instant), mFace(owner, probe, instant)
 {
 }
 
@@ -89,11 +89,11 @@ bool PathFollowTarget::HandleMessage(GameMessageBase& message)
     {
         if (mBackingOff)
         {
-            return PathCommand::HandleMessage(message);
+            return PathMovement::HandleMessage(message);
         }
         return mFacing ? mFace.HandleMessage(message) : mGoTo.HandleMessage(message);
     }
-    return PathCommand::HandleMessage(message);
+    return PathMovement::HandleMessage(message);
 }
 
 bool PathFollowTarget::ReadTargetRotation(std::array<float, 4>& rotation) const

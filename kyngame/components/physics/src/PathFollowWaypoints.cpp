@@ -23,8 +23,8 @@ namespace
 constexpr const char16_t* kNoSetupText = u"PathFollowWaypoints cannot find setup information.";
 } // namespace
 
-PathFollowWaypoints::PathFollowWaypoints(KYNGameObject* owner, PeLookAhead* probe, bool standby)
-    : PathCommand(owner, probe, standby), mGoTo(owner, probe, standby)
+PathFollowWaypoints::PathFollowWaypoints(KYNGameObject* owner, PeLookAhead* probe, bool instant)
+    : PathMovement(owner, probe, instant), mGoTo(owner, probe, instant)
 {
 }
 
@@ -77,7 +77,8 @@ bool PathFollowWaypoints::StartFromMessage(FollowWaypoints& message, int32_t sav
 
 bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startIndex, bool reverse)
 {
-    mPaused = false;
+    // A new setup is a request to walk: the pause goes last, after the turn back, which may itself stop on
+    // a waypoint with settings. A refused path leaves the walk as it was.
     if (mPath != nullptr && mPath->GetName() == name)
     {
         mWaypointIndex = startIndex;
@@ -86,6 +87,7 @@ bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startInd
             mDirection = mDirection == 1 ? -1 : 1;
             NextWaypoint();
         }
+        mPaused = false;
         return true;
     }
     LevelGetPathByNameMsg ask;
@@ -98,7 +100,9 @@ bool PathFollowWaypoints::SetupPath(const std::u16string& name, int32_t startInd
     mPath = ask.path;
     mWaypointIndex = std::max(startIndex, 0);
     mDirection = reverse ? -1 : 1;
-    return GoToWaypoint(-1);
+    const bool started = GoToWaypoint(-1);
+    mPaused = false;
+    return started;
 }
 
 bool PathFollowWaypoints::GoToWaypoint(int32_t previous)
@@ -132,7 +136,7 @@ bool PathFollowWaypoints::GoToWaypoint(int32_t previous)
 void PathFollowWaypoints::SendArrived(int32_t waypoint)
 {
     Arrived arrived;
-    arrived.pathType = GetCommandName();
+    arrived.pathType = GetTypeName();
     // Scripts only read the path.
     arrived.wayPointPath = const_cast<LevelPath*>(mPath);
     arrived.wayPoint = static_cast<uint32_t>(waypoint);
@@ -192,7 +196,7 @@ bool PathFollowWaypoints::HandleMessage(GameMessageBase& message)
         return SetupPath(path.pathName, path.startPoint, path.bReverse);
     }
     default:
-        return PathCommand::HandleMessage(message);
+        return PathMovement::HandleMessage(message);
     }
 }
 
@@ -210,7 +214,7 @@ int32_t PathFollowWaypoints::Run(uint32_t timeMs, float frameTime)
     return NextWaypoint() ? kRunning : kFinishedQuietly;
 }
 
-void PathFollowWaypoints::OnStop(KYNPathfindingControlComponent* component)
+void PathFollowWaypoints::SaveResumeState(KYNPathfindingControlComponent* component)
 {
     if (component != nullptr)
     {

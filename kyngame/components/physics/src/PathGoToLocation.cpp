@@ -93,12 +93,9 @@ bool PathGoToLocation::Retarget(GoTo& message)
     return QueryNavmesh(message, true);
 }
 
-void PathGoToLocation::Update(GameMessageBase& message)
+bool PathGoToLocation::Retarget(GameMessageBase& message)
 {
-    if (message.messageID == GoTo::kID)
-    {
-        Retarget(static_cast<GoTo&>(message));
-    }
+    return message.messageID != GoTo::kID || Retarget(static_cast<GoTo&>(message));
 }
 
 bool PathGoToLocation::HandleMessage(GameMessageBase& message)
@@ -108,7 +105,7 @@ bool PathGoToLocation::HandleMessage(GameMessageBase& message)
         SetSpeedFactor(std::max(static_cast<SetPathingSpeed&>(message).speed, 0.0f));
         return true;
     }
-    return PathCommand::HandleMessage(message);
+    return PathMovement::HandleMessage(message);
 }
 
 int32_t PathGoToLocation::Run(uint32_t, float frameTime)

@@ -30,7 +30,7 @@ bool PathRotateDegrees::Startup(GameMessageBase& message)
 
 int32_t PathRotateDegrees::Run(uint32_t, float frameTime)
 {
-    return IsStandby() ? RunInstant() : RunNormal(frameTime);
+    return IsInstant() ? RunInstant() : RunNormal(frameTime);
 }
 
 int32_t PathRotateDegrees::RunNormal(float frameTime)

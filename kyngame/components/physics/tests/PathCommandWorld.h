@@ -4,7 +4,7 @@
 
 #include "PathTestBody.h"
 
-#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/GetBoundingInfo.h"
@@ -88,7 +88,7 @@ protected:
 
     // One step of a command and of the physics that moves its character: the yaw turns the body, the forward
     // speed moves it along its facing.
-    int32_t Step(PathCommand& command, KYNOBJID id, float frameTime)
+    int32_t Step(PathMovement& command, KYNOBJID id, float frameTime)
     {
         const int32_t result = command.Run(0, frameTime);
         GetMovementInputValues inputs;

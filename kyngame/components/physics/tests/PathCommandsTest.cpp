@@ -74,7 +74,7 @@ TEST_F(PathWorldTest, GoToReachesAGoalWithinItsSquaredDistanceWhateverTheHeight)
         EXPECT_EQ(command.HasArrived(), c.reached) << c.distance;
         if (c.reached)
         {
-            EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kArrived);
+            EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kArrived);
             ASSERT_EQ(bodies[id].snaps.size(), 1u) << "the step after arrival snaps onto the goal";
             EXPECT_EQ(bodies[id].snaps[0], NiPoint3(c.distance, 0.0f, 0.0f));
         }
@@ -93,8 +93,8 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
     EXPECT_TRUE(goTo.bValidPathFound);
     std::vector<NiPoint3> goals{command.GetGoal()};
     bodies[kWalker].rotSpeed = 10.0f;
-    int32_t result = PathCommand::kRunning;
-    for (int step = 0; step < 2000 && result != PathCommand::kArrived; ++step)
+    int32_t result = PathMovement::kRunning;
+    for (int step = 0; step < 2000 && result != PathMovement::kArrived; ++step)
     {
         result = Step(command, kWalker, 0.05f);
         if (command.GetGoal() != goals.back())
@@ -102,7 +102,7 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
             goals.push_back(command.GetGoal());
         }
     }
-    EXPECT_EQ(result, PathCommand::kArrived);
+    EXPECT_EQ(result, PathMovement::kArrived);
     EXPECT_EQ(goals, navmeshPoints);
 
     // Standing still, not turning, while it should walk.
@@ -112,8 +112,8 @@ TEST_F(PathWorldTest, GoToWalksTheNavigationPointsInOrderAndSaysWhenItIsStuck)
     navmeshStatus = 1;
     ASSERT_TRUE(stuck.Startup(far));
     bodies[kWalker].yaw = 0.0f;
-    EXPECT_EQ(stuck.Run(0, 0.1f), PathCommand::kRunning) << "the first step has moved from the zero point";
-    EXPECT_EQ(stuck.Run(0, 0.1f), PathCommand::kNotMoving);
+    EXPECT_EQ(stuck.Run(0, 0.1f), PathMovement::kRunning) << "the first step has moved from the zero point";
+    EXPECT_EQ(stuck.Run(0, 0.1f), PathMovement::kNotMoving);
 }
 
 TEST_F(PathWorldTest, GoToTurnsAtItsRotationSpeedAndOnlyWalksBackwardsWhenAllowed)
@@ -155,13 +155,13 @@ TEST_F(PathWorldTest, GoToRetargetsOnlyForANewTargetAndFollowsTheNavigationAnswe
     const int before = navmeshQueries;
     GoTo same;
     Aim(same, NiPoint3(0.0f, 0.0f, 10.0f));
-    command.Update(same);
+    EXPECT_TRUE(static_cast<PathMovement&>(command).Retarget(same));
     EXPECT_EQ(navmeshQueries, before);
     navmeshStatus = 0;
     navmeshPoints.clear();
     GoTo elsewhere;
     Aim(elsewhere, NiPoint3(7.0f, 0.0f, 0.0f));
-    command.Update(elsewhere);
+    EXPECT_TRUE(static_cast<PathMovement&>(command).Retarget(elsewhere));
     EXPECT_EQ(navmeshQueries, before + 1);
     EXPECT_EQ(command.GetGoal(), NiPoint3(0.0f, 0.0f, 10.0f))
         << "an empty path keeps a running command's goal";
@@ -200,6 +200,153 @@ TEST_F(PathWorldTest, FollowRangeAndBackOffAtTheRadius)
     EXPECT_NEAR(bodies[kWalker].snaps[0].z, 0.0f, 1e-5f);
 }
 
+// Too close to the follow point (radius 5, 2 away, so 3 to go back), by what the character faces and what
+// lies behind it.
+TEST_F(PathWorldTest, FollowBacksOffByWhatLiesBehindAndTurnsTowardTheFollowPoint)
+{
+    AddBody(kTarget, NiPoint3(0.0f, 0.0f, 0.0f));
+    AddBody(kWalker, NiPoint3(0.0f, 0.0f, -2.0f));
+    PathFollowTarget command(Object(kWalker), nullptr, false);
+    FollowTarget follow;
+    follow.targetID = kTarget;
+    follow.radius = 5.0f;
+    ASSERT_TRUE(command.Startup(follow));
+    struct Case
+    {
+        const char* what;
+        float yaw;
+        bool wallBehind;
+        uint32_t collisions;
+        float forward;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"facing it, room behind: walks backwards", 0.0f, false, 0, -3.0f, true},
+        {"facing it, room behind but touching something: stands", 0.0f, false, 1, 0.0f, true},
+        {"facing it, a wall behind: walks forwards", 0.0f, true, 0, 3.0f, true},
+        {"facing away: stands and only turns", 3.1415927f, false, 0, 0.0f, false},
+    };
+    const NiPoint3 position(0.0f, 0.0f, -2.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bodies[kWalker].yaw = c.yaw;
+        bodies[kWalker].collisions = c.collisions;
+        std::vector<std::pair<NiPoint3, NiPoint3>> probes;
+        rayHits = [&](const NiPoint3& from, const NiPoint3& to)
+        {
+            probes.emplace_back(from, to);
+            return c.wallBehind;
+        };
+        lastRayFilter = 0;
+        command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(command.GetForwardInput(), c.forward, 1e-5f);
+        ASSERT_EQ(probes.size(), c.probed ? 1u : 0u);
+        if (c.probed)
+        {
+            EXPECT_EQ(probes[0].first, position);
+            EXPECT_NEAR(probes[0].second.z, -5.0f, 1e-5f) << "as far back as it has to go";
+            EXPECT_EQ(lastRayFilter, 0x04000009u);
+        }
+    }
+    // Turned half a radian off the follow point: a tenth of the angle in a tenth of a second, toward it.
+    rayHits = nullptr;
+    bodies[kWalker].yaw = 0.5f;
+    command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(command.GetTurnInput(), -0.05f, 1e-5f);
+    bodies[kWalker].yaw = -0.5f;
+    command.BackOff(0.1f, position, NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(command.GetTurnInput(), 0.05f, 1e-5f);
+}
+
+// The crumbs from the youngest to the oldest: the first a ray reaches, the oldest when none is in sight.
+TEST_F(PathWorldTest, FollowHeadsForTheYoungestCrumbInSightOrElseTheOldest)
+{
+    AddBody(kTarget, NiPoint3(0.0f, 0.0f, 0.0f));
+    AddBody(kWalker, NiPoint3(0.0f, 0.0f, 0.0f));
+    PathFollowTarget command(Object(kWalker), nullptr, false);
+    const NiPoint3 oldest(0.0f, 0.0f, 10.0f);
+    const NiPoint3 middle(10.0f, 0.0f, 10.0f);
+    const NiPoint3 youngest(20.0f, 0.0f, 10.0f);
+    PathFollowTarget::BreadCrumbs crumbs;
+    for (const NiPoint3& crumb : {oldest, middle, youngest})
+    {
+        crumbs.Add(crumb, 5);
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<NiPoint3> hidden;
+        NiPoint3 chosen;
+    };
+    const Case cases[] = {
+        {"all in sight", {}, youngest},
+        {"the youngest hidden", {youngest}, middle},
+        {"only the oldest in sight", {youngest, middle}, oldest},
+        {"none in sight", {youngest, middle, oldest}, oldest},
+    };
+    const NiPoint3 from(0.0f, 0.0f, 8.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<NiPoint3> asked;
+        rayHits = [&](const NiPoint3& start, const NiPoint3& to)
+        {
+            EXPECT_EQ(start, from);
+            asked.push_back(to);
+            return std::find(c.hidden.begin(), c.hidden.end(), to) != c.hidden.end();
+        };
+        EXPECT_EQ(crumbs.getYoungestSeenCrumb(command, from), c.chosen);
+        const std::vector<NiPoint3> order = {youngest, middle, oldest};
+        EXPECT_EQ(asked, std::vector<NiPoint3>(order.begin(),
+                                               order.begin() + std::min<size_t>(c.hidden.size() + 1, 3)));
+    }
+    rayHits = nullptr;
+}
+
+// The target went round a corner out of sight and came back near where it was last seen: the follower walks
+// to the place it was aiming at and from there heads for the youngest crumb it can see.
+TEST_F(PathWorldTest, FollowArrivingWithCrumbsStoredTakesTheYoungestInSight)
+{
+    const NiPoint3 seen(0.0f, 0.0f, 10.0f);
+    const NiPoint3 round(10.0f, 0.0f, 10.0f);
+    const NiPoint3 farther(20.0f, 0.0f, 10.0f);
+    for (const bool roundInSight : {true, false})
+    {
+        SCOPED_TRACE(roundInSight);
+        const KYNOBJID target = roundInSight ? kTarget : kTarget + 1;
+        const KYNOBJID walker = roundInSight ? kWalker : kWalker + 1;
+        AddBody(target, seen);
+        AddBody(walker, NiPoint3(0.0f, 0.0f, 0.0f));
+        bodies[walker].rotSpeed = 20.0f;
+        PathFollowTarget command(Object(walker), nullptr, false);
+        FollowTarget follow;
+        follow.targetID = target;
+        follow.radius = 2.0f;
+        follow.numCrumbs = 5;
+        ASSERT_TRUE(command.Startup(follow));
+        bool cornerPassed = false;
+        rayHits = [&](const NiPoint3&, const NiPoint3& to)
+        { return !cornerPassed || to == farther || (!roundInSight && to == round); };
+        for (const NiPoint3& place : {round, farther})
+        {
+            bodies[target].position = place;
+            EXPECT_EQ(Step(command, walker, 0.1f), PathMovement::kRunningTethered);
+        }
+        ASSERT_EQ(command.GetCrumbs().Size(), 3u);
+        EXPECT_EQ(command.GetGoal(), seen) << "out of sight the old aim stays";
+        // Back near the old aim, but not so near the follower that it is in range on arriving.
+        bodies[target].position = NiPoint3(0.0f, 0.0f, 11.9f);
+        cornerPassed = true;
+        for (int step = 0; step < 500 && command.GetGoal() == seen; ++step)
+        {
+            Step(command, walker, 0.1f);
+        }
+        EXPECT_EQ(command.GetGoal(), roundInSight ? round : seen);
+        rayHits = nullptr;
+    }
+}
+
 TEST_F(PathWorldTest, FollowOffsetTurnsWithTheTargetAndTheFirstCheckCountsAsARotation)
 {
     AddBody(kTarget, NiPoint3(10.0f, 0.0f, 10.0f), 0.0f);
@@ -234,7 +381,7 @@ TEST_F(PathWorldTest, FollowKeepsCrumbsOutOfSightAndDropsThemInSight)
     for (int move = 1; move <= 5; ++move)
     {
         bodies[kTarget].position = NiPoint3(10.0f * move, 0.0f, 30.0f);
-        EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kRunningTethered);
+        EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kRunningTethered);
     }
     ASSERT_EQ(command.GetCrumbs().Size(), 3u) << "out of sight the three youngest are kept";
     EXPECT_EQ(command.GetCrumbs().Points().front(), NiPoint3(50.0f, 0.0f, 30.0f));
@@ -262,10 +409,10 @@ TEST_F(PathWorldTest, FollowEndsAtOnceInRangeUnlessItKeepsFollowingThenFacesTheT
         const int32_t first = command.Run(0, 0.1f);
         if (!keep)
         {
-            EXPECT_EQ(first, PathCommand::kArrived);
+            EXPECT_EQ(first, PathMovement::kArrived);
             continue;
         }
-        EXPECT_EQ(first, PathCommand::kRunning);
+        EXPECT_EQ(first, PathMovement::kRunning);
         EXPECT_TRUE(command.IsFacing());
         command.Run(0, 0.1f);
         GetMovementInputValues inputs;
@@ -277,7 +424,7 @@ TEST_F(PathWorldTest, FollowEndsAtOnceInRangeUnlessItKeepsFollowingThenFacesTheT
     FollowTarget follow;
     follow.targetID = kTarget;
     ASSERT_TRUE(gone.Startup(follow));
-    EXPECT_EQ(gone.Run(0, 0.1f), PathCommand::kFailed);
+    EXPECT_EQ(gone.Run(0, 0.1f), PathMovement::kFailed);
     FollowTarget nobody;
     nobody.targetID = 12345;
     EXPECT_FALSE(gone.Startup(nobody));
@@ -327,13 +474,13 @@ TEST_F(PathWorldTest, RotateByDegreesTurnsTheSignedAngleAndEndsTheStepAfter)
     ASSERT_TRUE(command.Startup(rotate));
     EXPECT_EQ(command.GetSpeedFactor(), -1.0f);
     int steps = 0;
-    int32_t result = PathCommand::kRunning;
-    while (result == PathCommand::kRunning && steps < 100)
+    int32_t result = PathMovement::kRunning;
+    while (result == PathMovement::kRunning && steps < 100)
     {
         result = command.Run(0, 0.1f);
         ++steps;
     }
-    EXPECT_EQ(result, PathCommand::kArrived);
+    EXPECT_EQ(result, PathMovement::kArrived);
     EXPECT_NEAR(command.GetRotated(), -1.5708f, 1e-4f);
 
     PathRotateDegrees still(Object(kWalker), nullptr, false);
@@ -343,12 +490,12 @@ TEST_F(PathWorldTest, RotateByDegreesTurnsTheSignedAngleAndEndsTheStepAfter)
     still.Startup(zero);
     for (int step = 0; step < 50; ++step)
     {
-        EXPECT_EQ(still.Run(0, 0.1f), PathCommand::kRunning);
+        EXPECT_EQ(still.Run(0, 0.1f), PathMovement::kRunning);
     }
 
     PathRotateDegrees instant(Object(kWalker), nullptr, true);
     instant.Startup(rotate);
-    EXPECT_EQ(instant.Run(0, 0.1f), PathCommand::kArrived);
+    EXPECT_EQ(instant.Run(0, 0.1f), PathMovement::kArrived);
     EXPECT_NEAR(instant.GetTurnInput(), -1.5707963f, 1e-6f);
 }
 
@@ -362,11 +509,11 @@ TEST_F(PathWorldTest, EvadeFleesUntilOutsideTheRadiusAndAveragesSeveralTargets)
     EvadeTarget evade;
     FillEvade(evade, kTarget, 5.0f, 4.0f);
     ASSERT_TRUE(command.Add(evade));
-    EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kRunningTethered);
+    EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kRunningTethered);
     EXPECT_NEAR(command.GetGoal().x, 2.0f, 1e-5f);
     EXPECT_NEAR(command.GetGoal().z, 2.0f, 1e-5f);
     bodies[kWalker].position = NiPoint3(1.5f, 0.0f, 1.5f); // 5.1 away
-    EXPECT_EQ(command.Run(0, 0.1f), PathCommand::kStoppedEvading);
+    EXPECT_EQ(command.Run(0, 0.1f), PathMovement::kStoppedEvading);
     EXPECT_TRUE(command.GetTargets().empty());
 
     // A repeated target keeps its entry, but a larger speed still counts.
@@ -388,16 +535,16 @@ TEST_F(PathWorldTest, EvadeFleesUntilOutsideTheRadiusAndAveragesSeveralTargets)
     FillEvade(second, kSecondTarget, 5.0f, 4.0f);
     ASSERT_TRUE(both.Add(evade));
     ASSERT_TRUE(both.Add(second));
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kRunningTethered);
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kRunningTethered);
     EXPECT_NEAR(both.GetGoal().x, 0.0f, 1e-5f);
     EXPECT_NEAR(both.GetGoal().z, 0.0f, 1e-5f);
 
     // The only target dies.
     bodies[kSecondTarget].dead = true;
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kRunningTethered) << "one target is left";
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kRunningTethered) << "one target is left";
     bodies[kTarget].dead = true;
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kFailed);
-    EXPECT_EQ(both.Run(0, 0.1f), PathCommand::kFailed) << "with nothing left to flee from";
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kFailed);
+    EXPECT_EQ(both.Run(0, 0.1f), PathMovement::kFailed) << "with nothing left to flee from";
 }
 
 namespace
@@ -426,9 +573,9 @@ TEST_F(PathWorldTest, WaypointsLoopBounceOrEndAsThePathSays)
         int32_t last;
     };
     const std::vector<Case> cases = {
-        {LevelPath::PATH_BEHAVIOR_LOOP, 4, {0, 1, 2, 3, 0, 1}, PathCommand::kRunning},
-        {LevelPath::PATH_BEHAVIOR_BOUNCE, 4, {0, 1, 2, 3, 2, 1, 0, 1}, PathCommand::kRunning},
-        {LevelPath::PATH_BEHAVIOR_ONCE, 3, {0, 1, 2}, PathCommand::kFinishedQuietly},
+        {LevelPath::PATH_BEHAVIOR_LOOP, 4, {0, 1, 2, 3, 0, 1}, PathMovement::kRunning},
+        {LevelPath::PATH_BEHAVIOR_BOUNCE, 4, {0, 1, 2, 3, 2, 1, 0, 1}, PathMovement::kRunning},
+        {LevelPath::PATH_BEHAVIOR_ONCE, 3, {0, 1, 2}, PathMovement::kFinishedQuietly},
     };
     KYNOBJID id = kWalker;
     for (const Case& c : cases)
@@ -443,11 +590,11 @@ TEST_F(PathWorldTest, WaypointsLoopBounceOrEndAsThePathSays)
         follow.bUseNewPath = true;
         follow.newPathName = u"walk";
         ASSERT_TRUE(command.Startup(follow));
-        int32_t result = PathCommand::kRunning;
+        int32_t result = PathMovement::kRunning;
         // A leg's first step from the waypoint just reached may count as not moving; the component only
         // reacts to that after two seconds of it.
         for (int step = 0; step < 5000 && bodies[id].arrivals.size() < c.arrivals.size() &&
-                           (result == PathCommand::kRunning || result == PathCommand::kNotMoving);
+                           (result == PathMovement::kRunning || result == PathMovement::kNotMoving);
              ++step)
         {
             result = Step(command, id, 0.25f);
@@ -482,7 +629,7 @@ TEST_F(PathWorldTest, WaypointsPauseAtSettingsFlipOnRequestAndHandBackWhereTheyS
     const NiPoint3 stoodAt = bodies[kWalker].position;
     for (int step = 0; step < 10; ++step)
     {
-        EXPECT_EQ(Step(command, kWalker, 0.25f), PathCommand::kRunning);
+        EXPECT_EQ(Step(command, kWalker, 0.25f), PathMovement::kRunning);
     }
     EXPECT_EQ(bodies[kWalker].position, stoodAt);
     ContinueWaypoints go;
@@ -501,9 +648,49 @@ TEST_F(PathWorldTest, WaypointsPauseAtSettingsFlipOnRequestAndHandBackWhereTheyS
     KYNPathfindingControlComponent control;
     EXPECT_EQ(control.GetFollowStartPoint(), -1);
     EXPECT_EQ(control.GetFollowStartMode(), -2);
-    command.OnStop(&control);
+    command.SaveResumeState(&control);
     EXPECT_EQ(control.GetFollowStartPoint(), 1);
     EXPECT_EQ(control.GetFollowStartMode(), -1);
+}
+
+TEST_F(PathWorldTest, AReversedPathRequestOntoAWaypointWithSettingsWalksOn)
+{
+    LevelPath& path = MakePath(paths, LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    path.GetWaypoint(1)->AddAction(u"wait", u"2");
+    AddBody(kWalker, NiPoint3(10.0f, 0.0f, 0.0f), kHalfPi);
+    bodies[kWalker].rotSpeed = 20.0f;
+    PathFollowWaypoints command(Object(kWalker), nullptr, false);
+    FollowWaypoints follow;
+    follow.bUseNewPath = true;
+    follow.newPathName = u"walk";
+    ASSERT_TRUE(command.StartFromMessage(follow, 2, KYNPathfindingControlComponent::kNoStartMode));
+
+    // Turning back from waypoint 1, which carries settings, is a request to walk, not to stand there.
+    SetCurrentPath reverse;
+    reverse.pathName = u"walk";
+    reverse.startPoint = 1;
+    reverse.bReverse = true;
+    EXPECT_TRUE(command.HandleMessage(reverse));
+    EXPECT_EQ(command.GetDirection(), -1);
+    EXPECT_EQ(command.GetWaypointIndex(), 0);
+    EXPECT_FALSE(command.IsPaused());
+    for (int step = 0; step < 500 && bodies[kWalker].position.x > 0.5f; ++step)
+    {
+        Step(command, kWalker, 0.25f);
+    }
+    EXPECT_LT(bodies[kWalker].position.x, 0.5f) << "walked on to waypoint 0";
+
+    // A path the level does not know is refused and changes nothing, a pause included.
+    path.GetWaypoint(0)->AddAction(u"wait", u"2");
+    for (int step = 0; step < 500 && !command.IsPaused(); ++step)
+    {
+        Step(command, kWalker, 0.25f);
+    }
+    ASSERT_TRUE(command.IsPaused());
+    SetCurrentPath unknown;
+    unknown.pathName = u"nowhere";
+    EXPECT_FALSE(command.HandleMessage(unknown));
+    EXPECT_TRUE(command.IsPaused());
 }
 
 TEST_F(PathWorldTest, WaypointsNeedAPathNameFromTheMessageOrTheScriptVariables)
@@ -538,9 +725,15 @@ TEST(PathDataWords, TheTwentyWordsKeepTheirOrderAndExactSpelling)
     EXPECT_EQ(u"bounce", words[2]);
     EXPECT_EQ(u"spawnOBJ", words[19]);
     // Words that differ only in case or by a prefix are distinct words, each spelt as the data spells it.
-    for (const auto& [index, word] : std::vector<std::pair<size_t, std::u16string_view>>{
-             {4, u"groupemote"}, {10, u"femote"}, {11, u"emote"}, {16, u"DeleteSelf"}, {17, u"killself"},
-             {18, u"removeself"}, {7, u"eqInvent"}, {8, u"unInvent"}, {15, u"changeWP"}})
+    for (const auto& [index, word] : std::vector<std::pair<size_t, std::u16string_view>>{{4, u"groupemote"},
+                                                                                         {10, u"femote"},
+                                                                                         {11, u"emote"},
+                                                                                         {16, u"DeleteSelf"},
+                                                                                         {17, u"killself"},
+                                                                                         {18, u"removeself"},
+                                                                                         {7, u"eqInvent"},
+                                                                                         {8, u"unInvent"},
+                                                                                         {15, u"changeWP"}})
         EXPECT_EQ(word, words[index]) << index;
     std::vector<std::u16string_view> sorted = words;
     std::sort(sorted.begin(), sorted.end());

@@ -14,6 +14,7 @@
 #include "gamemessages/PathStuck.h"
 #include "gamemessages/ReloadScript.h"
 #include "gamemessages/SetTetherPoint.h"
+#include "gamemessages/StopPathing.h"
 #include "gamemessages/StoppedEvading.h"
 #include "kynutil/KynLogger.h"
 
@@ -35,12 +36,14 @@ const PathStuck kPathStuck;
 const LeftTetherRadius kLeftTetherRadius;
 const StoppedEvading kStoppedEvading;
 
-// A command that answers the statuses a case lines up, the last one for ever.
-class ScriptedCommand : public PathCommand
+// A command that answers the statuses a case lines up, the last one for ever, and counts the times it saved
+// where it stopped.
+class ScriptedCommand : public PathMovement
 {
 public:
-    ScriptedCommand(std::deque<int32_t> statuses, int* resets)
-        : PathCommand(nullptr, nullptr, false), mStatuses(std::move(statuses)), mResets(resets)
+    ScriptedCommand(std::deque<int32_t> statuses, int* resets, int* saves)
+        : PathMovement(nullptr, nullptr, false), mStatuses(std::move(statuses)), mResets(resets),
+          mSaves(saves)
     {
     }
     int32_t Run(uint32_t, float) override
@@ -51,11 +54,13 @@ public:
         return status;
     }
     void Reset() override { ++*mResets; }
-    std::u16string GetCommandName() const override { return u"Scripted"; }
+    std::u16string GetTypeName() const override { return u"Scripted"; }
+    void SaveResumeState(KYNPathfindingControlComponent*) override { ++*mSaves; }
 
 private:
     std::deque<int32_t> mStatuses;
     int* mResets;
+    int* mSaves;
 };
 
 class PathfindingControlTest : public PathWorldTest
@@ -85,7 +90,7 @@ protected:
 
     void Script(std::deque<int32_t> statuses)
     {
-        control->StartCommand(std::make_unique<ScriptedCommand>(std::move(statuses), &resets));
+        control->StartCommand(std::make_unique<ScriptedCommand>(std::move(statuses), &resets, &saves));
     }
     void Tether(float radius)
     {
@@ -98,6 +103,7 @@ protected:
     KYNPathfindingControlComponent* control = nullptr;
     std::vector<std::string> notices;
     int resets = 0;
+    int saves = 0;
 };
 
 TEST_F(PathfindingControlTest, WithoutACommandTheCharacterStandsStill)
@@ -122,7 +128,7 @@ TEST_F(PathfindingControlTest, AFurtherGoToRetargetsAndOtherCommandsReplace)
     GameMsgWrapper<GoTo> go(kWalker);
     go.msg.target = NiPoint3(5.0f, 0.0f, 5.0f);
     ASSERT_TRUE(Send(go));
-    PathCommand* first = control->GetCurrentPath();
+    PathMovement* first = control->GetCurrentPath();
     ASSERT_NE(first, nullptr);
     go.msg.target = NiPoint3(-5.0f, 0.0f, 5.0f);
     Send(go);
@@ -132,9 +138,9 @@ TEST_F(PathfindingControlTest, AFurtherGoToRetargetsAndOtherCommandsReplace)
     GameMsgWrapper<FollowTarget> follow(kWalker);
     follow.msg.targetID = kTarget;
     ASSERT_TRUE(Send(follow));
-    EXPECT_EQ(control->GetCurrentPath()->GetCommandName(), u"FollowTarget");
+    EXPECT_EQ(control->GetCurrentPath()->GetTypeName(), u"FollowTarget");
     Send(go);
-    EXPECT_EQ(control->GetCurrentPath()->GetCommandName(), u"GoTo");
+    EXPECT_EQ(control->GetCurrentPath()->GetTypeName(), u"GoTo");
 }
 
 TEST_F(PathfindingControlTest, EvadingTwiceAddsTheSecondTarget)
@@ -144,13 +150,15 @@ TEST_F(PathfindingControlTest, EvadingTwiceAddsTheSecondTarget)
     GameMsgWrapper<EvadeTarget> evade(kWalker);
     evade.msg.targetID = kTarget;
     ASSERT_TRUE(Send(evade));
-    PathCommand* first = control->GetCurrentPath();
+    PathMovement* first = control->GetCurrentPath();
     evade.msg.targetID = kSecondTarget;
     ASSERT_TRUE(Send(evade));
     ASSERT_EQ(control->GetCurrentPath(), first);
     EXPECT_EQ(static_cast<PathEvadeTargets*>(first)->GetTargets().size(), 2u);
 }
 
+// However a command ends, it saves where it stopped just before it goes, so that a waypoint walk that ran to
+// its end, left its tether or was cancelled hands the next walk the point it reached.
 TEST_F(PathfindingControlTest, TheTetherHoldsBackArrivalAndEndsARunningCommand)
 {
     struct Case
@@ -162,14 +170,14 @@ TEST_F(PathfindingControlTest, TheTetherHoldsBackArrivalAndEndsARunningCommand)
     };
     // The walker stands 11 away from the tether point.
     const Case cases[] = {
-        {2.0f, PathCommand::kArrived, {"Arrived"}, false},
-        {10.0f, PathCommand::kArrived, {}, true},
-        {12.0f, PathCommand::kArrived, {"Arrived"}, false},
-        {10.0f, PathCommand::kRunningTethered, {"LeftTetherRadius"}, false},
-        {12.0f, PathCommand::kRunningTethered, {}, true},
-        {10.0f, PathCommand::kFailed, {"Cancelled"}, false},
-        {10.0f, PathCommand::kFinishedQuietly, {}, false},
-        {10.0f, PathCommand::kStoppedEvading, {"StoppedEvading"}, false},
+        {2.0f, PathMovement::kArrived, {"Arrived"}, false},
+        {10.0f, PathMovement::kArrived, {}, true},
+        {12.0f, PathMovement::kArrived, {"Arrived"}, false},
+        {10.0f, PathMovement::kRunningTethered, {"LeftTetherRadius"}, false},
+        {12.0f, PathMovement::kRunningTethered, {}, true},
+        {10.0f, PathMovement::kFailed, {"Cancelled"}, false},
+        {10.0f, PathMovement::kFinishedQuietly, {}, false},
+        {10.0f, PathMovement::kStoppedEvading, {"StoppedEvading"}, false},
     };
     for (const Case& c : cases)
     {
@@ -177,23 +185,40 @@ TEST_F(PathfindingControlTest, TheTetherHoldsBackArrivalAndEndsARunningCommand)
         notices.clear();
         Tether(c.radius);
         Script({c.status});
+        saves = 0;
         control->Run(0, 0.1f);
         EXPECT_EQ(notices, c.notices);
         EXPECT_EQ(control->GetCurrentPath() != nullptr, c.kept);
+        EXPECT_EQ(saves, c.kept ? 0 : 1);
     }
+    Script({PathMovement::kRunning});
+    saves = 0;
+    GameMsgWrapper<StopPathing> stop(kWalker);
+    Send(stop);
+    EXPECT_EQ(saves, 1) << "stopped on request";
+}
+
+TEST_F(PathfindingControlTest, AWalkThatFailsToStartKeepsTheLastWalksResumePoint)
+{
+    control->SetFollowStart(3, -1);
+    GameMsgWrapper<FollowWaypoints> walk(kWalker);
+    EXPECT_FALSE(Send(walk)) << "no path name and no script variables";
+    EXPECT_EQ(control->GetCurrentPath(), nullptr);
+    EXPECT_EQ(control->GetFollowStartPoint(), 3);
+    EXPECT_EQ(control->GetFollowStartMode(), -1);
 }
 
 TEST_F(PathfindingControlTest, OnlyTwoSecondsOfBeingStuckSayItOnce)
 {
-    Script(
-        {PathCommand::kNotMoving, PathCommand::kNotMoving, PathCommand::kNotMoving, PathCommand::kRunning});
+    Script({PathMovement::kNotMoving, PathMovement::kNotMoving, PathMovement::kNotMoving,
+            PathMovement::kRunning});
     for (int i = 0; i < 3; ++i)
         control->Run(0, 0.5f);
     EXPECT_FLOAT_EQ(control->GetStuckTime(), 1.5f);
     control->Run(0, 0.5f);
     EXPECT_EQ(control->GetStuckTime(), 0.0f) << "running again resets the time";
 
-    Script({PathCommand::kNotMoving});
+    Script({PathMovement::kNotMoving});
     for (int i = 0; i < 21; ++i)
         control->Run(0, 0.1f);
     EXPECT_EQ(notices, (std::vector<std::string>{"PathStuck"}));

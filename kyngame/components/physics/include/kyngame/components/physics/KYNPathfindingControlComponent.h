@@ -9,7 +9,7 @@
 #include <string>
 
 class KYNInterfaceTable;
-class PathCommand;
+class PathMovement;
 class PeLookAhead;
 
 // Gives a non-player character scripted movement: it owns at most one path command at a time, made for each
@@ -49,9 +49,9 @@ public:
     }
 
     // Takes over a command made elsewhere as the running one, the old one stopped first.
-    void StartCommand(std::unique_ptr<PathCommand> command);
+    void StartCommand(std::unique_ptr<PathMovement> command);
 
-    PathCommand* GetCurrentPath() const { return mCurrentPath.get(); }
+    PathMovement* GetCurrentPath() const { return mCurrentPath.get(); }
     const NiPoint3& GetTetherPoint() const { return mTetherPoint; }
     float GetTetherRadius() const { return mTetherRadius; }
     bool IsStandby() const { return mStandby; }
@@ -61,18 +61,20 @@ public:
 private:
     KYNInterfaceTable& Table() const;
     void StopCurrentPath();
-    void SendCancelled();
+    // A command whose Startup failed never ran: it has nothing to hand on and is dropped unsaved.
+    void SendCancelled(bool ran = true);
     void SendArrived();
+    // Every running command is deleted here, after it saved where it stopped.
     void DeleteCurrentPath();
     // The command made for the message and started; on failure the error text and Cancelled.
-    bool Start(std::unique_ptr<PathCommand> command, GameMessageBase& message, const char* error,
+    bool Start(std::unique_ptr<PathMovement> command, GameMessageBase& message, const char* error,
                bool cancelFirst);
     void ReportScriptError(const char* text) const;
 
     KYNInterfaceTable* mTable;
     // Lent to the commands that probe ahead.
     std::unique_ptr<PeLookAhead> mLookAhead;
-    std::unique_ptr<PathCommand> mCurrentPath;
+    std::unique_ptr<PathMovement> mCurrentPath;
     NiPoint3 mTetherPoint;
     float mTetherRadius = 0.0f;
     bool mStandby = false;

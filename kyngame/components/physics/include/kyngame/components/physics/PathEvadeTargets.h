@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/components/physics/PathCommand.h"
 #include "kyngame/components/physics/PathGoToLocation.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 #include "gamemessages/GameIds.h"
 
@@ -11,7 +11,7 @@ class EvadeTarget;
 
 // Keeps a character away from the targets entered into it, until it is outside each one's radius; it moves
 // through its own go-to command.
-class PathEvadeTargets : public PathCommand
+class PathEvadeTargets : public PathMovement
 {
 public:
     struct EvadeRecord
@@ -23,7 +23,7 @@ public:
         float speed = 0.0f;
     };
 
-    PathEvadeTargets(KYNGameObject* owner, PeLookAhead* probe, bool standby);
+    PathEvadeTargets(KYNGameObject* owner, PeLookAhead* probe, bool instant);
     ~PathEvadeTargets() override;
 
     // The targets come through Add; the message that made the command says nothing more.
@@ -31,7 +31,7 @@ public:
     bool HandleMessage(GameMessageBase& message) override;
     int32_t Run(uint32_t timeMs, float frameTime) override;
     void Reset() override { mGoTo.Reset(); }
-    std::u16string GetCommandName() const override { return u"EvadeTarget"; }
+    std::u16string GetTypeName() const override { return u"EvadeTarget"; }
 
     // A target already entered keeps its entry, though a larger speed still raises the command's; false for
     // id 0 or a target that cannot tell its position.

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 // Turns a character until it faces an object or a point, and, when asked, keeps facing a moving object.
-class PathFaceTarget : public PathCommand
+class PathFaceTarget : public PathMovement
 {
 public:
-    using PathCommand::PathCommand;
+    using PathMovement::PathMovement;
 
     // Always true.
     bool Startup(GameMessageBase& message) override;
     int32_t Run(uint32_t timeMs, float frameTime) override;
-    std::u16string GetCommandName() const override { return u"FaceTarget"; }
+    std::u16string GetTypeName() const override { return u"FaceTarget"; }
 
     float GetTolerance() const { return mDegreesOff; }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kyngame/components/physics/PathCommand.h"
 #include "kyngame/components/physics/PathFaceTarget.h"
 #include "kyngame/components/physics/PathGoToLocation.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 #include <array>
 #include <deque>
@@ -12,7 +12,7 @@
 // turns with the followed object. It walks with its own go-to command, drops bread crumbs where the target
 // was so that it can go round corners the target went round, backs away when it gets too close and, when it
 // keeps following, faces the target while it waits.
-class PathFollowTarget : public PathCommand
+class PathFollowTarget : public PathMovement
 {
 public:
     // The target's recent positions, youngest first.
@@ -33,13 +33,13 @@ public:
         std::deque<NiPoint3> mCrumbs;
     };
 
-    PathFollowTarget(KYNGameObject* owner, PeLookAhead* probe, bool standby);
+    PathFollowTarget(KYNGameObject* owner, PeLookAhead* probe, bool instant);
 
     bool Startup(GameMessageBase& message) override;
     bool HandleMessage(GameMessageBase& message) override;
     int32_t Run(uint32_t timeMs, float frameTime) override;
     void Reset() override { mGoTo.Reset(); }
-    std::u16string GetCommandName() const override { return u"FollowTarget"; }
+    std::u16string GetTypeName() const override { return u"FollowTarget"; }
 
     NiPoint3 CalcOffsetTarget(const NiPoint3& targetPosition) const;
     bool TargetHasRotated();

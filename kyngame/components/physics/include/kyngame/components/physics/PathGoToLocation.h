@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 #include <vector>
 
@@ -8,17 +8,17 @@ class GoTo;
 
 // Walks a character to a point, straight or through the points of a navigation-mesh path: it turns toward
 // the current goal at the character's rotation speed and drives forward as far as it faces the goal.
-class PathGoToLocation : public PathCommand
+class PathGoToLocation : public PathMovement
 {
 public:
-    using PathCommand::PathCommand;
+    using PathMovement::PathMovement;
 
     bool Startup(GameMessageBase& message) override;
     bool HandleMessage(GameMessageBase& message) override;
     int32_t Run(uint32_t timeMs, float frameTime) override;
-    std::u16string GetCommandName() const override { return u"GoTo"; }
+    std::u16string GetTypeName() const override { return u"GoTo"; }
     // A further GoTo while this command runs.
-    void Update(GameMessageBase& message) override;
+    bool Retarget(GameMessageBase& message) override;
 
     bool Retarget(GoTo& message);
     void SetOutputs(float left, float forward, float yaw) { SetInputs(yaw, left, forward); }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 // Turns a character by an angle at a speed, or at once while the instant flag is set.
-class PathRotateDegrees : public PathCommand
+class PathRotateDegrees : public PathMovement
 {
 public:
-    using PathCommand::PathCommand;
+    using PathMovement::PathMovement;
 
     // Always true.
     bool Startup(GameMessageBase& message) override;
     int32_t Run(uint32_t timeMs, float frameTime) override;
-    std::u16string GetCommandName() const override { return u"RotateDegrees"; }
+    std::u16string GetTypeName() const override { return u"RotateDegrees"; }
 
     float GetRotated() const { return mRotated; }
 

@@ -14,9 +14,9 @@
 // text with them: the combat AI reads its radii through its configuration keys, and the path editor keeps a
 // waypoint's commands as the data gives them.
 inline constexpr std::u16string_view kPathDataWords[] = {
-    u"aggroRadius", u"tetherRadius", u"bounce",    u"stop",       u"groupemote", u"setvar",   u"castskill",
-    u"eqInvent",    u"unInvent",     u"delay",     u"femote",     u"emote",      u"teleport", u"pathspeed",
-    u"removeNPC",   u"changeWP",     u"DeleteSelf", u"killself",  u"removeself", u"spawnOBJ",
+    u"aggroRadius", u"tetherRadius", u"bounce",     u"stop",     u"groupemote", u"setvar",   u"castskill",
+    u"eqInvent",    u"unInvent",     u"delay",      u"femote",   u"emote",      u"teleport", u"pathspeed",
+    u"removeNPC",   u"changeWP",     u"DeleteSelf", u"killself", u"removeself", u"spawnOBJ",
 };
 
 class BaseMessage;
@@ -30,7 +30,7 @@ class PeLookAhead;
 // Base of the commands that steer a non-player character along a path: each step a command writes three
 // movement inputs here, and the character's movement request is answered with them. A command never moves
 // the character itself, apart from the snaps onto a reached goal.
-class PathCommand
+class PathMovement
 {
 public:
     // What Run answers, and so what the pathfinding control component does next.
@@ -46,11 +46,11 @@ public:
     };
 
     // The probe belongs to the pathfinding control component that made the command; none for waypoints.
-    PathCommand(KYNGameObject* owner, PeLookAhead* probe, bool standby);
-    virtual ~PathCommand() = default;
+    PathMovement(KYNGameObject* owner, PeLookAhead* probe, bool instant);
+    virtual ~PathMovement() = default;
 
-    PathCommand(const PathCommand&) = delete;
-    PathCommand& operator=(const PathCommand&) = delete;
+    PathMovement(const PathMovement&) = delete;
+    PathMovement& operator=(const PathMovement&) = delete;
 
     // False drops the command.
     virtual bool Startup(GameMessageBase& message);
@@ -58,19 +58,19 @@ public:
     virtual bool HandleMessage(GameMessageBase& message);
     virtual int32_t Run(uint32_t timeMs, float frameTime) = 0;
     // The instant flag: only the rotate command turns in one step while it is set.
-    virtual void SetStandby(bool standby) { mStandby = standby; }
+    virtual void SetInstant(bool instant) { mInstant = instant; }
     virtual void Reset();
-    virtual std::u16string GetCommandName() const = 0;
-    // Called just before the component deletes the command to start another or on StopPathing.
-    virtual void OnStop(KYNPathfindingControlComponent* component);
-    // A further GoTo for a running command named "GoTo".
-    virtual void Update(GameMessageBase& message);
+    virtual std::u16string GetTypeName() const = 0;
+    // Called just before the component deletes a running command, however it ends.
+    virtual void SaveResumeState(KYNPathfindingControlComponent* component);
+    // A further GoTo for a running command named "GoTo"; false when the go-to found no way there.
+    virtual bool Retarget(GameMessageBase& message);
 
     void TracePose(const float position[3], const float rotation[4]);
 
     KYNGameObject* GetOwner() const { return mOwner; }
     PeLookAhead* GetProbe() const { return mProbe; }
-    bool IsStandby() const { return mStandby; }
+    bool IsInstant() const { return mInstant; }
     bool HasGoal() const { return mHasGoal; }
     float GetSpeedFactor() const { return mSpeedFactor; }
     float GetTimeOut() const { return mTimeOut; }
@@ -126,5 +126,5 @@ private:
     float mForwardInput = 0.0f;
     float mTurnInput = 0.0f;
     bool mHasGoal = false;
-    bool mStandby;
+    bool mInstant;
 };

@@ -1,4 +1,4 @@
-#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathMovement.h"
 
 #include "kyngame/KYNGameObject.h"
 
@@ -22,18 +22,18 @@ constexpr float kPi = 3.14159265f;
 constexpr uint32_t kPathRayCollision = 0x04000009;
 } // namespace
 
-PathCommand::PathCommand(KYNGameObject* owner, PeLookAhead* probe, bool standby)
-    : mOwner(owner), mProbe(probe), mStandby(standby)
+PathMovement::PathMovement(KYNGameObject* owner, PeLookAhead* probe, bool instant)
+    : mOwner(owner), mProbe(probe), mInstant(instant)
 {
     (void)mFirstWord;
 }
 
-bool PathCommand::Startup(GameMessageBase&)
+bool PathMovement::Startup(GameMessageBase&)
 {
     return false;
 }
 
-bool PathCommand::HandleMessage(GameMessageBase& message)
+bool PathMovement::HandleMessage(GameMessageBase& message)
 {
     switch (message.messageID)
     {
@@ -55,7 +55,7 @@ bool PathCommand::HandleMessage(GameMessageBase& message)
     }
 }
 
-void PathCommand::Reset()
+void PathMovement::Reset()
 {
     mHasGoal = false;
     mSpeedFactor = 1.0f;
@@ -63,38 +63,41 @@ void PathCommand::Reset()
     SetInputs(0.0f, 0.0f, 0.0f);
 }
 
-void PathCommand::OnStop(KYNPathfindingControlComponent*) {}
+void PathMovement::SaveResumeState(KYNPathfindingControlComponent*) {}
 
-void PathCommand::Update(GameMessageBase&) {}
+bool PathMovement::Retarget(GameMessageBase&)
+{
+    return true;
+}
 
-void PathCommand::TracePose(const float*, const float*) {}
+void PathMovement::TracePose(const float*, const float*) {}
 
-void PathCommand::SetInputs(float turn, float sideways, float forward)
+void PathMovement::SetInputs(float turn, float sideways, float forward)
 {
     mTurnInput = turn;
     mSidewaysInput = sideways;
     mForwardInput = forward;
 }
 
-NiPoint3 PathCommand::GetGoal() const
+NiPoint3 PathMovement::GetGoal() const
 {
     float goal[3];
     std::memcpy(goal, mCommandState, sizeof goal);
     return NiPoint3(goal[0], goal[1], goal[2]);
 }
 
-void PathCommand::SetGoal(const NiPoint3& goal)
+void PathMovement::SetGoal(const NiPoint3& goal)
 {
     const float values[3] = {goal.x, goal.y, goal.z};
     std::memcpy(mCommandState, values, sizeof values);
 }
 
-NiPoint3 PathCommand::FacingOf(float w, float x, float y, float z)
+NiPoint3 PathMovement::FacingOf(float w, float x, float y, float z)
 {
     return NiPoint3(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y));
 }
 
-float PathCommand::SignedYaw(NiPoint3 facing, NiPoint3 direction, NiPoint3 side)
+float PathMovement::SignedYaw(NiPoint3 facing, NiPoint3 direction, NiPoint3 side)
 {
     facing.Unitize();
     direction.Unitize();
@@ -112,29 +115,29 @@ float PathCommand::SignedYaw(NiPoint3 facing, NiPoint3 direction, NiPoint3 side)
     return side.Dot(facing) < 0.0f ? -angle : angle;
 }
 
-NiPoint3 PathCommand::CrossUp(const NiPoint3& direction)
+NiPoint3 PathMovement::CrossUp(const NiPoint3& direction)
 {
     return direction.Cross(NiPoint3(0.0f, 1.0f, 0.0f));
 }
 
-NiPoint3 PathCommand::QuarterTurn(const NiPoint3& direction)
+NiPoint3 PathMovement::QuarterTurn(const NiPoint3& direction)
 {
     // Clockwise seen from above, the same side as D x (0, 1, 0), so that every command's yaw has one sense:
     // positive turns the facing toward the side vector.
     return NiPoint3(-direction.z, 0.0f, direction.x);
 }
 
-KYNInterfaceTable& PathCommand::Table() const
+KYNInterfaceTable& PathMovement::Table() const
 {
     return mOwner != nullptr ? mOwner->GetInterfaceTable() : GetKYNInterfaceTable();
 }
 
-bool PathCommand::AskOwner(GameMessageBase& message) const
+bool PathMovement::AskOwner(GameMessageBase& message) const
 {
     return mOwner != nullptr && mOwner->iSendMessage(message) > 0;
 }
 
-bool PathCommand::OwnerPosition(NiPoint3& position) const
+bool PathMovement::OwnerPosition(NiPoint3& position) const
 {
     GetPosition ask;
     if (!AskOwner(ask))
@@ -145,7 +148,7 @@ bool PathCommand::OwnerPosition(NiPoint3& position) const
     return true;
 }
 
-bool PathCommand::OwnerFacing(NiPoint3& facing) const
+bool PathMovement::OwnerFacing(NiPoint3& facing) const
 {
     GetRotation ask;
     ask.w = 1.0f;
@@ -154,30 +157,30 @@ bool PathCommand::OwnerFacing(NiPoint3& facing) const
     return answered;
 }
 
-float PathCommand::OwnerRotationSpeed() const
+float PathMovement::OwnerRotationSpeed() const
 {
     GetRotSpeed ask;
     AskOwner(ask);
     return ask.rotSpeed;
 }
 
-bool PathCommand::OwnerIsDead() const
+bool PathMovement::OwnerIsDead() const
 {
     IsDead ask;
     return AskOwner(ask) && ask.bDead;
 }
 
-bool PathCommand::SendToObject(GameMsgWrapperBase& wrapper) const
+bool PathMovement::SendToObject(GameMsgWrapperBase& wrapper) const
 {
     return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
-bool PathCommand::SendToInterface(int32_t interfaceID, BaseMessage& message) const
+bool PathMovement::SendToInterface(int32_t interfaceID, BaseMessage& message) const
 {
     return Table().SendInterfaceMessage(interfaceID, &message, KYN_MSG_SITE);
 }
 
-bool PathCommand::RayHitsObject(const NiPoint3& from, const NiPoint3& to) const
+bool PathMovement::RayHitsObject(const NiPoint3& from, const NiPoint3& to) const
 {
     PhysicsRaycastMsg ray;
     ray.from = from;
