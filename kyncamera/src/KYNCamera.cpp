@@ -281,12 +281,15 @@ bool KYNCamera::AttachToObject(KYNOBJID, bool, bool)
 void KYNCamera::SetFieldOfView(float f)
 {
     f = std::clamp(f, kMinFieldOfView, kMaxFieldOfView);
-    // Compared with this camera's own value: another camera's last value says nothing of this frustum.
+    // The process-wide value is the one last asked for, whichever camera asked, so a camera that copies it
+    // (_readDefaults) takes its own. The frustum is compared with this camera's own value: another camera's
+    // last value says nothing of it.
+    SharedValues().currentFieldOfView = f;
     if (f == fieldOfView)
     {
         return;
     }
-    SharedValues().currentFieldOfView = fieldOfView = f;
+    fieldOfView = f;
     UpdateFrustum();
 }
 

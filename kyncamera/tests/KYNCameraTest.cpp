@@ -118,6 +118,22 @@ TEST_F(KYNCameraTest, ASecondCameraAtTheValueLastSetStillBuildsItsOwnFrustum)
     EXPECT_NEAR(second->GetViewFrustum().m_fRight, 1.0f, 1e-5f);
 }
 
+TEST_F(KYNCameraTest, ACameraBuiltAfterAnotherSetItsFieldOfViewKeepsItsOwn)
+{
+    // At the reference aspect a new camera already holds the value it wants; the value another camera set
+    // last must not take its place.
+    settings.SetBool(u"AUTO_ASPECT", false);
+    KYNCameraPtr first = Make();
+    CameraMsg3061 wide;
+    wide.fieldOfView = 63.86f;
+    ASSERT_TRUE(first->iSendMessage(&wide));
+    KYNCameraPtr second = Make();
+    EXPECT_FLOAT_EQ(second->GetFieldOfView(), 54.5f);
+    EXPECT_NEAR(second->GetViewFrustum().m_fRight, std::tan(54.5f * std::numbers::pi_v<float> / 360.0f),
+                1e-5f);
+    EXPECT_FLOAT_EQ(first->GetFieldOfView(), 63.86f);
+}
+
 // The camera's turns all go the way its yaw matrix does (rows (cos a, 0, -sin a), (0, 1, 0), (sin a, 0,
 // cos a)): a positive pitch or vertical orbit looks further down, a negative roll levels a right axis that
 // points upward, and the horizontal orbit turns the offset by the negative of its value.
