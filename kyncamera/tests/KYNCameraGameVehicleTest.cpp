@@ -172,13 +172,15 @@ TEST_F(KYNCameraGameVehicleTest, TheRowFillsTheSetsDownTheirFallBackChains)
     }
 }
 
-TEST_F(KYNCameraGameVehicleTest, FadeColumnsAreBooleansAndTheRigTakesMilliseconds)
+// The columns are booleans, each missing one taking the value read just before; the rig gets them as its
+// millisecond blend times, true as 1.
+TEST_F(KYNCameraGameVehicleTest, FadeColumnsAreBooleansHandedToTheRigAsTheyStand)
 {
     flags = {{u"set_1_fade_in_camera_set_change", true}, {u"set_2_fade_out_camera_set_change", false}};
     Camera();
-    EXPECT_EQ(rig->sets[1].fadeIn, 500);
-    EXPECT_EQ(rig->sets[1].fadeOut, 500);
-    EXPECT_EQ(rig->sets[2].fadeIn, 500);
+    EXPECT_EQ(rig->sets[1].fadeIn, 1);
+    EXPECT_EQ(rig->sets[1].fadeOut, 1);
+    EXPECT_EQ(rig->sets[2].fadeIn, 1);
     EXPECT_EQ(rig->sets[2].fadeOut, 0);
 }
 
