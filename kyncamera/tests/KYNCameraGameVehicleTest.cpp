@@ -130,7 +130,7 @@ TEST_F(KYNCameraGameVehicleTest, ConstructionAndResetConfigureTheRig)
     EXPECT_EQ(rig->sets[1].lookAt, NiPoint3(0.0f, 2.5f, 10.0f));
     EXPECT_FLOAT_EQ(rig->sets[2].fieldOfView, 75.0f);
     EXPECT_FLOAT_EQ(rig->sets[1].relaxation, 4.5f);
-    EXPECT_GE(rig->resets, 1);
+    EXPECT_EQ(rig->resets, 1);
     EXPECT_FLOAT_EQ(Camera().GetPitch(), 0.2617994f);
     EXPECT_FLOAT_EQ(Camera().GetMinPitch(), -1.1707964f);
     EXPECT_FLOAT_EQ(Camera().GetMaxPitch(), 1.1707964f);
