@@ -10,20 +10,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CameraFile::Pose pose;
-    pose.fieldOfView = -7.0f;
-    if (!CameraFile::Parse(text, pose))
+    CameraFile::Parse(text, pose);
+    // Whatever the bytes, what was read is finite and writes back to a text that reads completely and the
+    // same.
+    const float values[] = {pose.position.x, pose.position.y, pose.position.z, pose.forward.x, pose.forward.y,
+                            pose.forward.z,  pose.right.x,    pose.right.y,    pose.right.z,   pose.up.x,
+                            pose.up.y,       pose.up.z,       pose.fieldOfView};
+    for (float value : values)
     {
-        // A refused text applies nothing.
-        if (pose.fieldOfView != -7.0f)
+        if (!std::isfinite(value))
         {
             std::abort();
         }
-        return 0;
     }
-    // What was read is finite and writes back to a text that reads the same.
     CameraFile::Pose again;
-    if (!std::isfinite(pose.position.x) || !std::isfinite(pose.fieldOfView) ||
-        !CameraFile::Parse(CameraFile::Format(pose), again) || again.version != pose.version)
+    if (!CameraFile::Parse(CameraFile::Format(pose), again) || again.version != pose.version)
     {
         std::abort();
     }

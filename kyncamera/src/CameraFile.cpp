@@ -1,7 +1,9 @@
 #include "kyncamera/CameraFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -56,47 +58,42 @@ std::string CameraFile::Format(const Pose& pose)
 
 bool CameraFile::Parse(std::string_view text, Pose& pose)
 {
-    if (text.size() > kMaxFileBytes)
-    {
-        return false;
-    }
+    // The numbers are read in file order as a stream would read them; at the first one missing, malformed,
+    // out of range or not finite the reading stops and the rest stay 0. What follows them is not read.
+    pose = Pose();
+    pose.version = 0;
+    text = text.substr(0, std::min(text.size(), kMaxFileBytes));
     size_t at = 0;
     SkipSpace(text, at);
-    Pose read;
-    const auto [next, error] = std::from_chars(text.data() + at, text.data() + text.size(), read.version);
+    const char* begin = text.data() + at;
+    if (begin != text.data() + text.size() && *begin == '+')
+    {
+        ++begin;
+    }
+    int32_t version = 0;
+    const auto [next, error] = std::from_chars(begin, text.data() + text.size(), version);
     if (error != std::errc())
     {
         return false;
     }
+    pose.version = version;
     at = static_cast<size_t>(next - text.data());
     float values[13] = {};
-    for (float& value : values)
+    size_t read = 0;
+    while (read < std::size(values) && ReadFloat(text, at, values[read]))
     {
-        if (!ReadFloat(text, at, value))
-        {
-            return false;
-        }
+        ++read;
     }
-    SkipSpace(text, at);
-    if (at != text.size())
-    {
-        return false;
-    }
-    read.position = NiPoint3(values[0], values[1], values[2]);
-    read.forward = NiPoint3(values[3], values[4], values[5]);
-    read.right = NiPoint3(values[6], values[7], values[8]);
-    read.up = NiPoint3(values[9], values[10], values[11]);
-    read.fieldOfView = values[12];
-    pose = read;
-    return true;
+    pose.position = NiPoint3(values[0], values[1], values[2]);
+    pose.forward = NiPoint3(values[3], values[4], values[5]);
+    pose.right = NiPoint3(values[6], values[7], values[8]);
+    pose.up = NiPoint3(values[9], values[10], values[11]);
+    pose.fieldOfView = values[12];
+    return read == std::size(values);
 }
 
 bool CameraFile::IsSafeName(std::u16string_view name)
 {
-    if (name.find(u"..") != std::u16string_view::npos)
-    {
-        return false;
-    }
     for (char16_t c : name)
     {
         if (c < 0x20 || c == 0x7f || c == u'\\' || c == u'/')

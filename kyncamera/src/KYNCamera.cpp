@@ -87,6 +87,14 @@ NiPoint3 Rotated(const NiPoint3& v, float angle, const NiPoint3& axis)
     turn.MakeRotation(angle, axis);
     return turn * v;
 }
+
+// The camera's own turns go the way its yaw matrix does: clockwise seen from the axis's tip, the opposite
+// of the platform's rotation. A positive pitch or vertical orbit looks further down, and a roll against a
+// right axis that points upward levels it, as the free camera's levelling relies on.
+NiPoint3 Turned(const NiPoint3& v, float angle, const NiPoint3& axis)
+{
+    return Rotated(v, -angle, axis);
+}
 } // namespace
 
 KYNCamera::Shared& KYNCamera::SharedValues()
@@ -273,12 +281,15 @@ bool KYNCamera::AttachToObject(KYNOBJID, bool, bool)
 void KYNCamera::SetFieldOfView(float f)
 {
     f = std::clamp(f, kMinFieldOfView, kMaxFieldOfView);
-    // Compared with this camera's own value: another camera's last value says nothing of this frustum.
+    // The process-wide value is the one last asked for, whichever camera asked, so a camera that copies it
+    // (_readDefaults) takes its own. The frustum is compared with this camera's own value: another camera's
+    // last value says nothing of it.
+    SharedValues().currentFieldOfView = f;
     if (f == fieldOfView)
     {
         return;
     }
-    SharedValues().currentFieldOfView = fieldOfView = f;
+    fieldOfView = f;
     UpdateFrustum();
 }
 
@@ -549,31 +560,31 @@ void KYNCamera::Pitch(float v)
             a = 0.0f;
         }
     }
-    // The step is the change of the angle from world up (positive looks further down), as the limit reads it.
+    // The step is the change of the angle from world up, as the limit reads it.
     if (std::fabs(a) > 0.00001f)
     {
-        forward = Rotated(forward, -a, right);
-        up = Rotated(up, -a, right);
+        forward = Turned(forward, a, right);
+        up = Turned(up, a, right);
     }
 }
 
 void KYNCamera::Roll(float v)
 {
     const float a = v * rotateScale;
-    up = Rotated(up, a, forward);
-    right = Rotated(right, a, forward);
+    up = Turned(up, a, forward);
+    right = Turned(right, a, forward);
 }
 
 void KYNCamera::OrbitHorizontal(float v)
 {
-    const NiPoint3 offset = Rotated(position - lookAtPoint, -(v * rotateScale), NiPoint3::UNIT_Y);
+    const NiPoint3 offset = Turned(position - lookAtPoint, -(v * rotateScale), NiPoint3::UNIT_Y);
     position = lookAtPoint + offset;
     SetLookAt(lookAtPoint);
 }
 
 bool KYNCamera::OrbitVertical(float v)
 {
-    const NiPoint3 offset = Rotated(position - lookAtPoint, v * rotateScale, Normalized(right));
+    const NiPoint3 offset = Turned(position - lookAtPoint, v * rotateScale, Normalized(right));
     const float length = offset.Length();
     if (length <= 0.0f || std::fabs(offset.Dot(NiPoint3::UNIT_Y)) / length >= 0.99f)
     {

@@ -87,10 +87,9 @@ void KYNCameraCinematic::StopRendering()
 {
     ghostUpdater.Stop();
     SetLocalCharLocked(false);
-    // Another camera switch may end a cinematic before its own end: the character is shown again and the
-    // cinematic is over, or it would stay hidden and a later start would take the path as still running.
+    // Another camera switch may cut a cinematic before its own end: the character is shown again, or it
+    // would stay hidden with nothing left to show it.
     SetLocalCharVisibility(false);
-    playing = false;
     ClearPath();
 }
 
@@ -128,7 +127,6 @@ int32_t KYNCameraCinematic::AskIndex(uint32_t messageId)
     }
     CameraMsg3028 active;
     active.cameraIndex = BaseCameraMessage::kActiveCamera;
-    active.index = -1;
     table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &active, KYN_MSG_SITE);
     return active.index;
 }
@@ -344,7 +342,11 @@ void KYNCameraCinematic::Run(float)
     end.leadOut = -1.0f;
     if (!table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &end, KYN_MSG_SITE) && currentPath != nullptr)
     {
-        // Nowhere to return to: the view holds, and the end is reported once rather than every frame.
+        // Nowhere to return to: the end is reported once rather than every frame, and the view holds where
+        // the cinematic left it, as the camera's own pose.
+        const NiMatrix3& shown = GetRotate();
+        position = GetTranslate();
+        SetFrame(shown.GetCol(0), shown.GetCol(2), shown.GetCol(1));
         ClearPath();
     }
 }

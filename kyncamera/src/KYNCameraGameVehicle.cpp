@@ -42,32 +42,6 @@ void Column(const TMapTableColumns* row, const char16_t* column, float& value)
     GetDBValueFloat(row, kCameraTable, column, value);
 }
 
-// The fade columns are booleans in the game data and blend times in the rig: false is no blend, true a blend
-// of 500 ms, and a number is taken as milliseconds. A missing column leaves the value.
-void FadeColumn(const TMapTableColumns* row, const char16_t* column, int32_t& milliseconds)
-{
-    const KynTypedValue* value = FindDBValue(row, kCameraTable, column);
-    if (value == nullptr)
-    {
-        return;
-    }
-    bool on = false;
-    int32_t whole = 0;
-    float number = 0.0f;
-    if (value->GetBool(on))
-    {
-        milliseconds = on ? KYNCameraGameVehicle::kFadeOnMilliseconds : 0;
-    }
-    else if (value->GetInt32(whole))
-    {
-        milliseconds = std::max(0, whole);
-    }
-    else if (value->GetFloat(number) && std::isfinite(number))
-    {
-        // Kept within a day, so the conversion stays defined.
-        milliseconds = static_cast<int32_t>(std::clamp(number, 0.0f, 86400000.0f));
-    }
-}
 } // namespace
 
 KYNCameraGameVehicle::KYNCameraGameVehicle(KYNInterfaceTable& interfaces, std::u16string cameraName,
@@ -209,15 +183,17 @@ void KYNCameraGameVehicle::ReadRigSets(const TMapTableColumns* row)
     Column(row, u"set_2_max_yaw_angle", maxYaw);
     rig->SetMaxYawAngle(2, maxYaw);
 
-    int32_t fade = 0;
-    FadeColumn(row, u"set_1_fade_in_camera_set_change", fade);
-    rig->SetFadeInTime(1, fade);
-    FadeColumn(row, u"set_1_fade_out_camera_set_change", fade);
-    rig->SetFadeOutTime(1, fade);
-    FadeColumn(row, u"set_2_fade_in_camera_set_change", fade);
-    rig->SetFadeInTime(2, fade);
-    FadeColumn(row, u"set_2_fade_out_camera_set_change", fade);
-    rig->SetFadeOutTime(2, fade);
+    // The fade columns are booleans handed on as the rig's blend times in milliseconds: a set that fades
+    // blends over 1 ms, one that does not switches on the next update.
+    bool fade = false;
+    GetDBValueBool(row, kCameraTable, u"set_1_fade_in_camera_set_change", fade);
+    rig->SetFadeInTime(1, static_cast<int32_t>(fade));
+    GetDBValueBool(row, kCameraTable, u"set_1_fade_out_camera_set_change", fade);
+    rig->SetFadeOutTime(1, static_cast<int32_t>(fade));
+    GetDBValueBool(row, kCameraTable, u"set_2_fade_in_camera_set_change", fade);
+    rig->SetFadeInTime(2, static_cast<int32_t>(fade));
+    GetDBValueBool(row, kCameraTable, u"set_2_fade_out_camera_set_change", fade);
+    rig->SetFadeOutTime(2, static_cast<int32_t>(fade));
 }
 
 void KYNCameraGameVehicle::LookAt(const NiPoint3& eye, const NiPoint3& target)

@@ -137,20 +137,19 @@ bool BooleanArgument(lua_State* L, int index)
     return lua_toboolean(L, index) != 0;
 }
 
-// A saved camera file is refused when it is larger than one could be.
-bool ReadSmallFile(const std::string& hostPath, std::string& text, bool& opened)
+// Only the beginning of a saved camera file is read: one is a few dozen bytes.
+bool ReadFileStart(const std::string& hostPath, std::string& text)
 {
     // A folder under the name opens as a stream; it is a file that is not there.
     std::ifstream in;
-    opened = OpenRegularFile(in, hostPath, std::ios::binary);
-    if (!opened)
+    if (!OpenRegularFile(in, hostPath, std::ios::binary))
     {
         return false;
     }
-    text.resize(CameraFile::kMaxFileBytes + 1);
+    text.resize(CameraFile::kMaxFileBytes);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
-    return text.size() <= CameraFile::kMaxFileBytes;
+    return true;
 }
 
 // An existing file nobody may write to: replacing it would go against its owner's wish.
@@ -548,9 +547,8 @@ bool KYNCameraInterface::SavedCameraPath(const std::u16string& name, const char1
     }
     if (!CameraFile::IsSafeName(name))
     {
-        GetKynLogger().Log(u"A saved camera name with a separator, \"..\" or a control character is refused",
-                           3);
-        PrintChatText(u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters.");
+        GetKynLogger().Log(u"A saved camera name with a separator or a control character is refused", 3);
+        PrintChatText(u"Cannot use that camera name - it may not hold \\, / or control characters.");
         return false;
     }
     folder = JoinWithSeparator(dataFolder.folder, kSavedCamerasFolder, u'\\');
@@ -627,20 +625,18 @@ void KYNCameraInterface::LoadCameraFromFile(int32_t index, const std::u16string&
         return;
     }
     std::string text;
-    bool opened = false;
-    const bool small = ReadSmallFile(KynHostPath::Resolve(path), text, opened);
-    if (!opened)
+    if (!ReadFileStart(KynHostPath::Resolve(path), text))
     {
         PrintChatText(u"Failed to load \"" + name + u"\" - check that \"" + path + u"\" exists.");
         return;
     }
+    // A short or malformed file still loads, with 0 from where its numbers end.
     CameraFile::Pose pose;
-    if (!small || !CameraFile::Parse(text, pose))
+    if (!CameraFile::Parse(text, pose))
     {
-        GetKynLogger().LogF(3, u"The saved camera file %s is not one integer and thirteen numbers",
+        GetKynLogger().LogF(3,
+                            u"The saved camera file %s does not begin with one integer and thirteen numbers",
                             path.c_str());
-        PrintChatText(u"Failed to load \"" + name + u"\" - the file is not a saved camera.");
-        return;
     }
     CameraMsg3056 place;
     place.cameraIndex = index;

@@ -2,7 +2,10 @@
 
 #include "kyncamera/CameraEndCinematicMsg.h"
 #include "kyncamera/CameraMsg3003.h"
+#include "kyncamera/CameraMsg3023.h"
 #include "kyncamera/CameraMsg3027.h"
+#include "kyncamera/CameraMsg3028.h"
+#include "kyncamera/CameraMsg3032.h"
 #include "kyncamera/CameraPlayCinematicMsg.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kyncamera/KYNCameraCinematic.h"
@@ -301,7 +304,8 @@ TEST_F(KYNCameraCinematicTest, AnotherCameraSwitchShowsTheCharacterAgainAndEndsT
     ASSERT_TRUE(Activate(4));
     EXPECT_EQ(shown, (std::vector<bool>{false, true}));
     EXPECT_EQ(stuns, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(Cinematic().IsPlaying());
+    // The cut clears the path but leaves the playing flag as it was.
+    EXPECT_TRUE(Cinematic().IsPlaying());
     EXPECT_FALSE(Cinematic().IsLocalCharHidden());
     // The same path plays again although it was asked to skip a running one.
     ASSERT_TRUE(Play(u"intro", 0.0f, 0, true));
@@ -371,5 +375,103 @@ TEST_F(KYNCameraCinematicTest, EffectsBendTheViewAlongThePath)
         moved = std::max(moved, (Cinematic().GetWorldTranslate() - held).Length());
     }
     EXPECT_GT(moved, 0.01f);
+}
+} // namespace
+
+namespace
+{
+// The cinematic camera alone, on a camera interface that a case scripts: which index it calls active, which
+// gameplay camera it last had, and a free camera standing at (50, 0, 0) as the active camera's pose.
+class CinematicAloneTest : public CameraTest
+{
+protected:
+    CinematicAloneTest() : cameras(KYN_INTERFACE_CAMERA, nullptr, &log)
+    {
+        table.RegisterInterface(&cameras);
+        cinematic = new KYNCameraCinematic(table, u"CAMERA_CINEMATIC");
+        other = new KYNCameraFreeLook(table, u"CAMERA_FREE_LOOK", false);
+        other->SetPosition(NiPoint3(50.0f, 0.0f, 0.0f));
+        other->ApplyPoseToNode();
+        cameras.answer = true;
+        cameras.Answer<CameraMsg3028>(
+            [this](CameraMsg3028& asked)
+            {
+                if (activeIndex >= 0)
+                {
+                    asked.index = activeIndex;
+                }
+                return true;
+            });
+        cameras.Answer<CameraMsg3032>(
+            [this](CameraMsg3032& asked)
+            {
+                asked.index = lastGameplay;
+                return true;
+            });
+        cameras.Answer<CameraMsg3023>(
+            [this](CameraMsg3023& asked)
+            {
+                asked.camera = asked.cameraIndex == kCinematic ? cinematic.data() : other.data();
+                return true;
+            });
+        cameras.Answer<CameraEndCinematicMsg>([this](CameraEndCinematicMsg& end)
+                                              { return cinematic->iSendMessage(&end); });
+        level.Answer<LevelGetPathByNameMsg>(
+            [this](LevelGetPathByNameMsg& ask)
+            {
+                ask.path = ask.name == u"intro" ? &path : nullptr;
+                return ask.path != nullptr;
+            });
+        path.SetName(u"intro");
+        path.SetType(LevelPath::PATH_TYPE_CAMERA);
+        for (int i = 0; i < 3; ++i)
+        {
+            LevelPathWaypoint& waypoint =
+                path.AddWaypoint(NiPoint3(0.0f, 5.0f, 10.0f * static_cast<float>(i)));
+            waypoint.SetSpeed(1.0f);
+            waypoint.SetFieldOfView(50.0f);
+        }
+        clock.SetMs(10000);
+    }
+    ~CinematicAloneTest() override { table.UnregisterInterface(&cameras); }
+
+    bool Play()
+    {
+        CameraPlayCinematicMsg play;
+        play.cameraIndex = kCinematic;
+        play.pathName = u"intro";
+        play.leadIn = 0.0f;
+        return cinematic->iSendMessage(&play);
+    }
+
+    RecordingInterface cameras;
+    KYNCameraPtr cinematic;
+    KYNCameraPtr other;
+    LevelPath path;
+    // -1: the active slot holds no camera, so the index is left as the message had it.
+    int32_t activeIndex = -1;
+    int32_t lastGameplay = 0;
+};
+
+TEST_F(CinematicAloneTest, AStartWhileTheActiveSlotHoldsNoCameraGoesOnFromSlotZero)
+{
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(static_cast<KYNCameraCinematic&>(*cinematic).GetReturnCameraIndex(), 0);
+}
+
+TEST_F(CinematicAloneTest, AnEndWithNowhereToReturnToHoldsTheViewAndIsReportedOnce)
+{
+    activeIndex = kCinematic;
+    lastGameplay = -1;
+    ASSERT_TRUE(Play());
+    // Two seconds of path and one of lead-out toward the active camera's pose, then frames past the end.
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        clock.AdvanceMs(100);
+        cinematic->Run(0.1f);
+    }
+    EXPECT_EQ(cameras.Count(CameraEndCinematicMsg::kID), 1u);
+    // The view stays near the end of the lead-out, not at the pose the camera had of its own.
+    EXPECT_GT(cinematic->GetWorldTranslate().x, 45.0f);
 }
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(KYNCameraGameVehicleTest, ConstructionAndResetConfigureTheRig)
     EXPECT_EQ(rig->sets[1].lookAt, NiPoint3(0.0f, 2.5f, 10.0f));
     EXPECT_FLOAT_EQ(rig->sets[2].fieldOfView, 75.0f);
     EXPECT_FLOAT_EQ(rig->sets[1].relaxation, 4.5f);
-    EXPECT_GE(rig->resets, 1);
+    EXPECT_EQ(rig->resets, 1);
     EXPECT_FLOAT_EQ(Camera().GetPitch(), 0.2617994f);
     EXPECT_FLOAT_EQ(Camera().GetMinPitch(), -1.1707964f);
     EXPECT_FLOAT_EQ(Camera().GetMaxPitch(), 1.1707964f);
@@ -172,13 +172,15 @@ TEST_F(KYNCameraGameVehicleTest, TheRowFillsTheSetsDownTheirFallBackChains)
     }
 }
 
-TEST_F(KYNCameraGameVehicleTest, FadeColumnsAreBooleansAndTheRigTakesMilliseconds)
+// The columns are booleans, each missing one taking the value read just before; the rig gets them as its
+// millisecond blend times, true as 1.
+TEST_F(KYNCameraGameVehicleTest, FadeColumnsAreBooleansHandedToTheRigAsTheyStand)
 {
     flags = {{u"set_1_fade_in_camera_set_change", true}, {u"set_2_fade_out_camera_set_change", false}};
     Camera();
-    EXPECT_EQ(rig->sets[1].fadeIn, 500);
-    EXPECT_EQ(rig->sets[1].fadeOut, 500);
-    EXPECT_EQ(rig->sets[2].fadeIn, 500);
+    EXPECT_EQ(rig->sets[1].fadeIn, 1);
+    EXPECT_EQ(rig->sets[1].fadeOut, 1);
+    EXPECT_EQ(rig->sets[2].fadeIn, 1);
     EXPECT_EQ(rig->sets[2].fadeOut, 0);
 }
 

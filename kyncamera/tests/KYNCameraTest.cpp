@@ -1,12 +1,16 @@
 #include "CameraTestKit.h"
 
 #include "kyncamera/CameraCalcAspectAndFOV.h"
+#include "kyncamera/CameraMsg3008.h"
+#include "kyncamera/CameraMsg3009.h"
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3047.h"
+#include "kyncamera/CameraMsg3053.h"
 #include "kyncamera/CameraMsg3060.h"
 #include "kyncamera/CameraMsg3061.h"
 #include "kyncamera/CameraMsg3067.h"
 #include "kyncamera/CameraMsg3068.h"
+#include "kyncamera/CameraMsg3090.h"
 #include "kyncamera/CameraMsg3091.h"
 #include "kynrender/RenderMsg10018.h"
 
@@ -112,6 +116,87 @@ TEST_F(KYNCameraTest, ASecondCameraAtTheValueLastSetStillBuildsItsOwnFrustum)
     ASSERT_TRUE(second->iSendMessage(&wide));
     EXPECT_FLOAT_EQ(second->GetFieldOfView(), 90.0f);
     EXPECT_NEAR(second->GetViewFrustum().m_fRight, 1.0f, 1e-5f);
+}
+
+TEST_F(KYNCameraTest, ACameraBuiltAfterAnotherSetItsFieldOfViewKeepsItsOwn)
+{
+    // At the reference aspect a new camera already holds the value it wants; the value another camera set
+    // last must not take its place.
+    settings.SetBool(u"AUTO_ASPECT", false);
+    KYNCameraPtr first = Make();
+    CameraMsg3061 wide;
+    wide.fieldOfView = 63.86f;
+    ASSERT_TRUE(first->iSendMessage(&wide));
+    KYNCameraPtr second = Make();
+    EXPECT_FLOAT_EQ(second->GetFieldOfView(), 54.5f);
+    EXPECT_NEAR(second->GetViewFrustum().m_fRight, std::tan(54.5f * std::numbers::pi_v<float> / 360.0f),
+                1e-5f);
+    EXPECT_FLOAT_EQ(first->GetFieldOfView(), 63.86f);
+}
+
+// The camera's turns all go the way its yaw matrix does (rows (cos a, 0, -sin a), (0, 1, 0), (sin a, 0,
+// cos a)): a positive pitch or vertical orbit looks further down, a negative roll levels a right axis that
+// points upward, and the horizontal orbit turns the offset by the negative of its value.
+TEST_F(KYNCameraTest, RollsAndOrbitsTurnTheWayTheYawMatrixDoes)
+{
+    const float a = 0.3f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    struct Case
+    {
+        const char* what;
+        std::function<void(KYNCamera&)> turn;
+        NiPoint3 position, forward, right, up;
+    };
+    auto send = [](auto message, float value)
+    {
+        return [message, value](KYNCamera& camera) mutable
+        {
+            message.value = value;
+            camera.iSendMessage(&message);
+        };
+    };
+    const Case cases[] = {
+        {"yaw", send(CameraMsg3090(), a), NiPoint3(-10, 0, 0), NiPoint3(c, 0, s), NiPoint3(-s, 0, c),
+         NiPoint3(0, 1, 0)},
+        {"pitch", send(CameraMsg3047(), a), NiPoint3(-10, 0, 0), NiPoint3(c, -s, 0), NiPoint3(0, 0, 1),
+         NiPoint3(s, c, 0)},
+        // The right axis starts tilted up by a: the roll by -a levels it.
+        {"roll", send(CameraMsg3053(), -a), NiPoint3(-10, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 0, 1),
+         NiPoint3(0, 1, 0)},
+        {"horizontal orbit", send(CameraMsg3008(), a), NiPoint3(-10 * c, 0, 10 * s), NiPoint3(c, 0, -s),
+         NiPoint3(s, 0, c), NiPoint3(0, 1, 0)},
+        {"vertical orbit", send(CameraMsg3009(), a), NiPoint3(-10 * c, 10 * s, 0), NiPoint3(c, -s, 0),
+         NiPoint3(0, 0, 1), NiPoint3(s, c, 0)},
+    };
+    for (const Case& k : cases)
+    {
+        KYNCameraPtr camera = Make();
+        CameraMsg3067 unscaled;
+        unscaled.moveScale = unscaled.rotateScale = unscaled.zoomScale = 1.0f;
+        camera->iSendMessage(&unscaled);
+        camera->SetLookAtPoint(NiPoint3(0, 0, 0), true, false);
+        camera->SetPosition(NiPoint3(-10, 0, 0));
+        if (std::string(k.what) == "roll")
+        {
+            camera->SetFrame(NiPoint3(1, 0, 0), NiPoint3(0, s, c), NiPoint3(0, c, -s));
+        }
+        else
+        {
+            camera->SetFrame(NiPoint3(1, 0, 0), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0));
+        }
+        k.turn(*camera);
+        const std::pair<NiPoint3, NiPoint3> pairs[] = {{camera->GetPosition(), k.position},
+                                                       {camera->GetForward(), k.forward},
+                                                       {camera->GetRight(), k.right},
+                                                       {camera->GetUp(), k.up}};
+        for (const auto& [got, wanted] : pairs)
+        {
+            EXPECT_NEAR(got.x, wanted.x, 1e-4f) << k.what;
+            EXPECT_NEAR(got.y, wanted.y, 1e-4f) << k.what;
+            EXPECT_NEAR(got.z, wanted.z, 1e-4f) << k.what;
+        }
+    }
 }
 
 TEST_F(KYNCameraTest, PlaneAndFieldOfViewLimitsAreChattedAndChangeNothing)

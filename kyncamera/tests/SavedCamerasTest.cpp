@@ -144,51 +144,74 @@ TEST_F(SavedCamerasTest, AFileWithAFieldOfViewOfZeroPlacesTheCameraAndChatsTheLi
               (std::vector<std::u16string>{u"Cannot set FOV less than 5.000000", u"Loaded \"zero\""}));
 }
 
-TEST_F(SavedCamerasTest, HostileFilesAndNamesAreRefusedAndApplyNothing)
+// A name that would leave the saved-camera folder, or hold a control character, is refused both ways.
+TEST_F(SavedCamerasTest, NamesWithSeparatorsOrControlCharactersAreRefused)
+{
+    const std::u16string refused =
+        u"Cannot use that camera name - it may not hold \\, / or control characters.";
+    int32_t r = 4;
+    KYNCamera& camera = *cameras.GetCamera(4, r);
+    for (const std::u16string name : {u"../x", u"a\\b", u"a/b", u"a\nb"})
+    {
+        Write(std::filesystem::path(dataFolder) / "x.qvcamera.txt", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\n");
+        camera.SetPosition(NiPoint3(9, 9, 9));
+        chatLines.clear();
+        Load(name);
+        Save(name);
+        EXPECT_EQ(camera.GetPosition(), NiPoint3(9, 9, 9));
+        EXPECT_EQ(chatLines, (std::vector<std::u16string>{refused, refused}));
+    }
+    EXPECT_EQ(Read(std::filesystem::path(dataFolder) / "x.qvcamera.txt"),
+              "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\n");
+    // Two dots inside a name leave no folder.
+    chatLines.clear();
+    Save(u"a..b");
+    EXPECT_EQ(chatLines, std::vector<std::u16string>{u"Saved \"a..b\""});
+    EXPECT_TRUE(std::filesystem::exists(File("a..b")));
+}
+
+// The reader takes the numbers it finds in order and 0 from where they end; what follows them is not read,
+// and the camera is loaded whatever the file held.
+TEST_F(SavedCamerasTest, ShortMalformedAndLongFilesLoadWhatTheirNumbersGive)
 {
     struct Case
     {
         const char* what;
-        std::u16string name;
         std::string text;
-        std::u16string chat;
+        NiPoint3 position;
+        NiPoint3 up;
+        float fieldOfView;
     } cases[] = {
-        {"short", u"short", "1\n1 2 3\n", u"Failed to load \"short\" - the file is not a saved camera."},
-        {"not a number", u"nan", "1\n1 2 nan\n0 0 1\n-1 0 0\n0 1 0\n60\n",
-         u"Failed to load \"nan\" - the file is not a saved camera."},
-        {"trailing text", u"tail", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\nrm -rf\n",
-         u"Failed to load \"tail\" - the file is not a saved camera."},
-        {"10 MB", u"big", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\n" + std::string(10 * 1024 * 1024, ' '),
-         u"Failed to load \"big\" - the file is not a saved camera."},
-        {"parent folder", u"../x", "",
-         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
-        {"separator", u"a\\b", "",
-         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
-        {"control character", u"a\nb", "",
-         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
+        {"short", "1\n1 2 3\n", NiPoint3(1, 2, 3), NiPoint3(0, 0, 0), 0.0f},
+        {"not a number", "1\n1 2 nan\n0 0 1\n-1 0 0\n0 1 0\n60\n", NiPoint3(1, 2, 0), NiPoint3(0, 0, 0),
+         0.0f},
+        {"trailing text", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\nrm -rf\n", NiPoint3(1, 2, 3),
+         NiPoint3(0, 1, 0), 60.0f},
+        {"10 MB", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\n" + std::string(10 * 1024 * 1024, ' '),
+         NiPoint3(1, 2, 3), NiPoint3(0, 1, 0), 60.0f},
     };
     int32_t r = 4;
     KYNCamera& camera = *cameras.GetCamera(4, r);
     for (const Case& c : cases)
     {
-        if (!c.text.empty())
-        {
-            Write(File(WStringToString(c.name)), c.text);
-        }
+        Write(File("f"), c.text);
         camera.SetPosition(NiPoint3(9, 9, 9));
         chatLines.clear();
-        Load(c.name);
-        EXPECT_EQ(camera.GetPosition(), NiPoint3(9, 9, 9)) << c.what;
-        EXPECT_EQ(chatLines, std::vector<std::u16string>{c.chat}) << c.what;
-        chatLines.clear();
-        Save(c.name);
-        if (c.text.empty())
+        Load(u"f");
+        EXPECT_EQ(camera.GetPosition(), c.position) << c.what;
+        EXPECT_EQ(camera.GetUp(), c.up) << c.what;
+        std::vector<std::u16string> chat{u"Loaded \"f\""};
+        if (c.fieldOfView == 0.0f)
         {
-            EXPECT_EQ(chatLines, std::vector<std::u16string>{c.chat}) << c.what;
+            chat.insert(chat.begin(), u"Cannot set FOV less than 5.000000");
         }
+        else
+        {
+            EXPECT_FLOAT_EQ(camera.GetFieldOfView(), c.fieldOfView) << c.what;
+        }
+        EXPECT_EQ(chatLines, chat) << c.what;
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataFolder) / "x.qvcamera.txt"));
-    std::filesystem::remove(File("big"));
+    std::filesystem::remove(File("f"));
 }
 
 TEST_F(SavedCamerasTest, WithoutADataFolderOrAFileEachOutcomeIsChatted)
@@ -211,28 +234,34 @@ TEST_F(SavedCamerasTest, WithoutADataFolderOrAFileEachOutcomeIsChatted)
                                            u"Cannot load camera - app data directory not found"}));
 }
 
-TEST(CameraFileTest, ParseTakesOneIntegerAndThirteenFiniteNumbersOnly)
+TEST(CameraFileTest, ParseReadsTheNumbersInOrderAndZeroFromWhereTheyEnd)
 {
     struct Case
     {
         const char* text;
-        bool parsed;
-    } cases[] = {{"1\n0 0 0\n0 0 1\n-1 0 0\n0 1 0\n0\n", true},
-                 {"  7 1e3 -2.5 +3 0 0 1 -1 0 0 0 1 0 54.5", true},
-                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0", false},
-                 {"1.5 0 0 0 0 0 1 -1 0 0 0 1 0 60", false},
-                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0 inf", false},
-                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0 1e39", false},
-                 {"", false},
-                 {"x", false}};
+        bool complete;
+        int32_t version;
+        float x;
+        float fieldOfView;
+    } cases[] = {{"1\n0 0 0\n0 0 1\n-1 0 0\n0 1 0\n0\n", true, 1, 0.0f, 0.0f},
+                 {"  7 1e3 -2.5 +3 0 0 1 -1 0 0 0 1 0 54.5", true, 7, 1000.0f, 54.5f},
+                 {"1 5 0 0 0 0 1 -1 0 0 0 1 0 60 and more", true, 1, 5.0f, 60.0f},
+                 {"1 5 0 0 0 0 1 -1 0 0 0 1 0", false, 1, 5.0f, 0.0f},
+                 // As a stream reads it: the integer ends at the point, which begins the first number.
+                 {"1.5 0 0 0 0 1 -1 0 0 0 1 0 60", true, 1, 0.5f, 60.0f},
+                 {"1 5 0 0 0 0 1 -1 0 0 0 1 0 inf", false, 1, 5.0f, 0.0f},
+                 {"1 5 0 0 0 0 1 -1 0 0 0 1 0 1e39", false, 1, 5.0f, 0.0f},
+                 {"1 nan 0 0 0 0 1 -1 0 0 0 1 0 60", false, 1, 0.0f, 0.0f},
+                 {"", false, 0, 0.0f, 0.0f},
+                 {"x 1 2", false, 0, 0.0f, 0.0f}};
     for (const Case& c : cases)
     {
         CameraFile::Pose pose;
+        pose.position.x = -1.0f;
         pose.fieldOfView = -1.0f;
-        EXPECT_EQ(CameraFile::Parse(c.text, pose), c.parsed) << c.text;
-        if (!c.parsed)
-        {
-            EXPECT_EQ(pose.fieldOfView, -1.0f) << c.text;
-        }
+        EXPECT_EQ(CameraFile::Parse(c.text, pose), c.complete) << c.text;
+        EXPECT_EQ(pose.version, c.version) << c.text;
+        EXPECT_EQ(pose.position.x, c.x) << c.text;
+        EXPECT_EQ(pose.fieldOfView, c.fieldOfView) << c.text;
     }
 }

@@ -20,14 +20,14 @@ public:
         float fieldOfView = 0.0f;
     };
 
-    // A saved camera is a few dozen bytes; anything far larger is not one.
+    // A saved camera is a few dozen bytes: only the beginning of a larger file is read.
     static constexpr size_t kMaxFileBytes = 4096;
 
     static std::string Format(const Pose& pose);
-    // One integer and thirteen finite numbers, whitespace-separated, and nothing else; false (pose untouched)
-    // for a short, malformed or oversized text.
+    // The integer and the thirteen numbers in file order, whitespace-separated; from the first one missing,
+    // malformed or not finite on, the values are 0. What follows them is not read. True when all fourteen
+    // were read.
     static bool Parse(std::string_view text, Pose& pose);
-    // A name that stays one file inside the saved-camera folder: no separators, no "..", no control
-    // characters.
+    // A name that stays one file inside the saved-camera folder: no separators, no control characters.
     static bool IsSafeName(std::u16string_view name);
 };

@@ -13,8 +13,6 @@ class KYNCameraGameVehicle : public KYNGameplayCamera
 {
 public:
     static constexpr uint32_t kSetCount = 3;
-    // A fade column that is a boolean asks for this blend time.
-    static constexpr int32_t kFadeOnMilliseconds = 500;
 
     // Without a rig (the factory makes none) the camera exists and follows nothing.
     KYNCameraGameVehicle(KYNInterfaceTable& table, std::u16string name,

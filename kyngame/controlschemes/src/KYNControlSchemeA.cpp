@@ -573,7 +573,9 @@ void KYNControlSchemeA::HandleCameraMovement(float dt)
             yaw += mTuning.keyboardYaw * dt;
         }
     }
-    if (mouseRotation.horizontalLock && mMouseRotating)
+    // The horizontal lock cannot say it: this step has just cleared it. Every camera that follows the player
+    // keeps its position-to-player switch on, and that switch is there only to be reported here.
+    if (mouseRotation.positionLockToPlayer && mMouseRotating)
     {
         yaw = Mouse().x * mTuning.mouseXMoveModifier;
         if (!keyPitch)

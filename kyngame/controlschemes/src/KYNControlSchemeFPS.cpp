@@ -232,7 +232,8 @@ void KYNControlSchemeFPS::HandleCameraMovement(float dt)
     const float zoom = WheelAndKeyZoom(dt, CAMERA_ZOOM_OUT, CAMERA_ZOOM_IN);
     bool keyPitch = false;
     float pitch = KeyboardPitch(dt, keyPitch);
-    if (!mouseRotation.horizontalLock || mAnyCameraUnlock)
+    // As in the third-person schemes, a camera that follows the player reports so with its position switch.
+    if (!mouseRotation.positionLockToPlayer || mAnyCameraUnlock)
     {
         pitch = Mouse().y * mTuning.mouseYMoveModifier;
     }

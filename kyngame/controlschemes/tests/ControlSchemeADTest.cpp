@@ -8,11 +8,14 @@
 #include "gamemessages/GetFlag.h"
 #include "gamemessages/GetPlayerForward.h"
 #include "gamemessages/GetPosition.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3026.h"
 #include "kyncamera/CameraMsg3038.h"
+#include "kyncamera/CameraMsg3043.h"
+#include "kyncamera/CameraMsg3045.h"
+#include "kyncamera/CameraMsg3046.h"
 #include "kyncamera/CameraMsg3064.h"
-#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3080.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6011.h"
@@ -40,10 +43,37 @@ public:
                 asked.transform.m_Translate = cameraAt;
                 return true;
             });
-        camera.Answer<CameraMsg3038>(
-            [](CameraMsg3038& asked)
+        // The active camera keeps its switches as a camera that follows the player does: the schemes set
+        // them with 3043-3046 and read them back with 3038 within the same step.
+        camera.Answer<CameraMsg3043>(
+            [this](CameraMsg3043& set)
             {
-                asked.horizontalLock = true;
+                switches.horizontalLock = set.value;
+                return true;
+            });
+        camera.Answer<CameraMsg3045>(
+            [this](CameraMsg3045& set)
+            {
+                switches.rotationLockToPlayer = set.value;
+                return true;
+            });
+        camera.Answer<CameraMsg3046>(
+            [this](CameraMsg3046& set)
+            {
+                switches.verticalLock = set.value;
+                return true;
+            });
+        camera.Answer<CameraMsg3038>(
+            [this](CameraMsg3038& asked)
+            {
+                if (!followsPlayer)
+                {
+                    return false;
+                }
+                asked.horizontalLock = switches.horizontalLock;
+                asked.verticalLock = switches.verticalLock;
+                asked.rotationLockToPlayer = switches.rotationLockToPlayer;
+                asked.positionLockToPlayer = switches.positionLockToPlayer;
                 return true;
             });
         player.Answer<GetPlayerForward>([this](GetPlayerForward& asked) { asked.fwd = playerForward; });
@@ -84,6 +114,15 @@ public:
     }
     KYNControlSchemeA& Scheme() { return static_cast<KYNControlSchemeA&>(*scheme); }
 
+    // The main game camera's switches as built; false for followsPlayer stands for a camera (free, cinematic)
+    // that has none.
+    CameraMsg3038 switches = []
+    {
+        CameraMsg3038 built;
+        built.positionLockToPlayer = true;
+        return built;
+    }();
+    bool followsPlayer = true;
     float zoom = 10.0f;
     NiPoint3 cameraAt = NiPoint3(0.0f, 5.0f, -10.0f);
     NiPoint3 playerForward = NiPoint3(0.0f, 0.0f, 1.0f);
@@ -180,6 +219,51 @@ TEST_F(SchemeADTest, SchemeATurnsTheAvatarOnlyAfterFiveUnitsOfDrag)
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored[0].x, 40);
     EXPECT_EQ(restored[0].y, 50);
+}
+
+// The step clears the camera's horizontal lock before it asks 3038; the mouse must still turn and pitch a
+// camera that follows the player, in every scheme of the family, and leave any other camera alone.
+TEST_F(SchemeADTest, TheMouseTurnsAndPitchesAFollowingCameraWhileUnlocked)
+{
+    struct Case
+    {
+        const char* scheme;
+        std::function<std::unique_ptr<KYNControlScheme>(SchemeADTest&)> make;
+        bool followsPlayer;
+        size_t deltas;
+    };
+    auto a = [](SchemeADTest& t) { return std::make_unique<KYNControlSchemeA>(&t.player, &t.services); };
+    auto d = [](SchemeADTest& t) { return std::make_unique<KYNControlSchemeD>(&t.player, &t.services); };
+    auto mouseCast = [](SchemeADTest& t)
+    { return std::make_unique<KYNControlSchemeAMouseCast>(&t.player, &t.services); };
+    const Case cases[] = {
+        {"A", a, true, 1u},
+        {"D", d, true, 1u},
+        {"8", mouseCast, true, 1u},
+        {"A, camera without switches", a, false, 0u},
+        {"D, camera without switches", d, false, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        followsPlayer = c.followsPlayer;
+        captured.clear();
+        Adopt(c.make(*this));
+        Press(CAMERA_UNLOCK_VERT);
+        MouseMoves(3.0f, 2.0f);
+        Frame(0.1f);
+        const auto sent = Sent<CameraInputDeltaMsg>(camera);
+        ASSERT_EQ(sent.size(), c.deltas) << c.scheme;
+        if (c.deltas != 0)
+        {
+            EXPECT_FLOAT_EQ(sent[0].yawInput, -3.0f * scheme->mTuning.mouseXMoveModifier) << c.scheme;
+            EXPECT_FLOAT_EQ(sent[0].pitchInput, 2.0f * scheme->mTuning.mouseYMoveModifier) << c.scheme;
+        }
+        // Without the unlock key the mouse only moves the cursor.
+        captured.clear();
+        Release(CAMERA_UNLOCK_VERT);
+        Frame(0.1f);
+        EXPECT_TRUE(Sent<CameraInputDeltaMsg>(camera).empty()) << c.scheme;
+    }
 }
 
 TEST_F(SchemeADTest, TheReadyStanceRollsOnceTowardTheMoveKey)

@@ -7,10 +7,11 @@
 #include "gamemessages/ClientUse.h"
 #include "gamemessages/GetPlayerInteraction.h"
 #include "gamemessages/RequestUse.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3026.h"
+#include "kyncamera/CameraMsg3038.h"
 #include "kyncamera/CameraMsg3045.h"
-#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyninput/InputMsg6010.h"
 
 using namespace ControlAction;
@@ -220,4 +221,25 @@ TEST_F(FirstPersonTest, AHeldUnlockTurnsTheAvatarWithTheMouseAndKeepsTheCursor)
     Press(ROTATE_RIGHT);
     Frame(0.1f);
     EXPECT_FLOAT_EQ(scheme->mOutputs.yawDeltaAbs, -0.1f);
+}
+
+// A camera that follows the player takes the mouse's pitch only while an unlock key is held, whatever the
+// horizontal lock the last step left; a camera without the switches takes it always.
+TEST_F(FirstPersonTest, TheMousePitchesAFollowingCameraOnlyWhileUnlocked)
+{
+    for (bool follows : {true, false})
+    {
+        camera.Answer<CameraMsg3038>(
+            [follows](CameraMsg3038& asked)
+            {
+                asked.horizontalLock = false;
+                asked.positionLockToPlayer = follows;
+                return follows;
+            });
+        captured.clear();
+        Make<KYNControlSchemeFPS>();
+        MouseMoves(0.0f, 2.0f);
+        Frame(0.1f);
+        EXPECT_EQ(Sent<CameraInputDeltaMsg>(camera).size(), follows ? 0u : 1u) << follows;
+    }
 }
