@@ -499,8 +499,6 @@ TEST_F(KYNUIInterfaceTest, SendMessageRefusesItsMisusesWithTheirTextsAndSendsNot
     } cases[] = {
         {"UI:SendMessage('Hello')", usage},
         {"UI:SendMessage('Hello', {}, MakeProxy(5), 4)", usage},
-        {"UI.SendMessage('Hello', {{'a', 1}}, MakeProxy(5))",
-         "UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot."},
         {"UI:SendMessage('', {{'a', 1}})",
          "UI:SendMessage - Pass in the name of the message to send first.  Call this function as such: "
          "UI:SendMessage(\"Call some func\", { {\"Param1 Name\", Param1} })"},
@@ -515,6 +513,45 @@ TEST_F(KYNUIInterfaceTest, SendMessageRefusesItsMisusesWithTheirTextsAndSendsNot
     }
     // A parameter list that does not convert raises the conversion's own text.
     EXPECT_NE("", RunLua("UI:SendMessage('Hello', 5)"));
+    EXPECT_TRUE(seen.empty());
+}
+
+// Called with a dot, the first argument is no UI object: Lua's own argument error. The dot text is for a UI
+// object that no longer refers to the interface.
+TEST_F(KYNUIInterfaceTest, ANonUIFirstArgumentIsAnArgumentErrorAndAGoneUIObjectGetsTheDotText)
+{
+    StartWithAutoLogin();
+    const auto endsWith = [](const std::string& text, const std::string& end)
+    { return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0; };
+    const struct
+    {
+        const char* chunk;
+        const char* function;
+    } cases[] = {
+        {"UI.SendMessage('Hello', {{'a', 1}}, MakeProxy(5))", "SendMessage"},
+        {"UI.CallService('GetThing', {})", "CallService"},
+        {"UI.SendMessage(UI, 'Hello', {{'a', 1}})", nullptr},
+    };
+    for (const auto& row : cases)
+    {
+        const std::string error = RunLua(row.chunk);
+        if (row.function == nullptr)
+        {
+            EXPECT_EQ("", error) << row.chunk;
+            continue;
+        }
+        EXPECT_TRUE(endsWith(error, std::string("bad argument #1 to '") + row.function +
+                                        "' (KYNUIInterface expected, got string)"))
+            << row.chunk << ": " << error;
+    }
+    ASSERT_EQ(1u, seen.size());
+    seen.clear();
+    ASSERT_EQ("", RunLua("kept = UI"));
+    KYNScriptObject::DetachScriptObjectUserdata(lua, &ui);
+    const std::string dot =
+        "UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot.";
+    EXPECT_EQ(dot, RunLua("kept:SendMessage('Hello', {{'a', 1}})"));
+    EXPECT_EQ(dot, RunLua("kept:CallService('GetThing', {})"));
     EXPECT_TRUE(seen.empty());
 }
 
@@ -535,8 +572,6 @@ TEST_F(KYNUIInterfaceTest, SendMessageAndCallServiceCarryTheConvertedParameters)
     reply.SetObject();
     reply.GetOrCreateMember("value").SetNumber(9);
     EXPECT_EQ("", RunLua("local r = UI:CallService('GetThing', {}) assert(r.value == 9)"));
-    EXPECT_EQ("UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot.",
-              RunLua("UI.CallService('GetThing', {})"));
     EXPECT_EQ(
         "",
         RunLua(
