@@ -4,6 +4,7 @@
 
 #include "client/KYNQuitRequest.h"
 #include "client/KYNTranslator.h"
+#include "kynUISystem/KVUIHooks.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
@@ -19,6 +20,7 @@
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginFeedback.h"
+#include "kynui/UISwitchCursor.h"
 #include "kynui/UIUnloadSubMovie.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/window/KeyboardLayout.h"
@@ -615,4 +617,30 @@ TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndTheScreenDecidesWheth
     scene.CommandHandler(manager.get(), Command("keys", "off", main->GetMovie()));
     EXPECT_EQ(handle(0, 48), 0);
     EXPECT_EQ(handle(12, 0), 0);
+}
+
+// The manager's cursor switch goes through the Flash scenes' cursor operation to the input interface.
+TEST_F(FlashSceneTest, TheManagersCursorSwitchReachesTheInputInterface)
+{
+    struct Restore
+    {
+        KVUIHooks saved = GetKVUIHooks();
+        ~Restore() { GetKVUIHooks() = saved; }
+    } restore;
+    GetKVUIHooks() = KVUIHooks();
+    KVUIScaleformScene::InstallHooks(table);
+    files.insert("ui/Cursor.gfx");
+    manager->LoadScene("Cursor");
+    ASSERT_NE(manager->FindScene("Cursor"), nullptr);
+    std::vector<int32_t> set;
+    input.Answer<SetCursorMsg>(
+        [&set](SetCursorMsg& asked)
+        {
+            set.push_back(asked.cursor);
+            return true;
+        });
+    UISwitchCursor change;
+    change.cursor = 3;
+    manager->iSendMessage(&change);
+    EXPECT_EQ(set, std::vector<int32_t>{3});
 }
