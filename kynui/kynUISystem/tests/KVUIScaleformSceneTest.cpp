@@ -5,6 +5,7 @@
 #include "client/KYNQuitRequest.h"
 #include "client/KYNTranslator.h"
 #include "kynUISystem/KVUIHooks.h"
+#include "kynUISystem/UISceneTables.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
@@ -12,6 +13,7 @@
 #include "kyninput/InputMsg6027.h"
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/SetCursorMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIInvokeFlash.h"
@@ -643,4 +645,80 @@ TEST_F(FlashSceneTest, TheManagersCursorSwitchReachesTheInputInterface)
     change.cursor = 3;
     manager->iSendMessage(&change);
     EXPECT_EQ(set, std::vector<int32_t>{3});
+}
+
+namespace
+{
+int gCallbackInputs = 0;
+int32_t CountingInputHandler(KVUIManager*, KVUISceneBase*, const KVUIInputRecord&, int32_t, int32_t)
+{
+    ++gCallbackInputs;
+    return 7;
+}
+} // namespace
+
+// Without sub-movies a button reaches the screen only over the hover movie's shapes: where the hover movie no
+// longer has one, neither the movie nor the screen's callback hears it.
+TEST_F(FlashSceneTest, AButtonOffTheHoverMoviesShapesReachesNeitherItNorTheCallback)
+{
+    sources["ui/qm/Buttons.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+calls = {}
+local button = ui.rect{name = "button", x = 0, y = 0, width = 200, height = 100, hit = true}
+function hide() button.visible = false end
+function onMouseUp(x, y, b) calls[#calls + 1] = "up " .. x .. " " .. y .. " " .. b end
+)";
+    UISceneCallbacks counting;
+    counting.InputHandler = CountingInputHandler;
+    RegisterUISceneCallbacks(7, counting);
+    struct Restore
+    {
+        ~Restore() { RegisterUISceneCallbacks(7, UISceneCallbacks()); }
+    } restore;
+    gCallbackInputs = 0;
+    screenHeight = 800;
+    KVUIScaleformScene& scene = Start("Buttons", 7, "qm/");
+    FxPlayStream* main = scene.GetMainMovie();
+    cursorX = 10;
+    cursorY = 20;
+    moveX = 1;
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    ASSERT_EQ(scene.GetHoverMovie(), main);
+    Calls(main);
+    KVUIInputRecord release;
+    release.kind = 5;
+    release.code = 223;
+    EXPECT_EQ(scene.MouseInputHandler(manager.get(), release), 1);
+    EXPECT_EQ(gCallbackInputs, 1);
+    EXPECT_EQ(Calls(main), std::vector<std::string>{"up 10 20 0"});
+    ASSERT_TRUE(main->GetMovie()->Invoke("_root.hide", nullptr, nullptr, 0));
+    EXPECT_EQ(scene.MouseInputHandler(manager.get(), release), 0);
+    EXPECT_EQ(gCallbackInputs, 1);
+    EXPECT_TRUE(Calls(main).empty());
+}
+
+// A sub-movie placed while the renderer gives no screen size is laid out on 100 x 100; a new start lets the
+// game's cursor follow the mouse again.
+TEST_F(FlashSceneTest, AnUnansweredScreenSizePlacesSubMoviesOnAHundredSquareAndAStartFreesTheCursor)
+{
+    KVUIScaleformScene& scene = Start("Sizes", 31, "");
+    render.Answer<RenderGetScreenSizeMsg>([](RenderGetScreenSizeMsg&) { return false; });
+    files.insert("ui/half.gfx");
+    UILoadSubMovie load;
+    load.SetMovieName("ui/half.gfx");
+    load.x = 0.5f;
+    load.y = 0.25f;
+    load.width = 0.5f;
+    load.height = 0.2f;
+    load.anchorX = 0.5f;
+    scene.iSendMessage(manager.get(), &load);
+    ASSERT_EQ(scene.GetMovies().count("ui/half.gfx"), 1u);
+    int32_t x, y, width, height;
+    scene.GetMovies().at("ui/half.gfx").movie->GetViewport(x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{x, y, width, height}), (std::vector<int32_t>{25, 25, 50, 20}));
+
+    scene.CommandHandler(manager.get(), Command("cpnt", "", scene.GetMainMovie()->GetMovie()));
+    ASSERT_TRUE(KVUIScaleformScene::IsCursorOverridden());
+    Start("Again", 31, "");
+    EXPECT_FALSE(KVUIScaleformScene::IsCursorOverridden());
 }
