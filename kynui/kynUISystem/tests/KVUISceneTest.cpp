@@ -710,4 +710,20 @@ TEST_F(InGameScene, OutsideTheWindowOnlyADraggingMovieHearsTheRelease)
     }
 }
 
+// A reload lets go of the movie that held the keys, but the HUD keeps them: keys still go to its new movie.
+TEST_F(InGameScene, AReloadDropsTheFocusMovieAndKeepsTheKeysOnTheHud)
+{
+    GFxValue on;
+    on.GetOrCreateMember("focus").SetBoolean(true);
+    MovieCall(Scene().GetMainMovie(), {Text("sendMessage"), Text("toggleKBFocus"), on});
+    ASSERT_TRUE(Scene().HasKeyboardFocus());
+    ASSERT_EQ(Scene().GetKeyboardFocusMovie(), Scene().GetMainMovie());
+    Scene().ReloadAssets();
+    EXPECT_TRUE(Scene().HasKeyboardFocus());
+    EXPECT_EQ(Scene().GetKeyboardFocusMovie(), nullptr);
+    HudCalls();
+    EXPECT_TRUE(Scene().HandleInput({0, 30, 0}, false));
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{"key down 65"});
+}
+
 } // namespace
