@@ -914,9 +914,10 @@ bool KVUIScaleformScene::InvokeFlashString(const char* function, const char* tex
     return mainMovie->Invoke(function, &argument, 1);
 }
 
-bool KVUIScaleformScene::InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count)
+bool KVUIScaleformScene::InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count,
+                                         GFxValue* result)
 {
-    return mainMovie != nullptr && function != nullptr && mainMovie->Invoke(function, args, count);
+    return mainMovie != nullptr && function != nullptr && mainMovie->Invoke(function, args, count, result);
 }
 
 void KVUIScaleformScene::HandleLoginText(KVUIManager* manager, const char* function,

@@ -722,3 +722,22 @@ TEST_F(FlashSceneTest, AnUnansweredScreenSizePlacesSubMoviesOnAHundredSquareAndA
     Start("Again", 31, "");
     EXPECT_FALSE(KVUIScaleformScene::IsCursorOverridden());
 }
+
+// A program call of the screen's movie can read what the function gives back; without a main movie it fails.
+TEST_F(FlashSceneTest, AFunctionOfTheMainMovieAnswersItsCaller)
+{
+    sources["ui/Answer.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+function twice(n) return n * 2 end
+)";
+    KVUIScaleformScene& scene = Start("Answer", 31, "");
+    GFxValue argument;
+    argument.SetNumber(21.0);
+    GFxValue result;
+    ASSERT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1, &result));
+    ASSERT_EQ(result.GetType(), GFxValue::VT_Number);
+    EXPECT_EQ(result.GetNumber(), 42.0);
+    EXPECT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1));
+    KVUIScaleformScene idle;
+    EXPECT_FALSE(idle.InvokeFlashArgs("twice", &argument, 1, &result));
+}
