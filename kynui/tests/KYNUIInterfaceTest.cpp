@@ -20,18 +20,22 @@
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UICheckLoadingDone.h"
+#include "kynui/UICreatePlaybackManagers.h"
 #include "kynui/UIGetImageManager.h"
 #include "kynui/UIGetMemoryUsage.h"
 #include "kynui/UIImageCreate.h"
 #include "kynui/UIImageDelete.h"
 #include "kynui/UIImageUpdate.h"
 #include "kynui/UILoadInGameScenes.h"
+#include "kynui/UIPasteText.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseMannikPreview.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIServiceCall.h"
 #include "kynui/UIShutDownAudioEmitters.h"
 #include "kynui/UIUnloadScene.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -586,4 +590,53 @@ TEST_F(KYNUIInterfaceTest, SendMessageAndCallServiceCarryTheConvertedParameters)
     EXPECT_NE("", RunLua("UI:DisplayToolTip({bShow = 1, iTime = 2})"));
     EXPECT_NE("", RunLua("UI.DisplayToolTip({bShow = true, iTime = 2})"));
     EXPECT_EQ(2u, seen.size());
+}
+
+// A paste reaches the movies the player is using: the front end's in the world editor, the game's otherwise.
+TEST_F(KYNUIInterfaceTest, APasteGoesToTheWorldEditorsPlayerOrElseTheGames)
+{
+    StartWithAutoLogin();
+    auto renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64));
+    // The players let go of the renderer before it goes.
+    struct ShutDown
+    {
+        KYNUIInterface& ui;
+        ~ShutDown() { ui.Shutdown(); }
+    } shutDown{ui};
+    UICreatePlaybackManagers create;
+    ui.iSendMessage(&create);
+    // The case's supervisor only notes messages; its player is the real one's.
+    ui.GetSupervisor()->KVUISupervisor::iSendMessage(&create);
+    FxPlaybackManager* frontEnd = ui.GetSceneManager()->GetFrontEndPlayer();
+    FxPlaybackManager* inGame = ui.GetSupervisor()->GetInGamePlayer();
+    ASSERT_NE(nullptr, frontEnd);
+    ASSERT_NE(nullptr, inGame);
+    ASSERT_NE(nullptr, frontEnd->GetLoader().GetTextClipboard());
+    ASSERT_NE(nullptr, inGame->GetLoader().GetTextClipboard());
+    auto machine = std::make_unique<KYNMainStateMachine>();
+    KYNMainStateMachine* states = machine.get();
+    GetKYNMainStateMachine() = std::move(machine);
+    struct Restore
+    {
+        ~Restore() { GetKYNMainStateMachine().reset(); }
+    } restore;
+    const struct
+    {
+        int32_t state;
+        const char* text;
+        std::u16string frontEnd, inGame;
+    } cases[] = {
+        {3, "t\xC3\xA9xt", u"t\u00E9xt", u""},
+        {0, "game", u"t\u00E9xt", u"game"},
+        {6, "front", u"t\u00E9xt", u"front"},
+    };
+    for (const auto& c : cases)
+    {
+        states->PushState(c.state);
+        UIPasteText paste;
+        paste.text = c.text;
+        EXPECT_TRUE(ui.iSendMessage(&paste));
+        EXPECT_EQ(c.frontEnd, frontEnd->GetLoader().GetTextClipboard()->GetText()) << c.state;
+        EXPECT_EQ(c.inGame, inGame->GetLoader().GetTextClipboard()->GetText()) << c.state;
+    }
 }
