@@ -129,7 +129,9 @@ template <typename Message> Message& NewLuaOwnedMessage(lua_State* L, const char
 KYNUIInterface* ReadNamedCall(lua_State* L, UIValuePairMessage& message, const char*& error, bool& converted)
 {
     converted = true;
-    KYNUIInterface* self = FindObject<KYNUIInterface>(L, 1);
+    // Anything but the UI object is the standard argument error; the dot text is for a UI object whose
+    // interface is gone.
+    auto* self = static_cast<KYNUIInterface*>(KYNScriptObject::CheckObject(L, 1, KYNUIInterface::kTypeName));
     if (self == nullptr)
     {
         error = kDotText;

@@ -20,18 +20,22 @@
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UICheckLoadingDone.h"
+#include "kynui/UICreatePlaybackManagers.h"
 #include "kynui/UIGetImageManager.h"
 #include "kynui/UIGetMemoryUsage.h"
 #include "kynui/UIImageCreate.h"
 #include "kynui/UIImageDelete.h"
 #include "kynui/UIImageUpdate.h"
 #include "kynui/UILoadInGameScenes.h"
+#include "kynui/UIPasteText.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseMannikPreview.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIServiceCall.h"
 #include "kynui/UIShutDownAudioEmitters.h"
 #include "kynui/UIUnloadScene.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -499,8 +503,6 @@ TEST_F(KYNUIInterfaceTest, SendMessageRefusesItsMisusesWithTheirTextsAndSendsNot
     } cases[] = {
         {"UI:SendMessage('Hello')", usage},
         {"UI:SendMessage('Hello', {}, MakeProxy(5), 4)", usage},
-        {"UI.SendMessage('Hello', {{'a', 1}}, MakeProxy(5))",
-         "UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot."},
         {"UI:SendMessage('', {{'a', 1}})",
          "UI:SendMessage - Pass in the name of the message to send first.  Call this function as such: "
          "UI:SendMessage(\"Call some func\", { {\"Param1 Name\", Param1} })"},
@@ -515,6 +517,45 @@ TEST_F(KYNUIInterfaceTest, SendMessageRefusesItsMisusesWithTheirTextsAndSendsNot
     }
     // A parameter list that does not convert raises the conversion's own text.
     EXPECT_NE("", RunLua("UI:SendMessage('Hello', 5)"));
+    EXPECT_TRUE(seen.empty());
+}
+
+// Called with a dot, the first argument is no UI object: Lua's own argument error. The dot text is for a UI
+// object that no longer refers to the interface.
+TEST_F(KYNUIInterfaceTest, ANonUIFirstArgumentIsAnArgumentErrorAndAGoneUIObjectGetsTheDotText)
+{
+    StartWithAutoLogin();
+    const auto endsWith = [](const std::string& text, const std::string& end)
+    { return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0; };
+    const struct
+    {
+        const char* chunk;
+        const char* function;
+    } cases[] = {
+        {"UI.SendMessage('Hello', {{'a', 1}}, MakeProxy(5))", "SendMessage"},
+        {"UI.CallService('GetThing', {})", "CallService"},
+        {"UI.SendMessage(UI, 'Hello', {{'a', 1}})", nullptr},
+    };
+    for (const auto& row : cases)
+    {
+        const std::string error = RunLua(row.chunk);
+        if (row.function == nullptr)
+        {
+            EXPECT_EQ("", error) << row.chunk;
+            continue;
+        }
+        EXPECT_TRUE(endsWith(error, std::string("bad argument #1 to '") + row.function +
+                                        "' (KYNUIInterface expected, got string)"))
+            << row.chunk << ": " << error;
+    }
+    ASSERT_EQ(1u, seen.size());
+    seen.clear();
+    ASSERT_EQ("", RunLua("kept = UI"));
+    KYNScriptObject::DetachScriptObjectUserdata(lua, &ui);
+    const std::string dot =
+        "UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot.";
+    EXPECT_EQ(dot, RunLua("kept:SendMessage('Hello', {{'a', 1}})"));
+    EXPECT_EQ(dot, RunLua("kept:CallService('GetThing', {})"));
     EXPECT_TRUE(seen.empty());
 }
 
@@ -535,8 +576,6 @@ TEST_F(KYNUIInterfaceTest, SendMessageAndCallServiceCarryTheConvertedParameters)
     reply.SetObject();
     reply.GetOrCreateMember("value").SetNumber(9);
     EXPECT_EQ("", RunLua("local r = UI:CallService('GetThing', {}) assert(r.value == 9)"));
-    EXPECT_EQ("UI:SendMessage - Make sure it's UI:SendMessage NOT UI.SendMessage.  It's a colon, not a dot.",
-              RunLua("UI.CallService('GetThing', {})"));
     EXPECT_EQ(
         "",
         RunLua(
@@ -551,4 +590,53 @@ TEST_F(KYNUIInterfaceTest, SendMessageAndCallServiceCarryTheConvertedParameters)
     EXPECT_NE("", RunLua("UI:DisplayToolTip({bShow = 1, iTime = 2})"));
     EXPECT_NE("", RunLua("UI.DisplayToolTip({bShow = true, iTime = 2})"));
     EXPECT_EQ(2u, seen.size());
+}
+
+// A paste reaches the movies the player is using: the front end's in the world editor, the game's otherwise.
+TEST_F(KYNUIInterfaceTest, APasteGoesToTheWorldEditorsPlayerOrElseTheGames)
+{
+    StartWithAutoLogin();
+    auto renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64));
+    // The players let go of the renderer before it goes.
+    struct ShutDown
+    {
+        KYNUIInterface& ui;
+        ~ShutDown() { ui.Shutdown(); }
+    } shutDown{ui};
+    UICreatePlaybackManagers create;
+    ui.iSendMessage(&create);
+    // The case's supervisor only notes messages; its player is the real one's.
+    ui.GetSupervisor()->KVUISupervisor::iSendMessage(&create);
+    FxPlaybackManager* frontEnd = ui.GetSceneManager()->GetFrontEndPlayer();
+    FxPlaybackManager* inGame = ui.GetSupervisor()->GetInGamePlayer();
+    ASSERT_NE(nullptr, frontEnd);
+    ASSERT_NE(nullptr, inGame);
+    ASSERT_NE(nullptr, frontEnd->GetLoader().GetTextClipboard());
+    ASSERT_NE(nullptr, inGame->GetLoader().GetTextClipboard());
+    auto machine = std::make_unique<KYNMainStateMachine>();
+    KYNMainStateMachine* states = machine.get();
+    GetKYNMainStateMachine() = std::move(machine);
+    struct Restore
+    {
+        ~Restore() { GetKYNMainStateMachine().reset(); }
+    } restore;
+    const struct
+    {
+        int32_t state;
+        const char* text;
+        std::u16string frontEnd, inGame;
+    } cases[] = {
+        {3, "t\xC3\xA9xt", u"t\u00E9xt", u""},
+        {0, "game", u"t\u00E9xt", u"game"},
+        {6, "front", u"t\u00E9xt", u"front"},
+    };
+    for (const auto& c : cases)
+    {
+        states->PushState(c.state);
+        UIPasteText paste;
+        paste.text = c.text;
+        EXPECT_TRUE(ui.iSendMessage(&paste));
+        EXPECT_EQ(c.frontEnd, frontEnd->GetLoader().GetTextClipboard()->GetText()) << c.state;
+        EXPECT_EQ(c.inGame, inGame->GetLoader().GetTextClipboard()->GetText()) << c.state;
+    }
 }

@@ -175,7 +175,9 @@ bool FxPlayStream::AdvanceMovie(float seconds)
 bool FxPlayStream::RecreateRenderTexture()
 {
     advanceInterval = 1.0f;
-    const bool made = SetRenderTexture(GetMovieInfo().width, GetMovieInfo().height, false, true);
+    // The texture keeps the size the stream is laid out at, which a caller may have made smaller than the
+    // movie's own.
+    const bool made = SetRenderTexture(m_width, m_height, false, true);
     AdvanceMovie(0.0f);
     return made;
 }

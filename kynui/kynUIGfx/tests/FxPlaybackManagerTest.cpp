@@ -170,6 +170,30 @@ TEST_F(Player, ViewportsTakeTheNativeSizeAndTheNameKeepsTheWholePath)
     EXPECT_EQ(path, longName->GetName());
 }
 
+// A chat bubble or a wheel design laid out smaller than its movie keeps that size when its texture is made
+// anew.
+TEST_F(Player, ARecreatedTextureTakesTheStreamsViewportSize)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr stream = manager->CreatePlayStream("ui/hud.lua", false, false);
+    ASSERT_NE(nullptr, stream);
+    const auto textureSize = [&]
+    {
+        const NiRenderedTexture* texture = stream->GetRenderTexture();
+        return texture != nullptr ? std::vector<unsigned int>{texture->GetWidth(), texture->GetHeight()}
+                                  : std::vector<unsigned int>{};
+    };
+    ASSERT_TRUE(stream->RecreateRenderTexture());
+    EXPECT_EQ((std::vector<unsigned int>{320, 240}), textureSize());
+    EXPECT_EQ(1.0f, stream->advanceInterval);
+    stream->SetViewport(0, 0, 160, 120, true);
+    ASSERT_TRUE(stream->RecreateRenderTexture());
+    EXPECT_EQ((std::vector<unsigned int>{160, 120}), textureSize());
+    ASSERT_TRUE(stream->SetRenderTexture(64, 32, false, false));
+    ASSERT_TRUE(stream->RecreateRenderTexture());
+    EXPECT_EQ((std::vector<unsigned int>{64, 32}), textureSize());
+}
+
 TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
 {
     ASSERT_TRUE(manager->Init(renderer.get(), nullptr));

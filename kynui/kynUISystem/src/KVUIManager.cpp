@@ -28,6 +28,8 @@
 #include "platform/engine/NiRenderer.h"
 #include "platform/movie/MovieHeap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -497,5 +499,6 @@ bool KVUIManager::InputHandler(const KVUIInputRecord& record, bool fromMouse)
 
 int32_t KVUIManager::GetFlashMemoryUse() const
 {
-    return static_cast<int32_t>(MovieHeap::Global().GetFootprint());
+    // What the movies hold now, not the most they ever held: the sampler's line falls when a screen goes.
+    return static_cast<int32_t>(std::min<size_t>(MovieHeap::Global().GetUsed(), INT32_MAX));
 }

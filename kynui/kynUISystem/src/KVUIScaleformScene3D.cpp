@@ -130,10 +130,10 @@ void KVUIScaleformScene::OnGamebryoSceneLoaded(KVUIManager* manager, NiActorMana
             {
                 ui->SetViewFrustum(frontEnd.camera->GetViewFrustum());
                 ui->SetViewPort(frontEnd.camera->GetViewPort());
+                ui->SetTranslate(sceneCamera->GetWorldTranslate());
+                ui->SetRotate(sceneCamera->GetWorldRotate());
+                ui->Update(Now());
             }
-            ui->SetTranslate(sceneCamera->GetWorldTranslate());
-            ui->SetRotate(sceneCamera->GetWorldRotate());
-            ui->Update(Now());
         }
         UpdateNow(*sceneRoot);
         auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();

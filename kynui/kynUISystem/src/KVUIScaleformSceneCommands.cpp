@@ -391,4 +391,13 @@ void KVUIScaleformScene::InstallHooks(KYNInterfaceTable& table)
     {
         hooks.shutDownAudioEmitters = [&table] { ShutDownKVAudioEmitter(table); };
     }
+    if (!hooks.switchCursor)
+    {
+        hooks.switchCursor = [&table](int32_t cursor)
+        {
+            SetCursorMsg set;
+            set.cursor = cursor;
+            table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &set, KYN_MSG_SITE);
+        };
+    }
 }

@@ -359,3 +359,18 @@ TEST_F(FlashScene3DTest, OneScreensBackdropIsDrawnAtATimeAsTheScreensHandOver)
     manager->UnloadScene("CharacterSelection");
     EXPECT_EQ(FixedFunctionRoots(render), Roots{});
 }
+
+// Without a front-end camera to take the lens from, the UI camera is left as it was until the scene's update.
+TEST_F(FlashScene3DTest, AnUnansweredFrontEndCameraLeavesTheUICameraAsItWas)
+{
+    KVUIScaleformScene& scene = Start("ThreeD", 31, "");
+    NiCamera* ui = manager->GetUICamera();
+    ASSERT_NE(ui, nullptr);
+    camera.Answer<CameraMsg3023>([](CameraMsg3023&) { return false; });
+    const NiPoint3 before = ui->GetTranslate();
+    scene.CommandHandler(manager.get(), Command("gbro", "ui\\frontend\\stage.nif"));
+    Deliver(scene, 7);
+    ASSERT_NE(scene.GetSceneCamera(), nullptr);
+    ASSERT_FALSE(scene.GetSceneCamera()->GetWorldTranslate() == before);
+    EXPECT_TRUE(ui->GetTranslate() == before);
+}

@@ -21,6 +21,7 @@
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/movie/MovieHeap.h"
 
 #include <algorithm>
 #include <set>
@@ -510,4 +511,20 @@ TEST_F(UISystemTest, TheCursorSwitchGoesToTheFlashScenesHookAndOnToTheScenes)
     EXPECT_TRUE(manager.iSendMessage(&cursor));
     EXPECT_EQ((std::vector<int32_t>{4}), cursors);
     EXPECT_EQ((std::vector<std::string>{"msg HudLife 14094"}), TakeNotes());
+}
+
+// The memory sampler reads what the movies hold at the time: memory a screen gave back no longer counts.
+TEST_F(UISystemTest, TheFlashMemoryUseFallsWhenAMovieGivesItsMemoryBack)
+{
+    KVUIManager manager(table);
+    const int64_t before = manager.GetFlashMemoryUse();
+    constexpr size_t kBlock = 1u << 20;
+    {
+        MovieHeap movie(0);
+        void* block = MovieHeap::Allocate(&movie, nullptr, 0, kBlock);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(manager.GetFlashMemoryUse(), before + static_cast<int64_t>(kBlock));
+        EXPECT_EQ(MovieHeap::Allocate(&movie, block, kBlock, 0), nullptr);
+    }
+    EXPECT_EQ(manager.GetFlashMemoryUse(), before);
 }

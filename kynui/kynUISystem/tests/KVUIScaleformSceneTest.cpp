@@ -4,6 +4,8 @@
 
 #include "client/KYNQuitRequest.h"
 #include "client/KYNTranslator.h"
+#include "kynUISystem/KVUIHooks.h"
+#include "kynUISystem/UISceneTables.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
@@ -11,6 +13,7 @@
 #include "kyninput/InputMsg6027.h"
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/SetCursorMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIInvokeFlash.h"
@@ -19,6 +22,7 @@
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginFeedback.h"
+#include "kynui/UISwitchCursor.h"
 #include "kynui/UIUnloadSubMovie.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/window/KeyboardLayout.h"
@@ -583,7 +587,7 @@ TEST_F(FlashSceneTest, KeysReachTheFocusMovieAsFlashKeyCodes)
 // movie of this scene holds the keyboard its keys and typed characters are the scene's (the walk stops there,
 // so no HUD shortcut or binding of the game hears them); actions, and everything once "keys off" came, are
 // not.
-TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndItsKeysAreTheScenes)
+TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndTheScreenDecidesWhetherItsKeysGoOn)
 {
     const std::u16string typed = u"zo\u00EB \u03A9\u03BC \u6F22\u5B57";
     input.Answer<InputMsg6007>(
@@ -605,14 +609,135 @@ TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndItsKeysAreTheScenes)
     EXPECT_EQ(handle(12, 0), 0);
     EXPECT_TRUE(Calls(main).empty());
     scene.CommandHandler(manager.get(), Command("keys", "on", main->GetMovie()));
-    EXPECT_EQ(handle(12, 0), 1);
+    // The field gets the text and the keys, but a screen without a say leaves them to the HUD and the game.
+    EXPECT_EQ(handle(12, 0), 0);
     EXPECT_EQ(Calls(main),
               (std::vector<std::string>{"text zo\xC3\xAB \xCE\xA9\xCE\xBC \xE6\xBC\xA2\xE5\xAD\x97"}));
-    // The key "b" (48) of the field, pressed and released: the scene's, whatever its callback says.
-    EXPECT_EQ(handle(0, 48), 1);
-    EXPECT_EQ(handle(1, 48), 1);
+    EXPECT_EQ(handle(0, 48), 0);
+    EXPECT_EQ(handle(1, 48), 0);
     EXPECT_EQ(handle(8, 14), 0);
     scene.CommandHandler(manager.get(), Command("keys", "off", main->GetMovie()));
     EXPECT_EQ(handle(0, 48), 0);
     EXPECT_EQ(handle(12, 0), 0);
+}
+
+// The manager's cursor switch goes through the Flash scenes' cursor operation to the input interface.
+TEST_F(FlashSceneTest, TheManagersCursorSwitchReachesTheInputInterface)
+{
+    struct Restore
+    {
+        KVUIHooks saved = GetKVUIHooks();
+        ~Restore() { GetKVUIHooks() = saved; }
+    } restore;
+    GetKVUIHooks() = KVUIHooks();
+    KVUIScaleformScene::InstallHooks(table);
+    files.insert("ui/Cursor.gfx");
+    manager->LoadScene("Cursor");
+    ASSERT_NE(manager->FindScene("Cursor"), nullptr);
+    std::vector<int32_t> set;
+    input.Answer<SetCursorMsg>(
+        [&set](SetCursorMsg& asked)
+        {
+            set.push_back(asked.cursor);
+            return true;
+        });
+    UISwitchCursor change;
+    change.cursor = 3;
+    manager->iSendMessage(&change);
+    EXPECT_EQ(set, std::vector<int32_t>{3});
+}
+
+namespace
+{
+int gCallbackInputs = 0;
+int32_t CountingInputHandler(KVUIManager*, KVUISceneBase*, const KVUIInputRecord&, int32_t, int32_t)
+{
+    ++gCallbackInputs;
+    return 7;
+}
+} // namespace
+
+// Without sub-movies a button reaches the screen only over the hover movie's shapes: where the hover movie no
+// longer has one, neither the movie nor the screen's callback hears it.
+TEST_F(FlashSceneTest, AButtonOffTheHoverMoviesShapesReachesNeitherItNorTheCallback)
+{
+    sources["ui/qm/Buttons.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+calls = {}
+local button = ui.rect{name = "button", x = 0, y = 0, width = 200, height = 100, hit = true}
+function hide() button.visible = false end
+function onMouseUp(x, y, b) calls[#calls + 1] = "up " .. x .. " " .. y .. " " .. b end
+)";
+    UISceneCallbacks counting;
+    counting.InputHandler = CountingInputHandler;
+    RegisterUISceneCallbacks(7, counting);
+    struct Restore
+    {
+        ~Restore() { RegisterUISceneCallbacks(7, UISceneCallbacks()); }
+    } restore;
+    gCallbackInputs = 0;
+    screenHeight = 800;
+    KVUIScaleformScene& scene = Start("Buttons", 7, "qm/");
+    FxPlayStream* main = scene.GetMainMovie();
+    cursorX = 10;
+    cursorY = 20;
+    moveX = 1;
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    ASSERT_EQ(scene.GetHoverMovie(), main);
+    Calls(main);
+    KVUIInputRecord release;
+    release.kind = 5;
+    release.code = 223;
+    EXPECT_EQ(scene.MouseInputHandler(manager.get(), release), 1);
+    EXPECT_EQ(gCallbackInputs, 1);
+    EXPECT_EQ(Calls(main), std::vector<std::string>{"up 10 20 0"});
+    ASSERT_TRUE(main->GetMovie()->Invoke("_root.hide", nullptr, nullptr, 0));
+    EXPECT_EQ(scene.MouseInputHandler(manager.get(), release), 0);
+    EXPECT_EQ(gCallbackInputs, 1);
+    EXPECT_TRUE(Calls(main).empty());
+}
+
+// A sub-movie placed while the renderer gives no screen size is laid out on 100 x 100; a new start lets the
+// game's cursor follow the mouse again.
+TEST_F(FlashSceneTest, AnUnansweredScreenSizePlacesSubMoviesOnAHundredSquareAndAStartFreesTheCursor)
+{
+    KVUIScaleformScene& scene = Start("Sizes", 31, "");
+    render.Answer<RenderGetScreenSizeMsg>([](RenderGetScreenSizeMsg&) { return false; });
+    files.insert("ui/half.gfx");
+    UILoadSubMovie load;
+    load.SetMovieName("ui/half.gfx");
+    load.x = 0.5f;
+    load.y = 0.25f;
+    load.width = 0.5f;
+    load.height = 0.2f;
+    load.anchorX = 0.5f;
+    scene.iSendMessage(manager.get(), &load);
+    ASSERT_EQ(scene.GetMovies().count("ui/half.gfx"), 1u);
+    int32_t x, y, width, height;
+    scene.GetMovies().at("ui/half.gfx").movie->GetViewport(x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{x, y, width, height}), (std::vector<int32_t>{25, 25, 50, 20}));
+
+    scene.CommandHandler(manager.get(), Command("cpnt", "", scene.GetMainMovie()->GetMovie()));
+    ASSERT_TRUE(KVUIScaleformScene::IsCursorOverridden());
+    Start("Again", 31, "");
+    EXPECT_FALSE(KVUIScaleformScene::IsCursorOverridden());
+}
+
+// A program call of the screen's movie can read what the function gives back; without a main movie it fails.
+TEST_F(FlashSceneTest, AFunctionOfTheMainMovieAnswersItsCaller)
+{
+    sources["ui/Answer.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+function twice(n) return n * 2 end
+)";
+    KVUIScaleformScene& scene = Start("Answer", 31, "");
+    GFxValue argument;
+    argument.SetNumber(21.0);
+    GFxValue result;
+    ASSERT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1, &result));
+    ASSERT_EQ(result.GetType(), GFxValue::VT_Number);
+    EXPECT_EQ(result.GetNumber(), 42.0);
+    EXPECT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1));
+    KVUIScaleformScene idle;
+    EXPECT_FALSE(idle.InvokeFlashArgs("twice", &argument, 1, &result));
 }

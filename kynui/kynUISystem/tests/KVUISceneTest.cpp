@@ -2,6 +2,7 @@
 // the movies, the name tables and their dispatch, its side of the movies' calls, hover, buttons and keyboard
 // focus, and the 3D UI movies of world objects.
 #include "InGameSceneTestKit.h"
+#include "kynui/SetMouseOverGameMsg.h"
 
 #include "client/KYNQuitRequest.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -673,6 +674,56 @@ TEST_F(InGameScene, AButtonShownUnderAStillPointerTakesTheClick)
     EXPECT_EQ(Scene().GetHoverMovie(), screen);
     EXPECT_EQ(Calls(screen), std::vector<std::string>{"down 100 50"});
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"move -9999 -9999"});
+}
+
+// With the pointer outside the window a press reaches no movie; a release does only while a movie drags.
+TEST_F(InGameScene, OutsideTheWindowOnlyADraggingMovieHearsTheRelease)
+{
+    EnterGameplay();
+    cursorX = 100;
+    cursorY = 50;
+    moveX = 2;
+    supervisor->Run(0.0f, 0.016f);
+    ASSERT_EQ(Scene().GetHoverMovie(), Scene().GetMainMovie());
+    HudCalls();
+    SetMouseOverGameMsg away;
+    away.mouseOver = false;
+    Scene().iSendMessage(&away);
+    GFxValue drag;
+    const struct
+    {
+        bool dragging;
+        KVUIInputRecord record;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {false, {4, 223, 1}, {}},
+        {false, {5, 223, 1}, {}},
+        {true, {4, 223, 1}, {}},
+        {true, {5, 224, 1}, {"up 100 50 1"}},
+    };
+    for (const auto& c : cases)
+    {
+        drag.GetOrCreateMember("dragging").SetBoolean(c.dragging);
+        Scene().toggleDragState(drag);
+        Scene().HandleInput(c.record, true);
+        EXPECT_EQ(HudCalls(), c.heard) << c.dragging << " " << c.record.kind;
+    }
+}
+
+// A reload lets go of the movie that held the keys, but the HUD keeps them: keys still go to its new movie.
+TEST_F(InGameScene, AReloadDropsTheFocusMovieAndKeepsTheKeysOnTheHud)
+{
+    GFxValue on;
+    on.GetOrCreateMember("focus").SetBoolean(true);
+    MovieCall(Scene().GetMainMovie(), {Text("sendMessage"), Text("toggleKBFocus"), on});
+    ASSERT_TRUE(Scene().HasKeyboardFocus());
+    ASSERT_EQ(Scene().GetKeyboardFocusMovie(), Scene().GetMainMovie());
+    Scene().ReloadAssets();
+    EXPECT_TRUE(Scene().HasKeyboardFocus());
+    EXPECT_EQ(Scene().GetKeyboardFocusMovie(), nullptr);
+    HudCalls();
+    EXPECT_TRUE(Scene().HandleInput({0, 30, 0}, false));
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{"key down 65"});
 }
 
 } // namespace

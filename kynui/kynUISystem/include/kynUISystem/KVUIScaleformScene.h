@@ -106,7 +106,9 @@ public:
 
     // Calls a function of the main movie with one text argument; false without a main movie or function.
     bool InvokeFlashString(const char* function, const char* text);
-    bool InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count);
+    // The function's return value goes into result when one is given.
+    bool InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count,
+                         GFxValue* result = nullptr);
     // Shows the movie of the path alone as the main movie, opened afresh, in place of the movies handed
     // over from the screen before; false when it cannot be opened (the handed-over movies are gone then too).
     bool TakeOwnMainMovie(KVUIManager* manager, const char* moviePath);
