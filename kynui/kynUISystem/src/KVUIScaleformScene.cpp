@@ -44,6 +44,10 @@ constexpr int32_t kNoMousePosition = -99999;
 // The mouse buttons a movie takes: left and right.
 constexpr uint8_t kMouseLeft = 223;
 constexpr uint8_t kMouseRight = 224;
+constexpr int32_t kKeyPressed = 0;
+constexpr int32_t kKeyReleased = 1;
+constexpr int32_t kKeyHeld = 2;
+constexpr int32_t kCharacterTyped = 12;
 constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
 // The anchor modes of the layout files.
@@ -544,14 +548,23 @@ int32_t KVUIScaleformScene::KeyboardInputHandler(KVUIManager* manager, const KVU
 {
     InputMsg6006 active;
     Table(manager)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &active, KYN_MSG_SITE);
-    if (active.hasFocus && Shared().keyboardFocusMovie != nullptr && keyboardToMovie)
+    FxPlayStream* focus = Shared().keyboardFocusMovie;
+    const bool toMovie = active.hasFocus && focus != nullptr && keyboardToMovie;
+    if (toMovie)
     {
         SendKeyEvent(record);
     }
-    // Whether the key goes on to the HUD and the game is the screen's to say: a screen that keeps the
-    // keyboard to itself holds the focus of the scene controller, which takes every key it is handed.
-    return callbacks.InputHandler != nullptr ? callbacks.InputHandler(manager, this, record, mouseX, mouseY)
-                                             : 0;
+    const int32_t answer =
+        callbacks.InputHandler != nullptr ? callbacks.InputHandler(manager, this, record, mouseX, mouseY) : 0;
+    // The keys typed into a field of this scene's movie are the field's: none of them reaches another scene,
+    // the HUD's shortcuts or a binding of the game.
+    const bool key = record.kind == kKeyPressed || record.kind == kKeyReleased || record.kind == kKeyHeld ||
+                     record.kind == kCharacterTyped;
+    if (answer == 0 && toMovie && key && OwnsMovieView(focus->GetMovie()))
+    {
+        return 1;
+    }
+    return answer;
 }
 
 bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie) const

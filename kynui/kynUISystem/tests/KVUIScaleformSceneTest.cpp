@@ -587,7 +587,7 @@ TEST_F(FlashSceneTest, KeysReachTheFocusMovieAsFlashKeyCodes)
 // movie of this scene holds the keyboard its keys and typed characters are the scene's (the walk stops there,
 // so no HUD shortcut or binding of the game hears them); actions, and everything once "keys off" came, are
 // not.
-TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndTheScreenDecidesWhetherItsKeysGoOn)
+TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndItsKeysAreTheScenes)
 {
     const std::u16string typed = u"zo\u00EB \u03A9\u03BC \u6F22\u5B57";
     input.Answer<InputMsg6007>(
@@ -609,12 +609,12 @@ TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndTheScreenDecidesWheth
     EXPECT_EQ(handle(12, 0), 0);
     EXPECT_TRUE(Calls(main).empty());
     scene.CommandHandler(manager.get(), Command("keys", "on", main->GetMovie()));
-    // The field gets the text and the keys, but a screen without a say leaves them to the HUD and the game.
-    EXPECT_EQ(handle(12, 0), 0);
+    EXPECT_EQ(handle(12, 0), 1);
     EXPECT_EQ(Calls(main),
               (std::vector<std::string>{"text zo\xC3\xAB \xCE\xA9\xCE\xBC \xE6\xBC\xA2\xE5\xAD\x97"}));
-    EXPECT_EQ(handle(0, 48), 0);
-    EXPECT_EQ(handle(1, 48), 0);
+    // The key "b" (48) of the field, pressed and released: the scene's, whatever its callback says.
+    EXPECT_EQ(handle(0, 48), 1);
+    EXPECT_EQ(handle(1, 48), 1);
     EXPECT_EQ(handle(8, 14), 0);
     scene.CommandHandler(manager.get(), Command("keys", "off", main->GetMovie()));
     EXPECT_EQ(handle(0, 48), 0);
