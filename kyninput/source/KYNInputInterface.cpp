@@ -235,11 +235,17 @@ void KYNInputInterface::UnregisterSink(InputEvent* sink)
     if (sink != nullptr && entry != m_sinks.end())
     {
         *entry = nullptr;
+        for (TakenKey& key : m_takenKeys)
+        {
+            key.sink = key.sink == sink ? nullptr : key.sink;
+        }
     }
 }
 
 void KYNInputInterface::InterruptAllInput()
 {
+    // The sinks drop what they hold pressed: no key is anyone's any more.
+    m_takenKeys.fill(TakenKey{});
     // A sink may unregister itself or another here; the cleared entries go after the next event.
     for (InputEvent* sink : m_sinks)
     {
@@ -345,9 +351,19 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
     }
 
     const bool skipActionPress = type == InputEventType::KeyPressed && isRepeat;
-    for (InputEvent* sink : m_sinks)
+    const bool keyPress = type == InputEventType::KeyPressed;
+    TakenKey& key = m_takenKeys[code];
+    const bool repeatOfTaken = keyPress && isRepeat && key.taken;
+    if (keyPress && !isRepeat)
     {
-        if (sink == nullptr)
+        key = TakenKey{};
+    }
+    bool stopped = false;
+    InputEvent* stoppedBy = nullptr;
+    for (auto entry = m_sinks.begin(); entry != m_sinks.end(); ++entry)
+    {
+        InputEvent* sink = *entry;
+        if (sink == nullptr || (repeatOfTaken && sink != key.sink))
         {
             continue;
         }
@@ -373,8 +389,19 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
         if (exclusive || m_stopRequested)
         {
             m_stopRequested = false;
+            stopped = true;
+            // Null when the sink unregistered in its handler: the key's repeats then go to no one.
+            stoppedBy = *entry;
             break;
         }
+    }
+    if (keyPress && !isRepeat && stopped)
+    {
+        key = TakenKey{true, stoppedBy};
+    }
+    else if (type == InputEventType::KeyReleased)
+    {
+        key = TakenKey{};
     }
     actions.clear();
     // The outer distribution still walks the list; it removes the cleared entries when it ends.

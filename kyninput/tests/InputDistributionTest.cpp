@@ -168,9 +168,10 @@ TEST_F(InputDistributionTest, AutoRepeatDeliversTheKeyButNotTheActionPress)
     EXPECT_EQ(journal, (SinkJournal{"S key 17", "S action 0", "S key 17", "S key 17"}));
 }
 
-// A repeated press is offered front to back like any event: the sink that consumed the press consumes its
-// repeats while it is there, and once it is gone (a screen that ended) they reach the sinks behind it.
-TEST_F(InputDistributionTest, RepeatsAreOfferedLikeAnyEventOnceTheSinkThatTookThePressIsGone)
+// A key press a sink consumed is that sink's until the key is released: its repeats reach it alone (and no
+// one once it unregistered, as a screen that ended does), while the release and a fresh press reach everyone.
+// A press no one consumed repeats to every sink.
+TEST_F(InputDistributionTest, RepeatsOfAConsumedPressGoOnlyToTheSinkThatTookIt)
 {
     Bind({{u"FORWARD_DIR", u"VK_W"}});
     RecordingSink behind("B", journal);
@@ -190,13 +191,12 @@ TEST_F(InputDistributionTest, RepeatsAreOfferedLikeAnyEventOnceTheSinkThatTookTh
     EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0", "F key 17", "F keyup 17", "F actionup 0",
                                     "B keyup 17", "B actionup 0"}));
     journal.clear();
-    // Taken, then the sink goes while the key is still held: its repeats go on to the sink behind, without
-    // the action press.
+    // Taken, then the sink goes (the screen ended) while the key is still held: its repeats reach no one.
     SendEvent(InputEventType::KeyPressed, kW);
     front.reset();
     SendEvent(InputEventType::KeyPressed, kW, false, true);
     SendEvent(InputEventType::KeyPressed, kW, false, true);
-    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0", "B key 17", "B key 17"}));
+    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0"}));
     journal.clear();
     SendEvent(InputEventType::KeyReleased, kW);
     SendEvent(InputEventType::KeyPressed, kW);

@@ -7,6 +7,7 @@
 
 #include "gamemessages/GameIds.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -117,6 +118,15 @@ private:
     std::list<InputEvent*> m_sinks;
     bool m_inputSuspended = false;
     bool m_altDown = false;
+    // Per key code, held down: the sink that consumed its press. The key's repeated presses go to that sink
+    // alone (to none once it unregistered) until the key is released, so a key that ended a screen does not
+    // go on into the screen after it.
+    struct TakenKey
+    {
+        bool taken = false;
+        InputEvent* sink = nullptr;
+    };
+    std::array<TakenKey, 256> m_takenKeys{};
     // Reused by every event, so a distribution allocates nothing once it has grown.
     std::vector<int32_t> m_eventActions;
     int32_t m_distributionDepth = 0;
