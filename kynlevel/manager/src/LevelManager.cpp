@@ -1002,6 +1002,12 @@ void LevelManager::DisplayErrorMarker(const LevelMsg7178& message)
 {
     KYNMsg5004 local;
     m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+    // Objects load before any character does (the character selection's): with nobody to be a game master
+    // there is no marker, and no one to ask.
+    if (local.localCharacterID == 0)
+    {
+        return;
+    }
     GameMsgWrapper<GetGMLevel> gm(local.localCharacterID);
     if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &gm, KYN_MSG_SITE) || !gm.msg.bIsGM ||
         static_cast<uint8_t>(gm.msg.ucGMLevel) != kMarkerGMLevel)

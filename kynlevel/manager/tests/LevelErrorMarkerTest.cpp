@@ -29,7 +29,7 @@ protected:
         {
             if (message.msgID == KYNMsg5004::kID)
             {
-                static_cast<KYNMsg5004&>(message).localCharacterID = kPlayer;
+                static_cast<KYNMsg5004&>(message).localCharacterID = player;
                 return true;
             }
             if (message.msgID == KYNGetNewObjectIDMsg::kID)
@@ -38,6 +38,7 @@ protected:
                 return true;
             }
             auto& wrapper = static_cast<GameMsgWrapper<GetGMLevel>&>(message);
+            ++levelsAsked;
             EXPECT_EQ(wrapper.targetID, kPlayer);
             wrapper.msg.bIsGM = isGM;
             wrapper.msg.ucGMLevel = gmLevel;
@@ -78,6 +79,8 @@ protected:
     }
 
     LevelFixture fixture;
+    KYNOBJID player = kPlayer;
+    int levelsAsked = 0;
     bool isGM = true;
     uint8_t gmLevel = 6;
     std::optional<ResMgrLoadObjectMsg> placed;
@@ -122,6 +125,15 @@ TEST_F(LevelErrorMarkerTest, NoMarkerBelowLevelSixForNonGameMastersOrForAFailedM
     Fail(0, 1846);
     ASSERT_TRUE(placed.has_value());
     EXPECT_EQ(placed->templateID, 1840);
+}
+
+// The character selection's objects load before any character: nobody is asked for a level, nothing placed.
+TEST_F(LevelErrorMarkerTest, WithoutALocalCharacterNoMarkerIsPlacedAndNoLevelAsked)
+{
+    player = 0;
+    Fail(2, 3333);
+    EXPECT_FALSE(placed.has_value());
+    EXPECT_EQ(levelsAsked, 0);
 }
 
 TEST_F(LevelErrorMarkerTest, AKindWithoutATemplatePlacesNoneAndIsLoggedOncePerKind)
