@@ -288,9 +288,9 @@ TEST_F(ClickStickSweeps, ModeOneTriesTheLevelsUpwardsAndKeepsThePlanePlacementWh
     stick->SetPlacementMode(QVClickStickImplementation::kPlaceOnFreeLevel);
     // The first sweep touches at 9.0 from the eye at y = 10 (Q.y = 1.01, so L = 1.28); every overlap test
     // on a level is taken.
-    MainPhysics().scriptedCasts = {9.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    MainPhysics().scriptedCasts = {9.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     ASSERT_TRUE(CanInsert(Vector3(0, 10, 0), Vector3(0, -1, 0)));
     const auto& casts = MainPhysics().casts;
     ASSERT_GE(casts.size(), 3u);
@@ -354,9 +354,11 @@ TEST_F(ClickStick, InsertOfNewBricksLeavesOutAsGivenRepeatsAtThePoseAndResetsPar
     ASSERT_TRUE(CanInsertAt(4.0f, 0.0f));
     const Matrix3D pose = stick->transformation;
     const QVBrickImplementation* held = stick->content->bricks[0].Get();
-    QVSnapShot* out = nullptr;
+    // New bricks have no old place to go back to: out keeps what the caller put there.
+    QVSnapShot* const sentinel = reinterpret_cast<QVSnapShot*>(&listener);
+    QVSnapShot* out = sentinel;
     ASSERT_TRUE(stick->Insert(&out));
-    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(out, sentinel);
     ASSERT_EQ(qv->GetNumberOfBricks(), 1u);
     EXPECT_EQ(qv->bricks->bricks[0].Get(), held);
     EXPECT_TRUE(qv->IsInScene(held));
@@ -460,6 +462,32 @@ TEST_F(ClickStick, ClearAtTheIdentityPutsPickedBricksBackWithoutAMovedReport)
     stick->Clear();
     EXPECT_TRUE(qv->IsInScene(a.Get()));
     EXPECT_EQ(listener->calls, calls);
+}
+
+// Only the main scene's bricks are picked up, each once; the grab element is the grip when it went into the
+// hand with them.
+TEST_F(ClickStick, PickUpTakesTheScenesBricksOnceAndGripsTheGrabbedOne)
+{
+    RefPointer<QVBrickImplementation> a = AddAt(TestBrickDatabase::kBrick1x1, 0.0f);
+    RefPointer<QVBrickImplementation> b = AddAt(TestBrickDatabase::kBrick1x1, 10.0f);
+    RefPointer<QVBrickImplementation> c = AddAt(TestBrickDatabase::kBrick1x1, 20.0f);
+    RefPointer<QVBrickImplementation> detached = dbs.NewBrick(TestBrickDatabase::kBrick1x1);
+    qv->PickupBricks(TestQVDBS::ListOf({a, detached, c, a}).Get(), c.Get(), 0, 0, Vector3(0, 0, 0));
+    ASSERT_EQ(stick->GetNumberOfBricks(), 2u);
+    EXPECT_EQ(stick->content->bricks[0].Get(), a.Get());
+    EXPECT_EQ(stick->content->bricks[1].Get(), c.Get());
+    EXPECT_EQ(stick->heldScene->primitiveElements.size(), 2u);
+    EXPECT_EQ(detached->sceneBrick, nullptr);
+    EXPECT_TRUE(qv->IsInScene(b.Get()));
+    EXPECT_EQ(qv->GetNumberOfBricks(), 3u);
+    const Scene& main = *qv->scene;
+    ASSERT_LT(main.placementGripIndex, stick->heldScene->primitiveElements.size());
+    EXPECT_EQ(stick->heldScene->primitiveElements[main.placementGripIndex].Get(),
+              c->sceneBrick->parts[0]->primitiveElements[0].Get());
+    stick->Clear();
+    EXPECT_TRUE(qv->IsInScene(a.Get()));
+    EXPECT_TRUE(qv->IsInScene(c.Get()));
+    EXPECT_EQ(qv->GetNumberOfBricks(), 3u);
 }
 
 } // namespace

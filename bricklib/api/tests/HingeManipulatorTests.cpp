@@ -100,6 +100,26 @@ TEST_F(HingeManipulators, ABrickRemovedAndReleasedAfterStoringIsSkipped)
     EXPECT_EQ(undo->entries.size(), moving->parts[0]->scenePart->primitiveElements.size());
 }
 
+// Deleting a brick while the tool is on its joint ends the joint: the tool answers as idle.
+TEST_F(HingeManipulators, RemovingAJoinedBrickLeavesTheToolIdle)
+{
+    for (bool removeMoving : {true, false})
+    {
+        SCOPED_TRACE(removeMoving ? "the grabbed brick removed" : "the standing brick removed");
+        Join(TestBrickDatabase::kHingeA, TestBrickDatabase::kHingeB);
+        ASSERT_EQ(manipulator->GetHingeType(), QVHingeManipulator::kHinge);
+        qv->RemoveBrick((removeMoving ? moving : standing).Get());
+        EXPECT_EQ(qv->scene->activeManipulator, nullptr);
+        EXPECT_EQ(manipulator->GetHingeType(), QVHingeManipulator::kNoHinge);
+        Vector3 position(1, 2, 3);
+        EXPECT_FALSE(manipulator->GetHingeLocation(&position, nullptr, nullptr));
+        EXPECT_TRUE(position == Vector3(1, 2, 3));
+        EXPECT_FALSE(manipulator->ChangeRotation(0.5f, nullptr));
+        EXPECT_FALSE(manipulator->Next());
+        qv->RemoveAllBricks();
+    }
+}
+
 TEST_F(HingeManipulators, ABallRefusesMoreThanAQuarterTurnAndTurnsAboutTheGivenAxis)
 {
     Join(TestBrickDatabase::kSocket, TestBrickDatabase::kBall);

@@ -2,7 +2,10 @@
 
 #include "bricklib/BoundingBox.h"
 #include "bricklib/ObjectRegistry.h"
+#include "bricklib/QVBehaviorImplementation.h"
 #include "bricklib/SyntheticPrimitive.h"
+
+#include <cmath>
 
 namespace BRIK::ApiTest
 {
@@ -27,32 +30,83 @@ TEST_F(ModelSaves, AnEmptySceneSavesNoBricksAndTheThreeMetas)
     EXPECT_EQ(count, 0u);
 }
 
+// The offset C of a box as centring takes it: bottom on y = 0, centre on the nearest 0.4 grid point of x
+// and z, halves away from zero.
+Vector3 CentringFor(const BoundingBox& box)
+{
+    const auto grid = [](float centre) { return static_cast<float>(std::round(-centre / 0.4) * 0.4); };
+    return Vector3(grid((box.minimum.x + box.maximum.x) / 2.0f), -box.minimum.y,
+                   grid((box.minimum.z + box.maximum.z) / 2.0f));
+}
+
 // Mended: centring moved the bones but not the rigid records, so a centred file's bodies stood apart from
 // their bricks. Bones and bodies move by the same offset, which the result's offset takes back.
 TEST_F(ModelSaves, CentringPutsTheModelOnTheOriginAndMovesItsBodiesAlike)
 {
-    // A brick whose box is centred at x = 10, z = 0, standing on y = 0.
+    // A brick whose box is centred at x = 10.3, z = -2.9 (off the 0.4 grid), standing on y = 0.5.
     RefPointer<QVBrickImplementation> probe = AddAt(TestBrickDatabase::kBrick2x2, 0.0f);
     BoundingBox box;
     qv->GetBoundingBox(box);
     qv->RemoveAllBricks();
-    const Vector3 at(10.0f - (box.minimum.x + box.maximum.x) / 2.0f, -box.minimum.y,
-                     -(box.minimum.z + box.maximum.z) / 2.0f);
+    const Vector3 at(10.3f - (box.minimum.x + box.maximum.x) / 2.0f, 0.5f - box.minimum.y,
+                     -2.9f - (box.minimum.z + box.maximum.z) / 2.0f);
     AddAt(TestBrickDatabase::kBrick2x2, Matrix3D::Translation(at));
+    const Vector3 c(-10.4f, -0.5f, 2.8f);
 
     RefPointer<StorageScene2> plain = Read(Saved(false));
     EXPECT_FALSE(qv->saveResults[0].offset.IsDifferent(Matrix3D()));
     RefPointer<StorageScene2> centred = Read(Saved(true));
     const Matrix3D& offset = qv->saveResults[0].offset;
-    EXPECT_FALSE(offset.IsDifferent(Matrix3D::Translation(Vector3(10, 0, 0))));
+    EXPECT_FALSE(offset.IsDifferent(Matrix3D::Translation(-c)));
     ASSERT_EQ(centred->bricks.size(), 1u);
+    ASSERT_EQ(plain->bricks.size(), 1u);
     const Vector3 bone = centred->bricks[0]->parts[0]->bones[0]->transformation.GetTranslation();
-    EXPECT_NEAR(bone.x, at.x - 10.0f, 1e-5f);
-    EXPECT_NEAR(bone.z, at.z, 1e-5f);
+    const Vector3 placed = plain->bricks[0]->parts[0]->bones[0]->transformation.GetTranslation();
+    EXPECT_NEAR(bone.x, placed.x + c.x, 1e-4f);
+    EXPECT_NEAR(bone.y, placed.y + c.y, 1e-4f);
+    EXPECT_NEAR(bone.z, placed.z + c.z, 1e-4f);
     ASSERT_EQ(centred->rigidSystems.size(), 1u);
     ASSERT_EQ(plain->rigidSystems.size(), 1u);
     const Matrix3D& body = centred->rigidSystems[0].rigids[0]->transformation;
     EXPECT_FALSE((offset * body).IsDifferent(plain->rigidSystems[0].rigids[0]->transformation));
+}
+
+// Each connected model is centred on its own box, and carries only the three metas and no scene behaviour
+// however many the scene has.
+TEST_F(ModelSaves, EachModelIsCentredOnItsOwnBoxWithoutTheScenesMetasOrBehaviours)
+{
+    RefPointer<QVBrickImplementation> near = AddAt(TestBrickDatabase::kBrick1x1, 1.1f, 0.3f);
+    RefPointer<QVBrickImplementation> far = AddAt(TestBrickDatabase::kBrick2x2, -7.7f, 1.0f);
+    qv->metas.push_back(StorageScene2::Meta(String(u"Camera"), String(u"fov"), String(u"60")));
+    RefPointer<QVBehaviorImplementation> behavior(new QVBehaviorImplementation(String("Spin")));
+    behavior->AttachToScene(qv.Get());
+    // The whole scene's file carries both, so the per-model files have them to leave out.
+    RefPointer<StorageScene2> whole = Read(Saved(false));
+    EXPECT_EQ(whole->meta.size(), 4u);
+    EXPECT_EQ(whole->behaviors.size(), 1u);
+
+    ModelSaveResult* results = nullptr;
+    uint32_t count = 0;
+    ASSERT_TRUE(qv->SaveModels(results, count, true));
+    ASSERT_EQ(count, 2u);
+    const RefPointer<QVBrickImplementation> order[2] = {near, far};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        RefPointer<StorageScene2> model =
+            Read(std::string(reinterpret_cast<char*>(results[i].data), results[i].size));
+        EXPECT_TRUE(model->behaviors.empty());
+        EXPECT_EQ(MetaNames(*model),
+                  (BasicArray<String>{String("Application"), String("Brand"), String("BrickSet")}));
+        // The bricks stand unturned, so their boxes are the bone boxes moved to where they stand.
+        BoundingBox own;
+        order[i]->GetBoundingBox(0, 0, own);
+        Matrix3D world;
+        order[i]->GetTransformation(0, 0, world);
+        own.minimum += world.GetTranslation();
+        own.maximum += world.GetTranslation();
+        EXPECT_FALSE(results[i].offset.IsDifferent(Matrix3D::Translation(-CentringFor(own))));
+    }
 }
 
 TEST_F(ModelSaves, EachConnectedModelIsOneCompleteRecord)

@@ -66,6 +66,11 @@ TEST(StringTest, CompareCases)
     EXPECT_TRUE(String(u"a") < String(u"\u00e4"));
     EXPECT_TRUE(String(u"ab") == String("ab"));
     EXPECT_TRUE(String(u"ab") != String(u"aB"));
+    // The units stop at a 0 unit both hold; what follows is not compared, but the lengths still decide.
+    EXPECT_EQ(0, String(u"a\0x", 3).Compare(0, 3, u"a\0y", 3));
+    EXPECT_LT(String(u"a\0", 2).Compare(0, 2, u"a\0b", 3), 0);
+    EXPECT_GT(String(u"a\0b", 3).Compare(0, 3, u"a\0", 2), 0);
+    EXPECT_TRUE(String(u"a\0", 2) != String(u"a\0b", 3));
 }
 
 TEST(StringTest, EqualsNoCaseFoldsLatinOne)

@@ -152,9 +152,9 @@ void PrimitiveConnectionManipulator::Detach()
 {
     if (!scene || !element)
         return;
+    Restore();
     if (scene->activeManipulator == this)
         scene->activeManipulator = nullptr;
-    Restore();
     FlushStructureChange();
     element = nullptr;
     currentConnection = nullptr;

@@ -140,8 +140,9 @@ void RigidConnection::RegisterAuxiliaryRecords()
                 JointFrame{record.otherAxis, record.otherDirection, record.otherAnchor}.Transformed(b);
             const JointFrame& onA = sameSides ? ownSide : otherSide;
             const JointFrame& onB = sameSides ? otherSide : ownSide;
-            const Vector3 description[8] = {onA.axis,      onA.direction, onA.anchor,       onB.axis,
-                                            onB.direction, onB.anchor,    Vector3(0, 0, 0), Vector3(0, 0, 0)};
+            const Vector3 description[8] = {
+                onA.axis,   onA.direction,         onA.anchor,           onB.axis, onB.direction,
+                onB.anchor, record.passThrough[0], record.passThrough[1]};
             auxiliaryRecords.push_back(physicsConnection->AddSpring(description));
         }
     }

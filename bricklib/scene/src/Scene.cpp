@@ -37,6 +37,7 @@ Scene::~Scene()
 {
     physicsScene = nullptr;
     brickPhysics = nullptr;
+    solverContext = nullptr;
     sceneBehaviors.clear();
     groupsParentChanged.clear();
     groupsRemoved.clear();

@@ -75,8 +75,14 @@ void Scene::RemovePrimitiveElements(const BasicArray<RefPointer<PrimitiveElement
 {
     // Whatever moved or left the scene is no longer where the pick index has it.
     DropPickIndex();
-    if (structuralBatch && physicsScene)
-        physicsScene->BeginModify();
+    // The hinge tools hold plain pointers to joints and rigid elements this removal may free.
+    DetachActiveManipulator();
+    if (structuralBatch)
+    {
+        DetachActiveManipulator();
+        if (physicsScene)
+            physicsScene->BeginModify();
+    }
     for (const RefPointer<PrimitiveElement>& element : elements)
     {
         RigidElement* rigid =

@@ -275,5 +275,47 @@ TEST(ConnectionManipulators, TurnsGoThroughTheJointsInterfaceAndTellTheObservers
     counter->SetSubject(nullptr);
 }
 
+// A removal can free the joint and rigid elements the current manipulator points at, so it ends the
+// manipulator first; what is left of it answers as detached.
+TEST(ConnectionManipulators, RemovingABrickDetachesTheActiveManipulator)
+{
+    struct Case
+    {
+        const char* name;
+        bool rigidManipulator;
+        bool removeMovingSide;
+    };
+    const Case cases[] = {
+        {"primitive, moving side removed", false, true},
+        {"primitive, other side removed", false, false},
+        {"rigid, moving side removed", true, true},
+        {"rigid, other side removed", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManipulatorScene s;
+        PrimitiveElement* a = s.Cube(0);
+        PrimitiveElement* b = s.JoinedTo(0.4f, {{a, F::Hinge}});
+        RefPointer<ConnectionManipulator> m;
+        if (c.rigidManipulator)
+            m = RefPointer<ConnectionManipulator>(
+                StructureScene::RigidOf(b)->CreateConnectionManipulator().Get());
+        else
+            m = RefPointer<ConnectionManipulator>(b->CreateConnectionManipulator().Get());
+        ASSERT_NE(m.Get(), nullptr);
+        ASSERT_NE(m->GetCurrentJoint(), nullptr);
+        s.scene->RemoveBrick((c.removeMovingSide ? b : a)->part->brick);
+        EXPECT_EQ(s.scene->activeManipulator, nullptr);
+        ASSERT_EQ(m->GetCurrentJoint(), nullptr);
+        EXPECT_EQ(m->GetMovingElement(), nullptr);
+        EXPECT_TRUE(m->loopMembers.empty());
+        EXPECT_TRUE(m->movingSets.empty());
+        EXPECT_FALSE(m->Next(nullptr));
+        m->Detach();
+        EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+    }
+}
+
 } // namespace
 } // namespace BRIK::SceneTest

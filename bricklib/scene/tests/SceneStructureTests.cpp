@@ -143,6 +143,36 @@ TEST(SceneStructure, TwoBallsMakeAHingeThroughBothAnchors)
     EXPECT_TRUE(hinge->frames.pivotA.AlmostEqual(Vector3(0, 0, 0), 1e-6f));
 }
 
+// The two last vectors of a field's record are the fields' business; the joint hands them to the physics
+// joint as the field gave them, whichever side found the pair.
+TEST(SceneStructure, ABallsRecordReachesThePhysicsJointWithItsPassThroughVectors)
+{
+    const Vector3 first(1, 2, 3);
+    const Vector3 second(-4, 5, -6);
+    for (bool foundFromNewSide : {true, false})
+    {
+        SCOPED_TRACE(foundFromNewSide ? "found from the new brick" : "found from the placed brick");
+        JointScene s;
+        PrimitiveElement* a = s.Alone(0);
+        RefPointer<Brick> next = s.Next(1);
+        PrimitiveElement* b = StructureScene::ElementOf(next);
+        PrimitiveConnectionInfo found =
+            foundFromNewSide ? s.Scripted(b, a, F::Ball, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)))
+                             : s.Scripted(a, b, F::Ball, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)));
+        auto* field = static_cast<ScriptedField*>(found.fieldA);
+        field->engaged.passThrough[0] = first;
+        field->engaged.passThrough[1] = second;
+        s.InsertWith(next, {found});
+        RigidConnection* joint = StructureScene::Between(a, b);
+        ASSERT_NE(joint, nullptr);
+        auto* ball = dynamic_cast<Testing::TestPhysicsBallConnection*>(joint->physicsConnection.Get());
+        ASSERT_NE(ball, nullptr);
+        ASSERT_EQ(ball->springDescriptions.size(), 1u);
+        EXPECT_EQ(ball->springDescriptions[0][6], first);
+        EXPECT_EQ(ball->springDescriptions[0][7], second);
+    }
+}
+
 TEST(SceneStructure, TrianglesOfJointsLockOnlyWhenTheyDisagree)
 {
     struct Case

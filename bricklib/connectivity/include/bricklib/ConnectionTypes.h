@@ -42,18 +42,20 @@ inline bool IsJoined(ConnectionResult result)
 using PointPair = Pair<uint32_t, uint32_t>;
 using PointPairList = BasicArray<PointPair>;
 
-// Joint that a ball connection asks the scene to build: whether to keep it and to pair the physics shapes,
-// then the axis, direction and anchor of this field and of the other field in their bone frames.
+// Joint that a ball connection asks the scene to build: the axis, direction and anchor of this field and of
+// the other field in their bone frames, two vectors the scene hands on to the physics joint as they are,
+// then whether to keep the record in the joint's information list and whether to pair the physics shapes.
 struct JointDescription
 {
-    bool keepRecord = false;
-    bool pairShapes = false;
     Vector3 ownAxis{0.0f, 0.0f, 0.0f};
     Vector3 ownDirection{0.0f, 0.0f, 0.0f};
     Vector3 ownAnchor{0.0f, 0.0f, 0.0f};
     Vector3 otherAxis{0.0f, 0.0f, 0.0f};
     Vector3 otherDirection{0.0f, 0.0f, 0.0f};
     Vector3 otherAnchor{0.0f, 0.0f, 0.0f};
+    Vector3 passThrough[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    bool keepRecord = false;
+    bool pairShapes = false;
 };
 
 // One rule of EvaluatePointRules: a point of this field and the verdict for each state of its partner.

@@ -222,8 +222,9 @@ public:
             const auto b = static_cast<std::make_unsigned_t<CharT>>(text[i]);
             if (a != b)
                 return static_cast<int32_t>(a) - static_cast<int32_t>(b);
+            // The bounded comparison stops at a 0 unit; the lengths still decide.
             if (a == 0)
-                return 0;
+                break;
         }
         if (n < len)
             return -1;

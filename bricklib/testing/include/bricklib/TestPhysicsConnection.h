@@ -9,7 +9,9 @@
 #include "bricklib/TestPhysicsRigidElement.h"
 #include "bricklib/Vector3.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace BRIK::Testing
 {
@@ -70,20 +72,32 @@ public:
         frames.Set(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
         ++reattachCount;
     }
-    int32_t AddSpring(const Vector3 (&)[8]) override
+    int32_t AddSpring(const Vector3 (&description)[8]) override
     {
         if (kind != PhysicsConnection::kBall)
             return 0;
         springs.push_back(++nextSpringId);
+        springDescriptions.emplace_back(std::to_array(description));
         return nextSpringId;
     }
-    void RemoveSpring(int32_t id) override { std::erase(springs, id); }
+    void RemoveSpring(int32_t id) override
+    {
+        for (size_t i = 0; i < springs.size(); ++i)
+            if (springs[i] == id)
+            {
+                springs.erase(springs.begin() + static_cast<std::ptrdiff_t>(i));
+                springDescriptions.erase(springDescriptions.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
 
     const int32_t kind;
     TestJointFrames frames;
     int32_t reattachCount = 0;
     int32_t turnCount = 0;
     std::vector<int32_t> springs;
+    // The eight vectors of each record in springs, in the same order.
+    std::vector<std::array<Vector3, 8>> springDescriptions;
 
 protected:
     static void Copy(Vector3* out, const Vector3& value)
