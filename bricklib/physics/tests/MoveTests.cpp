@@ -263,6 +263,49 @@ TEST(SimulatedRotation, APassedBudgetRejectsTheTurn)
     linkage.world.scene->SetClock(nullptr);
 }
 
+namespace
+{
+// Keeps a body awake at every step, so that a move never settles.
+struct Restless : BaseBrickPhysicsSimulationCallback
+{
+    void OnMoveStep() override
+    {
+        ++steps;
+        body->activate();
+    }
+    void OnMoveEnd(bool& success) override
+    {
+        ended = true;
+        endedWith = success;
+    }
+    hkpRigidBody* body = nullptr;
+    int32_t steps = 0;
+    bool ended = false;
+    bool endedWith = true;
+};
+} // namespace
+
+// A move that neither settles nor fails, under a clock that stands still, ends after its last step as a
+// rejected one: the model goes back to where it started.
+TEST(SimulatedRotation, AMoveThatRunsOutOfItsStepsIsRejected)
+{
+    FourBar linkage;
+    HavokPhysicsScene& scene = *linkage.world.scene;
+    ManualClock clock;
+    scene.SetClock(&clock);
+    const std::vector<Matrix3D> start = linkage.Transforms();
+    scene.PrepareSimulatedRotation(dynamic_cast<BaseBrickPhysicsConnectionHelper*>(linkage.turned), false);
+    Restless restless;
+    restless.body = linkage.left->GetBody();
+    EXPECT_FALSE(scene.RunMove(10000, nullptr, &restless, nullptr));
+    EXPECT_EQ(restless.steps, HavokPhysicsScene::kMaxMoveSteps);
+    EXPECT_EQ(scene.GetStepCount(), HavokPhysicsScene::kMaxMoveSteps);
+    EXPECT_TRUE(restless.ended);
+    EXPECT_FALSE(restless.endedWith);
+    ExpectSameTransforms(linkage.Transforms(), start, 1e-5f);
+    scene.SetClock(nullptr);
+}
+
 TEST(SimulatedRotation, APreparedRotationRunsAsAMoveOfItsOwn)
 {
     FourBar linkage;
