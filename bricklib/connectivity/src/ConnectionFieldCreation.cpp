@@ -66,10 +66,6 @@ ConnectionFieldPlanar* CreatePlanarField(const Matrix3D& transformation, int32_t
 {
     if (!ConnectionFieldPlanar::IsLatticeSizeValid(width, height))
         return nullptr;
-    // The single-point layouts carry their feature at point index 4, which a smaller lattice lacks.
-    const uint64_t pointCount = (static_cast<uint64_t>(width) + 1) * (static_cast<uint64_t>(height) + 1);
-    if ((type == 16 || type == 18) && pointCount <= SecondaryPinConnectionField::SinglePointIndex)
-        return nullptr;
     std::unique_ptr<ConnectionFieldPlanar> field = NewPlanarField(transformation, type);
     if (!field)
         return nullptr;

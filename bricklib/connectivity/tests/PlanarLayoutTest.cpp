@@ -131,21 +131,36 @@ TEST_P(PlanarLayout, SetSizeWritesTheKindsOfTheClass)
 INSTANTIATE_TEST_SUITE_P(Types, PlanarLayout, testing::ValuesIn(LayoutCases),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
-TEST(PlanarCreation, RefusesUnknownTypesAndLatticesThatCannotHoldTheirPoints)
+TEST(PlanarCreation, RefusesUnknownTypesAndLatticesBeyondTheIndices)
 {
     for (int32_t type : {0, 1, 2, 4, 11, 24, -3})
         EXPECT_EQ(CreatePlanarField(Matrix3D(), type, 2, 2), nullptr) << type;
-    // The single-feature layouts write point index 4, which a 2 x 2 lattice (W = H = 1) lacks.
-    EXPECT_EQ(CreatePlanarField(Matrix3D(), 16, 1, 1), nullptr);
-    EXPECT_EQ(CreatePlanarField(Matrix3D(), 18, 1, 1), nullptr);
-    EXPECT_EQ(CreatePlanarField(Matrix3D(), 18, 3, 0), nullptr);
     // Sizes whose point count overflows the 32-bit indices.
     EXPECT_EQ(CreatePlanarField(Matrix3D(), 3, 0xFFFFFFFFu, 0), nullptr);
     EXPECT_EQ(CreatePlanarField(Matrix3D(), 3, 65536, 65536), nullptr);
 }
 
+// The single-feature layouts carry their feature at point index 4: a smaller lattice is made without it
+// (its brick stays in the database), and a field resized to one loses it, with nothing written past the end.
 TEST(PlanarCreation, SingleFeatureLayoutOnASmallLatticeWritesNothingOutOfRange)
 {
+    const struct
+    {
+        int32_t type;
+        uint32_t width;
+        uint32_t height;
+        uint32_t points;
+    } small[] = {{16, 1, 1, 4}, {18, 1, 1, 4}, {18, 3, 0, 4}, {16, 0, 0, 1}};
+    for (const auto& c : small)
+    {
+        SCOPED_TRACE(c.type);
+        PlanarRef field(CreatePlanarField(Matrix3D(), c.type, c.width, c.height));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->GetPointCount(), c.points);
+        for (const ConnectionPoint& point : field->GetPoints())
+            EXPECT_EQ(point.kind, static_cast<int8_t>(EmptyPlanarKind));
+        EXPECT_EQ(field->GetFreePointCount(), 0);
+    }
     PlanarRef tube(CreatePlanarField(Matrix3D(), 18, 2, 2));
     ASSERT_TRUE(tube);
     tube->SetSize(1, 1);

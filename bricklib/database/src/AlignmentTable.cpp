@@ -53,6 +53,22 @@ const Matrix3D& FirstBone(const RefPointer<StorageScene2::Part>& part)
     return part->bones[0]->transformation;
 }
 
+// Every test reads the first bone of slot 0 and of the slots it names.
+bool ReadsOnlyBonedParts(const AlignmentTable::Test& test,
+                         const BasicArray<RefPointer<StorageScene2::Part>>& slots)
+{
+    using Test = AlignmentTable::Test;
+    if (slots[0]->bones.empty() || slots[test.first]->bones.empty())
+        return false;
+    if (test.kind == Test::Axis && slots[test.second]->bones.empty())
+        return false;
+    if (test.kind == Test::Near)
+        for (uint32_t s = test.swapA; s <= test.swapB; ++s)
+            if (slots[s]->bones.empty())
+                return false;
+    return true;
+}
+
 } // namespace
 
 AlignmentTable AlignmentTable::FromCatalogue()
@@ -120,20 +136,12 @@ bool AlignmentTable::Apply(const Row& row, StorageScene2::Brick& brick)
     for (const auto& slot : slots)
         if (!slot)
             return false;
-    // Every test reads the first bone of slot 0 or of the slots it names.
     for (const Test& test : row.tests)
     {
-        const uint32_t first = test.first;
-        if (slots[0]->bones.empty() || slots[first]->bones.empty() ||
-            (test.kind == Test::Axis && slots[test.second]->bones.empty()))
+        // Checked as each test runs: an earlier test's swap can bring a part without bones into a slot
+        // that a later test reads.
+        if (!ReadsOnlyBonedParts(test, slots))
             return false;
-        if (test.kind == Test::Near)
-            for (uint32_t s = test.swapA; s <= test.swapB; ++s)
-                if (slots[s]->bones.empty())
-                    return false;
-    }
-    for (const Test& test : row.tests)
-    {
         switch (test.kind)
         {
         case Test::Axis:

@@ -1,5 +1,7 @@
 #include "bricklib/BrickDatabase.h"
 
+#include "QBXML4Values.h"
+
 #include "bricklib/ConnectionKindTables.h"
 #include "bricklib/LoadXMLOperation.h"
 #include "bricklib/ModelLoaderQBXML4.h"
@@ -11,7 +13,6 @@
 #include "bricklib/ZipStorageDirectory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace BRIK
@@ -38,13 +39,14 @@ uint32_t LeadingNumber(const String& name)
     return static_cast<uint32_t>(value);
 }
 
-// The decimal number at the start of a value, as a float.
+// The decimal number at the start of a value, as a float, read without the locale as every attribute of the
+// database's files is.
 float LeadingFloat(const String& value)
 {
     std::string narrow;
     for (uint32_t i = 0; i < value.GetLength(); ++i)
         narrow += static_cast<char>(value.GetBuffer()[i] < 128 ? value.GetBuffer()[i] : '?');
-    return std::strtof(narrow.c_str(), nullptr);
+    return QBXML4Values::Float(narrow.c_str());
 }
 
 bool Matches(const String& name, const char* pattern)

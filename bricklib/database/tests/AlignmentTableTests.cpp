@@ -108,6 +108,32 @@ TEST(AlignmentTable, Rules)
     }
 }
 
+// Row E's second plane test moves the second G2 part into slot 3, which the near test that follows reads;
+// that part coming without bones fails the rule instead of being read.
+TEST(AlignmentTable, APartWithoutBonesSwappedIntoARowESlotFails)
+{
+    const AlignmentTable table = AlignmentTable::FromCatalogue();
+    ASSERT_EQ(table.rows.size(), 7u);
+    const AlignmentTable::Row& rowE = table.rows[4];
+    const BRIK::BasicArray<uint32_t>& d = rowE.slotDesigns;
+    ASSERT_EQ(d.size(), 9u);
+    const BRIK::BasicArray<RefPointer<StorageScene2::Part>> parts = {
+        Part(d[0], Vector3(0, 0, 0)),
+        Part(d[1], Vector3(1, 0, 0)),
+        Part(d[2], Vector3(0.2f, 0, 0)),
+        Part(d[3], Vector3(3, 0, 0)),
+        Part(d[4], Vector3(0.3f, 0, 0), false, false),
+        Part(d[5], Vector3(5, 0, 0)),
+        Part(d[6], Vector3(0.51f, -0.283f, 0.683f)),
+        Part(d[7], Vector3(0.79f, -0.283f, 0.683f)),
+        Part(d[8], Vector3(-0.01f, -0.283f, 0.683f)),
+    };
+    StorageScene2::Brick brick(rowE.designID);
+    brick.parts = parts;
+    EXPECT_FALSE(AlignmentTable::Apply(rowE, brick));
+    EXPECT_EQ(brick.parts, parts);
+}
+
 TEST(AlignmentTable, CatalogueRowsAreDistinctAndComplete)
 {
     const AlignmentTable table = AlignmentTable::FromCatalogue();

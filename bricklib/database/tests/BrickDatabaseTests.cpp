@@ -466,5 +466,62 @@ TEST(BrickDatabase, EveryFileOfAManyFileDirectoryIsParsedAndEachMalformedOneName
     }
 }
 
+// An assembly's default camera takes the decimal number at the start of "lat" and "lon", read as every other
+// attribute of the database's files is: without the locale, so neither a comma-decimal locale nor the C
+// library's hexadecimal form changes what a file means.
+TEST(BrickDatabase, AssemblyDefaultCameraReadsTheLeadingDecimalNumber)
+{
+    const struct
+    {
+        uint32_t designID;
+        const char* lat;
+        const char* lon;
+        float expectedLat;
+        float expectedLon;
+    } cases[] = {
+        {70, "0.25", "2", 0.25f, 2.0f},
+        {71, " +1.5e0x", "-3.75;", 1.5f, -3.75f},
+        {72, "0x1p1", "-0X8", 0.0f, -0.0f},
+        {73, "north", "", 0.0f, 0.0f},
+    };
+    BrickDatabaseStart start; // mounts the memory volume
+    BRIK::RefPointer<BRIK::Directory> memory =
+        BRIK::GetRootDirectory()->OpenDirectory(String(u"memory"), false);
+    ASSERT_TRUE(memory);
+    ASSERT_TRUE(memory->CreateChildDirectory(String(u"cameras")));
+    BRIK::RefPointer<BRIK::Directory> db = memory->OpenDirectory(String(u"cameras"), false);
+    ASSERT_TRUE(db && db->CreateChildDirectory(String(u"Primitives")) &&
+                db->CreateChildDirectory(String(u"Assemblies")));
+    const auto write = [&db](const std::string& name, const std::string& text)
+    {
+        BRIK::RefPointer<BRIK::File> file =
+            db->OpenFile(String(name.c_str()), BRIK::File::OpenMode::Make(true, true, false, false), true);
+        ASSERT_TRUE(file && file->Write(text.size(), text.data()));
+    };
+    write("info.xml", "<BrickDatabase><Bricks version=\"2.5.1.7\"/></BrickDatabase>");
+    write("Primitives/60.xml",
+          "<BRIKPrimitive versionMajor=\"1\" versionMinor=\"0\"><Bounding><AABB minX=\"0\" "
+          "minY=\"0\" minZ=\"0\" maxX=\"1\" maxY=\"1\" maxZ=\"1\"/></Bounding></BRIKPrimitive>");
+    for (const auto& c : cases)
+        write("Assemblies/" + std::to_string(c.designID) + ".qbxml",
+              std::string("<QBXML versionMajor=\"5\" versionMinor=\"0\"><Meta><DefaultCamera lat=\"") +
+                  c.lat + "\" lon=\"" + c.lon +
+                  "\"/></Meta><Bricks><Brick refID=\"0\" designID=\"1\"><Part refID=\"0\" designID=\"60\" "
+                  "materials=\"1\"><Bone refID=\"0\" transformation=\"1,0,0,0,1,0,0,0,1,0,0,0\"/></Part>"
+                  "</Brick></Bricks></QBXML>");
+    Trace trace(false);
+    BRIK::RefPointer<BRIK::BRIKBrickDatabase> database(
+        new BRIK::BRIKBrickDatabase(db.Get(), &trace.hook, &Manager(), BRIK::AlignmentTable()));
+    ASSERT_TRUE(database->Load(true, true));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.designID);
+        const auto* brick = database->GetBrick(c.designID);
+        ASSERT_TRUE(brick);
+        EXPECT_EQ(brick->defaultCameraLat, c.expectedLat);
+        EXPECT_EQ(brick->defaultCameraLon, c.expectedLon);
+    }
+}
+
 } // namespace
 } // namespace BrickDatabaseTest

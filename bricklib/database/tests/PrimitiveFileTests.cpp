@@ -195,6 +195,18 @@ TEST(PrimitiveFile, EdgeCases)
          Root("<Connectivity><Simple2DField type=\"4\" width=\"1\" height=\"1\"/>"
               "</Connectivity>"),
          false, none},
+        {"a tube field too small for its tube reads empty",
+         Root("<Connectivity><Simple2DField type=\"18\" width=\"1\" height=\"1\"/>"
+              "<Simple2DField type=\"16\" width=\"0\" height=\"0\"/></Connectivity>"),
+         true,
+         [](const Primitive& p, const BRIK::PrimitiveParseContext&)
+         {
+             ASSERT_EQ(p.bones[0].connectionFields.size(), 2u);
+             auto* tube = dynamic_cast<BRIK::ConnectionFieldPlanar*>(p.bones[0].connectionFields[0].Get());
+             ASSERT_TRUE(tube);
+             EXPECT_EQ(tube->GetPointCount(), 4u);
+             EXPECT_EQ(tube->GetFreePointCount(), 0);
+         }},
         {"bone 254 is the last one allowed", Root("<Flex><Bone boneId=\"254\"/></Flex>"), true,
          [](const Primitive& p, const BRIK::PrimitiveParseContext&) { EXPECT_EQ(p.bones.size(), 255u); }},
         {"bone 255", Root("<Flex><Bone boneId=\"255\"/></Flex>"), false, none},

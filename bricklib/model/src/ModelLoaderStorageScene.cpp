@@ -155,22 +155,26 @@ void ModelLoaderStorageScene::ConvertPart(StorageScene::Part& part, const Storag
         AddPart(*brick, part2);
     }
 
-    RefPointer<StorageScene2::Bone> bone(new StorageScene2::Bone());
-    // The part's placement within its rigid applies first, then the rigid's.
-    Matrix3D::Multiply(bone->transformation, rigid.transformation, part.transformation);
-    bone->part = part2.Get();
     size_t index = 0;
     if (part.flex)
     {
         const BasicArray<StorageScene::Part*>& points = part.flex->controlPoints;
+        index = points.size();
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i] == &part)
                 index = i;
     }
-    if (index < part2->bones.size())
-        part2->bones[index] = bone;
-    rigid2.bones.push_back(bone);
     convertedParts[&part] = part2.Get();
+    // A control part that a later one of the same flex and control point replaced places no bone: its bone
+    // would take control point 0 from the part that holds it, and stay in the rigid without a part.
+    if (index >= part2->bones.size())
+        return;
+    RefPointer<StorageScene2::Bone> bone(new StorageScene2::Bone());
+    // The part's placement within its rigid applies first, then the rigid's.
+    Matrix3D::Multiply(bone->transformation, rigid.transformation, part.transformation);
+    bone->part = part2.Get();
+    part2->bones[index] = bone;
+    rigid2.bones.push_back(bone);
 }
 
 void ModelLoaderStorageScene::ConvertSteps(const BasicArray<RefPointer<StorageScene::BIStep>>& steps,

@@ -14,10 +14,14 @@ bool QBXML5Tester::Test(const XMLDOMNodeAString& root)
         m_loader.ReportError(new ModelLoader::ContentError(ModelLoader::ContentError::kMissingQBXMLTag));
         return false;
     }
+    // A number that is missing or does not read counts as 0, so a root without "versionMinor" is version 5.0
+    // and a refusal never names the version it expected as the one it read.
     Version actual;
-    const bool read = QBXML5Values::Int(root, "versionMajor", actual.major) == QBXML5Values::kRead &&
-                      QBXML5Values::Int(root, "versionMinor", actual.minor) == QBXML5Values::kRead;
-    if (!read || actual.major != 5 || actual.minor != 0)
+    if (QBXML5Values::Int(root, "versionMajor", actual.major) != QBXML5Values::kRead)
+        actual.major = 0;
+    if (QBXML5Values::Int(root, "versionMinor", actual.minor) != QBXML5Values::kRead)
+        actual.minor = 0;
+    if (actual.major != 5 || actual.minor != 0)
     {
         m_loader.ReportError(new ModelLoader::VersionError(Version(5, 0), actual));
         return false;

@@ -345,6 +345,35 @@ TEST(ModelLoaderQBXML4Test, AFailedReadLeavesTheTargetUnchanged)
     EXPECT_EQ(0u, loader->errorMask);
 }
 
+// A later part with the same flex and control point takes that control point; the part it replaced places
+// no bone, so each bone of the flex sits in its part and in its rigid once, where its control part put it.
+TEST(ModelLoaderQBXML4Test, AReplacedControlPointPlacesNoBone)
+{
+    const std::string flex = "<Part designID=\"3001\" materialID=\"1\" flexRefID=\"1\" ";
+    RefPointer<ModelLoaderQBXML4> loader(new ModelLoaderQBXML4());
+    RefPointer<StorageScene2> model(new StorageScene2());
+    ASSERT_TRUE(loader->Load(Bytes(InGroup(flex + "refID=\"1\" controlPoint=\"0\" tx=\"1\"/>" + flex +
+                                           "refID=\"2\" controlPoint=\"1\" tx=\"3\"/>" + flex +
+                                           "refID=\"3\" controlPoint=\"0\" tx=\"2\"/>")),
+                             *model, 0));
+    ASSERT_EQ(1u, model->bricks.size());
+    ASSERT_EQ(1u, model->bricks[0]->parts.size());
+    const StorageScene2::Part& tube = *model->bricks[0]->parts[0];
+    ASSERT_EQ(2u, tube.bones.size());
+    ASSERT_TRUE(tube.bones[0] && tube.bones[1]);
+    EXPECT_EQ(2.0f, tube.bones[0]->transformation.m[12]);
+    EXPECT_EQ(3.0f, tube.bones[1]->transformation.m[12]);
+    ASSERT_EQ(1u, model->rigidSystems.size());
+    ASSERT_EQ(1u, model->rigidSystems[0].rigids.size());
+    const auto& rigidBones = model->rigidSystems[0].rigids[0]->bones;
+    ASSERT_EQ(2u, rigidBones.size());
+    for (const auto& bone : rigidBones)
+    {
+        EXPECT_EQ(&tube, bone->part);
+        EXPECT_TRUE(bone == tube.bones[0] || bone == tube.bones[1]);
+    }
+}
+
 } // namespace
 } // namespace BrikTest
 

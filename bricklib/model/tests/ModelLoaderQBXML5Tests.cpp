@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
+#include "QBXML5Values.h"
 #include "bricklib/ModelLoaderErrors.h"
 #include "bricklib/ModelLoaderQBXML5.h"
+#include "bricklib/XMLDOMNodeAString.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ namespace
 
 using BRIK::ModelLoader;
 using BRIK::ModelLoaderQBXML5;
+using BRIK::QBXML5Values;
 using BRIK::RefPointer;
 using BRIK::StorageScene2;
 using BRIK::Vector3;
@@ -47,6 +50,15 @@ TEST(ModelLoaderQBXML5Test, ReadsAndRefusesAsTheFormatSays)
          {"versionError expected Version 5 actual Version 5.1"}},
         {"no version",
          "<QBXML><Bricks/></QBXML>",
+         false,
+         {"versionError expected Version 5 actual Version 0"}},
+        {"no minor version counts as 0", "<QBXML versionMajor=\"5\"><Bricks/></QBXML>", true, {}},
+        {"unreadable minor version counts as 0",
+         "<QBXML versionMajor=\"5\" versionMinor=\"x\"><Bricks/></QBXML>",
+         true,
+         {}},
+        {"no major version",
+         "<QBXML versionMinor=\"0\"><Bricks/></QBXML>",
          false,
          {"versionError expected Version 5 actual Version 0"}},
         {"malformed", "<QBXML versionMajor=\"5\" versionMinor=\"0\"><Bricks>", false, {"parserError"}},
@@ -167,19 +179,13 @@ TEST(ModelLoaderQBXML5Test, ValueKinds)
     EXPECT_EQ((BRIK::BasicArray<uint32_t>{7}),
               Read(OnePart("materials=\" +7x,\""))->bricks[0]->parts[0]->materials);
 
-    // Booleans by their leading word without regard to case; a value of no known word leaves the flag.
-    const std::pair<const char*, bool> flags[] = {{"TRUE", true},  {"yes", true}, {"1", true},
-                                                  {"No", false},   {"", false},   {"maybe", true},
-                                                  {"false", false}};
-    for (const auto& [value, expected] : flags)
+    // Booleans by their leading word without regard to case; a camera's flag is read as it says.
+    for (const auto& [value, expected] :
+         {std::pair<const char*, bool>{"TRUE", true}, {"yes", true}, {"No", false}})
     {
         RefPointer<StorageScene2> model = Read(V5(
             std::string("<Cameras><Camera refID=\"0\" orthographic=\"") + value + "\"/></Cameras><Bricks/>"));
-        StorageScene2::Camera& camera = *model->cameras[0];
-        if (std::string(value) == "maybe")
-            EXPECT_FALSE(camera.orthographic) << value;
-        else
-            EXPECT_EQ(expected, camera.orthographic) << value;
+        EXPECT_EQ(expected, model->cameras[0]->orthographic) << value;
     }
 
     RefPointer<StorageScene2> model = Read(Fixture("v5_model.qbxml").GetBuffer());
@@ -198,6 +204,39 @@ TEST(ModelLoaderQBXML5Test, ValueKinds)
     const BRIK::Matrix3D& split = model->bricks[1]->parts[0]->bones[1]->transformation;
     EXPECT_NEAR(-1.0f, split.m[2], 1e-6f);
     EXPECT_FLOAT_EQ(1.0f, split.m[12]);
+}
+
+// A flag set before the read shows what each value does: a known word sets it, an empty value sets false, and
+// a value that begins with no known word leaves it as it was.
+TEST(ModelLoaderQBXML5Test, BoolValuesSetOrKeepTheFlag)
+{
+    const struct
+    {
+        const char* value;
+        bool before;
+        bool after;
+        QBXML5Values::Result result;
+    } cases[] = {
+        {"TRUE", false, true, QBXML5Values::kRead},   {"yes", false, true, QBXML5Values::kRead},
+        {"1", false, true, QBXML5Values::kRead},      {"No", true, false, QBXML5Values::kRead},
+        {"false", true, false, QBXML5Values::kRead},  {"", true, false, QBXML5Values::kFailed},
+        {"maybe", true, true, QBXML5Values::kFailed}, {"maybe", false, false, QBXML5Values::kFailed},
+        {"up", true, true, QBXML5Values::kFailed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.value + "\" from " + (c.before ? "true" : "false"));
+        BRIK::XMLDOMNodeAString node;
+        node.name = BRIK::AString("Camera");
+        node.SetAttribute(BRIK::AString("orthographic"), BRIK::AString(c.value));
+        bool flag = c.before;
+        EXPECT_EQ(c.result, QBXML5Values::Bool(node, "orthographic", flag));
+        EXPECT_EQ(c.after, flag);
+    }
+    bool untouched = true;
+    EXPECT_EQ(QBXML5Values::kAbsent,
+              QBXML5Values::Bool(BRIK::XMLDOMNodeAString(), "orthographic", untouched));
+    EXPECT_TRUE(untouched);
 }
 
 TEST(ModelLoaderQBXML5Test, ReadsTheFixtureModel)

@@ -104,8 +104,13 @@ bool HavokPhysicsHingeConnection::RotateBy(bool first, float delta)
         return false;
     // A side turned the right way about its own axis lowers the angle from A's reference to B's, so the
     // direct turn goes by -delta for A and by delta for B (the scene turns B the other way round) to reach
-    // the target the simulated turn aims at.
-    return scene->RotateConnection(this, first, -delta, axis.Normalized(), pivot, hold.hinge);
+    // the target the simulated turn aims at. The angle counts about A's axis: a B whose axis points the
+    // other way in the scene (a joint accepts either) turns about its own axis by -delta instead.
+    const Vector3 axisA = GetSide(true)->GetStoredTransform().TransformVector(GetAxis(true));
+    const Vector3 axisB = GetSide(false)->GetStoredTransform().TransformVector(GetAxis(false));
+    const bool opposite = !first && Dot(axisA, axisB) < 0.0f;
+    return scene->RotateConnection(this, first, opposite ? delta : -delta, axis.Normalized(), pivot,
+                                   hold.hinge);
 }
 
 bool HavokPhysicsHingeConnection::RotateBySimulation(bool first, float delta)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace BRIK;
@@ -37,13 +38,15 @@ struct Linkage
             alongX ? Vector3(length * 0.5f - 0.4f, 0.2f, 0.4f) : Vector3(0.2f, length * 0.5f - 0.4f, 0.4f);
         return world.BoxBrick(half, middle);
     }
-    // A hinge about z through the scene point, perpendiculars along x.
-    PhysicsHingeConnection* Hinge(HavokPhysicsRigidElement* a, HavokPhysicsRigidElement* b, const Vector3& at)
+    // A hinge about z through the scene point, perpendiculars along x; B's axis may point the other way.
+    PhysicsHingeConnection* Hinge(HavokPhysicsRigidElement* a, HavokPhysicsRigidElement* b, const Vector3& at,
+                                  const Vector3& axisB = kZ)
     {
         const Vector3 pivotA = at - a->GetStoredTransform().GetTranslation();
         const Vector3 pivotB = at - b->GetStoredTransform().GetTranslation();
         world.scene->BeginUpdate();
-        hinges.emplace_back(world.factory->CreateHingeConnection(a, &kZ, &kX, &pivotA, b, &kZ, &kX, &pivotB));
+        hinges.emplace_back(
+            world.factory->CreateHingeConnection(a, &kZ, &kX, &pivotA, b, &axisB, &kX, &pivotB));
         world.scene->EndUpdate();
         return hinges.back().get();
     }
@@ -117,18 +120,26 @@ public:
 
 } // namespace
 
+// Either side turned, with the two hinge axes pointing the same way or opposite ways (a joined hinge either).
 TEST(DirectRotation, TurnsTheSideAndWhatItCarriesByTheExactRigidMotion)
 {
-    for (const bool first : {false, true})
+    const struct
     {
-        SCOPED_TRACE(first);
+        bool first;
+        bool opposite;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto [first, opposite] : cases)
+    {
+        SCOPED_TRACE(std::string(first ? "side A" : "side B") + (opposite ? ", opposite axes" : ""));
         Linkage chain;
         HavokPhysicsRigidElement* base = chain.world.BoxBrick(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0));
         HavokPhysicsRigidElement* arm = chain.world.BoxBrick(Vector3(0.5f, 0.5f, 0.5f), Vector3(1.2f, 0, 0));
         HavokPhysicsRigidElement* hand = chain.world.BoxBrick(Vector3(0.5f, 0.5f, 0.5f), Vector3(2.4f, 0, 0));
         // The turned side is the hinge's first element when first is set: the arm either way.
-        PhysicsHingeConnection* elbow =
-            first ? chain.Hinge(arm, base, Vector3(0.6f, 0, 0)) : chain.Hinge(base, arm, Vector3(0.6f, 0, 0));
+        const Vector3 axisB = opposite ? Vector3(0, 0, -1) : kZ;
+        PhysicsHingeConnection* elbow = first ? chain.Hinge(arm, base, Vector3(0.6f, 0, 0), axisB)
+                                              : chain.Hinge(base, arm, Vector3(0.6f, 0, 0), axisB);
+        ASSERT_TRUE(chain.AllJoined());
         chain.Hinge(arm, hand, Vector3(1.8f, 0, 0));
         const float before = elbow->GetAngle();
         ASSERT_TRUE(elbow->RotateBy(first, 0.3f));
@@ -184,6 +195,25 @@ TEST(DirectRotation, ABallTurnsTheMovingSideAboutTheGivenAxis)
     EXPECT_EQ(dynamic_cast<BaseBrickPhysicsConnectionHelper*>(ball.get())->CheckJoined(), 0);
 }
 
+// The moving side turns by the angle about the axis whichever side of the ball it is, as the simulated turn
+// moves it.
+TEST(DirectRotation, ABallTurnsItsFirstSideByTheAngleToo)
+{
+    Linkage chain;
+    HavokPhysicsRigidElement* base = chain.world.BoxBrick(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0));
+    HavokPhysicsRigidElement* arm = chain.world.BoxBrick(Vector3(0.5f, 0.5f, 0.5f), Vector3(1.8f, 0, 0));
+    const Vector3 pivotArm(-1.2f, 0, 0);
+    const Vector3 pivotBase(0.6f, 0, 0);
+    chain.world.scene->BeginUpdate();
+    Held<PhysicsBallConnection> ball(
+        chain.world.factory->CreateBallConnection(arm, &kY, &kX, &pivotArm, base, &kY, &kX, &pivotBase));
+    chain.world.scene->EndUpdate();
+    ASSERT_TRUE(ball->RotateBy(true, -1.5f, kZ));
+    EXPECT_NEAR(TurnAboutZ(arm->GetStoredTransform()), -1.5f, 1e-5f);
+    EXPECT_TRUE(base->GetStoredTransform().AlmostEqual(Matrix3D::Identity(), 0.0f));
+    EXPECT_EQ(dynamic_cast<BaseBrickPhysicsConnectionHelper*>(ball.get())->CheckJoined(), 0);
+}
+
 TEST(SimulatedRotation, AParallelogramTurnsWithEveryJointJoined)
 {
     FourBar linkage;
@@ -231,6 +261,49 @@ TEST(SimulatedRotation, APassedBudgetRejectsTheTurn)
     EXPECT_FALSE(linkage.turned->RotateBy(false, 0.3f));
     ExpectSameTransforms(linkage.Transforms(), start, 1e-5f);
     linkage.world.scene->SetClock(nullptr);
+}
+
+namespace
+{
+// Keeps a body awake at every step, so that a move never settles.
+struct Restless : BaseBrickPhysicsSimulationCallback
+{
+    void OnMoveStep() override
+    {
+        ++steps;
+        body->activate();
+    }
+    void OnMoveEnd(bool& success) override
+    {
+        ended = true;
+        endedWith = success;
+    }
+    hkpRigidBody* body = nullptr;
+    int32_t steps = 0;
+    bool ended = false;
+    bool endedWith = true;
+};
+} // namespace
+
+// A move that neither settles nor fails, under a clock that stands still, ends after its last step as a
+// rejected one: the model goes back to where it started.
+TEST(SimulatedRotation, AMoveThatRunsOutOfItsStepsIsRejected)
+{
+    FourBar linkage;
+    HavokPhysicsScene& scene = *linkage.world.scene;
+    ManualClock clock;
+    scene.SetClock(&clock);
+    const std::vector<Matrix3D> start = linkage.Transforms();
+    scene.PrepareSimulatedRotation(dynamic_cast<BaseBrickPhysicsConnectionHelper*>(linkage.turned), false);
+    Restless restless;
+    restless.body = linkage.left->GetBody();
+    EXPECT_FALSE(scene.RunMove(10000, nullptr, &restless, nullptr));
+    EXPECT_EQ(restless.steps, HavokPhysicsScene::kMaxMoveSteps);
+    EXPECT_EQ(scene.GetStepCount(), HavokPhysicsScene::kMaxMoveSteps);
+    EXPECT_TRUE(restless.ended);
+    EXPECT_FALSE(restless.endedWith);
+    ExpectSameTransforms(linkage.Transforms(), start, 1e-5f);
+    scene.SetClock(nullptr);
 }
 
 TEST(SimulatedRotation, APreparedRotationRunsAsAMoveOfItsOwn)

@@ -427,6 +427,11 @@ TEST(SceneSnapshots, RestoreRecordedTransformsAndStopMovingBodies)
 
     scene.MakeDynamic(moving);
     moving->GetBody()->setLinearVelocity(hkVector4(1, 0, 0));
+    moving->GetBody()->setAngularVelocity(hkVector4(0, 2, 0));
+    // A fixed body's velocities are its own: applying a snapshot leaves them as they are.
+    ASSERT_TRUE(fixed->GetBody()->isFixed());
+    fixed->GetBody()->setLinearVelocity(hkVector4(0, 0, 3));
+    fixed->GetBody()->setAngularVelocity(hkVector4(4, 0, 0));
     moving->SetBodyTransform(Matrix3D::Translation(Vector3(0, 3, 0)));
     fixed->SetBodyTransform(Matrix3D::Translation(Vector3(5, 3, 0)));
     scene.RestoreSnapshot(snapshot.get());
@@ -436,6 +441,9 @@ TEST(SceneSnapshots, RestoreRecordedTransformsAndStopMovingBodies)
     fixed->GetTransform(place);
     EXPECT_EQ(place, Matrix3D::Translation(Vector3(5, 0, 0)));
     EXPECT_EQ(moving->GetBody()->getLinearVelocity(), hkVector4(0, 0, 0));
+    EXPECT_EQ(moving->GetBody()->getAngularVelocity(), hkVector4(0, 0, 0));
+    EXPECT_EQ(fixed->GetBody()->getLinearVelocity(), hkVector4(0, 0, 3));
+    EXPECT_EQ(fixed->GetBody()->getAngularVelocity(), hkVector4(4, 0, 0));
 
     moving->SetBodyTransform(Matrix3D::Translation(Vector3(0, 7, 0)));
     snapshot->Capture();
