@@ -18,6 +18,11 @@ if(KYN_SANITIZE)
   # Leaks of system libraries' own process-lifetime blocks, named one by one in the file. The path is quoted:
   # the sanitizers split their options at spaces, which a clone's folder may hold.
   list(APPEND KYN_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/cmake/LeakSanitizer.supp'")
+  # The leak check at exit walks the dynamic thread-local blocks it saw handed out; this toolchain's runtime
+  # records a bogus one for a block the GL driver's libraries ask for (start 0x1654 and the like), and whether
+  # the walk meets it depends on the process's layout (a longer command line was enough): the check then dies
+  # in its own tracer and fails a test that passed. Without that tracking no test here reports a leak.
+  list(APPEND KYN_TEST_ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
   # Every test program keeps the GL driver loaded to its end (see tools/testing/KeepGLDriverLoaded.cpp).
   find_file(KYN_GL_EGL_VENDOR libEGL_mesa.so.0 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
   find_file(KYN_GL_DRI_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
