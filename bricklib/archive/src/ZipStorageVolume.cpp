@@ -1,11 +1,11 @@
 #include "bricklib/ZipStorageVolume.h"
 
-#include "bricklib/ArchiveLocation.h"
 #include "bricklib/FileSystemLock.h"
 #include "bricklib/PathComponents.h"
 #include "bricklib/Stream.h"
 #include "bricklib/TextEncoding.h"
 #include "bricklib/TraceHook.h"
+#include "bricklib/VolumeOpening.h"
 #include "bricklib/ZipStorageDirectory.h"
 #include "bricklib/ZipStorageFile.h"
 
@@ -167,9 +167,9 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
         if (m_archive->GetMode().write)
             m_archive->SetSize(m_endRecordOffset + kEndRecordSize + (record[20] | (record[21] << 8)));
     }
-    const String name = ArchiveLocation::MountName(archiveName, u".zip");
+    const String name = VolumeOpening::VolumeName(archiveName, String(u".zip"));
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
-    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".zip"));
+    VolumeOpening::AddExtensionAlias(*m_rootDirectory, String(u".zip"));
     return true;
 }
 
