@@ -89,7 +89,7 @@ ZipStorageVolume::~ZipStorageVolume() = default;
 
 bool ZipStorageVolume::IsWritable() const
 {
-    return m_archive->GetMode().write && !m_damaged;
+    return m_archive->GetMode().write && !m_damaged && !m_partial;
 }
 
 bool ZipStorageVolume::ReadArchive(uint32_t position, uint32_t count, void* buffer)
@@ -160,12 +160,11 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
         }
         if (!mounted)
             return false;
-        TraceHook::Instance().Trace(String(u"Zip archive mounted from its last complete central directory"),
-                                    true);
-        // What lies past it is an edit cut short; other zip readers look for the end record only near the
-        // end of the file, so it goes at once when the archive may be written.
-        if (m_archive->GetMode().write)
-            m_archive->SetSize(m_endRecordOffset + kEndRecordSize + (record[20] | (record[21] << 8)));
+        // What lies past it may be an edit of ours cut short, or bytes of another writer: the file is left
+        // as it is, and changing it would drop them.
+        TraceHook::Instance().Trace(
+            String(u"Zip archive mounted read only from its last complete central directory"), true);
+        m_partial = true;
     }
     const String name = VolumeOpening::VolumeName(archiveName, String(u".zip"));
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
@@ -209,6 +208,7 @@ bool ZipStorageVolume::MountFrom(uint32_t endPosition, const uint8_t* record, bo
     m_baseOffset = 0;
     m_directoryEnd = endPosition;
     m_localDataEnd = 0;
+    m_partial = false;
     m_headers.clear();
     m_rootNode = new ZipTreeNode(String(), nullptr);
     if (!ReadCentralDirectory() || !CheckRecordsApart())
@@ -271,18 +271,23 @@ bool ZipStorageVolume::ReadCentralDirectory()
     while (position < m_endRecordOffset)
     {
         uint8_t entry[kCentralEntrySize];
-        if (m_endRecordOffset - position < kCentralEntrySize ||
-            !ReadArchive(position, kCentralEntrySize, entry))
-        {
-            m_directoryEnd = position;
-            return true;
-        }
+        const bool read = m_endRecordOffset - position >= kCentralEntrySize &&
+                          ReadArchive(position, kCentralEntrySize, entry);
         Stream in(entry, kCentralEntrySize, false);
         uint32_t signature = 0;
-        in.ReadUInt32(signature);
-        if (signature != kCentralSignature)
+        if (read)
+            in.ReadUInt32(signature);
+        if (!read || signature != kCentralSignature)
         {
+            // The members listed from here on are unknown, and an edit rewrites the directory from the
+            // known ones: the archive is read as far as it goes and never changed.
             m_directoryEnd = position;
+            m_partial = true;
+            if (m_archive->GetMode().write)
+                TraceHook::Instance().Trace(
+                    String(
+                        u"Zip archive mounted read only: its central directory is not readable to its end"),
+                    true);
             return true;
         }
         RefPointer<ZipFileHeader> header(new ZipFileHeader());

@@ -174,9 +174,10 @@ TEST_F(ZipDurability, AFullDiskUndoesTheGrowAndLeavesTheArchiveAsItWas)
     EXPECT_EQ("", Check());
 }
 
-TEST_F(ZipDurability, AnArchiveCutAfterItsLastCompleteEndRecordMountsFromThatRecord)
+TEST_F(ZipDurability, AnArchiveCutAfterItsLastCompleteEndRecordMountsFromThatRecordReadOnly)
 {
-    // What a kill while staging leaves: the new records past the end record, cut anywhere.
+    // What a kill while staging leaves, or another writer's bytes after an archive: the mount reads the
+    // archive below them and never changes the file, since it cannot tell whose they are.
     const std::string staged = original + Noise(70000, 9) + std::string("PK\x05\x06", 4) + "cut";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(staged.data(), static_cast<std::streamsize>(staged.size()));
@@ -184,15 +185,12 @@ TEST_F(ZipDurability, AnArchiveCutAfterItsLastCompleteEndRecordMountsFromThatRec
     ASSERT_TRUE(m.root);
     EXPECT_EQ("ORIGINAL", ReadChild(m.root.Get(), "doc.bin"));
     EXPECT_EQ(std::string(3000, 'f'), ReadChild(m.root.Get(), "first.txt"));
-    // Mounted for writing, the file is cut after the archive that was found: other readers open it again.
-    EXPECT_TRUE(original == Bytes());
-    EXPECT_TRUE(PassesIndependentCheck(Bytes(), "cut"));
-    // The next edit goes on from the archive that was found.
-    ASSERT_TRUE(Save(1));
-    m = MountHost();
-    ASSERT_TRUE(m.root);
-    EXPECT_EQ(Version(1), ReadChild(m.root.Get(), "doc.bin"));
-    EXPECT_LT(m.file->GetSize(), original.size() + Version(1).size() + 200);
+    EXPECT_FALSE(m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {}));
+    EXPECT_FALSE(m.root->CreateChildDirectory(String(u"made")));
+    EXPECT_FALSE(m.root->DeleteChild(String(u"first.txt"), true));
+    EXPECT_FALSE(Save(1));
+    m = Mounted();
+    EXPECT_TRUE(staged == Bytes());
 }
 
 TEST_F(ZipDurability, EveryEditLeavesNothingPastTheEndRecordsComment)

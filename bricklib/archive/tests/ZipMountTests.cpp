@@ -113,6 +113,46 @@ TEST_F(ZipMount, AWrappedBufferMountsReadOnly)
     EXPECT_FALSE(archive->Delete(String(u"bricks/1.xml"), true));
 }
 
+// A central directory that stops being readable part way (a damaged entry, or one cut short before the end
+// record) mounts what it lists up to there, and the archive is never changed: an edit rewrites the
+// directory from the members it knows and would drop the rest with their records.
+TEST_F(ZipMount, ADirectoryReadOnlyInPartMountsWhatItListsAndRefusesEveryChange)
+{
+    const std::string zip = BuildZip({{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}});
+    const size_t directory = Get32(zip, zip.size() - 6);
+    const size_t second = directory + 46 + 5;
+    const size_t third = second + 46 + 5;
+    struct Damage
+    {
+        const char* what;
+        size_t at;
+        std::string bytes;
+        bool seesSecond;
+    };
+    for (const Damage& damage : {Damage{"a wrong signature on the second entry", second, "XXXX", false},
+                                 Damage{"a wrong signature on the third entry", third, "XXXX", true}})
+    {
+        SCOPED_TRACE(damage.what);
+        std::string bytes = zip;
+        bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
+        RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(bytes));
+        RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
+        ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+        RefPointer<Directory> archive(volume->GetRootDirectory());
+        EXPECT_EQ("first", ReadChild(archive.Get(), "a.txt"));
+        EXPECT_EQ(damage.seesSecond ? "second" : "<missing>", ReadChild(archive.Get(), "b.txt"));
+        EXPECT_EQ("<missing>", ReadChild(archive.Get(), "c.txt"));
+        EXPECT_FALSE(volume->IsWritable());
+        EXPECT_FALSE(archive->CreateChildDirectory(String(u"dir")));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"new.txt"), Mode(true, true), true, {}));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"a.txt"), Mode(true, true), false, {}));
+        EXPECT_FALSE(archive->DeleteChild(String(u"a.txt"), true));
+        archive = nullptr;
+        volume = nullptr;
+        EXPECT_TRUE(file->Bytes() == bytes);
+    }
+}
+
 TEST_F(ZipMount, AnEditThatFailsPartWayLeavesADamagedVolumeThatRefusesChanges)
 {
     const std::string zip = BuildZip({{"a.txt", std::string(1000, 'a'), 8}, {"b.txt", "bbb"}});
