@@ -166,6 +166,14 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
             String(u"Zip archive mounted read only from its last complete central directory"), true);
         m_partial = true;
     }
+    else if (m_archive->GetMode().write && !m_partial && HoldsForeignBytes())
+    {
+        // Edits close the gaps between records, which would drop such bytes.
+        TraceHook::Instance().Trace(
+            String(u"Zip archive mounted read only: it holds bytes of another writer outside its records"),
+            true);
+        m_partial = true;
+    }
     const String name = VolumeOpening::VolumeName(archiveName, String(u".zip"));
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
     VolumeOpening::AddExtensionAlias(*m_rootDirectory, String(u".zip"));
@@ -1042,6 +1050,44 @@ bool ZipStorageVolume::Uncover(uint64_t end)
 {
     // The staged tail becomes the live one.
     return m_archive->SetSize(end) && m_archive->Sync();
+}
+
+bool ZipStorageVolume::HoldsForeignBytes()
+{
+    // Bytes outside the records that an edit of this volume cut short leaves begin where a record, a
+    // directory or an end record of it began, or with the zeros the file grew by. Anything else (a
+    // self-extracting stub, a signing block) is another writer's.
+    const auto ours = [this](uint32_t at)
+    {
+        static constexpr uint8_t kStarts[][4] = {
+            {0x50, 0x4B, 0x03, 0x04}, {0x50, 0x4B, 0x01, 0x02}, {0x50, 0x4B, 0x05, 0x06}, {0, 0, 0, 0}};
+        uint8_t start[4];
+        if (!ReadArchive(at, 4, start))
+            return false;
+        for (const auto& known : kStarts)
+            if (std::memcmp(start, known, 4) == 0)
+                return true;
+        return false;
+    };
+    uint32_t expected = 0;
+    for (const RefPointer<ZipFileHeader>& header : m_headers)
+    {
+        if (header->localHeaderOffset > expected && !ours(expected))
+            return true;
+        uint32_t size = 0;
+        if (!LocalRecordSize(*header, size))
+            return true;
+        // A data descriptor may carry its own signature.
+        static constexpr uint8_t kDescriptorSignature[4] = {0x50, 0x4B, 0x07, 0x08};
+        uint8_t signature[4];
+        const uint32_t descriptorAt = header->localHeaderOffset + size - kDescriptorSize;
+        if ((header->flags & ZipFileHeader::kFlagDescriptor) &&
+            descriptorAt + kDescriptorSize + 4 <= m_directoryOffset &&
+            ReadArchive(descriptorAt, 4, signature) && std::memcmp(signature, kDescriptorSignature, 4) == 0)
+            size += 4;
+        expected = header->localHeaderOffset + size;
+    }
+    return m_directoryOffset > expected && !ours(expected);
 }
 
 bool ZipStorageVolume::LocalRecordSize(const ZipFileHeader& header, uint32_t& size)

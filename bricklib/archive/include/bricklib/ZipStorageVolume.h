@@ -110,6 +110,9 @@ private:
     bool Uncover(uint64_t end);
     bool CentralEntrySize(const ZipFileHeader& header, uint32_t& size);
     bool MountFrom(uint32_t endPosition, const uint8_t* record, bool report);
+    // Whether bytes before the first record, between records or before the directory are no leftover of an
+    // edit of this volume.
+    bool HoldsForeignBytes();
 
     ZipStorageDirectory* m_rootDirectory = nullptr;
     // Every header read or created, ascending by local header offset.
