@@ -160,19 +160,24 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
         }
         if (!mounted)
             return false;
-        // What lies past it may be an edit of ours cut short, or bytes of another writer: the file is left
-        // as it is, and changing it would drop them.
-        TraceHook::Instance().Trace(
-            String(u"Zip archive mounted read only from its last complete central directory"), true);
-        m_partial = true;
+        TraceHook::Instance().Trace(String(u"Zip archive mounted from its last complete central directory"),
+                                    true);
     }
-    else if (m_archive->GetMode().write && !m_partial && HoldsForeignBytes())
+    // The mount never changes the file. An edit rewrites everything past the records it keeps and cuts the
+    // file after its end record, which clears what an edit of this volume cut short left; bytes that are no
+    // such leftover are another writer's, and the archive is then never changed.
+    if (m_archive->GetMode().write && !m_partial)
     {
-        // Edits close the gaps between records, which would drop such bytes.
-        TraceHook::Instance().Trace(
-            String(u"Zip archive mounted read only: it holds bytes of another writer outside its records"),
-            true);
-        m_partial = true;
+        const uint64_t liveEnd =
+            static_cast<uint64_t>(m_endRecordOffset) + kEndRecordSize + (record[20] | (record[21] << 8));
+        if ((liveEnd < size && !StartsAsLeftover(static_cast<uint32_t>(liveEnd))) || HoldsForeignBytes())
+        {
+            TraceHook::Instance().Trace(
+                String(
+                    u"Zip archive mounted read only: it holds bytes of another writer outside its records"),
+                true);
+            m_partial = true;
+        }
     }
     const String name = VolumeOpening::VolumeName(archiveName, String(u".zip"));
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
@@ -1052,23 +1057,25 @@ bool ZipStorageVolume::Uncover(uint64_t end)
     return m_archive->SetSize(end) && m_archive->Sync();
 }
 
+bool ZipStorageVolume::StartsAsLeftover(uint32_t at)
+{
+    // What an edit of this volume cut short leaves outside the records begins where a record, a directory
+    // or an end record of it began, or with the zeros the file grew by. Anything else (a self-extracting
+    // stub, a signing block, bytes appended after the archive) is another writer's.
+    static constexpr uint8_t kStarts[][4] = {
+        {0x50, 0x4B, 0x03, 0x04}, {0x50, 0x4B, 0x01, 0x02}, {0x50, 0x4B, 0x05, 0x06}, {0, 0, 0, 0}};
+    uint8_t start[4];
+    if (!ReadArchive(at, 4, start))
+        return false;
+    for (const auto& known : kStarts)
+        if (std::memcmp(start, known, 4) == 0)
+            return true;
+    return false;
+}
+
 bool ZipStorageVolume::HoldsForeignBytes()
 {
-    // Bytes outside the records that an edit of this volume cut short leaves begin where a record, a
-    // directory or an end record of it began, or with the zeros the file grew by. Anything else (a
-    // self-extracting stub, a signing block) is another writer's.
-    const auto ours = [this](uint32_t at)
-    {
-        static constexpr uint8_t kStarts[][4] = {
-            {0x50, 0x4B, 0x03, 0x04}, {0x50, 0x4B, 0x01, 0x02}, {0x50, 0x4B, 0x05, 0x06}, {0, 0, 0, 0}};
-        uint8_t start[4];
-        if (!ReadArchive(at, 4, start))
-            return false;
-        for (const auto& known : kStarts)
-            if (std::memcmp(start, known, 4) == 0)
-                return true;
-        return false;
-    };
+    const auto ours = [this](uint32_t at) { return StartsAsLeftover(at); };
     uint32_t expected = 0;
     for (const RefPointer<ZipFileHeader>& header : m_headers)
     {

@@ -110,6 +110,8 @@ private:
     bool Uncover(uint64_t end);
     bool CentralEntrySize(const ZipFileHeader& header, uint32_t& size);
     bool MountFrom(uint32_t endPosition, const uint8_t* record, bool report);
+    // Whether the bytes from at on begin as a leftover of an edit of this volume cut short.
+    bool StartsAsLeftover(uint32_t at);
     // Whether bytes before the first record, between records or before the directory are no leftover of an
     // edit of this volume.
     bool HoldsForeignBytes();
