@@ -3,11 +3,6 @@
 #include "bricklib/BRIKBrickDatabase.h"
 #include "bricklib/BrickPhysics.h"
 #include "bricklib/CheckedCast.h"
-#include "bricklib/KiffStorageDirectory.h"
-#include "bricklib/KiffStorageFactory.h"
-#include "bricklib/MemoryDirectory.h"
-#include "bricklib/MemoryFile.h"
-#include "bricklib/MemoryStorageFactory.h"
 #include "bricklib/ObjectFactory.h"
 #include "bricklib/ObjectRegistry.h"
 #include "bricklib/Path.h"
@@ -16,10 +11,9 @@
 #include "bricklib/QVHingeAlignManipulatorImplementation.h"
 #include "bricklib/QVHingeManipulatorImplementation.h"
 #include "bricklib/QVSceneImplementation.h"
+#include "bricklib/StorageFactories.h"
 #include "bricklib/Thread.h"
 #include "bricklib/TimingStatistic.h"
-#include "bricklib/ZipStorageDirectory.h"
-#include "bricklib/ZipStorageFactory.h"
 
 namespace BRIK
 {
@@ -34,25 +28,6 @@ Thread& LibraryThread()
 {
     static Thread thread;
     return thread;
-}
-
-// The storage volumes every database opens its archive with: chunked archives, zip archives and the memory
-// volume (as directories, and as the files that wrap caller bytes), in that order.
-bool RegisterStorageFactories()
-{
-    RefPointer<ObjectFactory> objects = ObjectFactory::Instance();
-    if (!objects)
-        return false;
-    const RefPointer<KiffStorageFactory> kiff(new KiffStorageFactory());
-    const RefPointer<ZipStorageFactory> zip(new ZipStorageFactory());
-    const RefPointer<MemoryStorageFactory> memory(new MemoryStorageFactory());
-    return objects->Register(typeid(KiffStorageDirectory), kiff.Get(), typeid(Directory),
-                             ObjectFactory::kRankChunkedArchive) &&
-           objects->Register(typeid(ZipStorageDirectory), zip.Get(), typeid(Directory),
-                             ObjectFactory::kRankZip) &&
-           objects->Register(typeid(MemoryDirectory), memory.Get(), typeid(Directory),
-                             ObjectFactory::kRankMemory) &&
-           objects->Register(typeid(MemoryFile), memory.Get(), typeid(File), ObjectFactory::kRankMemory);
 }
 
 // Back to the empty library: no factories, no volumes, the thread detached.

@@ -39,14 +39,6 @@ KiffFile::KiffFile() : KiffChunk(kHeaderSize)
 
 KiffFile::~KiffFile() = default;
 
-bool KiffFile::OpenPath(const Path& path, File::OpenMode mode, bool create)
-{
-    if (m_file)
-        return false;
-    RefPointer<File> file = path.OpenFile(mode, create);
-    return file && Open(file.Get(), create);
-}
-
 bool KiffFile::Open(File* file, bool create)
 {
     if (m_file || !file)

@@ -1,10 +1,7 @@
 #include "bricklib/KiffStorageFile.h"
 
+#include "bricklib/FileSystemLock.h"
 #include "bricklib/KiffStorageVolume.h"
-#include "bricklib/TraceHook.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace BRIK
 {
@@ -18,48 +15,15 @@ KiffStorageFile::KiffStorageFile(Directory* parent, KiffStorageVolume* volume, M
 
 KiffStorageFile::~KiffStorageFile()
 {
+    // The open counts are shared by every file on the entry.
+    FileSystemLock::Hold hold;
     m_entry->opens.Remove(m_mode);
-}
-
-void KiffStorageFile::FinalRelease()
-{
-    if (!Commit())
-    {
-        String line(u"Archive member not written, it keeps its old content: ");
-        line += m_name;
-        TraceHook::Instance().Trace(line, true);
-    }
-    File::FinalRelease();
-}
-
-bool KiffStorageFile::Commit()
-{
-    if (!m_replacement)
-        return true;
-    const std::vector<uint8_t>& content = *m_replacement;
-    const uint64_t size = content.size();
-    const uint64_t old = m_entry->size;
-    // The new size, the bytes and the tree with the size are one edit.
-    const bool written = m_volume->Edit(
-        [&]
-        {
-            uint64_t done = 0;
-            return m_chunk->SetLeafContentSize(size) &&
-                   (size == 0 || (m_chunk->WriteContent(0, size, content.data(), done) && done == size)) &&
-                   (size == old || m_entry->SetSize(size));
-        });
-    if (!written)
-    {
-        m_entry->size = old;
-        return false;
-    }
-    m_replacement.reset();
-    return true;
 }
 
 bool KiffStorageFile::DoSync()
 {
-    return Commit();
+    // Every change reached the archive when it was made.
+    return true;
 }
 
 bool KiffStorageFile::DoSetAttributes(const Attributes& attributes)
@@ -90,15 +54,6 @@ bool KiffStorageFile::DoSetInfo(const Attributes& attributes, const Times& times
 bool KiffStorageFile::DoRead(uint64_t count, void* buffer, uint64_t& done)
 {
     done = 0;
-    if (m_replacement && m_mode.read)
-    {
-        const std::vector<uint8_t>& content = *m_replacement;
-        done = m_position < content.size() ? std::min<uint64_t>(count, content.size() - m_position) : 0;
-        if (done != 0)
-            std::memcpy(buffer, content.data() + m_position, static_cast<size_t>(done));
-        m_position += done;
-        return m_position <= content.size() && done == count;
-    }
     if (!m_mode.read || m_position > m_entry->size)
         return false;
     const bool ok = m_chunk->ReadContent(m_position, count, buffer, done);
@@ -109,20 +64,6 @@ bool KiffStorageFile::DoRead(uint64_t count, void* buffer, uint64_t& done)
 bool KiffStorageFile::DoWrite(uint64_t count, const void* buffer, uint64_t& done)
 {
     done = 0;
-    if (m_replacement)
-    {
-        std::vector<uint8_t>& content = *m_replacement;
-        if (m_position > content.size())
-            return false;
-        const uint64_t end = m_position + count;
-        if (end > content.size())
-            content.resize(static_cast<size_t>(end));
-        if (count != 0)
-            std::memcpy(content.data() + m_position, buffer, static_cast<size_t>(count));
-        done = count;
-        m_position = end;
-        return true;
-    }
     if (!m_mode.write || m_position > m_entry->size)
         return false;
     // The data, the grown chunks and the tree with the new size are one edit: all of it reaches the
@@ -147,32 +88,17 @@ bool KiffStorageFile::DoWrite(uint64_t count, const void* buffer, uint64_t& done
 
 bool KiffStorageFile::DoSetSize(uint64_t size)
 {
-    if (size == DoGetSize())
+    if (size == m_entry->size)
         return true;
     if (!m_mode.write)
         return false;
-    if (!m_replacement && size > m_entry->size)
+    // The chunk and the tree with the new size are one edit, growing or cutting alike: every other file and
+    // listing sees the new size at once.
+    const uint64_t old = m_entry->size;
+    if (!m_volume->Edit([&] { return m_chunk->SetLeafContentSize(size) && m_entry->SetSize(size); }))
     {
-        const uint64_t old = m_entry->size;
-        if (!m_volume->Edit([&] { return m_chunk->SetLeafContentSize(size) && m_entry->SetSize(size); }))
-        {
-            m_entry->size = old;
-            return false;
-        }
-    }
-    else
-    {
-        // A cut begins a replacement: what is kept of the old content is held with what comes after it, and
-        // the member changes only when all of it is written together.
-        if (!m_replacement)
-        {
-            std::vector<uint8_t> kept(static_cast<size_t>(size));
-            uint64_t done = 0;
-            if (size != 0 && (!m_chunk->ReadContent(0, size, kept.data(), done) || done != size))
-                return false;
-            m_replacement = std::move(kept);
-        }
-        m_replacement->resize(static_cast<size_t>(size));
+        m_entry->size = old;
+        return false;
     }
     if (m_position > size)
         m_position = size;
@@ -181,7 +107,7 @@ bool KiffStorageFile::DoSetSize(uint64_t size)
 
 uint64_t KiffStorageFile::DoGetSize()
 {
-    return m_replacement ? m_replacement->size() : m_entry->size;
+    return m_entry->size;
 }
 
 bool KiffStorageFile::DoSeek(uint64_t position)

@@ -1,9 +1,9 @@
 #include "bricklib/KiffStorageVolume.h"
 
-#include "bricklib/ArchiveLocation.h"
 #include "bricklib/FileSystemLock.h"
 #include "bricklib/KiffStorageDirectory.h"
 #include "bricklib/Stream.h"
+#include "bricklib/VolumeOpening.h"
 
 namespace BRIK
 {
@@ -101,10 +101,10 @@ bool KiffStorageVolume::Open(bool create, const String& archiveName, Directory* 
         m_rootChunk = nullptr;
         return false;
     }
-    const String name = ArchiveLocation::MountName(archiveName, u".kif");
+    const String name = VolumeOpening::VolumeName(archiveName, String(u".kif"));
     m_rootDirectory =
         new KiffStorageDirectory(this, m_tree->GetRoot(), directoryData.Get(), name, parentDirectory);
-    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".kif"));
+    VolumeOpening::AddExtensionAlias(*m_rootDirectory, String(u".kif"));
     return true;
 }
 

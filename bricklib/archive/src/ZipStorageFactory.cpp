@@ -1,8 +1,8 @@
 #include "bricklib/ZipStorageFactory.h"
 
-#include "bricklib/ArchiveLocation.h"
 #include "bricklib/CheckedCast.h"
 #include "bricklib/FileSystemLock.h"
+#include "bricklib/VolumeOpening.h"
 #include "bricklib/ZipStorageDirectory.h"
 #include "bricklib/ZipStorageVolume.h"
 
@@ -12,23 +12,15 @@ namespace BRIK
 RefPointer<Object> ZipStorageFactory::Create(const ObjectFactoryArgs& args)
 {
     const auto* open = CheckedCast<const Directory::OpenArgs>(&args);
-    if (!open)
+    if (!open || !open->directory || open->components.empty())
         return nullptr;
     FileSystemLock::Hold hold;
-    Path path;
-    if (!ArchiveLocation::Locate(*open, u".zip", path))
-        return nullptr;
-    RefPointer<File> archive = path.OpenFile(ArchiveLocation::EditMode(), open->create);
+    RefPointer<File> archive = VolumeOpening::OpenArchiveFile(*open, String(u".zip"));
     if (!archive)
-    {
-        if (open->create)
-            return nullptr;
-        archive = path.OpenFile(ArchiveLocation::ReadMode(), false);
-        if (!archive)
-            return nullptr;
-    }
+        return nullptr;
+    const RefPointer<Directory> parent = archive->GetParent();
     RefPointer<ZipStorageVolume> volume(new ZipStorageVolume(archive.Get()));
-    if (!volume->Open(open->create, open->components.back(), path.GetDirectory()))
+    if (!volume->Open(open->create, open->components.back(), parent.Get()))
         return nullptr;
     return RefPointer<Object>(volume->GetRootDirectory());
 }

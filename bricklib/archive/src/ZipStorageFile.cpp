@@ -19,6 +19,8 @@ ZipStorageFile::ZipStorageFile(Directory* parent, ZipStorageVolume* volume, ZipT
 
 ZipStorageFile::~ZipStorageFile()
 {
+    // The header is shared with every file on the member and with reads of its packed data.
+    FileSystemLock::Hold hold;
     ZipFileHeader& header = Header();
     header.opens.Remove(m_mode);
     if (header.opens.openCount == 0)
@@ -34,6 +36,7 @@ ZipStorageFile::~ZipStorageFile()
 
 void ZipStorageFile::FinalRelease()
 {
+    FileSystemLock::Hold hold;
     if (Header().modified && Header().opens.openCount == 1 && !Commit())
     {
         String line(u"Zip member not written back, its changes are lost: ");

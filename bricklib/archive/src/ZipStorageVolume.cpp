@@ -1,11 +1,11 @@
 #include "bricklib/ZipStorageVolume.h"
 
-#include "bricklib/ArchiveLocation.h"
 #include "bricklib/FileSystemLock.h"
 #include "bricklib/PathComponents.h"
 #include "bricklib/Stream.h"
 #include "bricklib/TextEncoding.h"
 #include "bricklib/TraceHook.h"
+#include "bricklib/VolumeOpening.h"
 #include "bricklib/ZipStorageDirectory.h"
 #include "bricklib/ZipStorageFile.h"
 
@@ -89,7 +89,7 @@ ZipStorageVolume::~ZipStorageVolume() = default;
 
 bool ZipStorageVolume::IsWritable() const
 {
-    return m_archive->GetMode().write && !m_damaged;
+    return m_archive->GetMode().write && !m_damaged && !m_partial;
 }
 
 bool ZipStorageVolume::ReadArchive(uint32_t position, uint32_t count, void* buffer)
@@ -162,14 +162,26 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
             return false;
         TraceHook::Instance().Trace(String(u"Zip archive mounted from its last complete central directory"),
                                     true);
-        // What lies past it is an edit cut short; other zip readers look for the end record only near the
-        // end of the file, so it goes at once when the archive may be written.
-        if (m_archive->GetMode().write)
-            m_archive->SetSize(m_endRecordOffset + kEndRecordSize + (record[20] | (record[21] << 8)));
     }
-    const String name = ArchiveLocation::MountName(archiveName, u".zip");
+    // The mount never changes the file. An edit rewrites everything past the records it keeps and cuts the
+    // file after its end record, which clears what an edit of this volume cut short left; bytes that are no
+    // such leftover are another writer's, and the archive is then never changed.
+    if (m_archive->GetMode().write && !m_partial)
+    {
+        const uint64_t liveEnd =
+            static_cast<uint64_t>(m_endRecordOffset) + kEndRecordSize + (record[20] | (record[21] << 8));
+        if ((liveEnd < size && !StartsAsLeftover(static_cast<uint32_t>(liveEnd))) || HoldsForeignBytes())
+        {
+            TraceHook::Instance().Trace(
+                String(
+                    u"Zip archive mounted read only: it holds bytes of another writer outside its records"),
+                true);
+            m_partial = true;
+        }
+    }
+    const String name = VolumeOpening::VolumeName(archiveName, String(u".zip"));
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
-    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".zip"));
+    VolumeOpening::AddExtensionAlias(*m_rootDirectory, String(u".zip"));
     return true;
 }
 
@@ -209,6 +221,7 @@ bool ZipStorageVolume::MountFrom(uint32_t endPosition, const uint8_t* record, bo
     m_baseOffset = 0;
     m_directoryEnd = endPosition;
     m_localDataEnd = 0;
+    m_partial = false;
     m_headers.clear();
     m_rootNode = new ZipTreeNode(String(), nullptr);
     if (!ReadCentralDirectory() || !CheckRecordsApart())
@@ -271,18 +284,23 @@ bool ZipStorageVolume::ReadCentralDirectory()
     while (position < m_endRecordOffset)
     {
         uint8_t entry[kCentralEntrySize];
-        if (m_endRecordOffset - position < kCentralEntrySize ||
-            !ReadArchive(position, kCentralEntrySize, entry))
-        {
-            m_directoryEnd = position;
-            return true;
-        }
+        const bool read = m_endRecordOffset - position >= kCentralEntrySize &&
+                          ReadArchive(position, kCentralEntrySize, entry);
         Stream in(entry, kCentralEntrySize, false);
         uint32_t signature = 0;
-        in.ReadUInt32(signature);
-        if (signature != kCentralSignature)
+        if (read)
+            in.ReadUInt32(signature);
+        if (!read || signature != kCentralSignature)
         {
+            // The members listed from here on are unknown, and an edit rewrites the directory from the
+            // known ones: the archive is read as far as it goes and never changed.
             m_directoryEnd = position;
+            m_partial = true;
+            if (m_archive->GetMode().write)
+                TraceHook::Instance().Trace(
+                    String(
+                        u"Zip archive mounted read only: its central directory is not readable to its end"),
+                    true);
             return true;
         }
         RefPointer<ZipFileHeader> header(new ZipFileHeader());
@@ -1037,6 +1055,46 @@ bool ZipStorageVolume::Uncover(uint64_t end)
 {
     // The staged tail becomes the live one.
     return m_archive->SetSize(end) && m_archive->Sync();
+}
+
+bool ZipStorageVolume::StartsAsLeftover(uint32_t at)
+{
+    // What an edit of this volume cut short leaves outside the records begins where a record, a directory
+    // or an end record of it began, or with the zeros the file grew by. Anything else (a self-extracting
+    // stub, a signing block, bytes appended after the archive) is another writer's.
+    static constexpr uint8_t kStarts[][4] = {
+        {0x50, 0x4B, 0x03, 0x04}, {0x50, 0x4B, 0x01, 0x02}, {0x50, 0x4B, 0x05, 0x06}, {0, 0, 0, 0}};
+    uint8_t start[4];
+    if (!ReadArchive(at, 4, start))
+        return false;
+    for (const auto& known : kStarts)
+        if (std::memcmp(start, known, 4) == 0)
+            return true;
+    return false;
+}
+
+bool ZipStorageVolume::HoldsForeignBytes()
+{
+    const auto ours = [this](uint32_t at) { return StartsAsLeftover(at); };
+    uint32_t expected = 0;
+    for (const RefPointer<ZipFileHeader>& header : m_headers)
+    {
+        if (header->localHeaderOffset > expected && !ours(expected))
+            return true;
+        uint32_t size = 0;
+        if (!LocalRecordSize(*header, size))
+            return true;
+        // A data descriptor may carry its own signature.
+        static constexpr uint8_t kDescriptorSignature[4] = {0x50, 0x4B, 0x07, 0x08};
+        uint8_t signature[4];
+        const uint32_t descriptorAt = header->localHeaderOffset + size - kDescriptorSize;
+        if ((header->flags & ZipFileHeader::kFlagDescriptor) &&
+            descriptorAt + kDescriptorSize + 4 <= m_directoryOffset &&
+            ReadArchive(descriptorAt, 4, signature) && std::memcmp(signature, kDescriptorSignature, 4) == 0)
+            size += 4;
+        expected = header->localHeaderOffset + size;
+    }
+    return m_directoryOffset > expected && !ours(expected);
 }
 
 bool ZipStorageVolume::LocalRecordSize(const ZipFileHeader& header, uint32_t& size)

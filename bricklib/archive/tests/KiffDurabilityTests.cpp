@@ -308,10 +308,10 @@ bool WriteAnew(Directory* root, int version)
 }
 } // namespace
 
-// A member's replacement is one edit: killed anywhere, the member is its old content or its whole new one,
-// never the empty member between the cut and the bytes; on a full disk the answer is false and the member
-// keeps its old content. Until the replacement is written, the file shows it.
-TEST_F(KiffDurability, AMemberWrittenAnewIsOldOrNewAfterEveryKillAndOldOnAFullDisk)
+// A member written anew takes two edits, the cut and the bytes: killed anywhere, the archive mounts and the
+// member is its old content, empty, or a whole new version; on a full disk the answer is false and the member
+// is its old content or empty.
+TEST_F(KiffDurability, AMemberWrittenAnewIsOldEmptyOrNewAfterEveryKill)
 {
     const auto check = [this]() -> std::string
     {
@@ -319,7 +319,7 @@ TEST_F(KiffDurability, AMemberWrittenAnewIsOldOrNewAfterEveryKillAndOldOnAFullDi
         if (!m.root)
             return "the archive does not mount";
         const std::string doc = ReadAll(m.root.Get(), "doc.bin");
-        if (doc != Doc(-1) && doc != Anew(0) && doc != Anew(1))
+        if (doc != Doc(-1) && !doc.empty() && doc != Anew(0) && doc != Anew(1))
             return "doc.bin holds " + std::to_string(doc.size()) + " bytes of no whole version";
         return ReadAll(m.root.Get(), "last.bin") == Noise(5000, 3) ? "" : "last.bin changed";
     };
@@ -345,23 +345,46 @@ TEST_F(KiffDurability, AMemberWrittenAnewIsOldOrNewAfterEveryKillAndOldOnAFullDi
                 return m.root && WriteAnew(m.root.Get(), version);
             },
             1, static_cast<rlim_t>(original.size() + room)));
+        EXPECT_EQ("", check());
+    }
+}
+
+// Nothing of a member is held by its open file: a cut and the writes after it are in the archive at once,
+// seen by listings, by other files on the member and by another mount, and a write the archive cannot take
+// answers false when it is made, not in a trace line when the file is closed.
+TEST_F(KiffDurability, ACutMemberIsSeenAtOnceAndAFailedWriteAnswersFalse)
+{
+    {
         Mounted m = MountHost();
         ASSERT_TRUE(m.root);
-        EXPECT_EQ(Doc(-1), ReadAll(m.root.Get(), "doc.bin"));
+        RefPointer<File> doc =
+            m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true, true, true), false, {});
+        RefPointer<File> other =
+            m.root->OpenChildFile(String(u"doc.bin"), Mode(true, false, true, true), false, {});
+        ASSERT_TRUE(doc && other);
+        ASSERT_TRUE(doc->SetSize(4) && doc->WriteAt(4, 3, "xyz"));
+        EXPECT_EQ(7u, doc->GetSize());
+        EXPECT_EQ(7u, other->GetSize());
+        std::string seen(7, '\0');
+        EXPECT_TRUE(other->ReadAt(0, 7, seen.data()));
+        EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", seen);
+        BRIK::DescriptorSet listed;
+        m.root->ListChildren(String(u"doc.bin"), listed);
+        ASSERT_EQ(1u, listed.size());
+        EXPECT_EQ(7u, listed.begin()->size);
+        EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", ReadAll(MountHost(-1, false).root.Get(), "doc.bin"));
     }
-
-    // The file reads back what it holds before the sync; the archive changes only with it.
-    Mounted m = MountHost();
+    // A disk that takes no more bytes: the cut itself is refused, and so is the write after it.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
+    Mounted m = MountHost(0);
     ASSERT_TRUE(m.root);
     RefPointer<File> doc = m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {});
-    ASSERT_TRUE(doc && doc->SetSize(4) && doc->WriteAt(4, 3, "xyz"));
-    EXPECT_EQ(7u, doc->GetSize());
-    std::string seen(7, '\0');
-    EXPECT_TRUE(doc->ReadAt(0, 7, seen.data()));
-    EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", seen);
-    EXPECT_EQ(Doc(-1), ReadAll(MountHost(-1, false).root.Get(), "doc.bin"));
+    ASSERT_TRUE(doc);
+    const std::string text = Anew(0);
+    EXPECT_FALSE(doc->SetSize(0) && doc->Write(text.size(), text.data()));
     doc = nullptr;
-    EXPECT_EQ(Doc(-1).substr(0, 4) + "xyz", ReadAll(MountHost(-1, false).root.Get(), "doc.bin"));
+    m = Mounted();
+    EXPECT_TRUE(Bytes() == original);
 }
 
 } // namespace

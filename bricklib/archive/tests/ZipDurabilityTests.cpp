@@ -174,25 +174,57 @@ TEST_F(ZipDurability, AFullDiskUndoesTheGrowAndLeavesTheArchiveAsItWas)
     EXPECT_EQ("", Check());
 }
 
-TEST_F(ZipDurability, AnArchiveCutAfterItsLastCompleteEndRecordMountsFromThatRecord)
+// Bytes past an archive's last complete end record (a signature further on with no whole record after it)
+// are either what an edit of this volume cut short left (the zeros the file grew by, then its staged records)
+// or another writer's. The mount reads the archive below them and never changes the file; only the first
+// kind is cleared, by the next edit, and another writer's bytes leave the archive unchanged for good.
+TEST_F(ZipDurability, BytesPastTheLastCompleteEndRecordAreLeftToTheNextEditOnlyWhenTheyAreOurs)
 {
-    // What a kill while staging leaves: the new records past the end record, cut anywhere.
-    const std::string staged = original + Noise(70000, 9) + std::string("PK\x05\x06", 4) + "cut";
+    const std::string tail = std::string("PK\x05\x06", 4) + "cut";
+    for (const bool ours : {true, false})
+    {
+        SCOPED_TRACE(ours ? "an edit cut short" : "another writer's bytes");
+        const std::string staged = original + (ours ? std::string(70000, '\0') : Noise(70000, 9)) + tail;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(staged.data(), static_cast<std::streamsize>(staged.size()));
+        Mounted m = MountHost();
+        ASSERT_TRUE(m.root);
+        EXPECT_EQ("ORIGINAL", ReadChild(m.root.Get(), "doc.bin"));
+        EXPECT_EQ(std::string(3000, 'f'), ReadChild(m.root.Get(), "first.txt"));
+        EXPECT_TRUE(staged == Bytes());
+        if (!ours)
+        {
+            EXPECT_FALSE(m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {}));
+            EXPECT_FALSE(m.root->CreateChildDirectory(String(u"made")));
+            EXPECT_FALSE(m.root->DeleteChild(String(u"first.txt"), true));
+            m = Mounted();
+            EXPECT_FALSE(Save(1));
+            EXPECT_TRUE(staged == Bytes());
+            continue;
+        }
+        m = Mounted();
+        // The next edit goes on from the archive that was found, and other readers open it again.
+        ASSERT_TRUE(Save(1));
+        EXPECT_TRUE(PassesIndependentCheck(Bytes(), "cut"));
+        m = MountHost();
+        ASSERT_TRUE(m.root);
+        EXPECT_EQ(Version(1), ReadChild(m.root.Get(), "doc.bin"));
+        EXPECT_LT(m.file->GetSize(), original.size() + Version(1).size() + 200);
+    }
+}
+
+// Bytes appended after an archive's end record and comment by another writer stay, and so the archive
+// is never changed; an archive that ends with its comment is edited as always.
+TEST_F(ZipDurability, BytesAppendedAfterTheEndRecordKeepTheArchiveUnchanged)
+{
+    const std::string appended = original + "appended by another writer";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(staged.data(), static_cast<std::streamsize>(staged.size()));
-    Mounted m = MountHost();
-    ASSERT_TRUE(m.root);
-    EXPECT_EQ("ORIGINAL", ReadChild(m.root.Get(), "doc.bin"));
-    EXPECT_EQ(std::string(3000, 'f'), ReadChild(m.root.Get(), "first.txt"));
-    // Mounted for writing, the file is cut after the archive that was found: other readers open it again.
-    EXPECT_TRUE(original == Bytes());
-    EXPECT_TRUE(PassesIndependentCheck(Bytes(), "cut"));
-    // The next edit goes on from the archive that was found.
-    ASSERT_TRUE(Save(1));
-    m = MountHost();
-    ASSERT_TRUE(m.root);
-    EXPECT_EQ(Version(1), ReadChild(m.root.Get(), "doc.bin"));
-    EXPECT_LT(m.file->GetSize(), original.size() + Version(1).size() + 200);
+        .write(appended.data(), static_cast<std::streamsize>(appended.size()));
+    EXPECT_FALSE(Save(1));
+    EXPECT_TRUE(appended == Bytes());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(original.data(), static_cast<std::streamsize>(original.size()));
+    EXPECT_TRUE(Save(1));
 }
 
 TEST_F(ZipDurability, EveryEditLeavesNothingPastTheEndRecordsComment)

@@ -113,6 +113,111 @@ TEST_F(ZipMount, AWrappedBufferMountsReadOnly)
     EXPECT_FALSE(archive->Delete(String(u"bricks/1.xml"), true));
 }
 
+// A central directory that stops being readable part way (a damaged entry, or one cut short before the end
+// record) mounts what it lists up to there, and the archive is never changed: an edit rewrites the
+// directory from the members it knows and would drop the rest with their records.
+TEST_F(ZipMount, ADirectoryReadOnlyInPartMountsWhatItListsAndRefusesEveryChange)
+{
+    const std::string zip = BuildZip({{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}});
+    const size_t directory = Get32(zip, zip.size() - 6);
+    const size_t second = directory + 46 + 5;
+    const size_t third = second + 46 + 5;
+    struct Damage
+    {
+        const char* what;
+        size_t at;
+        std::string bytes;
+        bool seesSecond;
+    };
+    for (const Damage& damage : {Damage{"a wrong signature on the second entry", second, "XXXX", false},
+                                 Damage{"a wrong signature on the third entry", third, "XXXX", true}})
+    {
+        SCOPED_TRACE(damage.what);
+        std::string bytes = zip;
+        bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
+        RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(bytes));
+        RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
+        ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+        RefPointer<Directory> archive(volume->GetRootDirectory());
+        EXPECT_EQ("first", ReadChild(archive.Get(), "a.txt"));
+        EXPECT_EQ(damage.seesSecond ? "second" : "<missing>", ReadChild(archive.Get(), "b.txt"));
+        EXPECT_EQ("<missing>", ReadChild(archive.Get(), "c.txt"));
+        EXPECT_FALSE(volume->IsWritable());
+        EXPECT_FALSE(archive->CreateChildDirectory(String(u"dir")));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"new.txt"), Mode(true, true), true, {}));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"a.txt"), Mode(true, true), false, {}));
+        EXPECT_FALSE(archive->DeleteChild(String(u"a.txt"), true));
+        archive = nullptr;
+        volume = nullptr;
+        EXPECT_TRUE(file->Bytes() == bytes);
+    }
+}
+
+// Bytes of another writer outside the records (a stub before the first member, a block before the central
+// directory) are left where they are: the archive mounts and reads, and every change is refused, since an
+// edit closes such gaps.
+TEST_F(ZipMount, BytesOfAnotherWriterOutsideTheRecordsAreNeverDropped)
+{
+    const std::string zip = BuildZip({{"a.txt", "first"}, {"b.txt", "second", 8}});
+    const uint32_t directory = Get32(zip, zip.size() - 6);
+    const auto setDirectoryOffset = [](std::string& bytes, uint32_t offset)
+    {
+        std::string field;
+        Put32(field, offset);
+        bytes.replace(bytes.size() - 6, 4, field);
+    };
+    // The stub moves every record: the central entries' local offsets and the directory's offset follow.
+    const std::string stub = "MZ\x90 a self-extracting stub";
+    std::string stubbed = stub + zip;
+    for (size_t at = stub.size() + directory; at + 46 <= stubbed.size() - 22;
+         at += 46 + Get16(stubbed, at + 28))
+    {
+        std::string field;
+        Put32(field, Get32(stubbed, at + 42) + static_cast<uint32_t>(stub.size()));
+        stubbed.replace(at + 42, 4, field);
+    }
+    setDirectoryOffset(stubbed, directory + static_cast<uint32_t>(stub.size()));
+    const std::string block = std::string(8, '\x10') + "a signing block APK Sig Block 42";
+    std::string blocked = zip.substr(0, directory) + block + zip.substr(directory);
+    setDirectoryOffset(blocked, directory + static_cast<uint32_t>(block.size()));
+
+    for (const auto& [what, bytes] :
+         {std::pair<const char*, std::string>{"a stub before the first member", stubbed},
+          std::pair<const char*, std::string>{"a block before the central directory", blocked}})
+    {
+        SCOPED_TRACE(what);
+        RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(bytes));
+        RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
+        ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+        RefPointer<Directory> archive(volume->GetRootDirectory());
+        EXPECT_EQ("first", ReadChild(archive.Get(), "a.txt"));
+        EXPECT_EQ("second", ReadChild(archive.Get(), "b.txt"));
+        EXPECT_FALSE(archive->CreateChildDirectory(String(u"dir")));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"a.txt"), Mode(true, true), false, {}));
+        EXPECT_FALSE(archive->DeleteChild(String(u"b.txt"), true));
+        archive = nullptr;
+        volume = nullptr;
+        EXPECT_TRUE(file->Bytes() == bytes);
+    }
+    // A descriptor with its own signature, as other writers make it, is part of its record.
+    std::string described = BuildZip({{"a.txt", "first", 0, 8}, {"b.txt", "second"}});
+    const uint32_t descriptorEnd = 30 + 5 + 5 + 12;
+    described.insert(descriptorEnd - 12, "PK\x07\x08");
+    for (size_t at = Get32(described, described.size() - 6) + 4; at + 46 <= described.size() - 22;
+         at += 46 + Get16(described, at + 28))
+        if (Get32(described, at + 42) != 0)
+        {
+            std::string field;
+            Put32(field, Get32(described, at + 42) + 4);
+            described.replace(at + 42, 4, field);
+        }
+    setDirectoryOffset(described, Get32(described, described.size() - 6) + 4);
+    RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(described));
+    RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
+    ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+    EXPECT_TRUE(volume->IsWritable());
+}
+
 TEST_F(ZipMount, AnEditThatFailsPartWayLeavesADamagedVolumeThatRefusesChanges)
 {
     const std::string zip = BuildZip({{"a.txt", std::string(1000, 'a'), 8}, {"b.txt", "bbb"}});

@@ -31,7 +31,6 @@ public:
     // An edit a kill cut short is finished when its record is whole and dropped otherwise (the file is cut
     // back when it can be written); without write access the finished archive is read where it waits.
     bool Open(File* file, bool create);
-    bool OpenPath(const Path& path, File::OpenMode mode, bool create);
 
     // Runs change as one edit. Edits nest: only the outermost one reaches the file. A change that fails, or
     // a file that cannot take the edit, leaves the file, the image and every live chunk as they were.

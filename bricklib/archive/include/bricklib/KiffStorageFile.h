@@ -6,30 +6,21 @@
 #include "bricklib/RefPointer.h"
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 namespace BRIK
 {
 
 class KiffStorageVolume;
 
-// An open file of a mounted ".kif" archive: reads and writes go straight to its data chunk, but for a
-// replacement of its content. A size cut (the first step of writing a member anew) starts one: the member's
-// new content is held here and reaches the archive as one edit, in a sync, a commit or when the last
-// reference goes, so that the member is either its old content or its whole new one.
+// An open file of a mounted ".kif" archive: nothing of its data is held here. Every read, write and size
+// change acts on its data chunk at once, and each change that moves the chunk or the tree is one edit of the
+// archive, so that its answer is the archive's and other files and listings see it straight away.
 class KiffStorageFile : public File
 {
 public:
     KiffStorageFile(Directory* parent, KiffStorageVolume* volume, MonolithTreeFile* entry, KiffChunk* chunk,
                     OpenMode mode);
     ~KiffStorageFile() override;
-
-    // A replacement still held is written now; a failure is traced, as nobody can hear it.
-    void FinalRelease() override;
-    // Writes a replacement held here as one edit; false when that failed (the member keeps its old content
-    // and the replacement stays held). True with nothing held.
-    bool Commit();
 
 protected:
     bool DoSetAttributes(const Attributes& attributes) override;
@@ -51,8 +42,6 @@ private:
     MonolithTreeFile* m_entry;
     RefPointer<KiffChunk> m_chunk;
     uint64_t m_position = 0;
-    // The new content of a replacement under way.
-    std::optional<std::vector<uint8_t>> m_replacement;
 };
 
 } // namespace BRIK

@@ -43,7 +43,8 @@ public:
     bool Open(bool create, const String& archiveName, Directory* parentDirectory);
     ZipStorageDirectory* GetRootDirectory() const { return m_rootDirectory; }
 
-    // Writable: the archive file was opened with write and no edit has failed part-way.
+    // Writable: the archive file was opened with write, the whole archive was read at the mount and no edit
+    // has failed part-way.
     bool IsWritable() const;
     // An edit failed and its file could not be cut back to the archive it held: changes are refused.
     bool IsDamaged() const { return m_damaged; }
@@ -109,6 +110,11 @@ private:
     bool Uncover(uint64_t end);
     bool CentralEntrySize(const ZipFileHeader& header, uint32_t& size);
     bool MountFrom(uint32_t endPosition, const uint8_t* record, bool report);
+    // Whether the bytes from at on begin as a leftover of an edit of this volume cut short.
+    bool StartsAsLeftover(uint32_t at);
+    // Whether bytes before the first record, between records or before the directory are no leftover of an
+    // edit of this volume.
+    bool HoldsForeignBytes();
 
     ZipStorageDirectory* m_rootDirectory = nullptr;
     // Every header read or created, ascending by local header offset.
@@ -123,6 +129,9 @@ private:
     uint32_t m_directorySize = 0;
     uint16_t m_entryCount = 0;
     bool m_damaged = false;
+    // Mounted from less than the whole archive (a central directory read only in part, or an end record
+    // with bytes of unknown origin past it): nothing may change the file, as an edit would drop them.
+    bool m_partial = false;
 };
 
 } // namespace BRIK
