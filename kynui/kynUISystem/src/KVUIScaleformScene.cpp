@@ -608,7 +608,12 @@ void KVUIScaleformScene::ScreenSize(int32_t& width, int32_t& height, int32_t& wi
 void KVUIScaleformScene::ScreenToLocalCoordinates(int32_t& x, int32_t& y) const
 {
     // A viewport larger than the screen keeps the same subtraction: its local point may lie beyond the
-    // screen's edges, where the movie's own coordinates still hold.
+    // screen's edges, where the movie's own coordinates still hold. Every conversion still asks the render
+    // interface for the screen, as the other users of the scene's viewport do.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t windowed = 0;
+    ScreenSize(screenWidth, screenHeight, windowed);
     x -= viewportLeft;
     y -= viewportTop;
 }

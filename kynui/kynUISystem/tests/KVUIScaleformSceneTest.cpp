@@ -161,6 +161,18 @@ TEST_F(FlashSceneTest, SubMoviesArePlacedByFractionsOfTheScreen)
     EXPECT_EQ(names, (std::vector<std::string>{"ui/SubMovies.gfx", "ui/another.gfx", "ui/half.gfx"}));
 }
 
+// Each conversion of a window point into the movie's own asks the render interface for the screen.
+TEST_F(FlashSceneTest, ConvertingThePointerAsksForTheScreen)
+{
+    KVUIScaleformScene& scene = Start("Mouse", 31, "");
+    cursorX = 30;
+    cursorY = 40;
+    moveX = 1;
+    const size_t before = render.Count(RenderGetScreenSizeMsg::kID);
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    EXPECT_EQ(render.Count(RenderGetScreenSizeMsg::kID) - before, 1u);
+}
+
 TEST_F(FlashSceneTest, TheMouseRollsOutOfTheMovieItLeftAndTheWheelScrolls)
 {
     // A screen taller than the movie: the movie is shown at its own size, one movie pixel a screen pixel.
