@@ -922,14 +922,20 @@ bool KVUIScaleformScene::OwnsMovieView(const GFxMovieView* view) const
     return FindMovieByView(view) != nullptr;
 }
 
-bool KVUIScaleformScene::InvokeFlashString(const char* function, const char* text)
+std::optional<std::string> KVUIScaleformScene::InvokeFlashString(const char* function, const char* text)
 {
     if (mainMovie == nullptr || mainMovie->GetMovie() == nullptr || function == nullptr)
     {
-        return false;
+        return std::nullopt;
     }
     const GFxValue argument = GFxValue::FromString(text != nullptr ? text : "");
-    return mainMovie->Invoke(function, &argument, 1);
+    GFxValue answer;
+    if (!mainMovie->Invoke(function, &argument, 1, &answer))
+    {
+        return std::nullopt;
+    }
+    const char* answered = answer.GetType() == GFxValue::VT_String ? answer.GetString() : nullptr;
+    return std::string(answered != nullptr ? answered : "");
 }
 
 bool KVUIScaleformScene::InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count,

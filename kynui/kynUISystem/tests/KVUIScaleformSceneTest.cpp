@@ -753,3 +753,20 @@ function twice(n) return n * 2 end
     KVUIScaleformScene idle;
     EXPECT_FALSE(idle.InvokeFlashArgs("twice", &argument, 1, &result));
 }
+
+// A call with one text gives back the function's answer as text: empty for an answer that is no text, nothing
+// without such a function or a main movie.
+TEST_F(FlashSceneTest, AFunctionCalledWithATextAnswersWithItsText)
+{
+    sources["ui/Echo.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+function echo(text) return "heard " .. text end
+function count(text) return #text end
+)";
+    KVUIScaleformScene& scene = Start("Echo", 31, "");
+    EXPECT_EQ(scene.InvokeFlashString("echo", "hello"), std::optional<std::string>("heard hello"));
+    EXPECT_EQ(scene.InvokeFlashString("count", "hello"), std::optional<std::string>(""));
+    EXPECT_EQ(scene.InvokeFlashString("missing", "hello"), std::nullopt);
+    KVUIScaleformScene idle;
+    EXPECT_EQ(idle.InvokeFlashString("echo", "hello"), std::nullopt);
+}
