@@ -1,6 +1,7 @@
 #include "kyncamera/CameraFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -102,4 +103,13 @@ bool CameraFile::IsSafeName(std::u16string_view name)
         }
     }
     return true;
+}
+
+std::u16string_view CameraFile::SaveFailureText(int openError, bool targetExists)
+{
+    if (openError == EACCES && targetExists)
+    {
+        return u"Cannot save camera - file is read-only";
+    }
+    return u"Cannot save camera";
 }

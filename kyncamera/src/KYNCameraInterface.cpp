@@ -604,7 +604,9 @@ void KYNCameraInterface::SaveCameraToFile(int32_t index, const std::u16string& n
     const int error = writer.Open(&file);
     if (error != 0)
     {
-        PrintChatText(error == EACCES ? u"Cannot save camera - file is read-only" : u"Cannot save camera");
+        std::error_code existsError;
+        const bool targetExists = std::filesystem::exists(KynHostPath::Resolve(path), existsError);
+        PrintChatText(std::u16string(CameraFile::SaveFailureText(error, targetExists)));
         return;
     }
     std::fwrite(text.data(), 1, text.size(), file);

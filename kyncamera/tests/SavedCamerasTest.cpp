@@ -6,6 +6,7 @@
 #include "kyncamera/CameraMsg3054.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -263,5 +264,23 @@ TEST(CameraFileTest, ParseReadsTheNumbersInOrderAndZeroFromWhereTheyEnd)
         EXPECT_EQ(pose.version, c.version) << c.text;
         EXPECT_EQ(pose.position.x, c.x) << c.text;
         EXPECT_EQ(pose.fieldOfView, c.fieldOfView) << c.text;
+    }
+}
+
+// Only a denied open of a file already there is a read-only file; a denied folder is a plain failure.
+TEST(CameraFileTest, SaveFailureTextSaysReadOnlyOnlyForADeniedExistingFile)
+{
+    struct Case
+    {
+        int error;
+        bool exists;
+        std::u16string_view text;
+    } cases[] = {{EACCES, true, u"Cannot save camera - file is read-only"},
+                 {EACCES, false, u"Cannot save camera"},
+                 {ENOSPC, true, u"Cannot save camera"},
+                 {ENOENT, false, u"Cannot save camera"}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CameraFile::SaveFailureText(c.error, c.exists), c.text) << c.error << " " << c.exists;
     }
 }

@@ -30,4 +30,7 @@ public:
     static bool Parse(std::string_view text, Pose& pose);
     // A name that stays one file inside the saved-camera folder: no separators, no control characters.
     static bool IsSafeName(std::u16string_view name);
+    // The chat line for a save whose file would not open: only a denied open of a file that is already
+    // there says it is read-only; a denied folder or any other error is a plain failure.
+    static std::u16string_view SaveFailureText(int openError, bool targetExists);
 };

@@ -4,6 +4,7 @@
 
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/StopFXEffect.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3002.h"
 #include "kyncamera/CameraMsg3004.h"
 #include "kyncamera/CameraMsg3010.h"
@@ -25,7 +26,6 @@
 #include "kyncamera/CameraMsg3088.h"
 #include "kyncamera/CameraMsg3090.h"
 #include "kyncamera/CameraSetActiveMsg.h"
-#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6012.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
@@ -507,6 +507,51 @@ TEST_F(FreeCameraTest, TheCameraBanksIntoTurnsAndLevelsWhenHardlyTurning)
     captured.clear();
     scheme->ProcessFreeCamera(kSubStep);
     EXPECT_NEAR(scheme->GetFreeCameraVelocity().x, 25.0f, 1e-4f);
+}
+
+// The roll keys' signs, the level key standing in for auto-level, and the inverted pitch of the stick.
+TEST_F(FreeCameraTest, RollKeysLevelKeyAndInvertedPitchTurnTheCameraTheirWay)
+{
+    const float turn = 90.0f * 3.1415927f / 180.0f;
+    struct Case
+    {
+        const char* what;
+        bool autoLevel;
+        bool invertPitch;
+        int key;
+        float rightStickY;
+        float roll;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"roll left", false, false, CAMERA_ROLL_LEFT, 0.0f, turn * kSubStep, 0.0f},
+        {"roll right", false, false, CAMERA_ROLL_RIGHT, 0.0f, -turn * kSubStep, 0.0f},
+        {"no level without auto-level", false, false, -1, 0.0f, 0.0f, 0.0f},
+        {"the level key levels", false, false, CAMERA_ROLL_LEVEL, 0.0f, -0.2f * kSubStep, 0.0f},
+        {"auto-level levels", true, false, -1, 0.0f, -0.2f * kSubStep, 0.0f},
+        {"pitch as pushed", false, false, -1, 0.5f, 0.0f, -0.125f * turn * kSubStep},
+        {"pitch inverted", false, true, -1, 0.5f, 0.0f, 0.125f * turn * kSubStep},
+    };
+    for (const Case& c : cases)
+    {
+        settingsFloat[u"GAMEPAD_FREECAM_DAMPING"] = 0.0f;
+        settingsBool[u"GAMEPAD_FREECAM_AUTO_LEVEL"] = c.autoLevel;
+        settingsBool[u"GAMEPAD_FREECAM_INVERT_PITCH"] = c.invertPitch;
+        CameraFacing(NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.2f, 0.0f));
+        Start();
+        if (c.key >= 0)
+        {
+            Press(static_cast<uint8_t>(c.key));
+        }
+        pad = {0.0f, 0.0f, 0.0f, c.rightStickY, 0.0f, 0.0f};
+        scheme->ProcessFreeCamera(kSubStep);
+        const auto roll = Values<CameraMsg3053>();
+        const auto pitch = Values<CameraMsg3047>();
+        ASSERT_EQ(roll.size(), 1u) << c.what;
+        ASSERT_EQ(pitch.size(), 1u) << c.what;
+        EXPECT_NEAR(roll[0], c.roll, 1e-5f) << c.what;
+        EXPECT_NEAR(pitch[0], c.pitch, 1e-5f) << c.what;
+    }
 }
 
 TEST_F(FreeCameraTest, LockingCastsARayAlongTheViewAndLooksAtWhatItHits)

@@ -12,6 +12,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LocaleFontMap.h"
+#include "kynutil/PerfProfiler.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/window/SDLWindow.h"
 
@@ -211,9 +212,10 @@ bool FxPlaybackManager::RenderTextureStreams()
                       return stream->GetRefCount() == 1 || !drawsTexture(stream) || !stream->IsDirty() ||
                              kept(stream);
                   });
-    const bool keptChanged =
-        std::any_of(m_streams.begin(), m_streams.end(),
-                    [&](const FxPlayStreamPtr& stream) { return drawsTexture(stream) && stream->IsDirty(); });
+    // Any changed texture starts the pass, a disabled one too: the enabled ones it draws may show it.
+    const bool keptChanged = std::any_of(m_streams.begin(), m_streams.end(),
+                                         [](const FxPlayStreamPtr& stream)
+                                         { return stream->RendersToTexture() && stream->IsDirty(); });
     if (!keptChanged && refused.empty())
         return false;
     const FxDrawFrame frame(*m_engineRenderer);
@@ -226,7 +228,11 @@ bool FxPlaybackManager::RenderTextureStreams()
         for (const FxPlayStreamPtr& stream : streams)
         {
             if (drawsTexture(stream))
+            {
+                GetPerfProfiler().PushScope(stream->GetName().c_str());
                 stream->Render(false, false);
+                GetPerfProfiler().PopScope();
+            }
         }
     }
     // A texture's own stream clears it, so the streams drawing into it come after.

@@ -5,6 +5,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/testing/ResMgrFileDouble.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/PerfProfiler.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiFloatExtraData.h"
@@ -342,21 +343,35 @@ TEST_F(Player, TheTexturePassRunsOnlyForAChangedTextureAndSavesTheDeviceStateOnc
     manager->AdvanceAll(2000);
     EXPECT_GT(pass(ran), 0u);
     EXPECT_EQ(2u, block->GetCaptureCount());
-    // A changed screen stream is no reason for the pass; a changed texture whose drawing is off neither.
+    // A changed screen stream is no reason for the pass.
     ASSERT_TRUE(hud->GetMovie()->Invoke("onMouseMove", nullptr, "%s%s%s", "1", "2", "0"));
+    manager->AdvanceAll(2500);
+    EXPECT_EQ(0u, pass(ran));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(2u, block->GetCaptureCount());
+    // A changed texture whose drawing is off starts the pass, which draws only the enabled ones, each
+    // timed under its own name.
     ASSERT_TRUE(other->GetMovie()->Invoke("move", nullptr, "%s", "8"));
     other->textureEnabled = false;
     manager->AdvanceAll(3000);
     ASSERT_TRUE(other->IsDirty());
     EXPECT_FALSE(sign->IsDirty());
-    EXPECT_EQ(0u, pass(ran));
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(2u, block->GetCaptureCount());
-    // One changed texture: every texture stream draws in one pass.
+    PerfProfiler& profiler = GetPerfProfiler();
+    const bool wasEnabled = profiler.IsEnabled();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    EXPECT_GT(pass(ran), 0u);
+    EXPECT_TRUE(ran);
+    EXPECT_NE(nullptr, FindPerfNode(profiler.GetRoot(), sign->GetName().c_str(), true));
+    profiler.SetEnabled(wasEnabled);
+    profiler.BeginFrame();
+    EXPECT_EQ(3u, block->GetCaptureCount());
+    EXPECT_TRUE(other->IsDirty());
+    // Drawing on again: the changed texture draws.
     other->textureEnabled = true;
     EXPECT_GT(pass(ran), 0u);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(3u, block->GetCaptureCount());
+    EXPECT_EQ(4u, block->GetCaptureCount());
     EXPECT_FALSE(other->IsDirty());
 }
 

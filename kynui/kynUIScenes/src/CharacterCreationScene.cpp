@@ -100,7 +100,7 @@ public:
     }
     bool InvokeFlashString(const char* function, const char* text) override
     {
-        return mScene != nullptr && mScene->InvokeFlashString(function, text);
+        return mScene != nullptr && mScene->InvokeFlashString(function, text).has_value();
     }
     bool SendToScene(BaseMessage& message) override
     {

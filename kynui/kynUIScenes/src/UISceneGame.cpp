@@ -2,9 +2,9 @@
 
 #include "kynUISystem/KVUIScaleformScene.h"
 
-#include "kynui/UIMsg14004.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kynui/UIMsg14004.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <cerrno>
@@ -33,7 +33,7 @@ bool UISceneInvoke(KVUISceneBase* scene, const char* function, std::initializer_
 bool UISceneInvokeString(KVUISceneBase* scene, const char* function, const char* text)
 {
     KVUIScaleformScene* flash = UISceneFlash(scene);
-    return flash != nullptr && flash->InvokeFlashString(function, text);
+    return flash != nullptr && flash->InvokeFlashString(function, text).has_value();
 }
 
 GFxValue UISceneNumber(double value)

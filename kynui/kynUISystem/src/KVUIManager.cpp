@@ -112,13 +112,24 @@ KVUIManager::~KVUIManager()
 
 void KVUIManager::ReadSceneNames()
 {
+    // Each read fills at most thirty characters and takes the line break after them; what a longer line
+    // holds beyond them is the next read, so no part of the file is skipped.
     std::ifstream file(kSceneNamesFile);
-    std::string line;
-    while (sceneNames.size() < kMaxSceneNames && std::getline(file, line))
+    while (sceneNames.size() < kMaxSceneNames && file.peek() != std::char_traits<char>::eof())
     {
-        if (line.size() > kMaxSceneNameFileLength)
+        std::string line;
+        while (line.size() < kMaxSceneNameFileLength)
         {
-            line.resize(kMaxSceneNameFileLength);
+            const int c = file.get();
+            if (c == std::char_traits<char>::eof() || c == '\n')
+            {
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (line.size() == kMaxSceneNameFileLength && file.peek() == '\n')
+        {
+            file.get();
         }
         sceneNames.push_back(StringToWString(line));
     }

@@ -608,7 +608,12 @@ void KVUIScaleformScene::ScreenSize(int32_t& width, int32_t& height, int32_t& wi
 void KVUIScaleformScene::ScreenToLocalCoordinates(int32_t& x, int32_t& y) const
 {
     // A viewport larger than the screen keeps the same subtraction: its local point may lie beyond the
-    // screen's edges, where the movie's own coordinates still hold.
+    // screen's edges, where the movie's own coordinates still hold. Every conversion still asks the render
+    // interface for the screen, as the other users of the scene's viewport do.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t windowed = 0;
+    ScreenSize(screenWidth, screenHeight, windowed);
     x -= viewportLeft;
     y -= viewportTop;
 }
@@ -917,14 +922,20 @@ bool KVUIScaleformScene::OwnsMovieView(const GFxMovieView* view) const
     return FindMovieByView(view) != nullptr;
 }
 
-bool KVUIScaleformScene::InvokeFlashString(const char* function, const char* text)
+std::optional<std::string> KVUIScaleformScene::InvokeFlashString(const char* function, const char* text)
 {
     if (mainMovie == nullptr || mainMovie->GetMovie() == nullptr || function == nullptr)
     {
-        return false;
+        return std::nullopt;
     }
     const GFxValue argument = GFxValue::FromString(text != nullptr ? text : "");
-    return mainMovie->Invoke(function, &argument, 1);
+    GFxValue answer;
+    if (!mainMovie->Invoke(function, &argument, 1, &answer))
+    {
+        return std::nullopt;
+    }
+    const char* answered = answer.GetType() == GFxValue::VT_String ? answer.GetString() : nullptr;
+    return std::string(answered != nullptr ? answered : "");
 }
 
 bool KVUIScaleformScene::InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count,

@@ -12,8 +12,8 @@ namespace
 {
 bool SameItem(const QMObjectPaletteItem& a, const QMObjectPaletteItem& b)
 {
-    return a.id == b.id && a.modelID == b.modelID && a.name == b.name &&
-           a.resource == b.resource;
+    return a.id == b.id && a.secondValue == b.secondValue && a.thirdValue == b.thirdValue &&
+           a.name == b.name && a.resource == b.resource;
 }
 
 void SortByLowerName(std::vector<QMObjectPaletteItemPtr>& items)

@@ -21,7 +21,7 @@ namespace
 constexpr size_t kMaxFileBytes = 4u << 20;
 
 // The decimal number the text starts with, clamped to the int32 range; false when it starts with none.
-bool ReadNumber(const char* text, int32_t& value)
+bool ReadNumber(const char* text, int32_t& value, const char** rest = nullptr)
 {
     if (text == nullptr)
     {
@@ -36,6 +36,10 @@ bool ReadNumber(const char* text, int32_t& value)
     }
     value = static_cast<int32_t>(std::clamp<long long>(read, std::numeric_limits<int32_t>::min(),
                                                        std::numeric_limits<int32_t>::max()));
+    if (rest != nullptr)
+    {
+        *rest = end;
+    }
     return true;
 }
 
@@ -56,8 +60,11 @@ int32_t ReadSize(const char* text)
     {
         return UILayoutFrame::kScreenSize;
     }
+    // A size is a number and nothing else: "12abc" is no size, whatever it begins with.
     int32_t value = 0;
-    return ReadNumber(text, value) && value != 0 ? value : UILayoutFrame::kDefaultSize;
+    const char* rest = nullptr;
+    return ReadNumber(text, value, &rest) && *rest == '\0' && value != 0 ? value
+                                                                         : UILayoutFrame::kDefaultSize;
 }
 
 void ReadAxis(const TiXmlElement* axis, int32_t& mode, int32_t& percent)

@@ -375,12 +375,14 @@ TEST_F(UISystemTest, ReloadingTheUIQueuesEveryLoadedSceneBackToFront)
     EXPECT_EQ(1u, CountOf(notes, "start GenericPopup"));
 }
 
-TEST_F(UISystemTest, TheSceneNameFileKeepsThirtyCharactersALine)
+// Thirty characters a read: a longer line goes on in the next entry, and the line after it is still read.
+TEST_F(UISystemTest, TheSceneNameFileKeepsThirtyCharactersARead)
 {
     KVUIManager manager(table);
     EXPECT_EQ((std::vector<std::u16string>{u"LoginScreen", u"CharacterSelection",
                                            u"AVeryLongSceneNameOfMoreThanT"
-                                           u"h"}),
+                                           u"h",
+                                           u"irtyCharacters", u"ExactlyThirtyCharactersLongNam", u"HudLife"}),
               manager.GetSceneNames());
 }
 

@@ -161,6 +161,18 @@ TEST_F(FlashSceneTest, SubMoviesArePlacedByFractionsOfTheScreen)
     EXPECT_EQ(names, (std::vector<std::string>{"ui/SubMovies.gfx", "ui/another.gfx", "ui/half.gfx"}));
 }
 
+// Each conversion of a window point into the movie's own asks the render interface for the screen.
+TEST_F(FlashSceneTest, ConvertingThePointerAsksForTheScreen)
+{
+    KVUIScaleformScene& scene = Start("Mouse", 31, "");
+    cursorX = 30;
+    cursorY = 40;
+    moveX = 1;
+    const size_t before = render.Count(RenderGetScreenSizeMsg::kID);
+    scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+    EXPECT_EQ(render.Count(RenderGetScreenSizeMsg::kID) - before, 1u);
+}
+
 TEST_F(FlashSceneTest, TheMouseRollsOutOfTheMovieItLeftAndTheWheelScrolls)
 {
     // A screen taller than the movie: the movie is shown at its own size, one movie pixel a screen pixel.
@@ -740,4 +752,21 @@ function twice(n) return n * 2 end
     EXPECT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1));
     KVUIScaleformScene idle;
     EXPECT_FALSE(idle.InvokeFlashArgs("twice", &argument, 1, &result));
+}
+
+// A call with one text gives back the function's answer as text: empty for an answer that is no text, nothing
+// without such a function or a main movie.
+TEST_F(FlashSceneTest, AFunctionCalledWithATextAnswersWithItsText)
+{
+    sources["ui/Echo.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+function echo(text) return "heard " .. text end
+function count(text) return #text end
+)";
+    KVUIScaleformScene& scene = Start("Echo", 31, "");
+    EXPECT_EQ(scene.InvokeFlashString("echo", "hello"), std::optional<std::string>("heard hello"));
+    EXPECT_EQ(scene.InvokeFlashString("count", "hello"), std::optional<std::string>(""));
+    EXPECT_EQ(scene.InvokeFlashString("missing", "hello"), std::nullopt);
+    KVUIScaleformScene idle;
+    EXPECT_EQ(idle.InvokeFlashString("echo", "hello"), std::nullopt);
 }

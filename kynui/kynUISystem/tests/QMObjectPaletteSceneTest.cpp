@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 QMObjectPaletteItemPtr Item(const std::u16string& category, int32_t id, const std::u16string& name,
@@ -12,7 +14,7 @@ QMObjectPaletteItemPtr Item(const std::u16string& category, int32_t id, const st
     item->category = category;
     item->id = id;
     item->name = name;
-    item->modelID = modelID;
+    item->SetModelID(modelID);
     item->resource = resource;
     return item;
 }
@@ -33,6 +35,35 @@ TEST(QMObjectPaletteScene, AnItemAddedTwiceIsKeptOnceAndADifferentOneIsKept)
     EXPECT_EQ(u"", store.GetItemList(u"none"));
     store.Clear();
     EXPECT_EQ(u"", store.GetItemList(u"door"));
+}
+
+// Only the second and third of the three filled values tell two items apart; they carry a built model's id.
+TEST(QMObjectPaletteScene, TheFirstFilledValueDoesNotMakeADifferentItem)
+{
+    const struct
+    {
+        int32_t first;
+        int32_t second;
+        int32_t third;
+        size_t kept;
+    } cases[] = {{0, 0, 0, 1}, {9, 0, 0, 1}, {0, 9, 0, 2}, {0, 0, 9, 2}};
+    for (const auto& row : cases)
+    {
+        QMObjectPaletteScene store;
+        store.AddItem(Item(u"door", 123, u"Red Door"), false);
+        QMObjectPaletteItemPtr other = Item(u"door", 123, u"Red Door");
+        other->firstValue = row.first;
+        other->secondValue = row.second;
+        other->thirdValue = row.third;
+        store.AddItem(other, false);
+        const std::u16string list = store.GetItemList(u"door");
+        EXPECT_EQ(row.kept, static_cast<size_t>(std::count(list.begin(), list.end(), u'\n') + 1))
+            << row.first << " " << row.second << " " << row.third;
+    }
+    const QMObjectPaletteItemPtr model = Item(u"Custom", 14, u"House", 0x8000000100000002ull);
+    EXPECT_EQ(model->secondValue, 2);
+    EXPECT_EQ(model->thirdValue, static_cast<int32_t>(0x80000001u));
+    EXPECT_EQ(model->ModelID(), 0x8000000100000002ull);
 }
 
 TEST(QMObjectPaletteScene, FilterWordsMustOccurInTheirOrder)

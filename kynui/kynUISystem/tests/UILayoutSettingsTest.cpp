@@ -61,6 +61,8 @@ TEST(UILayoutSettings, EachElementReadsAsItsRuleSays)
         {"screen and zero", Frame("<size x=\"screen\" y=\"0\"/>"), -2, -1, false, self, unset},
         {"default and pixels", Frame("<size x=\"default\" y=\"120\"/>"), -1, 120, false, self, unset},
         {"capital Screen is no keyword", Frame("<size x=\"Screen\" y=\"abc\"/>"), -1, -1, false, self, unset},
+        {"a number with text after it is no number", Frame("<size x=\"12abc\" y=\"40\"/>"), -1, 40, false,
+         self, unset},
         {"one attribute changes nothing", Frame("<size x=\"40\"/>"), 0, 0, false, self, unset},
         {"an empty attribute changes nothing", Frame("<size x=\"40\" y=\"\"/>"), 0, 0, false, self, unset},
         {"a huge number is clamped", Frame("<size x=\"99999999999\" y=\"-7\"/>"), 2147483647, -7, false, self,

@@ -221,7 +221,7 @@ void PopulateListOfBBBObjs(QMObjectPaletteScene& store, const KynBlueprintList* 
     for (const auto& [modelID, name] : models->models)
     {
         QMObjectPaletteItemPtr item = NewItem(kModelsCategory, kBrickModelTemplate, name);
-        item->modelID = modelID;
+        item->SetModelID(modelID);
         store.AddItem(item, true);
     }
     store.SortAll();
@@ -237,7 +237,7 @@ void SetActiveItem(QMObjectPaletteScene& store, KYNInterfaceTable& table, int32_
     }
     QMSetActiveObjectMsg active;
     active.templateID = item->id;
-    active.paletteItem = item->modelID;
+    active.paletteItem = item->ModelID();
     active.name = item->category;
     if (item->id == kParticleEffectTemplate)
     {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,9 @@ public:
     // scene belongs to the front end.
     static const char* SceneFolder(int32_t sceneId, bool& frontEnd);
 
-    // Calls a function of the main movie with one text argument; false without a main movie or function.
-    bool InvokeFlashString(const char* function, const char* text);
+    // Calls a function of the main movie with one text argument and gives back its answer as text (empty
+    // when the answer is no text); nothing without a main movie or function.
+    std::optional<std::string> InvokeFlashString(const char* function, const char* text);
     // The function's return value goes into result when one is given.
     bool InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count,
                          GFxValue* result = nullptr);
