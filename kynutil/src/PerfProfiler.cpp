@@ -152,6 +152,16 @@ PerfNode* PerfProfiler::PushScope(const char* label)
     return m_current;
 }
 
+const char* PerfProfiler::Label(std::string_view text)
+{
+    auto found = m_labels.find(text);
+    if (found == m_labels.end())
+    {
+        found = m_labels.emplace(text).first;
+    }
+    return found->c_str();
+}
+
 void PerfProfiler::PopScope()
 {
     if (!m_enabled || SystemThread::CurrentThreadId() != m_frameThreadId)

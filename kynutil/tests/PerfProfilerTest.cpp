@@ -2,6 +2,7 @@
 #include "platform/system/ManualClock.h"
 
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -296,4 +297,21 @@ TEST(PerfProfilerBoundsTest, TextDumpStopsAtItsCapacity)
     EXPECT_EQ(text.size(), 10023u);
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(text.compare(0, 33, "4.000ms: Tessar (2.000a)(0,0a)\n 0"), 0);
+}
+
+// A scope named after something that goes first (a movie stream's name) keeps its text in the tree, and the
+// same text finds the same scope again instead of adding one per name made.
+TEST_F(PerfProfilerTest, ALabelMadeFromATextOutlivesItAndNamesOneScope)
+{
+    Enable();
+    for (int i = 0; i < 3; ++i)
+    {
+        auto name = std::make_unique<std::string>("sign.lua");
+        const char* label = profiler.Label(*name);
+        name.reset();
+        Scope(label, 1000);
+    }
+    ASSERT_EQ(profiler.GetRoot()->GetChildren().size(), 1u);
+    EXPECT_STREQ(profiler.GetRoot()->GetChildren()[0]->GetLabel(), "sign.lua");
+    EXPECT_EQ(profiler.Label("sign.lua"), profiler.GetRoot()->GetChildren()[0]->GetLabel());
 }

@@ -229,7 +229,7 @@ bool FxPlaybackManager::RenderTextureStreams()
         {
             if (drawsTexture(stream))
             {
-                GetPerfProfiler().PushScope(stream->GetName().c_str());
+                GetPerfProfiler().PushScope(GetPerfProfiler().Label(stream->GetName()));
                 stream->Render(false, false);
                 GetPerfProfiler().PopScope();
             }

@@ -401,7 +401,7 @@ void KVUIScaleformScene::Render(KVUIManager* manager, NiCamera* camera, NiCullin
         {
             return;
         }
-        GetPerfProfiler().PushScope(stream->GetName().c_str());
+        GetPerfProfiler().PushScope(GetPerfProfiler().Label(stream->GetName()));
         stream->Render(false, false);
         GetPerfProfiler().PopScope();
     };

@@ -26,8 +26,13 @@ public:
     bool IsEnabled() const { return m_enabled; }
 
     void BeginFrame();
+    // The label's address names the scope and its text is read as long as the tree lives: a literal, or a
+    // text made once by Label.
     PerfNode* PushScope(const char* label);
     void PopScope();
+    // A lasting label of the given text, the same address for the same text: for scopes named after things
+    // (a movie stream, a scene) that go before the profiler's tree does.
+    const char* Label(std::string_view text);
 
     // Both dumps start a new measuring period and drop scopes idle for four dumps.
     void DumpText(std::string& out, bool all, float thresholdMs);
@@ -57,6 +62,7 @@ private:
     bool m_enableRequested = false;
     uint32_t m_frameThreadId = 0;
     std::set<std::u16string, std::less<>> m_gpuEventRequests;
+    std::set<std::string, std::less<>> m_labels;
 };
 
 PerfProfiler& GetPerfProfiler();
