@@ -215,6 +215,8 @@ TEST_F(ZipMount, BytesOfAnotherWriterOutsideTheRecordsAreNeverDropped)
     RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(described));
     RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
     ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+    // The root, taken and let go as every user of a volume does, takes the volume's tree down with it.
+    RefPointer<Directory> archive(volume->GetRootDirectory());
     EXPECT_TRUE(volume->IsWritable());
 }
 
