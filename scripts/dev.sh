@@ -85,8 +85,14 @@ case "${1:-}" in
     printf '{"version":{"major":1,"minor":0},"local":[{"road":[{"id":"0","slots":%d}]}]}\n' "$road" \
       >"$build/road-resources.json"
     # Every test runs once: one that fails fails the run.
+    # The end of a long run's output tells why each failed test failed, not only which.
+    status=0
     ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout" \
-      --resource-spec-file "$build/road-resources.json"
+      --resource-spec-file "$build/road-resources.json" || status=$?
+    if [ "$status" != 0 ]; then
+      python3 scripts/failed_tests.py "$build" || true
+      exit "$status"
+    fi
     if [ "$1" = check ]; then
       bash scripts/fuzz.sh "$build" 15
     fi
