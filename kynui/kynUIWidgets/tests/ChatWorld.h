@@ -68,9 +68,13 @@ class ChatWorld : public GameObjWorldTest
 public:
     static constexpr KYNOBJID kPlayer = 1;
 
-    // The game data of the speed-chat fixture, or another file (the sample zone's own data).
-    explicit ChatWorld(const char* gameData = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml") : registry(ui)
+    // The game data of the speed-chat fixture and its texts, or other files (the sample zone's own data and
+    // the shipped locale).
+    explicit ChatWorld(const char* gameData = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml",
+                       const char* locale = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat_locale.xml")
+        : registry(ui)
     {
+        EXPECT_TRUE(GetKYNTranslator().LoadLocaleFile(UTF8ToWString(locale).c_str(), u"en_US")) << locale;
         settings.SetBool(u"USEDB", false);
         settings.SetWString(u"DBFILE", UTF8ToWString(gameData));
         settings.SetBool(u"LOADQVPDB", false);

@@ -511,7 +511,7 @@ TEST_F(ChatBoxTest, WordChecksAndSuggestions)
 class SampleSpeedChatTest : public ChatWorld
 {
 public:
-    SampleSpeedChatTest() : ChatWorld(KYN_SAMPLE_RESOURCE_DIR "/zorvtest.xml") {}
+    SampleSpeedChatTest() : ChatWorld(KYN_SAMPLE_RESOURCE_DIR "/zorvtest.xml", KYN_SAMPLE_LOCALE) {}
 };
 
 TEST_F(SampleSpeedChatTest, TheGreetingsReachTheServer)
