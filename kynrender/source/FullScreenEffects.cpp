@@ -279,10 +279,17 @@ void FullScreenEffects::OnCLUTTextureLoaded(const ResMgrRequestResourceMsg& requ
     if (!m_clutQuad)
         return;
     m_clutLoading = false;
-    m_clutTableName = request.fileName;
     NiTexture* table = request.texture;
     if (table == nullptr && request.texturingProperty)
         table = request.texturingProperty->GetBaseTexture();
+    // A table that did not load grades nothing: graded against an empty slot the picture would go dark. What
+    // was shown stays as it was (or nothing, when nothing was), and asking for the same name again retries.
+    if (table == nullptr)
+    {
+        GetKynLogger().LogNarrow("Colour look-up table " + request.fileName + " could not be loaded", 3);
+        return;
+    }
+    m_clutTableName = request.fileName;
     if (m_clutQuad->GetProperty(NiProperty::TEXTURING) == nullptr)
         BindScreenCopy(*m_clutQuad, m_clutSource);
     auto* texturing = static_cast<NiTexturingProperty*>(m_clutQuad->GetProperty(NiProperty::TEXTURING));

@@ -7,6 +7,7 @@
 #include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10046.h"
 #include "kynrender/RenderMsg10047.h"
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTexturingProperty.h"
@@ -90,6 +91,17 @@ protected:
         request.texture = NiSourceTexture::Create(new NiPixelData(256, 16));
         request.completion(&request);
         return request.texture;
+    }
+    // Completes the n-th table request as one whose file did not load.
+    void Missing(size_t n)
+    {
+        std::vector<ResMgrRequestResourceMsg*> tables;
+        for (ResMgrRequestResourceMsg& request : resources.requests)
+            if (request.completionContext == effects)
+                tables.push_back(&request);
+        ResMgrRequestResourceMsg& request = *tables.at(n);
+        request.texture = nullptr;
+        request.completion(&request);
     }
     NiTexture* Slot(unsigned int slot) const
     {
@@ -232,6 +244,35 @@ TEST_F(FullScreenEffectsTest, ANewTableBlendsOverTheShownOneThenMovesIntoTheFirs
     EXPECT_STREQ(fx.GetCLUTQuad()->GetActiveMaterial()->GetName().c_str(), "Technique_ColorLUT");
 }
 
+// A table that does not load (a mistyped name) shows nothing over the picture: with nothing shown the effect
+// stays off, over a shown table that table stays without a blend; the effect is not left frozen, and the
+// same name asked again is asked of the resource manager again.
+TEST_F(FullScreenEffectsTest, ATableThatDoesNotLoadLeavesThePictureAsItWas)
+{
+    KynLogCapture::Get().Clear();
+    FullScreenEffects& fx = Start();
+    Look("sepai.dds", 0.0f, 1.0f, 1.0f);
+    Missing(0);
+    EXPECT_FALSE(fx.IsCLUTLoading());
+    EXPECT_FALSE(fx.IsCLUTActive());
+    EXPECT_FALSE(fx.IsActive());
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"target default", "ui into default"}));
+    EXPECT_TRUE(
+        KynLogCapture::Get().Contains(u"Colour look-up table textures/fx/sepai.dds could not be loaded", 3));
+    Look("sepia.dds", 0.0f, 1.0f, 1.0f);
+    NiTexture* sepia = Arrive(1);
+    fx.Run(0.1f);
+    Look("sepai.dds", 1.0f, 1.0f, 1.0f);
+    ASSERT_EQ(TableRequests().size(), 3u) << "the name that failed was not asked for again";
+    Missing(2);
+    EXPECT_FALSE(fx.IsCLUTBlending());
+    EXPECT_TRUE(fx.IsCLUTActive());
+    EXPECT_EQ(Slot(NiTexturingProperty::BASE_INDEX), sepia);
+    EXPECT_EQ(Slot(NiTexturingProperty::DETAIL_INDEX), nullptr);
+    EXPECT_EQ(fx.GetCLUTTableName(), "textures/fx/sepia.dds");
+    EXPECT_STREQ(fx.GetCLUTQuad()->GetActiveMaterial()->GetName().c_str(), "Technique_ColorLUT");
+}
+
 TEST_F(FullScreenEffectsTest, OfTwoTablesInQuickSuccessionTheLateCompletionIsIgnored)
 {
     FullScreenEffects& fx = Start();
@@ -362,6 +403,48 @@ TEST_F(FullScreenEffectsTest, AfterADeviceResetTheScreenCopiesFollowTheNewSizeAn
     Blur(0.0f, 8.0f, 8.0f);
     fx.Run(0.0f);
     EXPECT_EQ(Global("g_vBlurIntensity"), (std::vector<float>{8.0f / 800, 8.0f / 600}));
+}
+
+// Reloading the shaders builds every ready effect again, with new screen copies and targets, and asks for the
+// shown table anew: even one caught in a blend comes back alone in the first slot, its ramp held meanwhile.
+TEST_F(FullScreenEffectsTest, ReloadingTheShadersRebuildsTheEffectsAndAsksForTheShownTableAgain)
+{
+    FullScreenEffects& fx = Start();
+    Look("identity.dds", 0.0f, 1.0f, 1.0f);
+    Arrive(0);
+    fx.Run(0.1f);
+    Look("sepia.dds", 2.0f, 1.0f, 0.5f);
+    Arrive(1);
+    fx.Run(0.5f);
+    ASSERT_TRUE(fx.IsCLUTBlending());
+    // Held, so that the new ones cannot take their places.
+    const NiRenderTargetGroupPtr lookTarget = fx.GetCLUTTarget();
+    const NiRenderTargetGroupPtr blurTarget = fx.GetBlurTarget();
+    fx.ReloadShaders();
+    EXPECT_NE(fx.GetCLUTTarget(), lookTarget.data());
+    EXPECT_NE(fx.GetBlurTarget(), blurTarget.data());
+    EXPECT_NE(fx.GetFadeQuad(), nullptr);
+    EXPECT_TRUE(fx.IsCLUTActive());
+    EXPECT_TRUE(fx.IsCLUTLoading());
+    EXPECT_FALSE(fx.IsCLUTBlending());
+    ASSERT_EQ(TableRequests().size(), 3u);
+    EXPECT_EQ(TableRequests()[2], "textures/fx/sepia.dds");
+    const std::vector<float> held = Global("g_CLUTIntensity");
+    fx.Run(0.5f);
+    EXPECT_EQ(Global("g_CLUTIntensity"), held) << "the ramp ran while the table was away";
+    NiTexture* again = Arrive(2);
+    EXPECT_FALSE(fx.IsCLUTLoading());
+    EXPECT_EQ(Slot(NiTexturingProperty::BASE_INDEX), again);
+    EXPECT_EQ(Slot(NiTexturingProperty::DARK_INDEX), fx.GetCLUTTarget()->GetTexture());
+    EXPECT_EQ(Slot(NiTexturingProperty::DETAIL_INDEX), nullptr);
+    EXPECT_STREQ(fx.GetCLUTQuad()->GetActiveMaterial()->GetName().c_str(), "Technique_ColorLUT");
+    // Nothing shown: nothing asked for.
+    Look("sepia.dds", 0.0f, 1.0f, 0.0f);
+    fx.Run(0.0f);
+    ASSERT_FALSE(fx.IsCLUTActive());
+    fx.ReloadShaders();
+    EXPECT_EQ(TableRequests().size(), 3u);
+    EXPECT_FALSE(fx.IsCLUTLoading());
 }
 
 TEST_F(FullScreenEffectsTest, ShuttingDownWithdrawsATableRequestStillOutstanding)

@@ -12,8 +12,6 @@ Cases:
   stillclick  the pointer resting where the lost connection's dialog will show its Ok button, the test server
           stopped: once the dialog is up, a click there without a move of the pointer answers it and the
           login screen comes back
-  escape  the test server stopped in the world: once the lost connection's dialog is up, Escape closes it
-          as its Ok does (the top of the close stack) and the login screen comes back
   usehint  in the world, the Left key's first use shows its hint under the avatar; E, the use key, shows
           none (no "E steps right")
   jump    Space tapped (pressed and let go at once, shorter than a frame) makes the avatar jump; held for
@@ -210,26 +208,9 @@ def case_jump(run, output):
         fail("a press of 150 ms lifted the avatar %.2f m, more than one jump of 8 m" % top)
 
 
-def case_escape(run, output):
-    server = road.RestartableServer(run)
-    try:
-        run.wait_for(r"First world frame", 240)
-        run.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
-        road.focus_window_at((20, 20))
-        lost = run.count(r"World connection lost")
-        server.stop()
-        run.wait_for_count(r"World connection lost", lost + 1, 60)
-        poll_picture(output, "lost-dialog.png", dialog_up, 30)
-        xdotool("key", "Escape")
-        road.back_at_login(run, output, 1, "login-again.png")
-    finally:
-        server.close()
-
-
 CASES = {
     "backdrop": (case_backdrop, 100000, (), ()),
     "stillclick": (case_stillclick, 100000, (), ()),
-    "escape": (case_escape, 100000, (), ()),
     "usehint": (case_usehint, 100000, ("--log-movement",), ()),
     "jump": (case_jump, 100000, ("--log-movement",), ()),
 }

@@ -39,6 +39,7 @@
 #include "kynui/UISendMessage.h"
 #include "kynui/UIServiceCall.h"
 #include "kynui/UIShowMessageBoxMsg.h"
+#include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <cmath>
@@ -48,8 +49,9 @@
 namespace
 {
 constexpr int32_t kKeyPressed = 0;
-// The UI's input records number a pressed bound action 8.
-constexpr int32_t kActionPressed = 8;
+// The panels' bound actions act when they are let go: the UI's input records number a released bound action
+// 9 (a pressed one 8).
+constexpr int32_t kActionReleased = 9;
 constexpr uint8_t kKeyEscape = 1;
 constexpr uint8_t kKeyEnter = 28;
 constexpr uint8_t kKeyDelete = 211;
@@ -350,7 +352,7 @@ bool InGameHUD::HandleInput(const KVUIInputRecord& record, bool fromMouse)
     {
         handled = KVUIHeadUpDisplay::HandleInput(record, fromMouse);
     }
-    if (!handled && record.kind == kActionPressed)
+    if (!handled && record.kind == kActionReleased)
     {
         if (record.code == kActionToggleInventory)
         {
@@ -487,17 +489,8 @@ void InGameHUD::HandleGetMapData(const GFxValue& arguments, GFxValue& reply)
     reply.GetOrCreateMember("mapName").SetStringW(name.c_str());
     LevelGetZoneFileNamesMsg files;
     GetTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &files, KYN_MSG_SITE);
-    std::u16string file = files.zoneFileName;
-    const size_t slash = file.find_last_of(u"/\\");
-    if (slash != std::u16string::npos)
-    {
-        file.erase(0, slash + 1);
-    }
-    const size_t dot = file.find(u'.');
-    if (dot != std::u16string::npos)
-    {
-        file.resize(dot);
-    }
+    // The extension is what follows the name's last "."; a zone file may have others in its name.
+    const std::u16string file = StripPath(files.zoneFileName, true, true);
     reply.GetOrCreateMember("mapFile").SetStringW(file.c_str());
     LevelGetTerrainBoundsMsg bounds;
     GetTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &bounds, KYN_MSG_SITE);

@@ -62,9 +62,8 @@ void RegisterInGameScenes()
     RegisterUISceneCallbacks(
         5, PanelCallbacks<UIS_BuildingEditor_SceneStart>(iSendMessage, UIS_BuildingEditor_SceneEnd));
     RegisterUISceneCallbacks(8, PanelCallbacks<UIS_HudLife_SceneStart>(UIS_HudLife_iSendMessage));
-    RegisterUISceneCallbacks(9, {SceneUpdate, SceneStart, SceneStartFromPreloaded<SceneStart>,
-                                 UIS_GenericPopup_SceneEnd, Render, UIS_GenericPopup_InputHandler,
-                                 UIS_GenericPopup_iSendMessage});
+    RegisterUISceneCallbacks(9, {SceneUpdate, SceneStart, SceneStartFromPreloaded<SceneStart>, SceneEnd,
+                                 Render, InputHandler, UIS_GenericPopup_iSendMessage});
     RegisterUISceneCallbacks(10, PanelCallbacks<UIS_QM_ShaderEditor_SceneStart>(
                                      UIS_QM_ShaderEditor_iSendMessage, UIS_QM_ShaderEditor_SceneEnd));
     RegisterUISceneCallbacks(12, PanelCallbacks(UIS_HudRebuildTimer_iSendMessage));

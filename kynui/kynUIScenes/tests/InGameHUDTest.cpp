@@ -88,6 +88,7 @@ constexpr KYNOBJID kPlayer = 0x1000000000000101ull;
 constexpr int32_t kKeyPress = 0;
 constexpr int32_t kButtonPress = 4;
 constexpr int32_t kActionPress = 8;
+constexpr int32_t kActionRelease = 9;
 constexpr int32_t kCharacterTyped = 12;
 
 class InGameHUDTest : public InGameSceneTest
@@ -141,7 +142,7 @@ protected:
         level.Answer<LevelGetZoneFileNamesMsg>(
             [](LevelGetZoneFileNamesMsg& asked)
             {
-                asked.zoneFileName = u"maps/test/test.kynz";
+                asked.zoneFileName = u"maps/test.old/test.night.kynz";
                 return true;
             });
         bounds.minX = -10.0f;
@@ -269,7 +270,7 @@ TEST_F(InGameHUDTest, TheSupervisorBuildsTheHUDWithItsRegistrations)
 }
 
 // Escape, Enter and Delete go to the movie's services: handled by their answer ({"handled": 1} or true), else
-// passed on to the scene; the inventory and passport actions open their panels.
+// passed on to the scene; the inventory and passport actions open their panels when their keys are let go.
 TEST_F(InGameHUDTest, KeyServicesAndPanelActions)
 {
     const struct
@@ -286,9 +287,11 @@ TEST_F(InGameHUDTest, KeyServicesAndPanelActions)
         {kKeyPress, 28, "true", true, {"service EnterKeyPressed"}},
         {kKeyPress, 211, "false", false, {"service DeleteKeyPressed"}},
         {kKeyPress, 2, nullptr, false, {}},
-        {kActionPress, 77, nullptr, true, {"ToggleBackpack{}"}},
-        {kActionPress, 78, nullptr, true, {"TogglePassport{}"}},
-        {kActionPress, 79, nullptr, false, {}},
+        {kActionRelease, 77, nullptr, true, {"ToggleBackpack{}"}},
+        {kActionRelease, 78, nullptr, true, {"TogglePassport{}"}},
+        {kActionRelease, 79, nullptr, false, {}},
+        {kActionPress, 77, nullptr, false, {}},
+        {kActionPress, 78, nullptr, false, {}},
     };
     for (const auto& c : cases)
     {
@@ -335,16 +338,16 @@ TEST_F(InGameHUDTest, NoKeyIsTheHudsBeforeTheWorldIsEntered)
         focus.GetOrCreateMember("focus").SetBoolean(true);
         HUD().toggleKeyboardFocus(focus, HUD().GetMainMovie());
         EXPECT_FALSE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << c.what;
-        EXPECT_FALSE(HUD().HandleInput({kActionPress, 77, 0}, false)) << c.what;
-        EXPECT_FALSE(HUD().HandleInput({kActionPress, 78, 0}, false)) << c.what;
-        EXPECT_FALSE(HUD().HandleInput({kActionPress, 132, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionRelease, 77, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionRelease, 78, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionRelease, 132, 0}, false)) << c.what;
         EXPECT_FALSE(HUD().HasKeyboardFocus()) << c.what;
         EXPECT_TRUE(HudCalls().empty()) << c.what;
     }
     EXPECT_TRUE(buildModeToggles.empty());
     SetState(0);
     localPlayer = kPlayer;
-    EXPECT_TRUE(HUD().HandleInput({kActionPress, 77, 0}, false));
+    EXPECT_TRUE(HUD().HandleInput({kActionRelease, 77, 0}, false));
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"ToggleBackpack{}"});
 }
 
@@ -361,7 +364,7 @@ TEST_F(InGameHUDTest, WithTheEditorOnTheChatKeysAloneAreTheHuds)
     HUD().GetMainMovie()->GetMovie()->SetVariable("_root.answers.EnterKeyPressed", handled);
     EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false));
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"service EnterKeyPressed"});
-    EXPECT_FALSE(HUD().HandleInput({kActionPress, 77, 0}, false)) << "the backpack's key";
+    EXPECT_FALSE(HUD().HandleInput({kActionRelease, 77, 0}, false)) << "the backpack's key";
     EXPECT_FALSE(HUD().HandleInput({kButtonPress, 223, 1}, true)) << "a click";
     GFxValue focus;
     focus.GetOrCreateMember("focus").SetBoolean(true);
@@ -420,13 +423,13 @@ TEST_F(InGameHUDTest, WhileTheEditorHasTheZoneTheHudsOwnChatBoxTakesTheChatsLine
 // the UI does: the character decides whether it may and whether it goes in or out. The movie hears nothing.
 TEST_F(InGameHUDTest, TheBuildModeKeyAsksTheLocalCharacterToToggleBuildModeWhereItStands)
 {
-    EXPECT_TRUE(HUD().HandleInput({kActionPress, 132, 0}, false));
-    EXPECT_TRUE(HUD().HandleInput({kActionPress, 132, 0}, false));
+    EXPECT_TRUE(HUD().HandleInput({kActionRelease, 132, 0}, false));
+    EXPECT_TRUE(HUD().HandleInput({kActionRelease, 132, 0}, false));
     const std::string toggle = std::to_string(kPlayer) + " action 2 in the world";
     EXPECT_EQ(buildModeToggles, (std::vector<std::string>{toggle, toggle}));
     EXPECT_EQ(HudCalls(), std::vector<std::string>{});
-    // Its release is no press.
-    EXPECT_FALSE(HUD().HandleInput({kActionPress + 1, 132, 0}, false));
+    // The key going down does nothing: the toggle comes when it is let go.
+    EXPECT_FALSE(HUD().HandleInput({kActionPress, 132, 0}, false));
     EXPECT_EQ(buildModeToggles.size(), 2u);
 }
 
@@ -550,7 +553,7 @@ TEST_F(InGameHUDTest, MapDataAndThePlayersArrival)
         EXPECT_EQ(otherZone ? std::string("ZoneTable_1200_DisplayDescription")
                             : std::string("ZoneTable_1000_DisplayDescription"),
                   WStringToUTF8(reply.FindMember("mapName")->GetStringW()));
-        EXPECT_EQ(std::string("test"), WStringToUTF8(reply.FindMember("mapFile")->GetStringW()));
+        EXPECT_EQ(std::string("test.night"), WStringToUTF8(reply.FindMember("mapFile")->GetStringW()));
         EXPECT_EQ(4.0, reply.FindMember("mapWidthInChunks")->GetNumber());
         EXPECT_EQ(2.0, reply.FindMember("mapHeightInChunks")->GetNumber());
         ASSERT_EQ(1u, reply.FindMember("objects")->GetSize());
@@ -1117,7 +1120,7 @@ TEST_F(ShippedHudTest, TheMinimapShowsTheMapAndThePlayersDotMovesAndTurns)
     const GFxDisplayElement* picture = Element("minimapPicture");
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->visible);
-    EXPECT_EQ(picture->image, "img://textures/ui/maps/test.dds");
+    EXPECT_EQ(picture->image, "img://textures/ui/maps/test.night.dds");
     // 4 x 2 chunks: three column lines and one row line.
     EXPECT_NE(Element("minimapColumn3"), nullptr);
     EXPECT_EQ(Element("minimapColumn4"), nullptr);

@@ -16,9 +16,9 @@
 #include "gamemessages/SpawnPet.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kyninput/InputMsg6020.h"
+#include "kyninput/InputMsg6026.h"
 #include "kyninput/ShowCursorMsg.h"
 #include "kynnetclient/NetworkLogoutMsg.h"
-#include "kynui/UICloseTopScene.h"
 #include "kynui/UIMsg14004.h"
 #include "kynui/UIMsg14072.h"
 #include "kynui/UIMsg14073.h"
@@ -108,8 +108,9 @@ TEST_F(InGamePanelsTest, TheActivitySummaryShowsTheResultsAndAnswersTheActivityO
     line.topScore = 1200;
     line.score = 900;
     EXPECT_TRUE(Send(summary, line));
-    EXPECT_EQ(Calls(summary), (Lines{"setText 900 100 200 300 300 40 30 12", "setRewards 75 Hat hat.png 1 Cog cog.png 3",
-                                     "Display true", "setLeaderboard 2 1200 900"}));
+    EXPECT_EQ(Calls(summary),
+              (Lines{"setText 900 100 200 300 300 40 30 12", "setRewards 75 Hat hat.png 1 Cog cog.png 3",
+                     "Display true", "setLeaderboard 2 1200 900"}));
     TakeGameTrace();
     // OK answers whatever follows the code; a second OK only hides.
     EXPECT_TRUE(Command(summary, "asco7"));
@@ -195,15 +196,24 @@ protected:
         {
             switch (message.messageID)
             {
-            case GetPetID::kID: static_cast<GetPetID&>(message).objID = petOut; break;
-            case GetPetAtIndex::kID: static_cast<GetPetAtIndex&>(message).petID = firstPet; break;
-            case GetActivePetObjID::kID: static_cast<GetActivePetObjID&>(message).petObjID = petOut; break;
-            case SpawnPet::kID: sent.push_back("spawn " + std::to_string(static_cast<SpawnPet&>(message).templateID)); break;
+            case GetPetID::kID:
+                static_cast<GetPetID&>(message).objID = petOut;
+                break;
+            case GetPetAtIndex::kID:
+                static_cast<GetPetAtIndex&>(message).petID = firstPet;
+                break;
+            case GetActivePetObjID::kID:
+                static_cast<GetActivePetObjID&>(message).petObjID = petOut;
+                break;
+            case SpawnPet::kID:
+                sent.push_back("spawn " + std::to_string(static_cast<SpawnPet&>(message).templateID));
+                break;
             case CommandPet::kID:
             {
                 const auto& command = static_cast<CommandPet&>(message);
                 sent.push_back("command " + std::to_string(command.iPetCommandType) + " " +
-                               std::to_string(command.iTypeID) + " from " + std::to_string(command.ObjIDSource));
+                               std::to_string(command.iTypeID) + " from " +
+                               std::to_string(command.ObjIDSource));
                 break;
             }
             case RequestUse::kID:
@@ -212,7 +222,8 @@ protected:
                 sent.push_back("use " + std::to_string(use.object) + (use.secondary ? " secondary" : ""));
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             return true;
         };
@@ -306,7 +317,8 @@ TEST_F(PetWindowTest, TheWindowShowsInTheFirstUpdateWithAnActivePetAndFollowsThe
     button.button = u"Dig";
     for (BaseMessage* message : std::initializer_list<BaseMessage*>{&shown, &toggle, &button})
         EXPECT_TRUE(Send(window, *message));
-    EXPECT_EQ(Calls(window), (Lines{"Display false", "ToggleCommandWindow ", "SetDynamicActionButtonActive true Dig"}));
+    EXPECT_EQ(Calls(window),
+              (Lines{"Display false", "ToggleCommandWindow ", "SetDynamicActionButtonActive true Dig"}));
 }
 
 TEST_F(InGamePanelsTest, TheActionBarConsumesEveryCommandAndSetsTheModeByItsCode)
@@ -316,8 +328,8 @@ TEST_F(InGamePanelsTest, TheActionBarConsumesEveryCommandAndSetsTheModeByItsCode
     {
         const char* command;
         int32_t mode;
-    } cases[] = {{"PEex", 0}, {"PEmo", 1}, {"PEro", 2}, {"PEpu", 3}, {"PEmu", 4},
-                 {"PEmuch", 4}, {"PEzz", 0}, {"PE", 0}, {"quit", 0}};
+    } cases[] = {{"PEex", 0},   {"PEmo", 1}, {"PEro", 2}, {"PEpu", 3}, {"PEmu", 4},
+                 {"PEmuch", 4}, {"PEzz", 0}, {"PE", 0},   {"quit", 0}};
     int32_t mode = -1;
     answerGame = [&mode](KYNOBJID, GameMessageBase& message)
     {
@@ -387,8 +399,9 @@ TEST_F(InGamePanelsTest, TheFlashingTextShowsEvenAnEmptyText)
     EXPECT_TRUE(Send(flashing, text));
     text.text.clear();
     EXPECT_TRUE(Send(flashing, text));
-    EXPECT_EQ(Calls(flashing), (Lines{"setText Wave 2! nil nil nil nil nil nil nil nil nil nil", "Display true",
-                                      "setText  nil nil nil nil nil nil nil nil nil nil", "Display true"}));
+    EXPECT_EQ(Calls(flashing),
+              (Lines{"setText Wave 2! nil nil nil nil nil nil nil nil nil nil", "Display true",
+                     "setText  nil nil nil nil nil nil nil nil nil nil", "Display true"}));
 }
 
 TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKCommand)
@@ -412,7 +425,10 @@ TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKComm
     {
         const char* command;
         Lines calls;
-    } cases[] = {{"gpo", {}}, {"gpcn", {}}, {"gpokay", {"ShowDialog false  nil"}}, {"gpok", {"ShowDialog false  nil"}}};
+    } cases[] = {{"gpo", {}},
+                 {"gpcn", {}},
+                 {"gpokay", {"ShowDialog false  nil"}},
+                 {"gpok", {"ShowDialog false  nil"}}};
     EXPECT_EQ(Calls(popup), (Lines{"ShowDialog true You had no zone file Ok"}));
     for (const auto& c : cases)
     {
@@ -436,10 +452,10 @@ TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKComm
     EXPECT_TRUE(QuitPosted());
 }
 
-// A box shown with a built-in message (a lost server's, "logout") sends it once its button, Return or Escape
-// (which closes the top of the close stack, the box) has closed it; while it is up the keys are its own, and
-// once it is closed they are the game's again.
-TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMessage)
+// A box shown with a built-in message (a lost server's, "logout") sends it once its button has closed it. The
+// box never takes an input event: a letter typed while it is up goes on to the game, and neither Return nor
+// Escape closes it (Escape goes to the game as ever, clearing the target).
+TEST_F(InGamePanelsTest, ThePopupTakesNoInputAndItsButtonSendsTheBoxMessage)
 {
     KVUIScaleformScene* popup = Start("GenericPopup");
     int32_t logoutFlag = -1;
@@ -449,22 +465,11 @@ TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMess
             logoutFlag = logout.flag;
             return true;
         });
-    const auto consumed = [this]
-    { return std::count(input.received.begin(), input.received.end(), InputMsg6020::kID); };
-    const struct
+    const auto heard = [this](uint32_t id)
+    { return std::count(input.received.begin(), input.received.end(), id); };
+    for (const char* buttonMessage : {"logout", ""})
     {
-        const char* how;
-        const char* buttonMessage;
-        bool loggedOut;
-    } cases[] = {
-        {"Return", "logout", true}, {"keypad Enter", "logout", true},
-        {"button", "logout", true}, {"Escape", "logout", true},
-        {"Return", "", false},      {"button", "", false},
-        {"Escape", "", false},
-    };
-    for (const auto& c : cases)
-    {
-        const std::string what = std::string(c.how) + " with \"" + c.buttonMessage + "\"";
+        const std::string what = std::string("with \"") + buttonMessage + "\"";
         logoutFlag = -1;
         network.received.clear();
         camera.received.clear();
@@ -472,41 +477,32 @@ TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMess
         UIShowMessageBoxMsg box;
         box.text = u"The connection to the world server was lost.";
         box.buttonLabel = u"Ok";
-        box.buttonMessage = c.buttonMessage;
+        box.buttonMessage = buttonMessage;
         EXPECT_TRUE(Send(popup, box));
         Calls(popup);
-        // A letter typed while the box is up goes no further than the box.
         manager->KeyPressed(17);
         manager->KeyReleased(17);
-        EXPECT_EQ(consumed(), 2) << what;
-        EXPECT_TRUE(network.received.empty()) << what;
-        if (std::string(c.how) == "button")
+        EXPECT_EQ(heard(InputMsg6020::kID), 0) << what << ": a letter was taken by the box";
+        for (const uint8_t key : {uint8_t{28}, uint8_t{156}, uint8_t{1}})
         {
-            int32_t left = 0, top = 0, right = 0, bottom = 0;
-            popup->GetViewportRect(left, top, right, bottom);
-            GFxEvent press;
-            press.type = GFxEvent::MouseDown;
-            press.x = static_cast<float>(left + 160);
-            press.y = static_cast<float>(top + 98);
-            popup->GetMainMovie()->GetMovie()->HandleEvent(press);
-        }
-        else
-        {
-            const std::string how = c.how;
-            const uint8_t key = how == "Return" ? 28 : how == "Escape" ? 1 : 156;
             manager->KeyPressed(key);
             manager->KeyReleased(key);
         }
+        EXPECT_EQ(heard(InputMsg6026::kID), 1) << what << ": Escape did not reach the game";
+        EXPECT_EQ(Calls(popup), Lines{}) << what << ": a key closed the box";
+        EXPECT_EQ(logoutFlag, -1) << what;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        popup->GetViewportRect(left, top, right, bottom);
+        GFxEvent press;
+        press.type = GFxEvent::MouseDown;
+        press.x = static_cast<float>(left + 160);
+        press.y = static_cast<float>(top + 98);
+        popup->GetMainMovie()->GetMovie()->HandleEvent(press);
         EXPECT_EQ(Calls(popup), (Lines{"ShowDialog false  nil"})) << what;
-        EXPECT_EQ(logoutFlag, c.loggedOut ? 1 : -1) << what;
+        EXPECT_EQ(logoutFlag, *buttonMessage != 0 ? 1 : -1) << what;
         EXPECT_EQ(std::count(camera.received.begin(), camera.received.end(), CameraSetActiveMsg::kID),
-                  c.loggedOut ? 1 : 0)
+                  *buttonMessage != 0 ? 1 : 0)
             << what;
-        // Closed, the box takes no more keys.
-        const auto before = consumed();
-        manager->KeyReleased(28);
-        EXPECT_EQ(consumed(), before) << what;
-        EXPECT_EQ(Calls(popup), Lines{}) << what;
     }
     // A plain box shown over the lost server's keeps its logout.
     logoutFlag = -1;

@@ -8,22 +8,11 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynutil/KynNameValue.h"
 
 namespace
 {
 constexpr const char16_t* kMenuTable = u"SpeedchatMenu";
 constexpr const char16_t* kEmoteTable = u"Emotes";
-
-// The row's own text of a column, for a translator that does not localise game-data texts.
-KynNameValue OwnText(const TMapTableColumns* row, const char16_t* table, const char16_t* column)
-{
-    std::u16string text;
-    GetDBValueWString(row, table, column, text);
-    KynNameValue own;
-    own.SetWString(column, text);
-    return own;
-}
 
 const TMapTableColumns* EmoteRow(KYNInterfaceTable& table, int32_t emoteId)
 {
@@ -34,17 +23,17 @@ const TMapTableColumns* EmoteRow(KYNInterfaceTable& table, int32_t emoteId)
     return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE) ? query.row : nullptr;
 }
 
-void Translate(const TMapTableColumns* row, const char16_t* table, const char16_t* column, int32_t id,
-               bool orEmpty, std::u16string& out)
+// The menu's texts are always the locale's phrases of their rows (table_id_column), whether or not other
+// game-data texts are localised: the rows' own columns are not read.
+void Translate(const char16_t* table, const char16_t* column, int32_t id, bool orEmpty, std::u16string& out)
 {
-    const KynNameValue own = OwnText(row, table, column);
     if (orEmpty)
     {
-        GetKYNTranslator().LocalizeOrEmpty(table, column, id, out, &own);
+        GetKYNTranslator().LocalizeOrEmpty(table, column, id, out, nullptr);
     }
     else
     {
-        GetKYNTranslator().Localize(table, column, id, out, &own);
+        GetKYNTranslator().Localize(table, column, id, out, nullptr);
     }
 }
 } // namespace
@@ -78,7 +67,7 @@ void CSpeedChatSystem::LoadDataFromTemplate()
         GetDBValueInt32(row, kMenuTable, u"parentId", item.parentId);
         GetDBValueInt32(row, kMenuTable, u"emoteId", item.emoteId);
         GetDBValueWString(row, kMenuTable, u"imageName", item.imageName);
-        Translate(row, kMenuTable, u"menuText", item.id, false, item.menuText);
+        Translate(kMenuTable, u"menuText", item.id, false, item.menuText);
         if (item.emoteId == 0)
         {
             item.type = kSubmenu;
@@ -90,7 +79,7 @@ void CSpeedChatSystem::LoadDataFromTemplate()
         else
         {
             std::u16string output;
-            Translate(emote, kEmoteTable, u"outputText", item.emoteId, true, output);
+            Translate(kEmoteTable, u"outputText", item.emoteId, true, output);
             std::u16string animation;
             GetDBValueWString(emote, kEmoteTable, u"animationName", animation);
             if (output.empty() && !animation.empty())
@@ -110,7 +99,7 @@ void CSpeedChatSystem::LoadDataFromTemplate()
                 // Neither: shown, so that the data's gap is seen.
                 item.type = kTextOnly;
                 std::u16string key;
-                Translate(emote, kEmoteTable, u"outputText", item.emoteId, false, key);
+                Translate(kEmoteTable, u"outputText", item.emoteId, false, key);
                 item.menuText = u"<ERROR: " + key + u">";
             }
         }
@@ -214,8 +203,8 @@ bool CSpeedChatSystem::GetItemEmote(EmoteEntry& emote, const SpeedChatMenuItem& 
     }
     emote = EmoteEntry();
     emote.id = item.emoteId;
-    Translate(row, kEmoteTable, u"outputText", item.emoteId, true, emote.outputText);
-    Translate(row, kEmoteTable, u"targetText", item.emoteId, true, emote.targetText);
+    Translate(kEmoteTable, u"outputText", item.emoteId, true, emote.outputText);
+    Translate(kEmoteTable, u"targetText", item.emoteId, true, emote.targetText);
     GetDBValueWString(row, kEmoteTable, u"animationName", emote.animationName);
     GetDBValueWString(row, kEmoteTable, u"iconFilename", emote.iconFilename);
     GetDBValueWString(row, kEmoteTable, u"command", emote.command);

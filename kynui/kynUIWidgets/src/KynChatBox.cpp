@@ -62,8 +62,10 @@ constexpr Label kLabels[] = {
     {"property", u"UI_CHAT_CHPROPERTY"},
 };
 
-// The cosine of the half angle of the arc in which an emote finds its target, and its range.
-constexpr float kTargetArc = 0.7071f;
+// The arc in which an emote finds its target, 45 degrees each side of the facing: the tac-arc query takes
+// the arc's full opening in radians (a cosine here would narrow it to some 20 degrees each side). The range
+// is the query's own, measured to the target's edge.
+constexpr float kTargetArc = 3.1415927f / 2.0f;
 constexpr float kTargetRange = 15.0f;
 constexpr float kUIPriority = 1.0f;
 

@@ -78,7 +78,8 @@ TEST_F(SpeedChatTest, EntryTypesTextChannelsAndLookUps)
         {12, CSpeedChatSystem::kTextAndAnimation, true, 6, u"Wave"},
         {5, CSpeedChatSystem::kTextAndAnimation, true, 5, u"Point"},
         {6, CSpeedChatSystem::kTextOnly, true, 4, u"Shout"},
-        {7, CSpeedChatSystem::kTextOnly, true, CSpeedChatSystem::kNoTextChannel, u"<ERROR: >"},
+        {7, CSpeedChatSystem::kTextOnly, true, CSpeedChatSystem::kNoTextChannel,
+         u"<ERROR: Emotes_105_outputText>"},
         {8, CSpeedChatSystem::kAnimationOnly, true, CSpeedChatSystem::kNoTextChannel, u"Bow"},
         {4, CSpeedChatSystem::kMissingEmote, false, 0, u"Broken"},
         {1, CSpeedChatSystem::kSubmenu, false, 0, u"Greetings"},
@@ -109,6 +110,26 @@ TEST_F(SpeedChatTest, EntryTypesTextChannelsAndLookUps)
     EXPECT_TRUE(emote.locked);
     EXPECT_EQ(u"sc_disco.tga", item.imageName);
     EXPECT_EQ(21, item.parentId);
+}
+
+// The menu's texts are the locale's phrases of the rows whether game-data texts are localised or not (the
+// shout's row words them otherwise); the label of an emote with nothing to show names the phrase it lacks.
+TEST_F(SpeedChatTest, TheTextsAreTheLocalesWhetherOrNotGameDataIsLocalised)
+{
+    EnterPlayer(false);
+    for (const bool localised : {false, true})
+    {
+        GetKYNTranslator().SetLocalizeDbStrings(localised);
+        CSpeedChatSystem menu(&table);
+        EmoteEntry emote;
+        SpeedChatMenuItem item;
+        ASSERT_TRUE(menu.GetMenuEmote(6, emote, item)) << localised;
+        EXPECT_EQ(u"Shout", item.menuText) << localised;
+        EXPECT_EQ(u"Hey!", emote.outputText) << localised;
+        ASSERT_TRUE(menu.GetMenuEmote(7, emote, item)) << localised;
+        EXPECT_EQ(u"<ERROR: Emotes_105_outputText>", item.menuText) << localised;
+        EXPECT_TRUE(emote.outputText.empty()) << localised;
+    }
 }
 
 // A row naming itself as its parent ends the search below it instead of recursing for ever.

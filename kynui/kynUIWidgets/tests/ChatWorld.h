@@ -9,6 +9,7 @@
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"
 #include "gamemessages/DisplayChatBubble.h"
+#include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/GetEmoteLockState.h"
 #include "gamemessages/GetFaction.h"
 #include "gamemessages/GetPosition.h"
@@ -19,9 +20,10 @@
 #include "gamemessages/SetName.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/components/character/SlashCommandDoor.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
 
 #include <cmath>
 #include <map>
@@ -30,21 +32,49 @@
 #include <string>
 #include <vector>
 
+// A zone's world whose area query answers the objects placed in it whose bounds (a cube of their radius about
+// their place) touch the query's box; the view-cone test that decides the tac arc is the world's own.
+class ChatGameWorld : public PeGameWorld
+{
+public:
+    int32_t GetObjectsInArea(const NiPoint3& center, float radius, std::set<KYNOBJID>& objects, int32_t,
+                             uint32_t) override
+    {
+        for (const auto& [id, at] : places)
+        {
+            const NiPoint3 offset = at - center;
+            const auto bounds = radii.find(id);
+            const float reach = radius + (bounds != radii.end() ? bounds->second : 0.0f);
+            if (std::fabs(offset.x) <= reach && std::fabs(offset.y) <= reach && std::fabs(offset.z) <= reach)
+            {
+                objects.insert(id);
+            }
+        }
+        return static_cast<int32_t>(objects.size());
+    }
+    std::map<KYNOBJID, NiPoint3> places;
+    std::map<KYNOBJID, float> radii;
+};
+
 // The local player (object 1, "Hero", in client state 0) in a world of the speed-chat fixture rows, with its
-// chat box on request: interface 5 is the game-object interface itself, whose tac-arc query is answered from
-// the objects' positions (inside the arc when the cosine to the direction reaches the query's limit and the
-// distance its range); the network's packets (10) are kept as their bytes and the UI's messages and
-// registrations (14) in the kit's recording registry, and the slash commands' entry records its lines. The
-// player answers its emote locks (only the emotes in unlocked are open), its death and where it stands and
-// faces; other objects answer their place, faction and name.
+// chat box on request: interface 5 is the game-object interface itself, whose tac-arc query runs as in a zone
+// against a world that holds the objects entered (the query's own arc and range tests); the network's packets
+// (10) are kept as their bytes and the UI's messages and registrations (14) in the kit's recording registry,
+// and the slash commands' entry records its lines. The player answers its emote locks (only the emotes in
+// unlocked are open), its death and where it stands and faces; other objects answer their place, faction and
+// name.
 class ChatWorld : public GameObjWorldTest
 {
 public:
     static constexpr KYNOBJID kPlayer = 1;
 
-    // The game data of the speed-chat fixture, or another file (the sample zone's own data).
-    explicit ChatWorld(const char* gameData = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml") : registry(ui)
+    // The game data of the speed-chat fixture and its texts, or other files (the sample zone's own data and
+    // the shipped locale).
+    explicit ChatWorld(const char* gameData = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat.xml",
+                       const char* locale = KYN_WIDGETS_TEST_DIR "/fixtures/speedchat_locale.xml")
+        : registry(ui)
     {
+        EXPECT_TRUE(GetKYNTranslator().LoadLocaleFile(UTF8ToWString(locale).c_str(), u"en_US")) << locale;
         settings.SetBool(u"USEDB", false);
         settings.SetWString(u"DBFILE", UTF8ToWString(gameData));
         settings.SetBool(u"LOADQVPDB", false);
@@ -75,11 +105,12 @@ public:
                 }
             }
         };
-        iface.answers[KYNMsg5007::kID] = [this](BaseMessage& message)
-        {
-            AnswerArc(static_cast<KYNMsg5007&>(message));
-            return true;
-        };
+        physics.Answer<PhysicsGetWorldMsg>(
+            [this](PhysicsGetWorldMsg& ask)
+            {
+                ask.world = &world;
+                return true;
+            });
         SetControlledObject(kPlayer);
         iface.answers[KYNMsg5004::kID] = [this](BaseMessage& message)
         {
@@ -129,8 +160,9 @@ public:
         return player;
     }
 
-    // Another object at a place, with a faction (0: none) and a name.
-    void EnterOther(KYNOBJID id, const NiPoint3& at, int32_t faction, const std::u16string& name)
+    // Another object at a place, with a faction (0: none), a name and the radius of its bounds.
+    void EnterOther(KYNOBJID id, const NiPoint3& at, int32_t faction, const std::u16string& name,
+                    float radius = 0.5f)
     {
         auto object = Make(id);
         SetName named;
@@ -139,21 +171,29 @@ public:
         TestComponent& probe = AddComponent(*object, "other");
         static const GetPosition position;
         static const GetFaction factionQuery;
+        static const GetBoundingInfo bounds;
         probe.Listen(position);
         probe.Listen(factionQuery);
-        probe.onHandle = [at, faction](TestComponent&, GameMessageBase& message)
+        probe.Listen(bounds);
+        probe.onHandle = [at, faction, radius](TestComponent&, GameMessageBase& message)
         {
-            if (message.messageID == GetPosition::kID)
+            switch (message.messageID)
             {
+            case GetPosition::kID:
                 static_cast<GetPosition&>(message).pos = at;
-            }
-            else
-            {
+                break;
+            case GetBoundingInfo::kID:
+                static_cast<GetBoundingInfo&>(message).radius = radius;
+                static_cast<GetBoundingInfo&>(message).height = 2.0f;
+                break;
+            default:
                 static_cast<GetFaction&>(message).faction = faction;
+                break;
             }
             return true;
         };
-        places[id] = at;
+        world.places[id] = at;
+        world.radii[id] = radius;
         Enter(std::move(object));
     }
 
@@ -192,7 +232,9 @@ public:
     NiPoint3 playerPosition{0.0f, 0.0f, 0.0f};
     // The player's rotation w, x, y, z: facing +z.
     float playerRotation[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    std::map<KYNOBJID, NiPoint3> places;
+    ChatGameWorld world;
+    // The objects the world's area query finds, by id.
+    std::map<KYNOBJID, NiPoint3>& places = world.places;
     std::vector<std::u16string> bubbles;
     std::vector<int32_t> emotesPlayed;
     // The lines that reached the player as ParseChatMessage, with their client states.
@@ -236,24 +278,6 @@ private:
         }
         default:
             return false;
-        }
-    }
-
-    void AnswerArc(KYNMsg5007& arc)
-    {
-        const float facing = std::sqrt(arc.direction.Dot(arc.direction));
-        for (const auto& [id, at] : places)
-        {
-            const NiPoint3 to = at - arc.origin;
-            const float distance = std::sqrt(to.Dot(to));
-            if (distance <= 0.0f || facing <= 0.0f || distance > arc.maxDistance)
-            {
-                continue;
-            }
-            if (to.Dot(arc.direction) / (distance * facing) >= arc.arc)
-            {
-                arc.candidates.insert(id);
-            }
         }
     }
 };

@@ -273,7 +273,8 @@ TEST_F(ChatBoxTest, OpeningTheMenuSendsTheColumnOfItsEntries)
 }
 
 // A picked entry: its animation on the controlled object and its bubble on the player, the target's name put
-// in place of the first "%s" as text when an object with a faction stands in the arc ahead within 15.
+// in place of the first "%s" as text when an object with a faction stands within 45 degrees of the facing,
+// its edge within 15, as the game-object interface's own tac-arc query finds it.
 TEST_F(ChatBoxTest, SpeedChatEmotesFindTheirTargetAhead)
 {
     EnterPlayer();
@@ -292,6 +293,9 @@ TEST_F(ChatBoxTest, SpeedChatEmotesFindTheirTargetAhead)
         {"ahead without a faction", 5, 21, {0.0f, 0.0f, 9.0f}, 0, u"points", {103}},
         {"beyond 15", 5, 22, {0.0f, 0.0f, 16.0f}, 1, u"points", {103}},
         {"50 degrees off", 5, 23, {7.66f, 0.0f, 6.43f}, 1, u"points", {103}},
+        {"30 degrees off", 5, 26, {5.0f, 0.0f, 8.66f}, 1, u"points at %d%s", {103}},
+        {"40 degrees off", 5, 27, {-6.43f, 0.0f, 7.66f}, 1, u"points at %d%s", {103}},
+        {"its edge within 15", 5, 28, {0.0f, 0.0f, 15.3f}, 1, u"points at %d%s", {103}},
         {"a text emote", 11, 24, {0.0f, 0.0f, 5.0f}, 1, u"Hello!", {}},
         {"animation only", 8, 25, {0.0f, 0.0f, 5.0f}, 1, nullptr, {106}},
     };
@@ -507,7 +511,7 @@ TEST_F(ChatBoxTest, WordChecksAndSuggestions)
 class SampleSpeedChatTest : public ChatWorld
 {
 public:
-    SampleSpeedChatTest() : ChatWorld(KYN_SAMPLE_RESOURCE_DIR "/zorvtest.xml") {}
+    SampleSpeedChatTest() : ChatWorld(KYN_SAMPLE_RESOURCE_DIR "/zorvtest.xml", KYN_SAMPLE_LOCALE) {}
 };
 
 TEST_F(SampleSpeedChatTest, TheGreetingsReachTheServer)
