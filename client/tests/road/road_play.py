@@ -179,8 +179,9 @@ def movement_after(run, number, test, seconds):
 
 def jump_of(run, output, name, press):
     """The highest point of the jump the press makes, over the standing height, once the avatar stands
-    again."""
-    standing = road.movements(run)[-1]
+    again. The press comes once the avatar stands (its last two updates at one place): in the air, at its
+    arrival or still coming down from the jump before, Space does not jump."""
+    _, standing = road.standing_still(run)
     press()
     rose = movement_after(run, standing[0], lambda ups: any(u[2] > standing[2] + 1.0 for u in ups), 10)
     if not any(u[2] > standing[2] + 1.0 for u in rose):
@@ -198,8 +199,6 @@ def case_jump(run, output):
     run.wait_for(road.MOVEMENT, 60)
     road.focused_window()
     poll_picture(output, "world.png", lambda image: road.avatar_centre(image) is not None, 60)
-    # Stands still: the last update is where it stands.
-    movement_after(run, road.movements(run)[-1][0], lambda ups: len(ups) >= 2, 20)
     jump_of(run, output, "tap", lambda: xdotool("key", "space"))
     top = jump_of(run, output, "press", lambda: road.hold("space", 0.15))
     # The updates sample the flight: the peak of an 8 m jump may fall between two of them, a second jump on

@@ -25,7 +25,8 @@ OUTPUT_DIR for a person to look at. Cases:
   lostserver  the test server is stopped in the world: a dialog in the middle of the window says so, its text
           inside its box; its Ok button leads back to the login screen with the world left; the test server,
           started again, takes a login typed into the form, and the character is played into the world again;
-          stopped once more, the dialog goes with Return
+          stopped once more, the dialog takes no keys (Return goes to the game behind it) and its button
+          answers it again
   zoom    the mouse wheel zooms the camera all the way in and out again: at every step the view keeps the
           sky above and the ground below and the avatar does not fill it (the camera stays above the ground and
           out of the avatar)
@@ -886,11 +887,18 @@ def case_lostserver(road, output):
         if avatar_centre(again) is None:
             fail("the second login shows no avatar in the world")
 
-        # Lost once more; this time Return answers the dialog.
-        lose_server(road, server, output, "lost-again-dialog.png")
-        focus_window_at((20, 20))
+        # Lost once more: the dialog takes no keys, the game behind it goes on; its button answers it.
+        button = lose_server(road, server, output, "lost-again-dialog.png")
+        window = focus_window_at((20, 20))
         xdotool("key", "Return")
-        back_at_login(road, output, 2, "login-after-return.png")
+        # A time window on purpose: the dialog stays through it, and the world is not left.
+        end = time.time() + 2.0
+        while time.time() < end:
+            kept = grab(os.path.join(output, "lost-again-after-return.png"))
+            if not dialog_drawn(popup_on(kept)) or road.count(r"Leaving the world") > 1:
+                fail("Return answered the dialog, which takes no keys")
+        click_at(window, button)
+        back_at_login(road, output, 2, "login-after-button.png")
     finally:
         server.close()
 
