@@ -9,6 +9,7 @@
 #include "kynrender/ShaderCommon.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 
 #include <gtest/gtest.h>
@@ -597,6 +598,17 @@ TEST_F(TextureProjectionTest, TheProjectorIsMadeOnTheFirstFrameFollowsByItsFlags
         ASSERT_EQ(removed.size(), 1u);
         EXPECT_FLOAT_EQ(world.render.posted[0].first, 0.01f);
         EXPECT_EQ(world.projectorsAdded.size(), 1u);
+    }
+    // A projection of a texture property hands that very property over, its settings with it.
+    {
+        world.projectorsAdded.clear();
+        NiTexturingPropertyPtr property =
+            new NiTexturingProperty(NiSourceTexture::Create(new NiPixelData(1, 1)));
+        property->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+        EffectTextureProjection textured(object, offset, frustum, property, u"", true, true, false);
+        textured.PreProcess();
+        ASSERT_EQ(world.projectorsAdded.size(), 1u);
+        EXPECT_EQ(world.projectorsAdded[0].texture, property);
     }
     // A projection that never ran made no projector and removes none.
     world.render.posted.clear();
