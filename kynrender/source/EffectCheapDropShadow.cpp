@@ -104,11 +104,6 @@ void EffectCheapDropShadow::CarryFade(float fFade)
     worked = true;
 }
 
-NiAVObject* EffectCheapDropShadow::RestsAlsoOn() const
-{
-    return strip ? strip->GetNode() : nullptr;
-}
-
 NiFloatExtraData* EffectCheapDropShadow::FadeAttribute()
 {
     // While the square's extra data stand as they were, so does what the last look found, or did not find.

@@ -50,15 +50,9 @@ void EffectFade::PreProcess()
     SetFadeAlpha(fAlpha);
     if (ShaderObjectData* pkRecord = ShaderObjectData::Get(node))
     {
-        // An effect resting on the object's fade (a drop shadow of it under another root) is told; only a
-        // watched object has any.
         if (!NiSameBits(pkRecord->m_fFade, fAlpha))
         {
             pkRecord->m_fFade = fAlpha;
-            if (node->GetPlaceWatched())
-            {
-                WakeRestingEffects(*node);
-            }
         }
     }
     if (fTime >= duration)

@@ -66,10 +66,10 @@ void EffectShinyGlint::PreProcess()
     float fDistance = 0.0f;
     if (node && EffectQueries::LocalPlayerDistance(*node, fDistance) && fDistance > nearDistance)
     {
-        // Without a band between near and far the glint stops at near.
-        const float f = farDistance > nearDistance
-                            ? 1.0f - (fDistance - nearDistance) / (farDistance - nearDistance)
-                            : 0.0f;
+        // A far set below near makes the wait shorten with distance; a far equal to near has no band between
+        // them, so the glint stops beyond near.
+        const float fSpan = farDistance - nearDistance;
+        const float f = fSpan != 0.0f ? 1.0f - (fDistance - nearDistance) / fSpan : 0.0f;
         bOutOfRange = !(f > 0.0f);
         fNextDelay = delay / std::max(bOutOfRange ? 0.0f : f, kLeastFactor);
     }

@@ -50,10 +50,8 @@ void EffectTextureProjection::PreProcess()
         add.frustum = frustum;
         add.terrainOnly = projectOnTerrainOnly;
         add.textureName = textureFileName;
-        if (texture)
-        {
-            add.texture = texture->GetBaseTexture();
-        }
+        // The property itself, so that the projector draws with its apply mode and filtering.
+        add.texture = texture;
         kTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &add, KYN_MSG_SITE);
         projectorHandle = add.handle;
         return;

@@ -11,6 +11,7 @@
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynLogger.h"
 #include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiStencilProperty.h"
 
 #include <algorithm>
@@ -330,9 +331,14 @@ void EffectTrail::ColourSections()
         pkColours[2 * i] = kColour;
         pkColours[2 * i + 1] = kColour;
     }
+    // The object the trail follows is drawn whole while it trails, whatever faded its material; the edit
+    // counts as a change of the property.
     if (ShaderObjectData::Get(node) != nullptr)
     {
-        m_spMaterial->SetAlpha(1.0f);
+        if (auto* pkMaterial = static_cast<NiMaterialProperty*>(node->GetProperty(NiProperty::MATERIAL)))
+        {
+            pkMaterial->SetAlpha(1.0f);
+        }
     }
 }
 

@@ -257,7 +257,9 @@ void Emitter::AdvanceKeyframes()
     if (!(keyTime > 0))
     {
         keyTime = 0;
-        ended = true;
+        // A frame without a step leaves a fresh animation at 0: that is a start still to come, not an end, or
+        // effects would often never show at high frame rates.
+        ended = !(stepCount == 0 && previous == 0);
     }
     else if (keyTime >= keyTotalLength)
     {
@@ -283,8 +285,10 @@ void Emitter::AdvanceKeyframes()
             finished = true;
             return;
         }
+        // The new round runs its first frame on key 0's parameters, as every later frame runs on its key's.
         Restart();
-        return;
+        if (!animated)
+            return;
     }
     // A key image's own arrays are not the emitter's: forces, layers and the path stay the description's.
     PsbDescription image = keys[keyA].image;
@@ -876,7 +880,8 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera, MissedSteps& mi
                 else
                     p->currentFrame = static_cast<int32_t>(((k % frameCount) + frameCount) % frameCount);
             }
-            else if (flags & kRandomFrame)
+            // Both flags: the fixed random frame has the last word.
+            if (flags & kRandomFrame)
                 p->currentFrame = p->startFrame < frameCount ? p->startFrame : 0;
             frameRecord = &description->layers[std::clamp(p->currentFrame, 0, frameCount - 1)];
         }

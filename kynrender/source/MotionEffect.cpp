@@ -27,14 +27,13 @@ MotionEffect::MotionEffect(NiNode* pkNode, KYNOBJID iObjectID, int32_t iMotionID
 {
 }
 
-void MotionEffect::Place(const NiPoint3& kOffset, const NiQuaternion& kRotation) const
+void MotionEffect::Place(const NiPoint3& kPosition, const NiQuaternion& kObjectRotation,
+                         const NiPoint3& kOffset, const NiQuaternion& kRotation) const
 {
     if (!node)
     {
         return;
     }
-    const NiPoint3 kPosition = EffectQueries::PositionOf(objectID);
-    const NiQuaternion kObjectRotation = EffectQueries::RotationOf(objectID);
     // A displacement of no number leaves the node on its object.
     const NiPoint3 kTranslate = kPosition + (IsFinite(kOffset) ? kOffset : NiPoint3::ZERO);
     const NiQuaternion kTurn = kObjectRotation * (IsFinite(kRotation) ? kRotation : NiQuaternion());
@@ -54,15 +53,23 @@ void MotionEffect::Place(const NiPoint3& kOffset, const NiQuaternion& kRotation)
 void MotionEffect::Run(float fFrameTime)
 {
     RenderEffect::Run(fFrameTime);
+    // The object's place is taken before the motion moves on: whatever the object does on hearing the motion
+    // end counts from the next frame.
+    const NiPoint3 kPosition = EffectQueries::PositionOf(objectID);
+    const NiQuaternion kObjectRotation = EffectQueries::RotationOf(objectID);
     NiPoint3 kOffset = NiPoint3::ZERO;
     NiQuaternion kRotation;
     Update(fFrameTime, kOffset, kRotation);
-    Place(kOffset, kRotation);
+    Place(kPosition, kObjectRotation, kOffset, kRotation);
 }
 
 void MotionEffect::Shutdown()
 {
-    Place(NiPoint3::ZERO, NiQuaternion());
+    if (node)
+    {
+        Place(EffectQueries::PositionOf(objectID), EffectQueries::RotationOf(objectID), NiPoint3::ZERO,
+              NiQuaternion());
+    }
 }
 
 void MotionEffect::SetNodeScale(float fScale) const

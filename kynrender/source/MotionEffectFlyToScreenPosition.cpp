@@ -85,10 +85,8 @@ void MotionEffectFlyToScreenPosition::Update(float fFrameTime, NiPoint3& kOffset
     const float fFlight = duration - spinTime;
     const float t = Advance(progress, fFrameTime, fFlight);
     const NiPoint3 kFinal = CalculateFinalPosition();
-    // The scale moves from the start to the target and goes no further either way.
-    const float fLow = std::max(std::min(startScale, targetScale), 0.0f);
-    const float fHigh = std::max(std::max(startScale, targetScale), 0.0f);
-    SetNodeScale(std::clamp(startScale + (targetScale - startScale) * t, fLow, fHigh));
+    // Never past the target, never below nothing.
+    SetNodeScale(std::max(std::min(startScale + (targetScale - startScale) * t, targetScale), 0.0f));
     kOffset = (kFinal - EffectQueries::PositionOf(objectID)) * t;
     if (spinTime > 0.0f && progress > fFlight)
     {

@@ -47,7 +47,10 @@ ParticleEffectDef ParticleEffectDef::Build(const std::string& effectName,
         }
         auto section = sections.find(lowerName);
         if (section != sections.end())
+        {
             pair.def = section->second;
+            pair.hasSection = true;
+        }
         effect.emitters.push_back(std::move(pair));
     }
     return effect;

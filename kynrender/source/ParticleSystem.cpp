@@ -287,8 +287,11 @@ bool ParticleSystem::OnEffectLoaded(const ResMgrRequestResourceMsg& message)
     const std::string name = message.fileName;
     auto effect =
         std::make_unique<ParticleEffectDef>(ParticleEffectDef::Build(name, message.particleFiles->files));
+    // Only emitters the effect's text names are sure to be started; the others ask when one is created.
     for (const ParticleEmitterPair& pair : effect->emitters)
-        if (const char* texture = FirstTextureName(pair.description))
+        if (!pair.hasSection)
+            continue;
+        else if (const char* texture = FirstTextureName(pair.description))
             m_submitBuffer->GetTextureSheetID(texture);
     // A definition still in use stays: only a flush by name (which ends its instances first) deletes one.
     auto old = m_effectCache.find(name);

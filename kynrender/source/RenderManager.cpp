@@ -525,11 +525,11 @@ bool RenderManager::iSendMessage(BaseMessage* message)
         auto* add = static_cast<RenderAddProjectorMsg*>(message);
         if (m_projectedTextures)
         {
-            add->handle = add->texture ? m_projectedTextures->AddProjectorWithTexture(
-                                             NiTexturingPropertyPtr(new NiTexturingProperty(add->texture)),
-                                             add->frustum, add->terrainOnly)
-                                       : m_projectedTextures->AddProjector(add->textureName, add->frustum,
-                                                                           add->terrainOnly);
+            add->handle =
+                add->texture
+                    ? m_projectedTextures->AddProjectorWithTexture(add->texture, add->frustum,
+                                                                   add->terrainOnly)
+                    : m_projectedTextures->AddProjector(add->textureName, add->frustum, add->terrainOnly);
         }
         break;
     }

@@ -121,8 +121,13 @@ std::unique_ptr<RenderEffect> RenderManager::AttachMotionEffect(RenderNodeEffect
     motion.fxObject = args.GetInt64(u"fxObject");
     motion.motionID = args.GetInt32(u"motionID");
     motion.duration = message->effectTime;
-    motion.startScale = args.GetFloat(u"startScale");
-    motion.endScale = args.GetFloat(u"endScale");
+    // A key the sender left out takes the motion's own default, not 0: a flight without scales keeps its
+    // size.
+    auto floatOr = [&args](const char16_t* key, float fallback)
+    { return args.HasKey(key) ? args.GetFloat(key) : fallback; };
+    motion.startScale = floatOr(u"startScale", 1.0f);
+    // The screen flight reads endScale as its spin time, which has no default of its own.
+    motion.endScale = floatOr(u"endScale", typeID == 2 ? 0.0f : 1.0f);
     switch (typeID)
     {
     case 0:
@@ -152,7 +157,7 @@ std::unique_ptr<RenderEffect> RenderManager::AttachMotionEffect(RenderNodeEffect
         motion.fxPosition = PositionOf(motion.fxObject);
         motion.posX = args.GetFloat(u"posX");
         motion.posY = args.GetFloat(u"posY");
-        motion.boxExtents = args.GetFloat(u"boxExtents");
+        motion.boxExtents = floatOr(u"boxExtents", 100.0f);
         break;
     case 3:
         motion.origin =

@@ -84,7 +84,8 @@ bool HidesRoot(const SubmittedRoot& kEntry)
 // the entry is asked for sixteen roots ahead, its record eight ahead, and four ahead the node of a root whose
 // record says this kind draws it (NodePrefetch.h). The helper is inlined by force: a call of a function that
 // only asks for memory counts as one without effect, and the compiler dropped it whole.
-[[gnu::always_inline]] inline void PrefetchCullAhead(const ShaderCommon::RootList& kRoots, size_t i, int32_t iKind)
+[[gnu::always_inline]] inline void PrefetchCullAhead(const ShaderCommon::RootList& kRoots, size_t i,
+                                                     int32_t iKind)
 {
     constexpr size_t kCullEntryAhead = 16;
     constexpr size_t kCullRecordAhead = 8;
@@ -130,12 +131,11 @@ constexpr size_t kEffectReadsAhead = 2;
 constexpr uint32_t kEffectLinesMost = 8;
 
 [[gnu::always_inline]] inline void PrefetchEffectRootsAhead(const ShaderCommon::RootList& kRoots, size_t i,
-                                                            bool bAnyShown, uint32_t uiRest)
+                                                            bool bAnyShown)
 {
     const size_t uiCount = kRoots.size();
-    // A root whose effects rest is read no further than its entry, as one without effects.
-    auto runs = [uiRest](const SubmittedRoot& kRoot)
-    { return !kRoot.effects.empty() && kRoot.restingAt != uiRest; };
+    // A root without effects is read no further than its entry.
+    auto runs = [](const SubmittedRoot& kRoot) { return !kRoot.effects.empty(); };
     if (i + kEffectEntryAhead < uiCount)
     {
         __builtin_prefetch(kRoots[i + kEffectEntryAhead].get());
@@ -189,7 +189,6 @@ constexpr uint32_t kEffectLinesMost = 8;
 
 SubmittedRoot::~SubmittedRoot()
 {
-    StopRest();
     for (std::unique_ptr<RenderEffect>& pkEffect : effects)
     {
         if (pkEffect->switchesShader)
@@ -742,7 +741,6 @@ void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect
     {
         return;
     }
-    kEntry.StopRest();
     if (pkEffect->switchesShader)
     {
         for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
@@ -780,19 +778,6 @@ void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect
 
 bool ShaderCommon::RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType)
 {
-    kEntry.StopRest();
-    bool bRestored = false;
-    for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
-    {
-        // An effect that moved nothing (the empty one) has nothing to undo.
-        if ((*it)->GetType() == iType && MovesToKind(**it))
-        {
-            kEntry.effectActive = false;
-            RestoreObjectTree(kEntry.shadedRoot);
-            bRestored = true;
-            break;
-        }
-    }
     bool bErased = false;
     for (auto it = kEntry.effects.begin(); it != kEntry.effects.end();)
     {
@@ -808,15 +793,29 @@ bool ShaderCommon::RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType)
             ++it;
         }
     }
-    if (bRestored)
+    if (bErased)
     {
-        for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
+        // Back to the base, then every remaining switch again in list order, an empty one (no kind of its
+        // own) standing for the base as when it was added: a switch that an empty effect had put aside
+        // returns once that effect goes. A switch submits the node without taking it off its kind, so each
+        // one before the next is undone first and the node is never drawn by two kinds.
+        kEntry.effectActive = false;
+        RestoreObjectTree(kEntry.shadedRoot);
+        for (const std::unique_ptr<RenderEffect>& pkLeft : kEntry.effects)
         {
-            if (MovesToKind(**it))
+            if (!pkLeft->switchesShader)
+            {
+                continue;
+            }
+            if (kEntry.effectActive)
+            {
+                kEntry.effectActive = false;
+                RestoreObjectTree(kEntry.shadedRoot);
+            }
+            if (MovesToKind(*pkLeft))
             {
                 kEntry.effectActive = true;
-                SwitchObjectShader(kEntry.shadedRoot, **it);
-                break;
+                SwitchObjectShader(kEntry.shadedRoot, *pkLeft);
             }
         }
     }
@@ -846,42 +845,6 @@ void ShaderCommon::ApplyEffects(SubmittedRoot& kEntry)
     for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
     {
         pkEffect->PreProcess();
-    }
-}
-
-void ShaderCommon::RestIfIdle(SubmittedRoot& kEntry)
-{
-    for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
-    {
-        if (!pkEffect->Rests())
-        {
-            return;
-        }
-    }
-    if (kEntry.effects.empty())
-    {
-        return;
-    }
-    kEntry.WatchRest();
-    kEntry.restingAt = m_uiRestCount;
-}
-
-void ShaderCommon::MoveRestOnWhenTheWorldChanged()
-{
-    const uint64_t uiRays = hkpRayEpoch::count();
-    const uint64_t uiEdits = hkpQueryEdits::count();
-    const uint64_t uiRecords = NiAVObject::GetRenderRecordEdits();
-    if (uiRays == m_uiRestRays && uiEdits == m_uiRestQueryEdits && uiRecords == m_uiRestRecords)
-    {
-        return;
-    }
-    m_uiRestRays = uiRays;
-    m_uiRestQueryEdits = uiEdits;
-    m_uiRestRecords = uiRecords;
-    // 0 stands for a woken root.
-    if (++m_uiRestCount == 0)
-    {
-        m_uiRestCount = 1;
     }
 }
 
@@ -987,7 +950,8 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
             }
             if (ui + NodePrefetch::kRecordAhead < uiVisible)
             {
-                __builtin_prefetch(visibleArray->GetAt(ui + NodePrefetch::kRecordAhead).GetRenderLookup().answer);
+                __builtin_prefetch(
+                    visibleArray->GetAt(ui + NodePrefetch::kRecordAhead).GetRenderLookup().answer);
             }
             NiGeometry& kGeometry = visibleArray->GetAt(ui);
             for (const auto& [iKey, kSet] : itGeometry->second)
@@ -1026,7 +990,8 @@ void ShaderCommon::CullRoot(const SubmittedRoot& kRoot, NiCamera* pkCamera, bool
     switch (pkRecord->GetCullMode())
     {
     case ShaderObjectData::CULL_ALL:
-        // Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
+        // Every geometry below the node, without a frustum test; hidden objects are left out as the culler
+        // does.
         if (pkNode)
         {
             kRoot.keptCull.Refresh(*pkNode);
@@ -1291,7 +1256,8 @@ void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLod
         // The same geometry in the same places as at the last sort of this list, a few of them at other
         // distances (a moving object among thousands standing): the last order with those few moved to their
         // new places. Anything else is sorted afresh.
-        bool bSamePlaces = pkKept && kOrder.farthestFirst == bFarthestFirst && kOrder.entries.size() == kScratch.size();
+        bool bSamePlaces =
+            pkKept && kOrder.farthestFirst == bFarthestFirst && kOrder.entries.size() == kScratch.size();
         m_kMovedPlaces.clear();
         for (size_t i = 0; bSamePlaces && i < kScratch.size(); ++i)
         {
@@ -1641,19 +1607,17 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
     {
         return;
     }
-    MoveRestOnWhenTheWorldChanged();
-    const uint32_t uiRest = m_uiRestCount;
     bool bAny = false;
     for (auto& [iEnv, kRoots] : rootsByEnv)
     {
         // By index: an effect's switch may submit roots to this very kind.
         for (size_t i = 0; i < kRoots.size(); ++i)
         {
-            PrefetchEffectRootsAhead(kRoots, i, bAny, uiRest);
+            PrefetchEffectRootsAhead(kRoots, i, bAny);
             SubmittedRoot& kEntry = *kRoots[i];
-            // A root without effects, or whose effects rest, has nothing to run; it counts only while no root
-            // was found shown.
-            if (kEntry.effects.empty() || kEntry.restingAt == uiRest)
+            // A root without effects has nothing to run; it counts only while no root was found shown. Every
+            // other root runs each frame, so that no effect's time stands still.
+            if (kEntry.effects.empty())
             {
                 bAny = bAny || !HidesRoot(kEntry);
                 continue;
@@ -1663,11 +1627,6 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
             {
                 ApplyEffects(kEntry);
                 bAny = true;
-            }
-            // Only for the root still in its place: an effect's work may have taken roots off the list.
-            if (i < kRoots.size() && kRoots[i].get() == &kEntry)
-            {
-                RestIfIdle(kEntry);
             }
         }
     }

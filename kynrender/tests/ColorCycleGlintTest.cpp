@@ -184,12 +184,20 @@ TEST_F(ShinyGlintTest, ItStartsAtARandomPhaseAndAsksNoDivisionByNothing)
         EffectShinyGlint glint(tree.root, 1.0f, 3.0f, NiColorA(), 1.0f, 10.0f, 30.0f);
         EXPECT_FLOAT_EQ(glint.elapsed, 4.0f * 0.25f);
     }
-    // far at or below near stops the glint beyond near; no sweep time means a sweep is over at once.
+    // far equal to near stops the glint beyond near; no sweep time means a sweep is over at once.
     world.localPlayer = kPlayer;
     world.positions[kPlayer] = NiPoint3(15, 0, 0);
     ScriptedRandom random({0});
     EffectShinyGlint flat(tree.root, 1.0f, 1.0f, NiColorA(), 1.0f, 10.0f, 10.0f);
     EXPECT_TRUE(SweepStarts(flat, 4.0f).empty());
+    // far below near: 5 beyond near 10 with far 5 gives the factor 2, so the wait is halved, as a delay of 1
+    // within near.
+    EffectShinyGlint reversed(tree.root, 1.0f, 2.0f, NiColorA(), 1.0f, 10.0f, 5.0f);
+    const std::vector<float> reversedStarts = SweepStarts(reversed, 8.0f);
+    world.positions[kPlayer] = NiPoint3(5, 0, 0);
+    EffectShinyGlint halved(tree.root, 1.0f, 1.0f, NiColorA(), 1.0f, 10.0f, 30.0f);
+    EXPECT_EQ(reversedStarts, SweepStarts(halved, 8.0f));
+    EXPECT_GT(reversedStarts.size(), 2u);
     world.positions[kPlayer] = NiPoint3(5, 0, 0);
     EffectShinyGlint instant(tree.root, 0.0f, 1.0f, NiColorA(), 1.0f, 10.0f, 30.0f);
     SweepStarts(instant, 4.0f);

@@ -105,6 +105,8 @@ public:
         int32_t effectType;
     };
     std::vector<Completion> completions;
+    // Called as the object hears MotionEffectComplete, as a component that moves it would.
+    std::function<void(KYNOBJID)> onCompletion;
     std::map<std::pair<std::u16string, int32_t>, std::shared_ptr<TMapTableColumns>> rows;
     std::vector<std::pair<std::u16string, int32_t>> rowQueries;
 
@@ -179,6 +181,8 @@ private:
         {
             const auto& complete = static_cast<MotionEffectComplete&>(game);
             completions.push_back({wrapper.targetID, complete.effectID, complete.effectType});
+            if (onCompletion)
+                onCompletion(wrapper.targetID);
             return true;
         }
         return false;

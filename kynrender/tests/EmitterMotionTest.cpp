@@ -313,6 +313,43 @@ TEST(Emitter, KeyframesBlendTheirGroupsAndEndOrLoop)
     EXPECT_EQ(rig.particles.GetInUseCount(), 0);
 }
 
+// Above 60 frames a second many frames run no step; a keyed emitter must not end before its first one, and
+// each round of a loop starts on key 0's parameters, not the bare description's.
+TEST(Emitter, KeyframesOutliveAFrameWithoutAStepAndLoopBackToKeyZero)
+{
+    PsbFile file = ParticleTestRig::Description();
+    file.description.speedMax = 3;
+    file.hasKeyframes = true;
+    file.keyframes.rate = 1;
+    file.keys.resize(2);
+    file.keys[0].image = file.keys[1].image = file.description;
+    file.keys[0].image.speedMax = 7;
+    file.keys[1].time = 1;
+    for (bool loop : {false, true})
+    {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        EmitterDef def;
+        def.Set(EmitterDef::kLoop, loop);
+        ParticleTestRig rig;
+        rig.AddEmitter("keys", file, def);
+        Emitter& e = rig.Start();
+        e.stepLength = 1.0f / 120;
+        e.stepCount = 0;
+        e.AdvanceKeyframes();
+        EXPECT_FALSE(e.finished);
+        EXPECT_EQ(e.GetParameters().speedMax, 7.0f);
+        e.stepCount = 1;
+        e.AdvanceKeyframes();
+        EXPECT_FALSE(e.finished);
+        // A step past the end: once ends it, a loop starts again on key 0.
+        e.stepLength = 2;
+        e.AdvanceKeyframes();
+        EXPECT_EQ(e.finished, !loop);
+        if (loop)
+            EXPECT_EQ(e.GetParameters().speedMax, 7.0f);
+    }
+}
+
 TEST(Emitter, SubEmittersRideTheirParticlesAndLetGoOfThemOnEitherSide)
 {
     auto build = [](ParticleTestRig& rig)

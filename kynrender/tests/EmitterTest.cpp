@@ -251,6 +251,12 @@ TEST(Emitter, TextureFramesAdvanceStopOrStayRandom)
                  EXPECT_EQ(p.currentFrame, drawn[0].startFrame);
              EXPECT_LT(drawn[0].startFrame, 4);
          }},
+        {"0x1 with 0x2 keeps the random frame too", Emitter::kRandomFrame | Emitter::kAnimatedFrames,
+         [](const std::vector<Particle>& drawn)
+         {
+             for (const Particle& p : drawn)
+                 EXPECT_EQ(p.currentFrame, drawn[0].startFrame);
+         }},
         {"0x2 with 0x4 starts at a random frame", Emitter::kAnimatedFrames | Emitter::kRandomStartFrame,
          [](const std::vector<Particle>& drawn)
          {

@@ -9,6 +9,7 @@
 #include "kynrender/ShaderCommon.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 
 #include <gtest/gtest.h>
@@ -397,8 +398,8 @@ TEST_F(DropShadowTest, TheGroundIsAskedForAgainOnlyOnceThePhysicsOrTheObjectChan
     }
 }
 
-// In a kind's frame the shadow rests once nothing changes and is left out of the walk, and each change it
-// rests on brings it back: the object moved (itself or under a moving parent), hidden and shown, the ground
+// In a kind's frame the shadow casts no ray once nothing changes, and each change it rests on makes it look
+// again: the object moved (itself or under a moving parent), hidden and shown, the ground
 // changed in the physics or edited in place, and a fade of the object set by an effect under another root.
 TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
 {
@@ -514,6 +515,27 @@ TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
     fadeKind.reset();
 }
 
+// A shadow at rest (its ray memo holds, nothing moved) still runs in every frame of a kind's walk: its time
+// goes on.
+TEST_F(DropShadowTest, AShadowAtRestStillRunsInEveryFrameOfAKindsWalk)
+{
+    world.vouchesForMemos = true;
+    auto kind = std::make_unique<ShaderCommon>();
+    NiNodePtr display = new NiNode;
+    SubmittedRoot& entry = kind->AddRoot(0, display, object);
+    auto made = std::make_unique<EffectCheapDropShadow>(object, 0.0f);
+    EffectCheapDropShadow* shadow = made.get();
+    kind->AddEffect(entry, std::move(made));
+    for (int frame = 0; frame < 5; ++frame)
+        kind->UpdateFrame(0.1f);
+    EXPECT_TRUE(shadow->Rests());
+    EXPECT_NEAR(shadow->elapsed, 0.5f, 1e-5f);
+    while (world.CompleteNextTexture())
+    {
+    }
+    kind.reset();
+}
+
 class TextureProjectionTest : public ::testing::Test
 {
 protected:
@@ -576,6 +598,17 @@ TEST_F(TextureProjectionTest, TheProjectorIsMadeOnTheFirstFrameFollowsByItsFlags
         ASSERT_EQ(removed.size(), 1u);
         EXPECT_FLOAT_EQ(world.render.posted[0].first, 0.01f);
         EXPECT_EQ(world.projectorsAdded.size(), 1u);
+    }
+    // A projection of a texture property hands that very property over, its settings with it.
+    {
+        world.projectorsAdded.clear();
+        NiTexturingPropertyPtr property =
+            new NiTexturingProperty(NiSourceTexture::Create(new NiPixelData(1, 1)));
+        property->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+        EffectTextureProjection textured(object, offset, frustum, property, u"", true, true, false);
+        textured.PreProcess();
+        ASSERT_EQ(world.projectorsAdded.size(), 1u);
+        EXPECT_EQ(world.projectorsAdded[0].texture, property);
     }
     // A projection that never ran made no projector and removes none.
     world.render.posted.clear();

@@ -78,6 +78,20 @@ TEST_F(MotionEffectsTest, ASlamHopsByTheProcessTuningAndSaysWhenItLands)
     EXPECT_EQ(MotionEffectSlam::GetInitialVelocity(), 20.0f);
 }
 
+// The node is placed where the object stood as the frame began: an object that moves on hearing the landing
+// is followed from the next frame.
+TEST_F(MotionEffectsTest, TheLandingFramePlacesTheNodeWhereTheObjectStoodBeforeItMoved)
+{
+    world.onCompletion = [this](KYNOBJID object) { world.positions[object] = NiPoint3(0, 50, 0); };
+    MotionEffectSlam slam(node, kObject, 1, false, 0, 0);
+    for (int frame = 0; frame < 10 && slam.IsActive(); ++frame)
+        slam.Run(0.5f);
+    ASSERT_EQ(world.completions.size(), 1u);
+    EXPECT_EQ(node->GetTranslate(), objectAt);
+    slam.Shutdown();
+    EXPECT_EQ(node->GetTranslate(), NiPoint3(0, 50, 0));
+}
+
 TEST_F(MotionEffectsTest, AnArcFlysItsParabolaInWorldSpaceWhateverTheObjectDoes)
 {
     MotionEffectArc arc(node, kObject, 1, 1.0f, NiPoint3(0, 0, 0), NiPoint3(10, 0, 0), 1.0f, 0.5f, 2.0f);
@@ -132,6 +146,19 @@ TEST_F(MotionEffectsTest, AScreenFlightArrivesThenTurnsOnceInItsSpinTime)
     fly.Run(0.25f);
     EXPECT_FALSE(fly.IsActive());
     ExpectAt(node->GetRotate() * NiPoint3(1, 0, 0), NiPoint3(1, 0, 0));
+}
+
+// Shrinking into a box smaller than the object: the scale goes no further than the target, which it takes at
+// once.
+TEST_F(MotionEffectsTest, AShrinkingScreenFlightTakesItsTargetScaleAtOnce)
+{
+    node->SetWorldBound(NiBound(NiPoint3(), 20.0f));
+    MotionEffectFlyToScreenPosition fly(node, kObject, 1, 1.0f, objectAt, 100.4f, 50.0f, 1.0f, 20.0f, 0.0f);
+    EXPECT_FLOAT_EQ(fly.targetScale, 0.5f);
+    fly.Run(0.25f);
+    EXPECT_FLOAT_EQ(node->GetScale(), 0.5f);
+    fly.Run(0.75f);
+    EXPECT_FLOAT_EQ(node->GetScale(), 0.5f);
 }
 
 // Times and sizes of nothing: the motion is at its end at once, and an object of no size keeps its scale.

@@ -280,6 +280,42 @@ TEST_F(NodeEffectsTest, FlyToTakesTheFirstObjectOfItsDestinationGroup)
     }
 }
 
+// A sender that leaves out the scales or the box: each takes the motion's own default, not 0, so the object
+// does not shrink to nothing.
+TEST_F(NodeEffectsTest, MotionArgsLeftOutTakeTheMotionsDefaults)
+{
+    struct Case
+    {
+        int32_t typeID;
+        float startScale;
+        float endScale;
+        float boxExtents;
+    } cases[] = {{1, 1.0f, 1.0f, 0.0f}, {2, 1.0f, 0.0f, 100.0f}, {3, 1.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typeID);
+        std::optional<MotionEffectArgs> made;
+        manager->GetEffectFactory().SetMotionConstructor(c.typeID,
+                                                         [&](const MotionEffectArgs& args)
+                                                         {
+                                                             made = args;
+                                                             int unused = 0;
+                                                             return std::make_unique<CountedEffect>(
+                                                                 args.node, 18, -1, unused);
+                                                         });
+        fill = [&c](RenderNodeEffectMsg& effect)
+        {
+            effect.effectTime = 1.0f;
+            effect.args.SetInt32(u"typeID", c.typeID);
+        };
+        Send(18);
+        ASSERT_TRUE(made.has_value());
+        EXPECT_EQ(made->startScale, c.startScale);
+        EXPECT_EQ(made->endScale, c.endScale);
+        EXPECT_EQ(made->boxExtents, c.boxExtents);
+    }
+}
+
 TEST_F(NodeEffectsTest, AnUnknownMotionTypeIsLoggedAndAttachesNothing)
 {
     KynLogCapture::Get().Clear();

@@ -85,18 +85,23 @@ protected:
     bool Load(const std::string& name, const std::string& text, size_t emitters = 1,
               PsbFile description = ParticleTestRig::Description())
     {
+        return Load(name, text, std::vector<PsbFile>(emitters, description));
+    }
+
+    // Emitter k is named name + k (the first plain name), with descriptions[k].
+    bool Load(const std::string& name, const std::string& text, const std::vector<PsbFile>& descriptions)
+    {
         ResMgrRequestResourceMsg request;
         request.fileName = name;
         request.particleFiles = new ResMgrParticleFiles;
         if (!text.empty())
             request.particleFiles->files.push_back(
                 {"C", name, new ResMgrFileData(std::vector<uint8_t>(text.begin(), text.end()))});
-        const std::vector<uint8_t> bytes = PsbWriter::Write(description);
-        for (size_t k = 0; k < emitters; ++k)
+        for (size_t k = 0; k < descriptions.size(); ++k)
         {
             const std::string number = k == 0 ? "" : std::to_string(k);
-            request.particleFiles->files.push_back(
-                {"E" + std::to_string(k), name + number, new ResMgrFileData(bytes)});
+            request.particleFiles->files.push_back({"E" + std::to_string(k), name + number,
+                                                    new ResMgrFileData(PsbWriter::Write(descriptions[k]))});
         }
         RenderMsg10021 arrived(request);
         arrived.msgID = kRenderMsg10021ID;
@@ -526,6 +531,34 @@ TEST_F(ParticleSystemTest, TransformsRotationsAndTheTerrain)
     move.effectId = 99;
     EXPECT_FALSE(Send(move));
     EXPECT_FALSE(system->HideEffect(99));
+}
+
+// A loaded effect asks at once only for the textures of the emitters its text names; an emitter without a
+// section asks when one is created.
+TEST_F(ParticleSystemTest, TexturesAreAskedForAtLoadOnlyForEmittersWithASection)
+{
+    auto textured = [](const char* name)
+    {
+        PsbFile file = ParticleTestRig::Description();
+        file.layers.resize(1);
+        file.layers[0].type = 1;
+        std::snprintf(file.layers[0].texture, sizeof(file.layers[0].texture), "%s", name);
+        return file;
+    };
+    auto textureRequests = [this]
+    {
+        std::vector<std::string> names;
+        for (const ResMgrRequestResourceMsg& request : requests)
+            if (request.resourceKind != ResMgrRequestResourceMsg::kKindParticleEffect)
+                names.push_back(request.fileName);
+        return names;
+    };
+    Start();
+    Load("pair", "EMITTER pair\r\n", {textured("named.dds"), textured("plain.dds")});
+    EXPECT_EQ(textureRequests(), (std::vector<std::string>{"forkp\\textures\\dds\\named.dds"}));
+    Send(*Play("pair", 1));
+    EXPECT_EQ(textureRequests(), (std::vector<std::string>{"forkp\\textures\\dds\\named.dds",
+                                                           "forkp\\textures\\dds\\plain.dds"}));
 }
 
 TEST_F(ParticleSystemTest, StatisticsCountTheFrameAndResetTheirCounters)

@@ -142,9 +142,13 @@ TEST_F(ProjectorTest, ReceiversByKindAndProjectionBit)
     RenderAddProjectorMsg add;
     add.frustum = NiFrustum(-1, 1, 1, -1, 0.5f, 100.0f);
     add.terrainOnly = false;
-    add.texture = NiSourceTexture::Create(new NiPixelData(1, 1));
+    // The sender's own property, with its settings: the projector draws with it as it is.
+    add.texture = new NiTexturingProperty(NiSourceTexture::Create(new NiPixelData(1, 1)));
+    add.texture->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
     manager->iSendMessage(&add);
     EXPECT_EQ(add.handle, 0);
+    EXPECT_EQ(system->GetProjectors().at(0)->texture, add.texture);
+    EXPECT_EQ(system->GetProjectors().at(0)->texture->GetApplyMode(), NiTexturingProperty::APPLY_REPLACE);
     EXPECT_EQ(resources.requests.size(), kindRequests);
     EXPECT_EQ(Projected(), (std::vector<std::string>{"k5", "terrain"}));
     // A root whose record has the projection bit clear is left alone.

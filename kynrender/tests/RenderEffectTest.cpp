@@ -52,12 +52,8 @@ public:
     void Shutdown() override { ++m_log.shutdowns; }
     int32_t GetType() const override { return m_type; }
     int32_t GetShaderID() const override { return m_shaderID; }
-    bool Rests() const override { return rests; }
-    NiAVObject* RestsAlsoOn() const override { return alsoOn; }
 
     bool endInPreProcess = false;
-    bool rests = false;
-    NiAVObject* alsoOn = nullptr;
 
 private:
     EffectLog& m_log;
@@ -150,6 +146,31 @@ TEST_F(RenderEffectRoot, TheLaterOfTwoSwitchesWinsAndTheEarlierReturnsAfterIt)
     Base().RemoveEffectsOfType(Entry(), 7);
     EXPECT_EQ(CurrentKind(), 55);
     EXPECT_EQ(manager->GetKind(56)->FindObject(root), nullptr);
+}
+
+// After any removal the switches left run again in list order, an empty effect (no kind) standing for the
+// base: a switch it had put aside returns once it goes, and the node is in one kind only.
+TEST_F(RenderEffectRoot, TheSwitchesLeftRunAgainInListOrderAfterARemoval)
+{
+    constexpr int32_t kNoKind = 200;
+    EffectLog empty, plain;
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, a, 4, 55));
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, empty, 5, kNoKind));
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, plain, 3));
+    EXPECT_EQ(CurrentKind(), kBase);
+    // A removal of an effect that switches nothing keeps the order's outcome: the empty one is last.
+    Base().RemoveEffectsOfType(Entry(), 3);
+    EXPECT_EQ(CurrentKind(), kBase);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
+    Base().RemoveEffectsOfType(Entry(), 5);
+    EXPECT_EQ(CurrentKind(), 55);
+    EXPECT_NE(manager->GetKind(55)->FindObject(root), nullptr);
+    // Two switches: the later one holds the node, and the earlier kind does not hold it too.
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, b, 7, 56));
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, plain, 3));
+    Base().RemoveEffectsOfType(Entry(), 3);
+    EXPECT_EQ(CurrentKind(), 56);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
 }
 
 TEST_F(RenderEffects, AGlowOnKind31DrawsWithKind48)
@@ -289,11 +310,12 @@ TEST_F(RenderEffectRoot, AnEmptyEffectLeavesTheObjectInItsOwnKindAndDrawn)
     DrawKind(kBase, {1}, {1}, camera);
     EXPECT_EQ(recorder->GetDraws().size(), 1u);
 
-    // Removing it changes nothing more: the object stays in its own kind.
+    // Removing it lets the switch still listed take the object again; removing that puts it back in its own.
     EXPECT_TRUE(Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_EMPTY));
-    EXPECT_EQ(CurrentKind(), kBase);
-    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
+    EXPECT_EQ(CurrentKind(), 55);
+    EXPECT_NE(manager->GetKind(55)->FindObject(root), nullptr);
     Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_SHADER_SWITCH);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
     EXPECT_EQ(CurrentKind(), kBase);
     recorder->ClearTrace();
     DrawKind(kBase, {1}, {1}, camera);
@@ -358,12 +380,26 @@ TEST_F(RenderEffectRoot, AFadeFollowsItsDelayAndDurationAndHidesWhatItEndsInvisi
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"out over 2 s after 1 s", 1.0f, 0.0f, 2.0f, 1.0f, 1.0f, false,
-         {{0.5f, 1.0f, false, true}, {0.5f, 1.0f, false, true}, {1.0f, 0.5f, false, true},
+        {"out over 2 s after 1 s",
+         1.0f,
+         0.0f,
+         2.0f,
+         1.0f,
+         1.0f,
+         false,
+         {{0.5f, 1.0f, false, true},
+          {0.5f, 1.0f, false, true},
+          {1.0f, 0.5f, false, true},
           {1.0f, 0.0f, true, false}}},
         {"from nothing to nothing", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, true, {{1.0f, 0.0f, true, false}}},
         {"in at once", 0.2f, 1.0f, 0.0f, 0.0f, 1.0f, false, {{0.1f, 1.0f, false, false}}},
-        {"in over a second", 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, false,
+        {"in over a second",
+         0.0f,
+         1.0f,
+         1.0f,
+         0.0f,
+         0.0f,
+         false,
          {{0.25f, 0.25f, false, true}, {0.75f, 1.0f, false, false}}},
     };
     for (const Case& c : cases)
@@ -386,132 +422,4 @@ TEST_F(RenderEffectRoot, AFadeFollowsItsDelayAndDurationAndHidesWhatItEndsInvisi
         }
         EXPECT_FLOAT_EQ(FadeOf(*piece), c.end) << c.what << ": the end alpha stays";
     }
-}
-
-// A root whose effects all rest leaves the frame's walk, neither run nor pre-processed, and comes back for
-// one frame after each change it rests on: its node moved (itself or through a parent), its display node
-// hidden or shown, the object its effect also names moved, the physics changed, an in-place edit, a render
-// record set anywhere, a fade told to its node, an effect added or taken off. Changes it does not rest on
-// leave it out, and a resting root still counts as shown.
-TEST_F(RenderEffects, ARestingRootLeavesTheWalkUntilSomethingItRestsOnChanges)
-{
-    NiNodePtr parent = new NiNode;
-    NiNodePtr root = new NiNode;
-    NiNodePtr display = new NiNode;
-    NiNodePtr also = new NiNode;
-    NiNodePtr unrelated = new NiNode;
-    parent->AttachChild(root);
-    parent->Update(0.0f);
-    EffectLog log, second;
-    ASSERT_TRUE(Add(root, kBase, 1, display));
-    ShaderCommon& kind = *manager->GetKind(kBase);
-    auto effect = std::make_unique<TestEffect>(root, log, 2);
-    effect->rests = true;
-    effect->alsoOn = also;
-    kind.AddEffect(*kind.FindObject(root), std::move(effect));
-    struct Step
-    {
-        const char* name;
-        std::function<void()> change;
-        bool wakes;
-        bool shown;
-        bool restsAfter = true;
-    };
-    const Step steps[] = {
-        {"first frame", [] {}, true, true},
-        {"still", [] {}, false, true},
-        {"updated where it stands", [&] { parent->Update(0.0f); }, false, true},
-        {"turned in place",
-         [&]
-         {
-             NiMatrix3 k;
-             k.MakeYRotation(0.5f);
-             root->SetRotate(k);
-             root->Update(0.0f);
-         },
-         false, true},
-        {"another object moved and hidden",
-         [&]
-         {
-             unrelated->SetTranslate(1, 2, 3);
-             unrelated->Update(0.0f);
-             unrelated->SetAppCulled(true);
-         },
-         false, true},
-        {"its node moved",
-         [&]
-         {
-             root->SetTranslate(1, 0, 0);
-             root->Update(0.0f);
-         },
-         true, true},
-        {"its parent moved",
-         [&]
-         {
-             parent->SetTranslate(0, 2, 0);
-             parent->Update(0.0f);
-         },
-         true, true},
-        {"its node placed from outside",
-         [&]
-         {
-             NiTransform k = root->GetWorldTransform();
-             k.m_Translate.z = 5;
-             root->SetWorldTransform(k);
-         },
-         true, true},
-        {"its display node hidden", [&] { display->SetAppCulled(true); }, true, false},
-        {"still hidden", [] {}, false, false},
-        {"shown again", [&] { display->SetAppCulled(false); }, true, true},
-        {"its node hidden", [&] { root->SetAppCulled(true); }, true, true},
-        {"the object it also rests on moved",
-         [&]
-         {
-             also->SetTranslate(0, 0, 4);
-             also->Update(0.0f);
-         },
-         true, true},
-        {"a change in the physics", [] { hkpRayEpoch::note(); }, true, true},
-        {"an in-place edit", [] { hkpQueryEdits::note(); }, true, true},
-        {"a render record set elsewhere", [&] { unrelated->SetRenderRecord(new ShaderObjectData); }, true,
-         true},
-        {"a fade told to its node", [&] { WakeRestingEffects(*root); }, true, true},
-        {"a fade told to another node", [&] { WakeRestingEffects(*unrelated); }, false, true},
-        {"an effect added",
-         [&] { kind.AddEffect(*kind.FindObject(root), std::make_unique<TestEffect>(root, second, 3)); }, true,
-         true, false},
-        {"awake with the effect that does not rest", [] {}, true, true, false},
-        {"that effect taken off", [&] { kind.RemoveEffectsOfType(*kind.FindObject(root), 3); }, true, true},
-        {"at rest again", [] {}, false, true},
-    };
-    for (const Step& step : steps)
-    {
-        SCOPED_TRACE(step.name);
-        const int runs = log.runs;
-        const int applied = log.preProcesses;
-        // The kind's one root: whether it counts as shown rests on it alone.
-        step.change();
-        manager->Update(0.1f);
-        EXPECT_EQ(log.runs - runs, step.wakes ? 1 : 0);
-        EXPECT_EQ(log.preProcesses - applied, step.wakes && step.shown ? 1 : 0);
-        EXPECT_EQ(kind.hasVisibleRoots, step.shown);
-        // Whatever woke it, it rests again at the next frame once its effects all rest.
-        if (step.wakes && step.restsAfter)
-        {
-            const int again = log.runs;
-            manager->Update(0.1f);
-            EXPECT_EQ(log.runs, again) << "rests again";
-        }
-    }
-    EXPECT_EQ(second.runs, 2) << "the effect that does not rest ran while it was on";
-    EXPECT_TRUE(root->GetPlaceWatched());
-    EXPECT_TRUE(also->GetPlaceWatched());
-    // Taken off the kind, its objects are no longer watched, and their changes reach nothing.
-    manager->RemoveObject(root);
-    EXPECT_FALSE(root->GetPlaceWatched());
-    EXPECT_FALSE(also->GetPlaceWatched());
-    also->SetTranslate(0, 0, 9);
-    also->Update(0.0f);
-    manager->Update(0.1f);
-    manager->ClearAllObjects();
 }

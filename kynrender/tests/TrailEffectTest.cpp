@@ -7,6 +7,7 @@
 
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiStencilProperty.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,20 @@ TEST_F(TrailEffectTest, SectionsGoFromTheStartToTheMiddleToTheEndColour)
     ExpectColour(ColourOf(*trail, 0), Channel(0, 0, 255, 0));
     Frame(*trail, 0.25f);
     ExpectColour(ColourOf(*trail, 0), Channel(0, 0, 255, 0));
+}
+
+// An object with render data is drawn whole while it trails: its own material's alpha goes back to 1.
+TEST_F(TrailEffectTest, ColouringPutsTheObjectsOwnMaterialBackToWhole)
+{
+    object->SetRenderRecord(new ShaderObjectData);
+    NiMaterialPropertyPtr material = new NiMaterialProperty;
+    material->SetAlpha(0.3f);
+    object->AttachProperty(material);
+    auto trail = Make(3, Row());
+    const uint64_t before = material->GetStamp();
+    Frame(*trail, 0.25f);
+    EXPECT_FLOAT_EQ(material->GetAlpha(), 1.0f);
+    EXPECT_GT(material->GetStamp(), before) << "counted as a change";
 }
 
 TEST_F(TrailEffectTest, AFullRibbonLetsItsOldestSectionGoAndDeadSectionsGoTogether)

@@ -294,6 +294,8 @@ void QMParticleObject::SetEffect(const std::u16string& name)
 {
     m_effectNames.push_back(name);
     RenderPlayParticleEffectMsg play;
+    // Placed emitters run with the zone's own emitters; the render interface drops group 0.
+    play.group = kPlacedParticleGroup;
     play.position = m_record.position;
     if (m_record.sceneRoot)
         play.rotation = m_record.sceneRoot->GetWorldRotate();

@@ -31,11 +31,13 @@ struct EffectWorld : PlacedObjectWorld
             [this](RenderPlayParticleEffectMsg& play)
             {
                 played.emplace_back(play.effectName);
+                groups.push_back(play.group);
                 return true;
             });
     }
     KYNOBJID nextID = 500;
     std::vector<std::string> played;
+    std::vector<int32_t> groups;
 };
 } // namespace
 
@@ -47,6 +49,8 @@ TEST(QMParticleObject, SavesEveryEffectAndPlaysTheFirstWhenLoaded)
     emitter->SetEffect(u"fx\\a.psb");
     emitter->SetEffect(u"fx\\b.psb");
     EXPECT_EQ(emitter->GetEffectInstances(), (std::vector<KYNOBJID>{501, 502}));
+    // Group 0 never reaches the particle system: the scene emitters' group is the one that plays.
+    EXPECT_EQ(world.groups, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(emitter->GetDisplayName(), "a.psb (particles)");
     ResMgrLoadObjectMsg saved;
     emitter->GetLoadObjectMessage(saved, false);

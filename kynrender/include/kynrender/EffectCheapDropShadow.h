@@ -29,10 +29,8 @@ public:
     void PreProcess() override;
     int32_t GetType() const override { return RENDER_EFFECT_CHEAP_DROP_SHADOW; }
     // At rest after a PreProcess that cast no ray (the memo held), moved, showed, hid and rebuilt nothing and
-    // carried a whole fade (or none, the object hidden or no ground below) without writing it; besides its
-    // object it rests on the strip's node.
-    bool Rests() const override { return resting; }
-    NiAVObject* RestsAlsoOn() const override;
+    // carried a whole fade (or none, the object hidden or no ground below) without writing it.
+    bool Rests() const { return resting; }
 
     bool initialised = false;
     TextureOnTriStripPtr strip;

@@ -37,5 +37,6 @@ protected:
     float Advance(float& fProgress, float fFrameTime, float fLength);
 
 private:
-    void Place(const NiPoint3& kOffset, const NiQuaternion& kRotation) const;
+    void Place(const NiPoint3& kPosition, const NiQuaternion& kObjectRotation, const NiPoint3& kOffset,
+               const NiQuaternion& kRotation) const;
 };

@@ -16,6 +16,8 @@ struct ParticleEmitterPair
     std::string name;
     std::vector<uint8_t> bytes;
     PsbFile description;
+    // The effect's text has a section for this emitter; otherwise def is the default one.
+    bool hasSection = false;
 };
 
 // A particle effect as built from its files: the effect name and one pair per emitter file that read, in

@@ -49,14 +49,6 @@ public:
     virtual int32_t GetType() const = 0;
     // The shader kind the effect moves the object to while it lives; -1 for none.
     virtual int32_t GetShaderID() const { return -1; }
-    // Whether the effect, as its last PreProcess left it, has nothing to do in any frame in which its node and
-    // the object RestsAlsoOn names stay where they are and as hidden as they are, the physics changes nothing
-    // a ray could meet (hkpRayEpoch, hkpQueryEdits), no render record is set anywhere and no fade is told to
-    // its node (WakeRestingEffects). A root whose effects all rest leaves the frame's walk, neither run nor
-    // pre-processed (their time stands still), until one of those changes or its effects are added to or
-    // taken off. False unless an effect says so.
-    virtual bool Rests() const { return false; }
-    virtual NiAVObject* RestsAlsoOn() const { return nullptr; }
 
     NiNodePtr node;
     bool active = true;
@@ -74,10 +66,6 @@ public:
     std::array<ReadAhead, 4> readAhead{};
     uint32_t linesRead = 2;
 };
-
-// Puts back into the frame's walk every root whose effects rest on the object (RenderEffect::Rests): an
-// object's new fade is told this way, its placement and hidden flag by the object itself.
-void WakeRestingEffects(const NiAVObject& kObject);
 
 // The kind a switch lands on: the colour glow of a kind-31 object draws with kind 48.
 int32_t SubstituteShaderID(int32_t iBaseShaderID, int32_t iRequestedShaderID);

@@ -257,16 +257,6 @@ private:
     // node's answer goes when a second root of it comes or one of its roots goes, all of them when the roots
     // are cleared; FindObject walks the roots again for a node it has no answer for.
     std::unordered_map<const NiNode*, SubmittedRoot*> m_kFoundRoots;
-    // Leaves a root out of the effects walk from now on when every effect of it rests (RenderEffect::Rests).
-    void RestIfIdle(SubmittedRoot& kEntry);
-    // Wakes every resting root (moves the rest count on) when the physics changed anything a ray could meet
-    // or a render record was set anywhere since the last frame.
-    void MoveRestOnWhenTheWorldChanged();
-    // A root rests while its restingAt equals this; the counts it was last moved on at.
-    uint32_t m_uiRestCount = 1;
-    uint64_t m_uiRestRays = 0;
-    uint64_t m_uiRestQueryEdits = 0;
-    uint64_t m_uiRestRecords = 0;
     // The last sort of each level-of-detail list of each drawn pass: the entries it was given (geometry and
     // distance, in the order they came) and its keys in order (each the distance above the entry's place).
     // Sorted by distance, equal distances in the order they came.

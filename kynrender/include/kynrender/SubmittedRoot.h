@@ -25,7 +25,10 @@ public:
     // A kind's walk reads every root's entry each frame: the entries lie together, in the order they came
     // (NiMemPool::For).
     static void* operator new(size_t uiSize) { return NiMemPool::For<SubmittedRoot>().Allocate(uiSize); }
-    static void operator delete(void* pv, size_t uiSize) noexcept { NiMemPool::For<SubmittedRoot>().Free(pv, uiSize); }
+    static void operator delete(void* pv, size_t uiSize) noexcept
+    {
+        NiMemPool::For<SubmittedRoot>().Free(pv, uiSize);
+    }
 
     // The object's top node, whose hidden flag counts.
     NiNodePtr displayNode;
@@ -34,11 +37,6 @@ public:
     std::vector<std::unique_ptr<RenderEffect>> effects;
     // A kind-changing render effect is in force.
     bool effectActive = false;
-    // The objects the root's resting effects rest on are watched for it (RenderEffect::Rests).
-    bool restWatched = false;
-    // The frame's effects walk leaves the root out while this equals its kind's rest count, which moves on
-    // when the physics changed or a render record was set anywhere; 0 once a watched object woke it.
-    uint32_t restingAt = 0;
 
     // The shaded root's render record, read from the node only when a record was set on any object since the
     // last read (or the root is another node): a kind's walk reads the entry and the record, not the node,
@@ -54,11 +52,6 @@ public:
         }
         return m_pkRecord;
     }
-    // Watches the objects the root's effects rest on (its nodes, each effect's node and the object it names),
-    // so that a change of any of them wakes the root.
-    void WatchRest();
-    // Wakes the root and stops watching for it: its effects are about to change.
-    void StopRest();
 
     // For a walk that asks for the records of the roots ahead: the one kept, which may be out of date.
     const ShaderObjectData* PeekKeptRecord() const { return m_pkRecord; }

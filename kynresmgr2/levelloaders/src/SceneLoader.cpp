@@ -578,6 +578,7 @@ std::unique_ptr<LevelAddSceneToZoneMsg> SceneLoader::BuildSceneRecord(const Cont
         }
         play->effectName[effect.size()] = '\0';
         play->position = particle.position;
+        play->group = kParticleGroup;
         particle.rotation.ToRotation(play->rotation);
         record->effectRequests.push_back(std::move(play));
     }

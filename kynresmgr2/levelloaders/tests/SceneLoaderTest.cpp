@@ -262,6 +262,8 @@ TEST(SceneLoader, TheRecordCarriesTheLightEnvironmentSkyDomeAndObjectsOfTheMode)
     ASSERT_EQ(play->effectRequests.size(), 1u);
     EXPECT_STREQ(play->effectRequests[0]->effectName, "fx\\smoke.psb");
     EXPECT_EQ(play->effectRequests[0]->position.z, 9.0f);
+    // Group 0 never reaches the particle system: the zone's emitters play in group 1.
+    EXPECT_EQ(play->effectRequests[0]->group, 1);
     setup.editor = true;
     const auto editor = SceneLoader::BuildSceneRecord(scene, setup);
     EXPECT_TRUE(editor->effectRequests.empty());

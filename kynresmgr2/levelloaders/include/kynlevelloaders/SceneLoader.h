@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kParticleTemplate = 1409;
     static constexpr int32_t kSoundKind = 11;
     static constexpr int32_t kParticleKind = 12;
+    // The particle group that the game runs a zone's emitters in; the render interface drops group 0.
+    static constexpr int32_t kParticleGroup = 1;
     // The characters of the fixed sound-name field of files before version 35.
     static constexpr size_t kLegacySoundNameUnits = 260;
     static constexpr const char* kDefaultSkyDome = "skydome.nif";

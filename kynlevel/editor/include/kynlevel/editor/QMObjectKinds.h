@@ -167,6 +167,8 @@ class QMParticleObject : public QMBaseObject
 public:
     // The render message's effect path field, with its terminator.
     static constexpr size_t kEffectPathField = 260;
+    // The particle group of scene emitters, which the editor's placed emitters share.
+    static constexpr int32_t kPlacedParticleGroup = 1;
 
     QMParticleObject() { m_record.kind = QMObjectKind::kParticle; }
     void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
