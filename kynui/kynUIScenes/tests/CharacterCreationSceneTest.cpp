@@ -253,6 +253,39 @@ TEST_F(CharacterCreationSceneTest, TheHeadReactsOnThePressTheOtherPartsOnAPressA
     }
 }
 
+TEST_F(CharacterCreationSceneTest, OnlyALeftDoubleClickCountsAsAPressOnThePartsAndTheHead)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t button;
+        float x, y;
+        int32_t mode;
+        bool faceCreate;
+    } cases[] = {
+        {"right on the head", 224, kHeadX, kHeadY, CharacterCreationScene::kOverview, false},
+        {"right on the torso", 224, kTorsoX, kTorsoY, CharacterCreationScene::kOverview, false},
+        {"left on the head", 223, kHeadX, kHeadY, CharacterCreationScene::kOverview, true},
+        {"left on the torso", 223, kTorsoX, kTorsoY, CharacterCreationScene::kTorsoMode, false},
+    };
+    for (const auto& c : cases)
+    {
+        Ready();
+        PointAt(c.x, c.y);
+        Frame();
+        Frame();
+        EXPECT_TRUE(Input(7, c.button)) << c.name;
+        EXPECT_EQ(Scene().GetLeftButtonState() == CharacterCreationScene::kPressed, c.button == 223)
+            << c.name;
+        Frame();
+        Frame();
+        EXPECT_EQ(Scene().GetMode(), c.mode) << c.name;
+        EXPECT_EQ(CharacterCreationScene::IsFaceCreateActive(), c.faceCreate) << c.name;
+        CharacterCreationScene::SetFaceCreateActive(false);
+        End();
+    }
+}
+
 TEST_F(CharacterCreationSceneTest, AReleaseOutsideTheWheelsBandClosesItUnlessItFallsOnTheMoviesSwitch)
 {
     const struct
