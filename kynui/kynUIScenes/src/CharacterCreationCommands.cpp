@@ -95,7 +95,7 @@ bool CharacterCreationScene::HandleMessage(BaseMessage& message)
         IsUISceneCommand(code, UISceneCommandCode("styl")))
     {
         mMovieButton = true;
-        if (open != nullptr && !open->IsAutoRotating() && !open->IsSpinning())
+        if (open != nullptr && !open->IsAutoRotating())
         {
             const int32_t display = code[0] == 'c' ? 1 : 0;
             for (KynCreateWheel* wheel : {mHairWheel.get(), mTorsoWheel.get()})
@@ -197,8 +197,9 @@ bool CharacterCreationScene::Done(const char* argument)
     }
     mMovieButton = true;
     KynMannik* mannik = Mannik();
+    // Nothing to name: the name is not refused, and no request goes out that would lock the create button.
     if (mannik == nullptr)
-        return false;
+        return true;
     mannik->SetCharacterName(MovieText(argument));
     const KynNameRules& rules =
         mServices.nameRules != nullptr ? *mServices.nameRules : KynNameRules::Instance();

@@ -341,9 +341,10 @@ void CharacterCreationScene::ButtonHeld(int32_t button)
     RotateMannik();
 }
 
-void CharacterCreationScene::ButtonDoubleClicked(int32_t)
+void CharacterCreationScene::ButtonDoubleClicked(int32_t button)
 {
-    if (IsSpinHelpShowing())
+    // A right double-click comes while the avatar is turned: it must not open a wheel or the face.
+    if (button != kLeftButton || IsSpinHelpShowing())
         return;
     KynCreateWheel* open = OpenWheel();
     if (open != nullptr)

@@ -330,14 +330,9 @@ void LoginVignettesScene::UpdateVignettes()
 void LoginVignettesScene::UpdateHelperMannik()
 {
     KVUIScaleformScene* login = GetLoginSceneObject();
-    if (mHelperID == 0)
-    {
-        return;
-    }
-    // The helper stands at the login screen's place; the selection's turntable has none for it, and where the
-    // login left it the selection's camera shows it cut by the window's edge beside the characters.
-    ShowHelper(login != nullptr);
-    if (login == nullptr)
+    // Without the login screen the helper stays where it stood, still playing what the selection's movie
+    // asks.
+    if (mHelperID == 0 || login == nullptr)
     {
         return;
     }
@@ -361,16 +356,6 @@ void LoginVignettesScene::UpdateHelperMannik()
         mMood = u"Blink";
         PlayHelperMannikAnimation(u"login-start", &face, 0.0f, 0.0f);
     }
-}
-
-void LoginVignettesScene::ShowHelper(bool shown)
-{
-    if (shown == mHelperShown)
-    {
-        return;
-    }
-    mHelperShown = shown;
-    SetActorVisible(mHelperID, shown);
 }
 
 void LoginVignettesScene::UpdateLastPickedObject(NiAVObject* picked)

@@ -12,6 +12,9 @@
 
 namespace
 {
+// Where the hair stands on the screen, as a fraction of its width and height.
+constexpr float kHairX = 0.5f, kHairY = 0.08f;
+
 // A world connection that is always open and keeps what is sent on it.
 class RecordingTransport final : public KynNetTransport
 {
@@ -234,4 +237,45 @@ TEST_F(CharacterCreationCommandsTest, CommandsAreTheirFourLettersAndTheNameIsRea
     EXPECT_TRUE(Command("Done", "Zo\xC3\xAB"));
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Zo\u00EB"}));
 }
+TEST_F(CharacterCreationCommandsTest, TheDisplaySwitchWaitsOnlyForATurnTowardsATarget)
+{
+    const struct
+    {
+        const char* name;
+        bool spinning;
+        bool autoRotating;
+        bool switches;
+    } cases[] = {{"still", false, false, true},
+                 {"coasting after a throw", true, false, true},
+                 {"turning to a picked piece", false, true, false}};
+    for (const auto& c : cases)
+    {
+        OpenByClick(kHairX, kHairY);
+        FakeCreationWheel& hair = Wheel(CharacterCreationServices::WheelKind::kHairWheel);
+        ASSERT_EQ(Scene().GetMode(), CharacterCreationScene::kHairMode) << c.name;
+        hair.asked.clear();
+        hair.SetSpinning(c.spinning);
+        hair.SetAutoRotating(c.autoRotating);
+        EXPECT_TRUE(Command("styl")) << c.name;
+        EXPECT_EQ(hair.Asked("switch 0"), c.switches) << c.name;
+        hair.SetSpinning(false);
+        hair.SetAutoRotating(false);
+        End();
+    }
+}
+
+TEST_F(CharacterCreationCommandsTest, DoneWithoutAnAvatarIsNoRefusalAndLocksNothing)
+{
+    CountCreates();
+    Ready();
+    CharacterCreationScene::ReleaseSharedMannik();
+    stage->direct.clear();
+    stage->toScene.clear();
+    EXPECT_TRUE(Command("Done", "Zed"));
+    EXPECT_EQ(createsSent, 0u);
+    EXPECT_FALSE(Scene().IsCreatePending());
+    EXPECT_TRUE(stage->direct.empty());
+    EXPECT_TRUE(stage->toScene.empty());
+}
+
 } // namespace

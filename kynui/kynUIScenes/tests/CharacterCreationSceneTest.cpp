@@ -187,6 +187,78 @@ TEST_F(CharacterCreationSceneTest, ABaldAvatarOpensTheHairWheelOnItsStyles)
     }
 }
 
+TEST_F(CharacterCreationSceneTest, OpeningAWheelMovesTheCameraAndTheLogoAndTurnsTheMoviesButtons)
+{
+    // The camera and logo moves played, in order.
+    const auto moves = [this]
+    {
+        std::vector<std::string> played;
+        for (const std::string& name : stage->sequences)
+            if (name.rfind("log_", 0) == 0 || name.rfind("cam_", 0) == 0)
+                played.push_back(name);
+        stage->sequences.clear();
+        return played;
+    };
+    const struct
+    {
+        int32_t mode;
+        std::vector<std::string> opened;
+        std::vector<std::string> kept;
+        const char* hairTorso;
+    } cases[] = {
+        {CharacterCreationScene::kTorsoMode,
+         {"log_modes_torsos_down", "cam_torsos_down"},
+         {"log_torso_modes_down"},
+         "_root.SetHairTorsoState torso"},
+        {CharacterCreationScene::kLegsMode,
+         {"log_modes_legs_down", "cam_legs_down"},
+         {"log_legs_modes_down"},
+         nullptr},
+        {CharacterCreationScene::kHairMode,
+         {"log_modes_hair_down", "cam_hair_down"},
+         {"log_hair_modes_down"},
+         "_root.SetHairTorsoState hair"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Ready();
+        stage->sequences.clear();
+        flash.clear();
+        Scene().ActivateMode(c.mode, false);
+        EXPECT_EQ(moves(), c.opened);
+        EXPECT_EQ(Count(flash, "_root.SetBackButtonMode character_create_wheels"), 1);
+        EXPECT_EQ(Count(flash, "_root.SetMainButtonToCheckmark "), 1);
+        EXPECT_EQ(Count(flash, "_root.SetHairTorsoState torso") +
+                      Count(flash, "_root.SetHairTorsoState hair"),
+                  c.hairTorso != nullptr ? 1 : 0);
+        if (c.hairTorso != nullptr)
+            EXPECT_TRUE(Flashed(c.hairTorso));
+        EXPECT_FALSE(Flashed("_root.createBackButton character_create"));
+
+        // Kept in the centre: the logo only, the back button as it was, the checkmark again.
+        flash.clear();
+        Scene().ActivateMode(c.mode, true);
+        EXPECT_EQ(moves(), c.kept);
+        EXPECT_FALSE(Flashed("_root.SetBackButtonMode character_create_wheels"));
+        EXPECT_EQ(Count(flash, "_root.SetMainButtonToCheckmark "), 1);
+
+        // The same mode again without keeping changes nothing.
+        flash.clear();
+        Scene().ActivateMode(c.mode, false);
+        EXPECT_TRUE(moves().empty());
+        EXPECT_FALSE(Flashed("_root.SetMainButtonToCheckmark "));
+
+        // Back in the overview: the overview's back button, no checkmark, no move.
+        flash.clear();
+        Scene().ActivateMode(CharacterCreationScene::kOverview, false);
+        EXPECT_TRUE(Flashed("_root.createBackButton character_create"));
+        EXPECT_FALSE(Flashed("_root.SetMainButtonToCheckmark "));
+        EXPECT_TRUE(moves().empty());
+        End();
+    }
+}
+
 TEST_F(CharacterCreationSceneTest, ThePieceTheWheelReplacesIsHiddenOnceTheWheelsPiecesHaveLoaded)
 {
     OpenByClick(kTorsoX, kTorsoY);
@@ -248,6 +320,39 @@ TEST_F(CharacterCreationSceneTest, TheHeadReactsOnThePressTheOtherPartsOnAPressA
         EXPECT_EQ(stage->Played("cam_face_create_on"), c.faceCreate) << c.name;
         if (c.releaseAtAll)
             EXPECT_EQ(CharacterCreationScene::GetPressedPiece(), KynMannik::kNoPiece) << c.name;
+        CharacterCreationScene::SetFaceCreateActive(false);
+        End();
+    }
+}
+
+TEST_F(CharacterCreationSceneTest, OnlyALeftDoubleClickCountsAsAPressOnThePartsAndTheHead)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t button;
+        float x, y;
+        int32_t mode;
+        bool faceCreate;
+    } cases[] = {
+        {"right on the head", 224, kHeadX, kHeadY, CharacterCreationScene::kOverview, false},
+        {"right on the torso", 224, kTorsoX, kTorsoY, CharacterCreationScene::kOverview, false},
+        {"left on the head", 223, kHeadX, kHeadY, CharacterCreationScene::kOverview, true},
+        {"left on the torso", 223, kTorsoX, kTorsoY, CharacterCreationScene::kTorsoMode, false},
+    };
+    for (const auto& c : cases)
+    {
+        Ready();
+        PointAt(c.x, c.y);
+        Frame();
+        Frame();
+        EXPECT_TRUE(Input(7, c.button)) << c.name;
+        EXPECT_EQ(Scene().GetLeftButtonState() == CharacterCreationScene::kPressed, c.button == 223)
+            << c.name;
+        Frame();
+        Frame();
+        EXPECT_EQ(Scene().GetMode(), c.mode) << c.name;
+        EXPECT_EQ(CharacterCreationScene::IsFaceCreateActive(), c.faceCreate) << c.name;
         CharacterCreationScene::SetFaceCreateActive(false);
         End();
     }

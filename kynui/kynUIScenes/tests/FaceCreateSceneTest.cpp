@@ -262,6 +262,24 @@ TEST_F(FaceCreateSceneTest, TheSpinHelpsKeyOfAnyLoginNameSurvivesSavingAndReload
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(FaceCreateSceneTest, WhileTheSpinHelpShowsEveryEventIsPassedOnUntilTheHelpScreenCloses)
+{
+    settings["TOOLTIP_CHARACTER_CREATE_SPIN_" + WStringToUTF8(loginName)] = false;
+    Arrived();
+    ASSERT_TRUE(Flashed("_root.setHelp face"));
+    ASSERT_EQ(Mannik().GetSpinHelpState(), 1);
+    const KVUIInputRecord events[] = {{0, 203, 0}, {1, 203, 0}, {4, 223, 0}, {5, 223, 0}, {0, 1, 0}};
+    for (const KVUIInputRecord& event : events)
+        EXPECT_EQ(Face().InputHandler(nullptr, nullptr, event, 0, 0), 0)
+            << event.kind << " " << int(event.code);
+    EXPECT_EQ(Scene().GetLeftButtonState(), CharacterCreationScene::kIdle);
+
+    UIHelpScreenClosed closed;
+    EXPECT_TRUE(Face().iSendMessage(nullptr, nullptr, &closed));
+    EXPECT_EQ(Mannik().GetSpinHelpState(), 2);
+    EXPECT_NE(Face().InputHandler(nullptr, nullptr, KVUIInputRecord{0, 203, 0}, 0, 0), 0);
+}
+
 TEST_F(FaceCreateSceneTest, FactionChoiceOnlyKeepsTheFrontEndStateWhileItIsLoaded)
 {
     const UISceneCallbacks& faction = Callbacks(3);

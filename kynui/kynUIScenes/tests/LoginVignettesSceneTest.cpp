@@ -367,20 +367,24 @@ TEST_F(LoginVignettesTest, IdleHelperLoopsWithTheMoodsEndThenBlinks)
     Update(4.0f);
     const std::vector<std::string> second = TakeNotes();
     EXPECT_NE(std::find(second.begin(), second.end(), "face helper BlinkEnd"), second.end());
-    // Without the login screen the helper is neither placed nor looped, and hidden once: the selection's
-    // backdrop has no place for it. The login screen back, it shows again.
+    // Without the login screen the helper is neither placed nor looped, but it stays in sight and plays what
+    // the selection's movie asks for.
     Record(kLogin).SceneEnd(manager.get(), nullptr);
     EXPECT_EQ(GetLoginSceneObject(), nullptr);
     Update(5.0f);
     Update(6.0f);
     const std::vector<std::string> alone = TakeNotes();
     EXPECT_EQ(std::find(alone.begin(), alone.end(), "play helper login-start"), alone.end());
-    EXPECT_EQ(std::count(alone.begin(), alone.end(), "hide helper"), 1);
-    ASSERT_TRUE(Record(kLogin).SceneStart(manager.get(), &loginMovie));
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), "hide helper"), 0);
+    const std::u16string face = u"Happy";
+    Scene().PlayHelperMannikAnimation(u"cs-wave", &face, 0.0f, 0.0f);
     Update(7.0f);
+    const std::vector<std::string> asked = TakeNotes();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "play helper cs-wave"), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "face helper Happy"), asked.end());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "hide helper"), 0);
+    ASSERT_TRUE(Record(kLogin).SceneStart(manager.get(), &loginMovie));
     Update(8.0f);
-    const std::vector<std::string> back = TakeNotes();
-    EXPECT_EQ(std::count(back.begin(), back.end(), "show helper"), 1);
-    EXPECT_EQ(std::count(back.begin(), back.end(), "hide helper"), 0);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "hide helper"), 0);
 }
 } // namespace

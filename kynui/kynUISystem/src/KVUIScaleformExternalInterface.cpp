@@ -122,7 +122,8 @@ void CallService(const KVUIManager* manager, GFxMovieView& movie, const std::str
     GFxValue reply;
     if (service == "isNameValid")
     {
-        const std::u16string proposed = StringToWString(MemberText(arguments, "name"));
+        // The movie's text is UTF-8, read as the creation screen's "Done" reads it, so both judge one name.
+        const std::u16string proposed = UTF8ToWString(MemberText(arguments, "name"));
         reply.GetOrCreateMember("isValid").SetBoolean(KVUIScaleformScene::IsCharacterNameValid(proposed));
     }
     else if (service == "GetLocalizedString")

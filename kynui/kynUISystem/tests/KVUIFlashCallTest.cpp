@@ -8,12 +8,18 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetPosition.h"
+#include "kynUIWidgets/KynNameRules.h"
 #include "kyncamera/CameraCreateMsg.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kynnetclient/NetworkLogoutMsg.h"
 #include "kynnetclient/NetworkRequestCharacterListMsg.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/testing/KynLogCapture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -244,4 +250,32 @@ TEST_F(FlashCallTest, TheFlashScenesServicesAndTheUIMessageRoad)
     Call({Text("sendUIMessage"), Text("InventoryChanged"), value});
     EXPECT_EQ(sentName, "InventoryChanged");
     EXPECT_EQ(sentValue, 4.0);
+}
+
+TEST_F(FlashCallTest, TheNameServiceReadsTheMoviesTextAsUTF8AsTheCreationScreenDoes)
+{
+    // Letter lists of the case's own, with "\u00EB" as byte 235; the process's rules go back to the working
+    // folder's lists afterwards.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kyn_name_service_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / KynNameCharacterList::kLettersFile, std::ios::binary) << "Z\no\n\xEB\n";
+    std::ofstream(folder / KynNameCharacterList::kVowelsFile, std::ios::binary) << "o\n\xEB\n";
+    KynNameRules& rules = KynNameRules::Instance();
+    ASSERT_TRUE(rules.LoadLetters(folder.string()));
+    ASSERT_TRUE(rules.LoadVowels(folder.string()));
+    const auto valid = [this](const char* name)
+    {
+        GFxValue proposal = Object();
+        proposal.GetOrCreateMember("name").SetString(name);
+        const GFxValue answer = Call({Text("callService"), Text("isNameValid"), proposal});
+        return answer.FindMember("isValid") != nullptr && answer.FindMember("isValid")->GetBool();
+    };
+    // Widened byte by byte the name would be "Zo\u00C3\u00AB", letters of no list.
+    const bool typedName = valid("Zo\xC3\xAB");
+    rules.LoadLetters(std::string());
+    rules.LoadVowels(std::string());
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(typedName);
 }

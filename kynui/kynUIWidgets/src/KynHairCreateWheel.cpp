@@ -69,7 +69,7 @@ void KynHairCreateWheel::Freeze(NiActorManager* actor)
     actor->Reset();
     const NiActorManager::SequenceID id = actor->FindSequenceID(kDeselect);
     actor->SetTargetAnimation(id);
-    // The engine stand-in refuses a frequency of 0: the clamped deselect then plays through once and rests.
+    // Frequency 0 holds the deselect at its first pose rather than playing it through.
     if (NiControllerSequence* sequence = actor->GetSequence(id))
         sequence->SetFrequency(0.0f);
 }

@@ -235,6 +235,45 @@ TEST_F(PartWheelsTest, HairStylesComeFromTheCacheAndHairColoursFromCopiesOfTheSt
         EXPECT_EQ(Diffuse(hair.GetPieceNode(slot), "Hair_09"), ColourOf(101 + shown[slot])) << slot;
 }
 
+namespace
+{
+// The actor stands in the first pose of "cc_hair_deselect" however long it is updated.
+void ExpectHeldInTheDeselectPose(NiActorManager* actor, float& clock)
+{
+    ASSERT_NE(actor, nullptr);
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        clock += 0.4f;
+        actor->Update(clock);
+    }
+    const NiControllerSequence* sequence = actor->GetSequence(actor->GetCurrentAnimation());
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->GetName(), "cc_hair_deselect");
+    EXPECT_FLOAT_EQ(sequence->GetFrequency(), 0.0f);
+    EXPECT_FLOAT_EQ(sequence->GetLastScaledTime(), 0.0f);
+    EXPECT_FALSE(sequence->HasReachedEnd());
+}
+} // namespace
+
+TEST_F(PartWheelsTest, CachedStylesAndTheKeptMiddleHoldTheFirstPoseOfTheDeselect)
+{
+    KynHairCreateWheel hair(7, &table, &colours);
+    Poses(hair);
+    CompleteStyles();
+    ExpectHeldInTheDeselectPose(hair.GetStyleActor(4), clock);
+
+    // A middle piece that has a model is kept when the styles come back, frozen in place.
+    hair.SetCurrentChoice(0, 9);
+    hair.LoadColorChoices();
+    CompleteAll("hair", {"Hair_09"});
+    FinishEntering(hair);
+    NiActorManager* middle = hair.GetPieceModel(3);
+    hair.LoadStyleChoices();
+    ASSERT_EQ(hair.GetPieceModel(3), middle);
+    FinishEntering(hair);
+    ExpectHeldInTheDeselectPose(middle, clock);
+}
+
 TEST_F(PartWheelsTest, TheHairWheelTellsTheMovieWhenTheMiddleIsBald)
 {
     KynHairCreateWheel hair(7, &table, &colours);

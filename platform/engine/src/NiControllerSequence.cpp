@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -30,12 +31,22 @@ template <class Key> size_t FindSegment(const std::vector<Key>& kKeys, float fTi
 
 bool NiControllerSequence::SetFrequency(float f)
 {
-    if (!(f > 0.0f) || !std::isfinite(f))
+    if (!(f >= 0.0f) || !std::isfinite(f))
     {
         return false;
     }
     m_fFrequency = f;
     return true;
+}
+
+float NiControllerSequence::GetDuration() const
+{
+    const float fLength = m_fEndKeyTime - m_fBeginKeyTime;
+    if (m_fFrequency > 0.0f)
+    {
+        return fLength / m_fFrequency;
+    }
+    return fLength > 0.0f ? std::numeric_limits<float>::infinity() : 0.0f;
 }
 
 unsigned int NiControllerSequence::Bind(NiAVObject* pkRoot)
@@ -79,8 +90,9 @@ void NiControllerSequence::CollectKeys(float fFrom, float fTo, bool bIncludeFrom
         bool bAfterFrom = bIncludeFrom ? k.m_fTime >= fFrom : k.m_fTime > fFrom;
         if (bAfterFrom && k.m_fTime <= fTo)
         {
-            // When the key was passed, in the caller's clock.
-            kOut.push_back(KeyEvent{&k, fTime - (fKeyNow - k.m_fTime) / m_fFrequency});
+            // When the key was passed, in the caller's clock; a held pose passes its keys now.
+            const float fAgo = m_fFrequency > 0.0f ? (fKeyNow - k.m_fTime) / m_fFrequency : 0.0f;
+            kOut.push_back(KeyEvent{&k, fTime - fAgo});
         }
     }
 }

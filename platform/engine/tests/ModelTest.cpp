@@ -220,7 +220,8 @@ TEST(Model, PrefixMatchingFrequencyAndEndOfClampedSequence)
     ASSERT_NE(spActor, nullptr);
     NiControllerSequence* pkBend = spActor->GetSequence(0);
     pkBend->SetCycleType(NiControllerSequence::CLAMP);
-    EXPECT_FALSE(pkBend->SetFrequency(0.0f));
+    EXPECT_FALSE(pkBend->SetFrequency(-1.0f));
+    EXPECT_FALSE(pkBend->SetFrequency(std::nanf("")));
     ASSERT_TRUE(pkBend->SetFrequency(2.0f));
     EXPECT_FLOAT_EQ(pkBend->GetDuration(), 0.5f);
     Recorder kRecorder;
@@ -241,4 +242,36 @@ TEST(Model, PrefixMatchingFrequencyAndEndOfClampedSequence)
     ExpectEvents(
         kRecorder.m_kEvents,
         {{"KVAE: footstep", 0.3f, 0.25f}, {"end of sequence", 0.6f, 0.6f}, {"deactivated", 1.0f, 1.0f}});
+}
+
+TEST(Model, FrequencyZeroHoldsTheFirstPoseForGood)
+{
+    NiActorManagerPtr spActor = NiActorManager::Create("fixtures/skinned.kfm");
+    ASSERT_NE(spActor, nullptr);
+    NiControllerSequence* pkBend = spActor->GetSequence(0);
+    pkBend->SetCycleType(NiControllerSequence::CLAMP);
+    ASSERT_TRUE(pkBend->SetFrequency(0.0f));
+    EXPECT_TRUE(std::isinf(pkBend->GetDuration()));
+    Recorder kRecorder;
+    spActor->SetCallbackObject(&kRecorder);
+    spActor->RegisterCallback(NiActorManager::TEXT_KEY_EVENT, NiActorManager::ANY_SEQUENCE_ID);
+    spActor->RegisterCallback(NiActorManager::END_OF_SEQUENCE, 0);
+    ASSERT_TRUE(spActor->SetTargetAnimation(0));
+    spActor->Update(10.0f);
+    auto* pkLeg = NiDynamicCast<NiTriShape>(spActor->GetNIFRoot()->GetObjectByName("Leg"));
+    ASSERT_NE(pkLeg, nullptr);
+    const NiPoint3 kFirst = pkLeg->GetRenderVertices()[2];
+    for (float f : {10.5f, 11.5f, 40.0f})
+    {
+        spActor->Update(f);
+    }
+    // Still the unbent leg of the first key: the half-way pose would have the tip turned 45 degrees.
+    const NiPoint3 kNow = pkLeg->GetRenderVertices()[2];
+    EXPECT_NEAR(kNow.x, kFirst.x, 1e-5f);
+    EXPECT_NEAR(kNow.y, kFirst.y, 1e-5f);
+    EXPECT_NEAR(kNow.x, 0.1f, 1e-4f);
+    EXPECT_FALSE(pkBend->HasReachedEnd());
+    EXPECT_EQ(spActor->GetCurrentAnimation(), 0u);
+    // Only the keys on the held frame pass, once, stamped with the update that reached them.
+    ExpectEvents(kRecorder.m_kEvents, {{"start", 10.0f, 10.0f}});
 }

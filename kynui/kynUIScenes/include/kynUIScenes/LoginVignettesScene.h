@@ -61,7 +61,6 @@ private:
     void DestroyHelperMannik();
     KYNOBJID NewObjectID();
     void SetActorVisible(KYNOBJID actor, bool visible);
-    void ShowHelper(bool shown);
     bool HasGraphics(KYNOBJID object);
     std::u16string CurrentAnimation(KYNOBJID object);
     void RollOff();
@@ -73,7 +72,6 @@ private:
     float mWaitStart = -1.0f;
     KYNOBJID mHelperID = 0;
     // Made visible; hidden while no login screen places it.
-    bool mHelperShown = true;
     std::array<KYNOBJID, kActorCount> mActorIDs{};
     std::u16string mMood = u"Blink";
 };

@@ -60,7 +60,8 @@ public:
     CycleType GetCycleType() const { return m_eCycle; }
     void SetCycleType(CycleType e) { m_eCycle = e; }
     float GetFrequency() const { return m_fFrequency; }
-    // A zero or negative frequency would stop or reverse time; it is refused.
+    // A frequency of 0 holds the sequence at its begin key (a pose); a negative one would run time backwards
+    // and is refused, as is one that is not finite.
     bool SetFrequency(float f);
     float GetBeginKeyTime() const { return m_fBeginKeyTime; }
     float GetEndKeyTime() const { return m_fEndKeyTime; }
@@ -69,8 +70,8 @@ public:
         m_fBeginKeyTime = fBegin;
         m_fEndKeyTime = fEnd > fBegin ? fEnd : fBegin;
     }
-    // Scaled length of one cycle in seconds: (end - begin) / frequency.
-    float GetDuration() const { return (m_fEndKeyTime - m_fBeginKeyTime) / m_fFrequency; }
+    // Scaled length of one cycle in seconds: (end - begin) / frequency; a held pose with a length never ends.
+    float GetDuration() const;
 
     AnimState GetState() const { return m_eState; }
     // Resolves the tracks' nodes under the root; returns how many were found.
