@@ -215,6 +215,13 @@ void GameMessageGFx::Get(GFxValue& source, const char* name, std::vector<Invento
     const GFxValue* groups = &Member(source, name);
     if (groups->IsEmpty())
         return;
+    // Anything but an array holds no groups to read; taking it as none would drop every group the
+    // inventory type has.
+    if (groups->GetType() != GFxValue::VT_Array)
+    {
+        GetKynLogger().LogF(3, u"Inventory groups from the UI refused: \"%S\" is not an array", name);
+        return;
+    }
     const uint32_t count = ElementsOf(*groups);
     v.resize(count);
     for (uint32_t i = 0; i < count; ++i)
