@@ -70,6 +70,57 @@ void GameMessageGFx::Set(GFxValue& target, const char* name, const NiQuaternion&
     Set(member, "m_fZ", v.m_fZ);
 }
 
+void GameMessageGFx::SetYXZ(GFxValue& target, const char* name, const NiPoint2& v)
+{
+    GFxValue& member = target.GetOrCreateMember(name);
+    Set(member, "y", v.y);
+    Set(member, "x", v.x);
+}
+
+void GameMessageGFx::SetYXZ(GFxValue& target, const char* name, const NiPoint3& v)
+{
+    GFxValue& member = target.GetOrCreateMember(name);
+    Set(member, "y", v.y);
+    Set(member, "x", v.x);
+    Set(member, "z", v.z);
+}
+
+void GameMessageGFx::SetYXZ(GFxValue& target, const char* name, const NiQuaternion& v)
+{
+    GFxValue& member = target.GetOrCreateMember(name);
+    Set(member, "m_fW", v.m_fW);
+    Set(member, "m_fZ", v.m_fZ);
+    Set(member, "m_fX", v.m_fX);
+    Set(member, "m_fY", v.m_fY);
+}
+
+void GameMessageGFx::GetYXZ(GFxValue& source, const char* name, NiPoint2& v)
+{
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
+    Get(from, "y", v.y);
+    Get(from, "x", v.x);
+}
+
+void GameMessageGFx::GetYXZ(GFxValue& source, const char* name, NiPoint3& v)
+{
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
+    Get(from, "y", v.y);
+    Get(from, "x", v.x);
+    Get(from, "z", v.z);
+}
+
+void GameMessageGFx::GetYXZ(GFxValue& source, const char* name, NiQuaternion& v)
+{
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
+    Get(from, "m_fW", v.m_fW);
+    Get(from, "m_fZ", v.m_fZ);
+    Get(from, "m_fX", v.m_fX);
+    Get(from, "m_fY", v.m_fY);
+}
+
 void GameMessageGFx::SetObjectID(GFxValue& target, const char* name, KYNOBJID v)
 {
     target.GetOrCreateMember(name).SetInt64AsString(static_cast<int64_t>(v));
@@ -164,6 +215,13 @@ void GameMessageGFx::Get(GFxValue& source, const char* name, std::vector<Invento
     const GFxValue* groups = &Member(source, name);
     if (groups->IsEmpty())
         return;
+    // Anything but an array holds no groups to read; taking it as none would drop every group the
+    // inventory type has.
+    if (groups->GetType() != GFxValue::VT_Array)
+    {
+        GetKynLogger().LogF(3, u"Inventory groups from the UI refused: \"%S\" is not an array", name);
+        return;
+    }
     const uint32_t count = ElementsOf(*groups);
     v.resize(count);
     for (uint32_t i = 0; i < count; ++i)

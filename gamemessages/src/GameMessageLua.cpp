@@ -36,6 +36,51 @@ void GameMessageLua::Push(lua_State* L, const NiQuaternion& v)
     SetField(L, "m_fZ", v.m_fZ);
 }
 
+void GameMessageLua::PushYXZ(lua_State* L, const NiPoint2& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "y", v.y);
+    SetField(L, "x", v.x);
+}
+
+void GameMessageLua::PushYXZ(lua_State* L, const NiPoint3& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "y", v.y);
+    SetField(L, "x", v.x);
+    SetField(L, "z", v.z);
+}
+
+void GameMessageLua::PushYXZ(lua_State* L, const NiQuaternion& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "m_fW", v.m_fW);
+    SetField(L, "m_fZ", v.m_fZ);
+    SetField(L, "m_fX", v.m_fX);
+    SetField(L, "m_fY", v.m_fY);
+}
+
+void GameMessageLua::TakeYXZ(lua_State* L, NiPoint2& v)
+{
+    GetField(L, "y", v.y);
+    GetField(L, "x", v.x);
+}
+
+void GameMessageLua::TakeYXZ(lua_State* L, NiPoint3& v)
+{
+    GetField(L, "y", v.y);
+    GetField(L, "x", v.x);
+    GetField(L, "z", v.z);
+}
+
+void GameMessageLua::TakeYXZ(lua_State* L, NiQuaternion& v)
+{
+    GetField(L, "m_fW", v.m_fW);
+    GetField(L, "m_fZ", v.m_fZ);
+    GetField(L, "m_fX", v.m_fX);
+    GetField(L, "m_fY", v.m_fY);
+}
+
 void GameMessageLua::SetObjectIDField(lua_State* L, const char* name, KYNOBJID id)
 {
     lua_pushstring(L, name);

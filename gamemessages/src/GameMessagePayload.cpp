@@ -107,6 +107,26 @@ bool GameMessagePayload::Read(BitStream& s, std::u16string& v)
     return true;
 }
 
+bool GameMessagePayload::ReadEmptyingCut(BitStream& s, std::string& v)
+{
+    const bool countArrives = s.GetNumberOfUnreadBits() >= 32;
+    if (Read(s, v))
+        return true;
+    if (countArrives)
+        v.clear();
+    return false;
+}
+
+bool GameMessagePayload::ReadEmptyingCut(BitStream& s, std::u16string& v)
+{
+    const bool countArrives = s.GetNumberOfUnreadBits() >= 32;
+    if (Read(s, v))
+        return true;
+    if (countArrives)
+        v.clear();
+    return false;
+}
+
 void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
 {
     s.Write(static_cast<uint32_t>(v.size()));

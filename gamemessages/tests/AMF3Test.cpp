@@ -430,3 +430,16 @@ TEST(AMF3, RandomAndCutInputNeverReadsPastTheStream)
         EXPECT_LE(s.GetReadOffset(), uint32_t(bytes.size()) * 8) << round;
     }
 }
+
+// The UI value of a string ends at its first zero byte, in a value and in a member name alike.
+TEST(AMF3, AStringOrMemberNameIsCutAtAnEmbeddedZero)
+{
+    const GFxValue text = Read({0x06, 0x07, 'a', 0x00, 'b'});
+    ASSERT_EQ(text.GetType(), GFxValue::VT_String);
+    EXPECT_STREQ(text.GetString(), "a");
+
+    const GFxValue object = Read({0x09, 0x01, 0x07, 'n', 0x00, 'm', 0x06, 0x03, 'x', 0x01, 0x01});
+    ASSERT_EQ(object.GetMemberCount(), 1u);
+    EXPECT_EQ(object.GetMemberName(0), "n");
+    EXPECT_STREQ(object.FindMember("n")->GetString(), "x");
+}

@@ -17,6 +17,7 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,8 @@ TEST(Messages870To1209Forms, InventoryGroupsAreReadOnlyFromTheArraysAndObjectsTh
     EXPECT_TRUE(m.groups[1].id.empty());
     EXPECT_TRUE(m.groups[1].templateIDs.empty());
 
-    // Empty or odd "groups" and "templateIDs" members read nothing past what they hold.
+    // An empty "groups" member keeps the groups; one that is no array (a text, a number, an object with
+    // members) is refused with a log line and keeps them too, instead of reading as no groups at all.
     const auto kept = m.groups;
     GFxValue text;
     text.GetOrCreateMember("groups").SetString("abc");
@@ -297,19 +299,29 @@ TEST(Messages870To1209Forms, InventoryGroupsAreReadOnlyFromTheArraysAndObjectsTh
     undefinedGroups.GetOrCreateMember("inventoryType").SetNumber(1);
     GFxValue withoutGroups;
     withoutGroups.GetOrCreateMember("inventoryType").SetNumber(1);
-    for (GFxValue* odd : {&undefinedGroups, &withoutGroups, &text, &number})
+    GFxValue emptyArray;
+    emptyArray.GetOrCreateMember("groups").SetArray();
+    ASSERT_EQ(emptyArray.FindMember("groups")->GetType(), GFxValue::VT_Array);
+    struct Odd
     {
+        const char* what;
+        GFxValue* value;
+        bool refused;
+    };
+    for (const Odd& odd : {Odd{"undefined", &undefinedGroups, false}, Odd{"missing", &withoutGroups, false},
+                           Odd{"empty array", &emptyArray, false}, Odd{"text", &text, true},
+                           Odd{"number", &number, true}, Odd{"object", &object, true}})
+    {
+        SCOPED_TRACE(odd.what);
+        KynLogCapture::Get().Clear();
         GetInventoryGroups read;
         read.groups = kept;
-        read.fromGFx(*odd);
-        const bool empty = odd == &undefinedGroups || odd == &withoutGroups;
-        EXPECT_EQ(read.groups.size(), empty ? 2u : 0u) << "an empty member keeps the groups";
+        read.fromGFx(*odd.value);
+        ASSERT_EQ(read.groups.size(), 2u);
+        EXPECT_EQ(read.groups[0].templateIDs, kept[0].templateIDs);
+        EXPECT_EQ(KynLogCapture::Get().Contains(u"Inventory groups from the UI refused", 3), odd.refused);
     }
     EXPECT_EQ(MemberNames(withoutGroups), (std::vector<std::string>{"inventoryType", "groups"}));
-    GetInventoryGroups fromObject;
-    fromObject.groups = kept;
-    fromObject.fromGFx(object);
-    EXPECT_TRUE(fromObject.groups.empty()) << "an object is no array: it has no elements";
 
     GFxValue oddTemplates;
     oddTemplates.GetOrCreateMember("groups")

@@ -918,9 +918,9 @@ TEST(Messages870To1209, SkillStreamBytesKeepTheirZerosOnTheWireAndInScripts)
     const char* back = lua_tolstring(lua.L, -1, &length);
     EXPECT_EQ(std::string(back, length), bytes);
 
-    // Cut inside the bytes: both handles keep their old values.
+    // Cut inside the bytes: the bytes read empty, both handles keep their old values.
     auto cut = Make(1011);
-    lua.Eval("return {uiBehaviorHandle = 3, uiSkillHandle = 4}");
+    lua.Eval("return {sBitStream = 'old', uiBehaviorHandle = 3, uiSkillHandle = 4}");
     ASSERT_EQ(lua.FromLuaError(cut->GetGameMessage()), "");
     EXPECT_FALSE(cut->GetGameMessage().unserialize(*Prefix(s, 32 + 16)));
     EXPECT_EQ(Printed(cut->GetGameMessage()),

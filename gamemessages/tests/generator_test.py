@@ -43,6 +43,10 @@ CASES = [
     ("UI order naming no field", "message 1 A 0x6100\n    i32 a\n    gfxorder b\n", "no field 'b'"),
     ("sender without toLua", "message 1 A 0x0100\n    luasender\n", "class with toLua"),
     ("waypoint index naming no field", "message 1 A 0x0900\n    ptr:LevelPath p lua=waypoint:i\n", "no field 'i'"),
+    ("declared conversions after a message", "message 1 A 0x7900\nconversions declared\n", "stands alone"),
+    ("conversions of another kind", "conversions sorted\nmessage 1 A 0x7900\n", "stands alone"),
+    ("emptied strings after a message", "message 1 A 0x7900\ncutstrings empty\n", "stands alone"),
+    ("kept cut of texts", "message 1 A 0x0702\n    vector<string> v keepcut\n", "keepcut is for vectors"),
 ]
 
 

@@ -73,7 +73,7 @@ SET_TYPES = {
     "list<wstring>": ("std::list<std::u16string>", "std::list<std::wstring> (]", "<list>"),
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
-FIELD_OPTIONS = {"count8", "fill", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
+FIELD_OPTIONS = {"count8", "keepcut", "fill", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
                  "print", "gfxname", "noprint"}
 
 
@@ -106,6 +106,11 @@ class Message:
         self.wire = None
         self.gfxorder = None  # the UI members' order when it differs from the field order
         self.lua_sender = False  # toLua adds "sender", a handle of the message's rerouteID
+        # Set by a table's "conversions declared" line: scripts and the UI see the fields in the order the table
+        # lists them, and nested points and quaternions in their own component order (y, x, z; w, z, x, y).
+        self.declared = False
+        # Set by a table's "cutstrings empty" line: a string whose units the stream does not hold reads empty.
+        self.cut_strings_empty = False
 
     def field(self, name):
         for f in self.fields:
@@ -118,6 +123,10 @@ class Message:
             return [self.field(n) for n in self.order]
         # Byte-wise ascending order of the names.
         return sorted(self.fields, key=lambda f: f.name.encode("ascii"))
+
+    def converted(self):
+        """The fields as scripts and the UI see them."""
+        return self.fields if self.declared else self.ordered()
 
     def wired(self):
         if self.wire:
@@ -153,6 +162,9 @@ def parse_tables(paths):
     messages = []
     current = None
     for path in paths:
+        declared = False
+        cut_strings_empty = False
+        current = None
         with open(path, encoding="utf-8") as handle:
             for number, raw in enumerate(handle, 1):
                 where = f"{os.path.basename(path)}:{number}"
@@ -168,10 +180,22 @@ def parse_tables(paths):
                     enums[words[1]] = words[2:]
                     enum_where[words[1]] = where
                     current = None
+                elif words[0] == "conversions":
+                    if words[1:] != ["declared"] or current is not None or messages_before(messages, path):
+                        raise DefinitionError(f"{where}: 'conversions declared' stands alone before the table's "
+                                              f"first message")
+                    declared = True
+                elif words[0] == "cutstrings":
+                    if words[1:] != ["empty"] or current is not None or messages_before(messages, path):
+                        raise DefinitionError(f"{where}: 'cutstrings empty' stands alone before the table's "
+                                              f"first message")
+                    cut_strings_empty = True
                 elif words[0] == "message":
                     if len(words) != 4:
                         raise DefinitionError(f"{where}: expected 'message <id> <Name> <flags>'")
                     current = Message(int(words[1]), words[2], int(words[3], 16), where)
+                    current.declared = declared
+                    current.cut_strings_empty = cut_strings_empty
                     messages.append(current)
                 elif current is None:
                     raise DefinitionError(f"{where}: field outside a message")
@@ -184,6 +208,10 @@ def parse_tables(paths):
                 else:
                     current.fields.append(parse_field(words, where))
     return enums, messages
+
+
+def messages_before(messages, path):
+    return any(m.where.startswith(os.path.basename(path) + ":") for m in messages)
 
 
 def parse_field(words, where):
@@ -254,6 +282,8 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: print=Method is for records that print as a value")
             if f.flag("fill") and element_type(f) not in SCALARS:
                 raise DefinitionError(f"{f.where}: fill is for vectors of numbers and ids")
+            if f.flag("keepcut") and (element_type(f) not in SCALARS or f.flag("fill")):
+                raise DefinitionError(f"{f.where}: keepcut is for vectors of numbers and ids read without fill")
             if f.options.get("gfx") == "own" and not element_type(f):
                 raise DefinitionError(f"{f.where}: gfx=own is for vectors of records with a UI form of their own")
             if f.options.get("gfx") == "out" and not f.type.startswith("held:"):
@@ -458,17 +488,22 @@ def source_body(m, enums):
     name = m.name
     wired = m.wired()
     ordered = shown(m.ordered())
+    converted = shown(m.converted())
 
     def wire_call(f, verb):
         element = element_type(f)
         if element:
             count = "uint8_t" if f.flag("count8") else "uint32_t"
             filled = "Filled" if verb == "Read" and f.flag("fill") else ""
+            if verb == "Read" and f.flag("keepcut"):
+                filled = "KeepingWhatArrived"
             return f"GameMessagePayload::{verb}Vector{filled}<{count}>(stream, {f.name})"
         if f.type.startswith("raw:"):
             return f"GameMessagePayload::{verb}Raw(stream, {f.name})"
         if in_memory_only(f):
             raise DefinitionError(f"{f.where}: in-memory pointers, held values and sets never travel")
+        if verb == "Read" and m.cut_strings_empty and f.type in ("string", "wstring"):
+            return f"GameMessagePayload::ReadEmptyingCut(stream, {f.name})"
         return f"GameMessagePayload::{verb}(stream, {f.name})"
 
     if flags & 0x200:
@@ -490,7 +525,7 @@ def source_body(m, enums):
             return False
         return label_of(f) is None or f.type == "namevalue" or lua_form(f) is not None
 
-    lua_fields = [f for f in ordered if lua_convertible(f, "notolua")]
+    lua_fields = [f for f in converted if lua_convertible(f, "notolua")]
     if flags & 0x800:
         out += [f"void {name}::toLua(lua_State* L) const", "{", "    lua_createtable(L, 0, 0);"]
         for f in lua_fields:
@@ -512,12 +547,14 @@ def source_body(m, enums):
             elif is_enum(f, enums):
                 out.append(f"    GameMessageLua::SetEnumField(L, \"{f.name}\", static_cast<int32_t>({f.name}), "
                            f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);")
+            elif nested_yxz(m, f):
+                out.append(f"    GameMessageLua::SetFieldYXZ(L, \"{f.name}\", {f.expr});")
             else:
                 out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.expr});")
         if m.lua_sender:
             out.append("    GameMessageLua::SetObjectIDField(L, \"sender\", rerouteID);")
         out += ["}", ""]
-    lua_fields = [f for f in ordered if lua_convertible(f, "nofromlua")]
+    lua_fields = [f for f in converted if lua_convertible(f, "nofromlua")]
     if flags & 0x1000:
         out += [f"void {name}::fromLua(lua_State*{' L' if lua_fields else ''})", "{"]
         if lua_fields:
@@ -542,6 +579,8 @@ def source_body(m, enums):
                         f"        GameMessageLua::GetEnumField(L, \"{f.name}\", value, "
                         f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);",
                         f"        {f.name} = static_cast<::{f.type}>(value);", "    }"]
+            elif nested_yxz(m, f):
+                out.append(f"    GameMessageLua::GetFieldYXZ(L, \"{f.name}\", {f.expr});")
             else:
                 out.append(f"    GameMessageLua::GetField(L, \"{f.name}\", {f.expr});")
         out += ["}", ""]
@@ -554,13 +593,13 @@ def source_body(m, enums):
         return label_of(f) is None or f.type == "gfx" or as_array(f, "gfx")
 
     # The parameters are named so that no field (such as a "target" or "source") hides them.
-    gfx_fields = [f for f in ordered if gfx_convertible(f)]
+    gfx_fields = [f for f in converted if gfx_convertible(f)]
     if m.gfxorder:
         gfx_fields = [f for f in shown([m.field(n) for n in m.gfxorder]) if gfx_convertible(f)]
     if flags & 0x2000:
         out += [f"void {name}::toGFx(GFxValue&{' gfxTarget' if gfx_fields else ''}) const", "{"]
         for f in gfx_fields:
-            out.append(gfx_call(f, enums, "Set", "gfxTarget"))
+            out.append(gfx_call(m, f, enums, "Set", "gfxTarget"))
         out += ["}", ""]
     gfx_fields = [f for f in gfx_fields if not f.flag("nofromgfx")]
     if flags & 0x4000:
@@ -570,7 +609,7 @@ def source_body(m, enums):
         if gfx_fields:
             out += ["    if (!GameMessageGFx::IsReadable(gfxSource))", "        return;"]
         for f in gfx_fields:
-            out.append(gfx_call(f, enums, "Get", "gfxSource"))
+            out.append(gfx_call(m, f, enums, "Get", "gfxSource"))
         out += ["}", ""]
 
     out += [f"void {name}::toString(std::u16string& out) const", "{", f"    out += u\"{name}{{ \";"]
@@ -620,7 +659,12 @@ def as_array(f, form):
     return True
 
 
-def gfx_call(f, enums, verb, value):
+def nested_yxz(m, f):
+    """Whether a point or quaternion field converts its components in the y, x, z (w, z, x, y) order."""
+    return m.declared and f.type in ("point2", "point3", "quat") and not f.flag("inline")
+
+
+def gfx_call(m, f, enums, verb, value):
     key = f.options.get("gfxname", f.name)
     if f.options.get("gfx") == "out":
         return f"    GameMessageGFx::Set({value}, \"{key}\", {f.name});"
@@ -638,6 +682,8 @@ def gfx_call(f, enums, verb, value):
                     f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);")
         return (f"    GameMessageGFx::GetEnum({value}, \"{f.name}\", {f.name}, GameMessageEnum<::{f.type}>::kNames, "
                 f"GameMessageEnum<::{f.type}>::kCount);")
+    if nested_yxz(m, f):
+        return f"    GameMessageGFx::{verb}YXZ({value}, \"{f.name}\", {f.expr});"
     return f"    GameMessageGFx::{verb}({value}, \"{f.name}\", {f.expr});"
 
 
@@ -672,9 +718,19 @@ def chunk_source(index, chunk, enums, with_creators):
     return "\n".join(out)
 
 
+def counted8(m):
+    """The fields of a network message whose element count travels in 8 bits."""
+    if not m.flags & 0x200:
+        return []
+    return [f for f in m.wired() if element_type(f) and f.flag("count8")]
+
+
 def catalogue_source(messages, chunks, with_creators):
+    limited = [m for m in messages if counted8(m)]
     out = ["// Generated from the game message definition tables; edit those, not this file.", "",
            "#include \"gamemessages/GameMessageCatalogue.h\"", ""]
+    out += [f"#include \"gamemessages/{m.name}.h\"" for m in limited]
+    out += ["", "#include <cstdint>", ""]
     if with_creators:
         out += ["#include \"gamemessages/GameMessageCreatorBase.h\"", "", "#include <memory>", "#include <vector>", ""]
         out += [f"void AddGameMessageCreators{i:02d}(std::vector<std::unique_ptr<GameMessageCreatorBase>>& slots);"
@@ -685,7 +741,13 @@ def catalogue_source(messages, chunks, with_creators):
     out += ["};", "} // namespace", "",
             "const GameMessageCatalogue::Row* GameMessageCatalogue::begin() { return kRows; }",
             "const GameMessageCatalogue::Row* GameMessageCatalogue::end() { return kRows + std::size(kRows); }",
-            "size_t GameMessageCatalogue::size() { return std::size(kRows); }", ""]
+            "size_t GameMessageCatalogue::size() { return std::size(kRows); }", "",
+            "bool GameMessageCatalogue::CountsFit(const GameMessageBase& message)", "{"]
+    for m in limited:
+        sizes = " && ".join(f"typed->{f.name}.size() <= UINT8_MAX" for f in counted8(m))
+        out += [f"    if (const auto* typed = dynamic_cast<const {m.name}*>(&message))",
+                f"        return {sizes};"]
+    out += ["    return true;", "}", ""]
     if with_creators:
         out += ["void GameMessageCatalogue::AddCreators(std::vector<std::unique_ptr<GameMessageCreatorBase>>& slots)",
                 "{"]

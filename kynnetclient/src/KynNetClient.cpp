@@ -5,6 +5,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GameMessageBase.h"
+#include "gamemessages/GameMessageCatalogue.h"
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/PropertyVisibilityChanged.h"
@@ -735,6 +736,14 @@ void KynNetClient::Process_World_GameMsg(const uint8_t* body, uint32_t length)
 
 bool KynNetClient::SendGameMessage(const GameMessageBase& message, KYNOBJID objectID)
 {
+    // A list longer than its count can say would reach the server as a different, shorter list.
+    if (!GameMessageCatalogue::CountsFit(message))
+    {
+        const char* name = message.getName();
+        GetKynLogger().LogF(4, u"Game message %S not sent: a list is longer than its count can carry",
+                            name ? name : "(unnamed)");
+        return false;
+    }
     BitStream& stream = *mSendStream;
     stream.Reset();
     PacketHeader start;

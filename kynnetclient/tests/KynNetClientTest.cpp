@@ -2,6 +2,7 @@
 #include "platform/system/SystemDesktop.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/ModularBuildFinish.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "kynaudio/SoundMsg13004.h"
 #include "kyngame/KYNReplicaWString.h"
@@ -387,6 +388,24 @@ TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)
     EXPECT_NE(0u, seen.flags & GameMessageBase::kFromNetwork);
     EXPECT_NE(std::u16string::npos, seen.text.find(u"sparkle"));
     EXPECT_NE(std::u16string::npos, seen.text.find(u"42"));
+}
+
+// 256 modules behind an 8-bit count would reach the server as a finished build of none: nothing goes out.
+TEST_F(NetClientFixture, AListLongerThanItsCountCanCarryIsNotSent)
+{
+    EnterWorld();
+    ModularBuildFinish finish;
+    finish.vModuleTemplateIDs.assign(256, 7001);
+    NetworkSendGameMessageMsg send;
+    send.message = &finish;
+    send.objectID = 77;
+    EXPECT_FALSE(Send(send));
+    EXPECT_TRUE(net->server.GetReceived().gameMessages.empty());
+    EXPECT_TRUE(LogCapture::Contains(u"Game message ModularBuildFinish not sent"));
+
+    finish.vModuleTemplateIDs.pop_back();
+    EXPECT_TRUE(Send(send));
+    EXPECT_EQ((std::vector<int32_t>{969}), net->server.GetReceived().gameMessages);
 }
 
 // 23 bytes naming MoveToDeleteQueue, which only the client itself sends to an object, with an empty payload:

@@ -41,6 +41,14 @@ public:
     static void Set(GFxValue& target, const char* name, const NiPoint2& v);
     static void Set(GFxValue& target, const char* name, const NiPoint3& v);
     static void Set(GFxValue& target, const char* name, const NiQuaternion& v);
+    // The classes of ids 870 and up create and read a point's members "y", "x", "z" and a quaternion's
+    // "m_fW", "m_fZ", "m_fX", "m_fY", in that order.
+    static void SetYXZ(GFxValue& target, const char* name, const NiPoint2& v);
+    static void SetYXZ(GFxValue& target, const char* name, const NiPoint3& v);
+    static void SetYXZ(GFxValue& target, const char* name, const NiQuaternion& v);
+    static void GetYXZ(GFxValue& source, const char* name, NiPoint2& v);
+    static void GetYXZ(GFxValue& source, const char* name, NiPoint3& v);
+    static void GetYXZ(GFxValue& source, const char* name, NiQuaternion& v);
     static void Set(GFxValue& target, const char* name, const GFxValue& v)
     {
         target.GetOrCreateMember(name) = v;

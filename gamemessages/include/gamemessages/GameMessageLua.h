@@ -39,6 +39,22 @@ public:
         Push(L, v);
         lua_settable(L, -3);
     }
+    // The classes of ids 870 and up build and read a point's table "y", "x", "z" and a quaternion's "m_fW",
+    // "m_fZ", "m_fX", "m_fY", in that order (which value raises first, which keys a script's pairs sees
+    // first).
+    template <typename T> static void SetFieldYXZ(lua_State* L, const char* name, const T& v)
+    {
+        lua_pushstring(L, name);
+        PushYXZ(L, v);
+        lua_settable(L, -3);
+    }
+    template <typename T> static void GetFieldYXZ(lua_State* L, const char* name, T& v)
+    {
+        if (!FetchField(L, name))
+            return;
+        TakeYXZ(L, v);
+        lua_pop(L, 1);
+    }
     // A vector of numbers as an array table (keys 1, 2, ...).
     template <typename T> static void SetArrayField(lua_State* L, const char* name, const std::vector<T>& v)
     {
@@ -144,6 +160,12 @@ public:
     static void Take(lua_State* L, const char* name, NiQuaternion& v);
 
 private:
+    static void PushYXZ(lua_State* L, const NiPoint2& v);
+    static void PushYXZ(lua_State* L, const NiPoint3& v);
+    static void PushYXZ(lua_State* L, const NiQuaternion& v);
+    static void TakeYXZ(lua_State* L, NiPoint2& v);
+    static void TakeYXZ(lua_State* L, NiPoint3& v);
+    static void TakeYXZ(lua_State* L, NiQuaternion& v);
     static void PushObjectID(lua_State* L, KYNOBJID id);
     // Pushes the table's entry of that name; false (and nothing left pushed) when it is nil.
     static bool FetchField(lua_State* L, const char* name);

@@ -7,6 +7,7 @@
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -50,6 +51,10 @@ public:
     static bool Read(BitStream& s, std::string& v);
     static void Write(BitStream& s, const std::u16string& v);
     static bool Read(BitStream& s, std::u16string& v);
+    // As Read, but a count whose units the stream does not hold empties the string (still without growing
+    // it to that count); a stream that ends inside the count leaves it as it was.
+    static bool ReadEmptyingCut(BitStream& s, std::string& v);
+    static bool ReadEmptyingCut(BitStream& s, std::u16string& v);
 
     // The text form of the set as wide text with a terminating zero unit (nothing after a count of 0).
     static void Write(BitStream& s, const KynNameValue& v);
@@ -96,6 +101,27 @@ public:
             if (!ReadElement(s, element))
                 return false;
             v.push_back(std::move(element));
+        }
+        return true;
+    }
+
+    // A vector of numbers or ids whose elements are appended as they arrive, so a list cut short keeps the
+    // ones read before the cut. Room is set aside only for the elements the unread bits can hold.
+    template <typename CountT, typename T>
+    static bool ReadVectorKeepingWhatArrived(BitStream& s, std::vector<T>& v)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        CountT count = 0;
+        if (!s.Read(count))
+            return false;
+        const uint64_t fit = s.GetNumberOfUnreadBits() / (8 * sizeof(T));
+        v.reserve(v.size() + static_cast<size_t>(std::min<uint64_t>(count, fit)));
+        for (CountT i = 0; i < count; ++i)
+        {
+            T element{};
+            if (!s.Read(element))
+                return false;
+            v.push_back(element);
         }
         return true;
     }

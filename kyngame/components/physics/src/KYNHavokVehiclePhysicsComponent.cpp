@@ -301,18 +301,7 @@ bool KYNHavokVehiclePhysicsComponent::CreateAndSetupVehicle(PeRigidBodyBase* dat
     mVehicleBase->powerslideMethod = config.cfgData.GetInt32(u"POWERSLIDE_METHOD");
     mVehicleBase->powerslideLockWheels = config.cfgData.GetBool(u"POWERSLIDE_LOCK_WHEELS");
 
-    const float maxSpeed = mTuning.GetFloat(u"fMaxSpeed");
-    mSpawnHeight = mTuning.GetFloat(u"fSuspensionLength") + mTuning.GetFloat(u"fWheelRadius");
-    SetGravityScaleValue(mTuning.GetFloat(u"fGravityScale"));
-    mMaxGameSpeed = maxSpeed * kGameSpeedFactor;
-    mMaxGameSpeedWithBoost =
-        std::min(mTuning.GetFloat(u"fBoostTopSpeed") * mMaxGameSpeed, HavokVehicleTuningTable::kSpeedCap);
-    mChassisCollisionGroup = mTuning.GetInt32(u"iChassisCollisionGroup");
-    const float wreckBase = mTuning.GetFloat(u"fWreckSpeedBase");
-    mWreckSpeed = wreckBase + (maxSpeed - wreckBase) * (mTuning.GetFloat(u"fWreckSpeedPercent") * 0.01f);
-    mWreckCosMinAngle = std::cos(mTuning.GetFloat(u"fWreckMinAngle") * kRadiansPerDegree);
-
-    mVehicleBase->setupVehicleConfig(&mTuning);
+    DeriveFromTuning();
     if (mVehicleBase->createVehicle(PeUtilities::ConvertNiPoint3ToHkVector4(GetPosition()), data) == nullptr)
     {
         // Without a kit vehicle there is nothing to drive: the car stays as it was before the file came.
@@ -327,6 +316,22 @@ bool KYNHavokVehiclePhysicsComponent::CreateAndSetupVehicle(PeRigidBodyBase* dat
     SetCollidable(chassis != nullptr ? chassis->getCollidable() : nullptr);
     ApplyDefaultDebuggerColor();
     return true;
+}
+
+void KYNHavokVehiclePhysicsComponent::DeriveFromTuning()
+{
+    const float maxSpeed = mTuning.GetFloat(u"fMaxSpeed");
+    mSpawnHeight = mTuning.GetFloat(u"fSuspensionLength") + mTuning.GetFloat(u"fWheelRadius");
+    SetGravityScaleValue(mTuning.GetFloat(u"fGravityScale"));
+    mMaxGameSpeed = maxSpeed * kGameSpeedFactor;
+    mMaxGameSpeedWithBoost =
+        std::min(mTuning.GetFloat(u"fBoostTopSpeed") * mMaxGameSpeed, HavokVehicleTuningTable::kSpeedCap);
+    mChassisCollisionGroup = mTuning.GetInt32(u"iChassisCollisionGroup");
+    const float wreckBase = mTuning.GetFloat(u"fWreckSpeedBase");
+    mWreckSpeed = wreckBase + (maxSpeed - wreckBase) * (mTuning.GetFloat(u"fWreckSpeedPercent") * 0.01f);
+    mWreckCosMinAngle = std::cos(mTuning.GetFloat(u"fWreckMinAngle") * kRadiansPerDegree);
+    if (mVehicleBase)
+        mVehicleBase->setupVehicleConfig(&mTuning);
 }
 
 void KYNHavokVehiclePhysicsComponent::CreateAllWheels(int32_t count, bool force)

@@ -592,7 +592,6 @@ bool KYNHavokVehiclePhysicsComponent::msgVehicleApplyStatChange(GameMessageBase&
     {
         c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
     }
-    KynNameValue copy = mTuning;
     const auto& names = StatNames();
     const auto mapped = names.find(change.wsStatName);
     if (mapped == names.end())
@@ -602,9 +601,10 @@ bool KYNHavokVehiclePhysicsComponent::msgVehicleApplyStatChange(GameMessageBase&
     }
     else
     {
+        // The car drives on with the raised stat: its speeds and controller follow the changed tuning.
         HavokVehicleStatsDataCache::Get().applyModifierStatsToBase({{mapped->second, change.fMultiplier}},
-                                                                   copy);
+                                                                   mTuning);
+        DeriveFromTuning();
     }
-    // The changes are shown, not kept: the car drives on with its own tuning.
     return true;
 }

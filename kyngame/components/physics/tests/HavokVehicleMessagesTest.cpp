@@ -3,6 +3,8 @@
 #include "kyncamera/CameraMsg3024.h"
 #include "kyncamera/CameraMsg3028.h"
 #include "kyncamera/CameraMsg3039.h"
+#include "kyngame/HavokVehicleStatsDataCache.h"
+#include "kyngame/KYNDataCacheService.h"
 #include "kynphysics/PeHavokVehicleInstance.h"
 #include "kynphysics/PeHavokVehicleSteering.h"
 #include "kynphysics/PeUtilities.h"
@@ -157,11 +159,23 @@ TEST_F(HavokVehicleMessagesTest, TheTankIsKeptWithinItsSizeUnlessTheMaximumIsIgn
     EXPECT_FALSE(Send(none)) << "without a controller the handler answers false";
 }
 
-TEST_F(HavokVehicleMessagesTest, AStatChangeIsShownButTheCarKeepsItsTuning)
+// The stat map of fixtures/vehicle_gamedata.xml: a point of TopSpeed adds 5 to fMaxSpeed, so twice the
+// stat takes the kit car's 30 to 40, and every later speed answer follows.
+TEST_F(HavokVehicleMessagesTest, AStatChangeRaisesTheCarsTuningAndItsSpeeds)
 {
+    settings.SetBool(u"USEDB", false);
+    settings.SetWString(u"DBFILE", u"fixtures/vehicle_gamedata.xml");
+    settings.SetBool(u"LOADQVPDB", false);
+    KYNDataCacheService::Environment environment;
+    environment.table = &table;
+    environment.exitProcess = [](int) { ADD_FAILURE() << "the vehicle game data did not load"; };
+    ASSERT_TRUE(GetKYNDataCacheService().CreateDataCache(environment));
+    HavokVehicleStatsDataCache::Get().ClearCache();
+
     Car& car = LoadedCar();
     GameMsgWrapper<VehicleGetMaxGameSpeed> before(kCar);
     Send(before);
+    ASSERT_GT(before.msg.fSpeed, 0.0f);
     for (const char16_t* name : {u"TopSpeed", u"speed"})
     {
         GameMsgWrapper<VehicleApplyStatChange> change(kCar);
@@ -172,10 +186,13 @@ TEST_F(HavokVehicleMessagesTest, AStatChangeIsShownButTheCarKeepsItsTuning)
     EXPECT_FALSE(KynLogCapture::Get().Contains(u"invalid stat name: topspeed", 3));
     EXPECT_TRUE(KynLogCapture::Get().Contains(
         u"Attempting to VehicleApplyStatChange with invalid stat name: speed", 3));
+    EXPECT_FLOAT_EQ(car.GetTuning().GetFloat(u"fMaxSpeed"), 40.0f);
     GameMsgWrapper<VehicleGetMaxGameSpeed> after(kCar);
     Send(after);
-    EXPECT_EQ(after.msg.fSpeed, before.msg.fSpeed);
-    EXPECT_EQ(car.GetTuning().GetFloat(u"fMaxSpeed"), 30.0f);
+    EXPECT_FLOAT_EQ(after.msg.fSpeed, before.msg.fSpeed * 40.0f / 30.0f);
+
+    HavokVehicleStatsDataCache::Get().ClearCache();
+    GetKYNDataCacheService().DeleteDataCache();
 }
 
 TEST_F(HavokVehicleMessagesTest, TheQueriesAnswerFromTheChassisOrTheStoredValues)

@@ -190,6 +190,8 @@ private:
     };
 
     void ReadAudioSettings(const TMapTableColumns* row);
+    // The speeds, heights and controller values that follow from the tuning set.
+    void DeriveFromTuning();
     void RequestPhysicsFile();
     bool HandleTransform(GameMessageBase& message);
     void Teleport(GameMessageBase& message);
