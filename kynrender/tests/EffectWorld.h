@@ -101,7 +101,7 @@ public:
     struct Completion
     {
         KYNOBJID object;
-        int32_t effectID;
+        uint32_t effectID;
         int32_t effectType;
     };
     std::vector<Completion> completions;
