@@ -45,6 +45,7 @@ class TransportStatistics : public ::testing::Test
 protected:
     void SetUp() override
     {
+        setUpAt = std::chrono::steady_clock::now();
         ASSERT_TRUE(server.Startup(4, 0));
         ASSERT_TRUE(transport.Connect(KYN_CONN_WORLD, "127.0.0.1", server.GetOwnPort(), kPassword));
         ASSERT_TRUE(
@@ -84,12 +85,13 @@ protected:
     EchoServer server;
     KynNetPeerTransport transport{2000};
     int packetsIn = 0;
+    // Before the connection began: its life is never longer than the time since.
+    std::chrono::steady_clock::time_point setUpAt;
 };
 
 // What each key holds is what the statistics page's label says of it.
 TEST_F(TransportStatistics, KeysHoldTheFiguresTheirLabelsName)
 {
-    const auto connectedAt = std::chrono::steady_clock::now();
     const std::vector<uint8_t> message(100, 7);
     for (int i = 0; i < 10; ++i)
     {
@@ -106,8 +108,7 @@ TEST_F(TransportStatistics, KeysHoldTheFiguresTheirLabelsName)
     ASSERT_TRUE(PumpUntil([this] { return packetsIn == 5; }));
     const KynNameValue figures = Figures();
     const auto elapsedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connectedAt)
-            .count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - setUpAt).count();
 
     // Each message goes with its packet-kind byte in front.
     EXPECT_EQ(figures.GetInt64(u"be"), 10 * 101 * 8) << "bits sent";
@@ -123,9 +124,10 @@ TEST_F(TransportStatistics, KeysHoldTheFiguresTheirLabelsName)
     // Datagrams: at least one carried the messages each way, and each carries at most one message here.
     EXPECT_GE(figures.GetInt32(u"ae"), 1);
     EXPECT_GE(figures.GetInt32(u"af"), 5);
-    // Rates average over the connection's life, which began before connectedAt.
+    // Rates average over the connection's life, which began after setUpAt: the rate is at least the bits over
+    // the time since (whole milliseconds on both sides, so two more of them at most).
     EXPECT_GT(figures.GetInt32(u"bc"), 0);
-    EXPECT_LE(figures.GetInt32(u"bc"), 10 * 101 * 8 * 1000 / std::max<int64_t>(elapsedMs, 1));
+    EXPECT_GE(figures.GetInt32(u"bc"), 10 * 101 * 8 * 1000 / (elapsedMs + 2));
     EXPECT_GT(figures.GetInt32(u"bd"), 0);
     EXPECT_LE(figures.GetInt32(u"bd"), figures.GetInt32(u"bc"));
     // Transport headers and acknowledgements ride on top of the messages.
