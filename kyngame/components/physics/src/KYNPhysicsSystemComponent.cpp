@@ -66,8 +66,8 @@ KYNPhysicsSystemComponent::~KYNPhysicsSystemComponent()
 
 bool KYNPhysicsSystemComponent::LoadConfigData(const KynNameValue& configData)
 {
-    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, &mUserGenerated, mHeight, mRadius,
-                           mShapeType, &mFriction);
+    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, mPathsSettled, &mUserGenerated, mHeight,
+                           mRadius, mShapeType, &mFriction);
     return KYNBasePhysComponent::LoadConfigData(configData);
 }
 
@@ -98,7 +98,8 @@ bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool)
     float isStatic = 0.0f;
     GetDBValueFloat(row, kTable, u"static", isStatic);
     mStatic = isStatic > 0.0f;
-    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction, mCollisionGroup);
+    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction,
+                              mCollisionGroup);
     if (Shapes::IsNoPhysicsPath(mPhysicsPath))
     {
         return false;

@@ -67,8 +67,8 @@ void KYNSimplePhysComponent::DeleteBody()
 
 bool KYNSimplePhysComponent::LoadConfigData(const KynNameValue& configData)
 {
-    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, &mUserGenerated, mHeight, mRadius,
-                           mShapeType, &mFriction);
+    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, mPathsSettled, &mUserGenerated, mHeight,
+                           mRadius, mShapeType, &mFriction);
     mClimbable = configData.HasKey(u"climbable");
     if (mClimbable)
     {
@@ -100,7 +100,9 @@ bool KYNSimplePhysComponent::LoadConfigData(const KynNameValue& configData)
 
 bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
 {
-    // A reload must not leave the old body colliding in the world.
+    // A reload must not leave the old body colliding in the world; the new one takes its place there. A
+    // template reload hands the load flag to its first object only, so the flag alone cannot say that.
+    const bool wasInWorld = mBody != nullptr && mBody->IsInWorld();
     DeleteBody();
     const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
     if (row == nullptr)
@@ -138,7 +140,7 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
     }
     if (mShapeType != 0)
     {
-        if (!BuildPrimitive(addToWorld))
+        if (!BuildPrimitive(addToWorld || wasInWorld))
         {
             return false;
         }

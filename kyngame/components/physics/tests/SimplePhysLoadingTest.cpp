@@ -57,6 +57,38 @@ TEST_F(SimplePhysLoadingTest, PathsAreCompletedUnlessTheConfigurationNamesTheFil
     }
 }
 
+// SetConfigData hands the object's configuration to its components again; the paths stay as first read.
+TEST_F(SimplePhysLoadingTest, ConfigurationReadAgainLeavesThePathsAsTheyWere)
+{
+    struct Case
+    {
+        const char16_t* path;
+        const char16_t* boundary;
+        std::u16string physics;
+        std::u16string bounds;
+    };
+    const Case cases[] = {
+        {u"crate.hkx", u"crateBounds.hkx", u"physics/crate.hkx", u"physics/crateBounds.hkx"},
+        {u"", u"", u".hkx", u""},
+        {u"NO_PHYSICS", u"", u"physics/NO_PHYSICS", u""},
+    };
+    KYNOBJID id = 150;
+    for (const Case& c : cases)
+    {
+        KYNSimplePhysComponent& body = Simple(++id, 12, KynNameValue(), true, c.path, c.boundary);
+        body.LoadConfigData(KynNameValue());
+        body.LoadConfigData(KynNameValue());
+        EXPECT_EQ(body.GetPhysicsPath(), c.physics) << id;
+        EXPECT_EQ(body.GetBoundaryPath(), c.bounds) << id;
+    }
+    // A named file stays named when a later configuration no longer names it.
+    KynNameValue named;
+    named.SetWString(u"hkx_name", u"my/own.hkx");
+    KYNSimplePhysComponent& body = Simple(++id, 12, named, true, u"crate.hkx");
+    body.LoadConfigData(KynNameValue());
+    EXPECT_EQ(body.GetPhysicsPath(), u"my/own.hkx");
+}
+
 TEST_F(SimplePhysLoadingTest, TemplateSizesFrictionAndShapesAreClamped)
 {
     struct Case
@@ -276,5 +308,26 @@ TEST_F(SimplePhysLoadingTest, AReloadTakesTheOldBodyOutOfTheWorld)
     EXPECT_EQ(world->getWorld()->getNumEntities(), before);
     ASSERT_NE(body.GetBody(), nullptr);
     EXPECT_TRUE(body.GetBody()->IsInWorld());
+}
+
+// A template reload hands the load flag to the template's first object only; every other object's new body
+// must take the old one's place in the world all the same.
+TEST_F(SimplePhysLoadingTest, AReloadWithoutTheLoadFlagPutsTheNewBodyInTheWorld)
+{
+    KYNSimplePhysComponent& body = Simple(341, 10);
+    body.AddToPhysicsWorld();
+    ASSERT_NE(body.GetBody(), nullptr);
+    ASSERT_TRUE(body.GetBody()->IsInWorld());
+    const int32_t before = world->getWorld()->getNumEntities();
+    EXPECT_TRUE(body.LoadDataFromTemplate(false));
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_TRUE(body.GetBody()->IsInWorld());
+    EXPECT_EQ(world->getWorld()->getNumEntities(), before);
+
+    // A body that was out of the world (out of scope, physics not active) stays out.
+    body.RemoveFromPhysicsWorld();
+    EXPECT_TRUE(body.LoadDataFromTemplate(false));
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_FALSE(body.GetBody()->IsInWorld());
 }
 } // namespace
