@@ -87,9 +87,9 @@ void KYNPhysicsSystemComponent::Startup(KYNGameObject* owner)
     RegisterMessage(Prototype<GetObjectReportInfo>(), &KYNPhysicsSystemComponent::msgGetObjectReportInfo);
 }
 
-bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool)
+bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool load)
 {
-    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
+    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID(), load);
     if (row == nullptr)
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (PhysicsSystem) %s %d in database\n",

@@ -88,9 +88,9 @@ void KYNRigidBodyPhantomComponent::Startup(KYNGameObject* owner)
     RegisterMessage(Prototype<GetObjectReportInfo>(), &KYNRigidBodyPhantomComponent::OnGetObjectReportInfo);
 }
 
-bool KYNRigidBodyPhantomComponent::LoadDataFromTemplate(bool)
+bool KYNRigidBodyPhantomComponent::LoadDataFromTemplate(bool load)
 {
-    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
+    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID(), load);
     if (row == nullptr)
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (RigidBodyPhantom) %s %d in database\n",

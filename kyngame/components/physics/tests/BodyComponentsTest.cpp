@@ -1,6 +1,7 @@
 #include "ReportTree.h"
 #include "SimplePhysWorld.h"
 
+#include "kyngame/KYNMsg5001.h"
 #include "kyngame/components/physics/KYNPhysicsSystemComponent.h"
 #include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
 #include "kynphysics/PePhantomBase.h"
@@ -73,6 +74,31 @@ protected:
         return section;
     }
 };
+
+// A template reload reads the bodies' rows from the database again, not from the cache.
+TEST_F(BodyComponentsTest, TheLoadFlagReachesTheRowQueryOfEveryBody)
+{
+    std::vector<bool> reloads;
+    iface.answers[KYNMsg5001::kID] = [this, &reloads](BaseMessage& message)
+    {
+        const auto& query = static_cast<KYNMsg5001&>(message);
+        if (query.tableName == u"PhysicsComponent")
+            reloads.push_back(query.reload);
+        return iface.KYNGameObjInterface::iSendMessage(&message);
+    };
+    KYNComponent* bodies[] = {&Simple(60, 10), &Trigger(61, 15), &System(62, 10)};
+    for (KYNComponent* body : bodies)
+    {
+        for (const bool load : {true, false})
+        {
+            reloads.clear();
+            body->LoadDataFromTemplate(load);
+            ASSERT_FALSE(reloads.empty()) << body->GetComponentID();
+            EXPECT_EQ(reloads.back(), load) << body->GetComponentID();
+        }
+    }
+    iface.answers.erase(KYNMsg5001::kID);
+}
 
 TEST_F(BodyComponentsTest, TheTriggerBodyIsFixedAndItsSizesHaveALowerLimitOfAHalf)
 {

@@ -1,6 +1,8 @@
 #include "SimplePhysWorld.h"
 
+#include "gamemessages/BitStream.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeLadderListener.h"
 #include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyCache.h"
@@ -329,5 +331,33 @@ TEST_F(SimplePhysLoadingTest, AReloadWithoutTheLoadFlagPutsTheNewBodyInTheWorld)
     EXPECT_TRUE(body.LoadDataFromTemplate(false));
     ASSERT_NE(body.GetBody(), nullptr);
     EXPECT_FALSE(body.GetBody()->IsInWorld());
+}
+
+// The climb type the server sends replaces the configured one; the character climbs by what the body holds.
+TEST_F(SimplePhysLoadingTest, TheReplicatedClimbTypeReplacesTheConfiguredOne)
+{
+    KynNameValue config;
+    config.SetWString(u"climbable", u"ladder");
+    KYNSimplePhysComponent& wall = Simple(360, 11, config, false, u"wall.hkx");
+    auto loaded = std::make_unique<PeRigidBodyBase>();
+    loaded->Init(world.get(), 360);
+    ASSERT_TRUE(loaded->createBox(1.0f, NiPoint3(0, 0, 0), 1, false, false, NiQuaternion::IDENTITY));
+    GameMsgWrapper<HKXLoaded> arrived(360);
+    arrived.msg.objNode = loaded.release();
+    ASSERT_TRUE(Send(arrived));
+    ASSERT_NE(wall.GetBody(), nullptr);
+    const hkpRigidBody* body = wall.GetBody()->GetBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getProperty(PeLadderListener::kClimbableProperty),
+              uint64_t{PeLadderListener::kClimbLadder});
+
+    BitStream stream;
+    stream.Write(true);
+    stream.Write(int32_t{PeLadderListener::kClimbWall});
+    for (int i = 0; i < 3; ++i)
+        stream.Write(false);
+    wall.Unserialize(stream, true);
+    EXPECT_EQ(body->getProperty(PeLadderListener::kClimbableProperty),
+              uint64_t{PeLadderListener::kClimbWall});
 }
 } // namespace
