@@ -642,7 +642,8 @@ bool PeCharacterBase::stepCharacter(KYNGameObject* owner, float yawDelta, float 
         hkMonitorStream::getInstance().addEntry("Et");
         // A step that began touching something leaves a report for the owning component.
         if (GetLastBeganCount() > 0)
-            m_collisionReport = CollisionReport{true, GetLastBeganCount(), GetLastContactCount()};
+            m_collisionReport =
+                CollisionReport{true, GetLastBeganCount(), GetLastContactCount(), GetLastBeganObjectID()};
     }
     kitWorld->unlock();
     return true;

@@ -29,6 +29,15 @@ void PeContactReporter::ReportContactChanges()
     m_castCollector->EndOfStep();
     m_lastContactCount = static_cast<int32_t>(m_contacts.size());
     m_lastBeganCount = static_cast<int32_t>(began.size());
+    m_lastBeganObjectId = 0;
+    for (const PeContactRecord& record : began)
+    {
+        if (record.objectId != 0 && !record.noCollide)
+        {
+            m_lastBeganObjectId = record.objectId;
+            break;
+        }
+    }
     m_contacts.clear();
     PeUtilities::SendOnCollisionMessages(began, m_ownerId);
     PeUtilities::SendOffCollisionMessages(ended, m_ownerId);

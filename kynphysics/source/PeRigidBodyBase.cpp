@@ -281,6 +281,12 @@ void PeRigidBodyBase::AddProperty(uint32_t key, uint64_t value)
         m_body->addProperty(key, value);
 }
 
+void PeRigidBodyBase::SetProperty(uint32_t key, uint64_t value)
+{
+    if (m_body != nullptr)
+        m_body->addProperty(key, value);
+}
+
 NiPoint3 PeRigidBodyBase::GetPosition() const
 {
     return m_body != nullptr ? ToEngine(m_body->getPosition()) : NiPoint3::ZERO;

@@ -397,6 +397,36 @@ TEST_F(CharacterControllerTest, LeavingTheWorldEndsTheContactsOfEverythingStillT
     EXPECT_NE(c.getCollidable()->getOwner()->getWorld(), nullptr);
 }
 
+// The movement skills act on what the character ran into: the report names the object whose contact began,
+// and none for a body the character only passes through.
+TEST_F(CharacterControllerTest, TheCollisionReportNamesTheObjectThatStoppedTheCharacter)
+{
+    const struct
+    {
+        const char* what;
+        KYNOBJID body;
+        uint32_t info;
+        float lane;
+        KYNOBJID named;
+    } cases[] = {
+        {"a body that stops the character", 77, 0u, 0.0f, 77},
+        {"a body it is told of but walks through", 78, 0x40000000u, 10.0f, 0},
+    };
+    Floor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        objects.existing.insert(c.body);
+        Body(c.body, c.info, hkVector4(c.lane, 0.5f, 3.0f));
+        PeCharacterBase& walker = Make(PeCharacterBase::kCapsule, NiPoint3(c.lane, 0.0f, 0.0f));
+        walker.clearCollisionReport();
+        for (int step = 0; step < 120 && !walker.getCollisionReport().pending; ++step)
+            Step(1.0f);
+        ASSERT_TRUE(walker.getCollisionReport().pending);
+        EXPECT_EQ(walker.getCollisionReport().hitObjectId, c.named);
+    }
+}
+
 TEST_F(CharacterControllerTest, TheStepOpensItsProfilerScopes)
 {
     Floor();

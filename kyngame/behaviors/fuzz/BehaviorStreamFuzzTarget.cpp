@@ -298,7 +298,7 @@ public:
             timer->timerCall();
         }
         std::vector<std::unique_ptr<KYNStatusEffect>> filed = std::move(effects);
-        const MovementHitInfo hit{true, 1, 2, 100};
+        const MovementHitInfo hit{.hit = true, .movementState = 1, .remainingMS = 100, .hitObjectID = 2};
         for (const auto& effect : filed)
         {
             effect->OnMovementHit(&hit);

@@ -129,11 +129,17 @@ TEST_F(AirMovementTest, LandingsAndTouchesCastTheirFollowUpInBothWorlds)
         MovementHitInfo info;
         std::string prefix;
     } cases[] = {
-        {"a landing", kFlight, {false, 1, 0, 0}, U32(801) + U64(0)},
-        {"a touch of a friend", kFlight, {true, 0, 4, 0}, U32(802) + U64(0)},
-        {"a touch of an enemy", kFlight, {true, 0, 3, 0}, U32(803) + U64(3)},
-        {"a landing without a follow-up", kNoFollowUp, {false, 1, 0, 0}, U32(0) + U64(0)},
-        {"in the air still", kFlight, {false, 3, 0, 0}, U32(0) + U64(0)},
+        {"a landing", kFlight, {.hit = false, .movementState = 1}, U32(801) + U64(0)},
+        {"a touch of a friend",
+         kFlight,
+         {.hit = true, .movementState = 0, .hitObjectID = 4},
+         U32(802) + U64(0)},
+        {"a touch of an enemy",
+         kFlight,
+         {.hit = true, .movementState = 0, .hitObjectID = 3},
+         U32(803) + U64(3)},
+        {"a landing without a follow-up", kNoFollowUp, {.hit = false, .movementState = 1}, U32(0) + U64(0)},
+        {"in the air still", kFlight, {.hit = false, .movementState = 3}, U32(0) + U64(0)},
     };
     for (const auto& c : cases)
     {
@@ -145,18 +151,15 @@ TEST_F(AirMovementTest, LandingsAndTouchesCastTheirFollowUpInBothWorlds)
         EXPECT_TRUE(EffectsOf(1, 56).empty()) << c.label;
     }
     // The friend is hit with the cast's own target; the enemy by the enemy's attack at it.
-    EXPECT_NE(ExpectFollowUpReplays(kWorld, kFlight, 1, 2,
-                                    [&] {
-                                        ReportMovementHit(1, 56, {true, 0, 4, 0});
-                                    })
+    EXPECT_NE(ExpectFollowUpReplays(
+                  kWorld, kFlight, 1, 2,
+                  [&] { ReportMovementHit(1, 56, {.hit = true, .movementState = 0, .hitObjectID = 4}); })
                   .decided.front()
                   .find("2 OnHit"),
               std::string::npos);
     // A plain landing with nothing to do sends just the two fields: 96 zero bits.
-    const FollowUp plain = ExpectFollowUpReplays(kWorld, kNoFollowUp, 1, 2,
-                                                 [&] {
-                                                     ReportMovementHit(1, 56, {false, 1, 0, 0});
-                                                 });
+    const FollowUp plain = ExpectFollowUpReplays(
+        kWorld, kNoFollowUp, 1, 2, [&] { ReportMovementHit(1, 56, {.hit = false, .movementState = 1}); });
     EXPECT_EQ(BitsOfSync(plain.syncs[0]), std::string(96, '0'));
 }
 
@@ -165,7 +168,7 @@ TEST_F(AirMovementTest, AnUnknownFollowUpIsLoggedAndNotSent)
     Decide(kUnknownFollowUp, 1, 0);
     syncs.clear();
     LogCapture::Get().Clear();
-    ReportMovementHit(1, 56, {false, 1, 0, 0});
+    ReportMovementHit(1, 56, {.hit = false, .movementState = 1});
     EXPECT_TRUE(syncs.empty());
     EXPECT_TRUE(LogCapture::Get().Contains(u"make behavior failed in AirMovementStatusEffect 999", 4));
 }
@@ -183,7 +186,7 @@ TEST_F(AirMovementTest, RemovingTheFlightEarlyCancelsIt)
     // A flight that ends normally cancels nothing.
     Decide(kFlight, 1, 0);
     heard.clear();
-    ReportMovementHit(1, 56, {false, 1, 0, 0});
+    ReportMovementHit(1, 56, {.hit = false, .movementState = 1});
     AdvanceStatusEffects(1);
     EXPECT_TRUE(HeardOf("CancelAirMovement").empty());
     EXPECT_TRUE(EffectsOf(1, 56).empty());

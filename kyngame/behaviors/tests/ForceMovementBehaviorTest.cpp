@@ -93,8 +93,10 @@ TEST_F(ForceMovementTest, TheMovedObjectGetsTheMovementAndAHandleOnlyWithAHitAct
 
 TEST_F(ForceMovementTest, HitsAndTimeoutsDecideTheFollowUpInBothWorlds)
 {
-    const auto hit = [this](KYNOBJID objectID, int32_t remainingMS) {
-        return [this, objectID, remainingMS] { ReportMovementHit(1, 40, {true, 0, objectID, remainingMS}); };
+    const auto hit = [this](KYNOBJID objectID, int32_t remainingMS)
+    {
+        return [this, objectID, remainingMS]
+        { ReportMovementHit(1, 40, {.hit = true, .remainingMS = remainingMS, .hitObjectID = objectID}); };
     };
     const auto timeout = [this]
     {
@@ -134,7 +136,7 @@ TEST_F(ForceMovementTest, AFriendlyHitReArmsForTheRemainingTime)
     Decide(4001, 1, 2);
     AdvanceStatusEffects(1);
     syncs.clear();
-    ReportMovementHit(1, 40, {true, 0, 2, 700});
+    ReportMovementHit(1, 40, {.hit = true, .remainingMS = 700, .hitObjectID = 2});
     EXPECT_TRUE(syncs.empty());
     ASSERT_EQ(Movements(1).size(), 1u);
     EXPECT_EQ(Movements(1)[0]->intervalMS, 700u);
@@ -167,7 +169,7 @@ TEST_F(ForceMovementTest, AFollowUpWithoutABehaviourStillResumesThePeers)
     Decide(4006, 1, 2);
     syncs.clear();
     LogCapture::Get().Clear();
-    ReportMovementHit(1, 40, {true, 0, 0, 500});
+    ReportMovementHit(1, 40, {.hit = true, .remainingMS = 500});
     ASSERT_EQ(syncs.size(), 1u);
     EXPECT_EQ(BitsOfSync(syncs[0]), U32(999) + U64(0));
     EXPECT_TRUE(LogCapture::Get().Contains(u"make behavior failed in ForceMovementStatusEffect 999", 4));

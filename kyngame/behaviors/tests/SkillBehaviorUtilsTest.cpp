@@ -180,7 +180,7 @@ TEST(KYNStatusEffectTest, TheRunOrderOfIntervalsRepeatsAndEnds)
         runner.Update(100);
         runner.Update(50000);
         EXPECT_EQ(waiting->runs, 0);
-        const MovementHitInfo landed{true, MovementHitInfo::kOnGround, 0, 0};
+        const MovementHitInfo landed{.hit = true, .movementState = MovementHitInfo::kOnGround};
         waiting->OnMovementHit(&landed);
         waiting->intervalMS = 0; // what the physics does after the notification
         runner.Update(50001);

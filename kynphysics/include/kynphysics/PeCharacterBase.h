@@ -104,6 +104,8 @@ public:
         // The contacts that began in the step, and everything the step touched.
         int32_t contactCount = 0;
         int32_t otherContactCount = 0;
+        // An object that the step began touching; 0 when only the world's geometry was touched.
+        KYNOBJID hitObjectId = 0;
     };
     float getJumpHeight() const { return m_jump; }
     float getPlayerHeight() const { return m_playerHeight; }

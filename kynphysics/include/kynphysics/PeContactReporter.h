@@ -41,6 +41,8 @@ public:
     int32_t GetLastContactCount() const { return m_lastContactCount; }
     // The contacts that began in the last report.
     int32_t GetLastBeganCount() const { return m_lastBeganCount; }
+    // An object whose contact began in the last report and that stopped the shape; 0 when none did.
+    KYNOBJID GetLastBeganObjectID() const { return m_lastBeganObjectId; }
     PeContactCollector& GetStartCollector() { return *m_startCollector; }
     PeContactCollector& GetCastCollector() { return *m_castCollector; }
 
@@ -50,5 +52,6 @@ private:
     Contacts m_contacts;
     int32_t m_lastContactCount = 0;
     int32_t m_lastBeganCount = 0;
+    KYNOBJID m_lastBeganObjectId = 0;
     KYNOBJID m_ownerId;
 };

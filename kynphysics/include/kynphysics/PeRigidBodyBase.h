@@ -81,6 +81,8 @@ public:
     void SetCollisionLayer(int32_t layer, bool update);
     const hkpCollidable* GetCollidable() const;
     void AddProperty(uint32_t key, uint64_t value);
+    // Stores the value whether or not the key is there already.
+    void SetProperty(uint32_t key, uint64_t value);
 
     NiPoint3 GetPosition() const;
     // The kit body's state stamp while it is fixed, 0 while it has none or can be moved by a step: a

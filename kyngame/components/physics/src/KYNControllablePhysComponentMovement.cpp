@@ -328,7 +328,7 @@ bool KYNControllablePhysComponent::msgMovementStateChanged(GameMessageBase& mess
         {
             mCharacter->setReportMovementState(false);
         }
-        TellStatusEffects(kAirMovementEffectType, {false, change.iNewState, 0, 0});
+        TellStatusEffects(kAirMovementEffectType, {.hit = false, .movementState = change.iNewState});
         if (GetOwner() != nullptr)
         {
             SetLinearVelocity stop;
@@ -421,14 +421,22 @@ void KYNControllablePhysComponent::HandleMovementCollision()
             mCharacter->setMovementState(GetOwner(), free ? STATE_GROUND : STATE_FALLING);
             mCharacter->setLinearVelocity(kZero);
             SetLinearVelocityValue(kZero);
-            // The character's report counts contacts but names no object, so none is passed on.
-            TellStatusEffects(kAirMovementEffectType, {report.pending, free ? 1 : 0, 0, 0});
+            TellStatusEffects(kAirMovementEffectType, {.hit = report.pending,
+                                                       .movementState = free ? 1 : 0,
+                                                       .contactCount = report.contactCount,
+                                                       .otherContactCount = report.otherContactCount,
+                                                       .remainingMS = 0,
+                                                       .hitObjectID = report.hitObjectId});
         }
         else if (report.contactCount != 0 || report.otherContactCount != 0)
         {
-            TellStatusEffects(
-                kForcedMovementEffectType,
-                {report.pending, 0, 0, static_cast<int32_t>(mForcedMovement->fDuration * 1000.0f)});
+            TellStatusEffects(kForcedMovementEffectType,
+                              {.hit = report.pending,
+                               .movementState = 0,
+                               .contactCount = report.contactCount,
+                               .otherContactCount = report.otherContactCount,
+                               .remainingMS = static_cast<int32_t>(mForcedMovement->fDuration * 1000.0f),
+                               .hitObjectID = report.hitObjectId});
         }
     }
     mCharacter->clearCollisionReport();

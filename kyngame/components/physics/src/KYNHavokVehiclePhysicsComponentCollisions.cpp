@@ -100,10 +100,12 @@ void KYNHavokVehiclePhysicsComponent::CollisionPointAdded(GameMessageBase& messa
     {
         SendDebugCollision(point.closingSpeed, point.removedSameFrame);
     }
-    if (owner->isControlledObject())
+    // A crash hard enough to wreck the driven car is a wreck test, granted or not, never a scrape; any
+    // lighter contact scrapes the driven car as it does every other.
+    if (owner->isControlledObject() && point.closingSpeed >= mWreckSpeed &&
+        point.normal.Dot(away) > mWreckCosMinAngle && point.normal.Dot(up) < mWreckCosMinAngle)
     {
-        if (point.closingSpeed >= mWreckSpeed && point.normal.Dot(away) > mWreckCosMinAngle &&
-            point.normal.Dot(up) < mWreckCosMinAngle && CanWreck())
+        if (CanWreck())
         {
             Wreck(hitSpeed);
         }

@@ -172,14 +172,19 @@ void KYNHavokVehiclePhysicsComponent::Teleport(GameMessageBase& message)
     }
 }
 
-void KYNHavokVehiclePhysicsComponent::HKXLoaded(GameMessageBase& message)
+bool KYNHavokVehiclePhysicsComponent::HKXLoaded(GameMessageBase& message)
 {
     auto& loaded = static_cast<::HKXLoaded&>(message);
+    // Another file of the object (its boundary) is for the component that asked for it.
+    if (loaded.genericID != 0)
+    {
+        return false;
+    }
     if (loaded.objNode == nullptr)
     {
         GetKynLogger().LogF(3, u"Object %lld: HKXLoaded without a body; the racing car keeps what it has",
                             static_cast<long long>(Shapes::OwnerID(GetOwner())));
-        return;
+        return true;
     }
     // A vehicle made from an earlier file keeps reading its body: that goes first.
     mVehicleBase.reset();
@@ -189,6 +194,7 @@ void KYNHavokVehiclePhysicsComponent::HKXLoaded(GameMessageBase& message)
     {
         Shapes::PostPhysicsReady(Table(), *GetOwner(), false);
     }
+    return true;
 }
 
 bool KYNHavokVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
@@ -222,8 +228,7 @@ bool KYNHavokVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
         Teleport(message);
         return true;
     case ::HKXLoaded::kID:
-        HKXLoaded(message);
-        return true;
+        return HKXLoaded(message);
     case ::Die::kID:
         Die();
         return true;

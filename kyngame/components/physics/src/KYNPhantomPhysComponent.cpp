@@ -84,7 +84,8 @@ void KYNPhantomPhysComponent::DropRespawnPlaceholder()
 
 bool KYNPhantomPhysComponent::LoadConfigData(const KynNameValue& config)
 {
-    Shapes::ReadBodyConfig(config, mPhysicsPath, nullptr, nullptr, mHeight, mRadius, mShapeType, nullptr);
+    Shapes::ReadBodyConfig(config, mPhysicsPath, nullptr, mPathsSettled, nullptr, mHeight, mRadius,
+                           mShapeType, nullptr);
     if (config.HasKey(u"phantom.loc.x") && config.HasKey(u"phantom.loc.y") && config.HasKey(u"phantom.loc.z"))
     {
         mPositionOffset = NiPoint3(config.GetFloat(u"phantom.loc.x"), config.GetFloat(u"phantom.loc.y"),
@@ -472,7 +473,8 @@ bool KYNPhantomPhysComponent::iSendMessage(GameMessageBase& message)
     default:
         break;
     }
-    const auto corners = [this](float box[6]) {
+    const auto corners = [this](float box[6])
+    {
         if (mPhantom == nullptr || mPhantom->GetPhantom() == nullptr)
         {
             return false;
@@ -480,7 +482,8 @@ bool KYNPhantomPhysComponent::iSendMessage(GameMessageBase& message)
         mPhantom->GetBoundingCorners(box);
         return true;
     };
-    const auto applyGroup = [this](uint32_t group) {
+    const auto applyGroup = [this](uint32_t group)
+    {
         if (mPhantom != nullptr)
         {
             mPhantom->SetCollisionGroup(group);

@@ -66,8 +66,8 @@ KYNPhysicsSystemComponent::~KYNPhysicsSystemComponent()
 
 bool KYNPhysicsSystemComponent::LoadConfigData(const KynNameValue& configData)
 {
-    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, &mUserGenerated, mHeight, mRadius,
-                           mShapeType, &mFriction);
+    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, mPathsSettled, &mUserGenerated, mHeight,
+                           mRadius, mShapeType, &mFriction);
     return KYNBasePhysComponent::LoadConfigData(configData);
 }
 
@@ -87,9 +87,9 @@ void KYNPhysicsSystemComponent::Startup(KYNGameObject* owner)
     RegisterMessage(Prototype<GetObjectReportInfo>(), &KYNPhysicsSystemComponent::msgGetObjectReportInfo);
 }
 
-bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool)
+bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool load)
 {
-    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
+    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID(), load);
     if (row == nullptr)
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (PhysicsSystem) %s %d in database\n",
@@ -98,7 +98,8 @@ bool KYNPhysicsSystemComponent::LoadDataFromTemplate(bool)
     float isStatic = 0.0f;
     GetDBValueFloat(row, kTable, u"static", isStatic);
     mStatic = isStatic > 0.0f;
-    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction, mCollisionGroup);
+    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction,
+                              mCollisionGroup);
     if (Shapes::IsNoPhysicsPath(mPhysicsPath))
     {
         return false;

@@ -69,14 +69,7 @@ void KYNRigidBodyPhantomComponent::DeleteVolume()
 
 bool KYNRigidBodyPhantomComponent::LoadConfigData(const KynNameValue& configData)
 {
-    if (configData.HasKey(u"hkx_name"))
-    {
-        mPhysicsPath = configData.GetWString(u"hkx_name");
-    }
-    else
-    {
-        Shapes::CompletePhysicsPath(mPhysicsPath);
-    }
+    Shapes::ReadPhysicsPath(configData, mPhysicsPath, mPathsSettled);
     return KYNBasePhysComponent::LoadConfigData(configData);
 }
 
@@ -95,9 +88,9 @@ void KYNRigidBodyPhantomComponent::Startup(KYNGameObject* owner)
     RegisterMessage(Prototype<GetObjectReportInfo>(), &KYNRigidBodyPhantomComponent::OnGetObjectReportInfo);
 }
 
-bool KYNRigidBodyPhantomComponent::LoadDataFromTemplate(bool)
+bool KYNRigidBodyPhantomComponent::LoadDataFromTemplate(bool load)
 {
-    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
+    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID(), load);
     if (row == nullptr)
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (RigidBodyPhantom) %s %d in database\n",
@@ -311,7 +304,8 @@ bool KYNRigidBodyPhantomComponent::iSendMessage(GameMessageBase& message)
     default:
         break;
     }
-    const auto corners = [this](float box[6]) {
+    const auto corners = [this](float box[6])
+    {
         if (mVolume == nullptr)
         {
             return false;
@@ -319,7 +313,8 @@ bool KYNRigidBodyPhantomComponent::iSendMessage(GameMessageBase& message)
         mVolume->GetAabb(true, box);
         return true;
     };
-    const auto applyGroup = [this](uint32_t group) {
+    const auto applyGroup = [this](uint32_t group)
+    {
         if (mVolume != nullptr)
         {
             mVolume->SetCollisionLayer(group);

@@ -67,8 +67,8 @@ void KYNSimplePhysComponent::DeleteBody()
 
 bool KYNSimplePhysComponent::LoadConfigData(const KynNameValue& configData)
 {
-    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, &mUserGenerated, mHeight, mRadius,
-                           mShapeType, &mFriction);
+    Shapes::ReadBodyConfig(configData, mPhysicsPath, &mBoundaryPath, mPathsSettled, &mUserGenerated, mHeight,
+                           mRadius, mShapeType, &mFriction);
     mClimbable = configData.HasKey(u"climbable");
     if (mClimbable)
     {
@@ -98,11 +98,13 @@ bool KYNSimplePhysComponent::LoadConfigData(const KynNameValue& configData)
     return KYNBasePhysComponent::LoadConfigData(configData);
 }
 
-bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
+bool KYNSimplePhysComponent::LoadDataFromTemplate(bool load)
 {
-    // A reload must not leave the old body colliding in the world.
+    // A reload must not leave the old body colliding in the world; the new one takes its place there. A
+    // template reload hands the load flag to its first object only, so the flag alone cannot say that.
+    const bool wasInWorld = mBody != nullptr && mBody->IsInWorld();
     DeleteBody();
-    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID());
+    const TMapTableColumns* row = GameDataRow(&Table(), kTable, GetComponentID(), load);
     if (row == nullptr)
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (Simple) %s %d in database\n",
@@ -138,7 +140,7 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
     }
     if (mShapeType != 0)
     {
-        if (!BuildPrimitive(addToWorld))
+        if (!BuildPrimitive(load || wasInWorld))
         {
             return false;
         }
@@ -246,7 +248,7 @@ bool KYNSimplePhysComponent::HKXLoaded(GameMessageBase& message)
     mBody->SetMotionType(mMotionType);
     if (mClimbable)
     {
-        mBody->AddProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
+        mBody->SetProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
     }
     ApplySurfaceType();
     AddToPhysicsWorld();
@@ -268,7 +270,7 @@ void KYNSimplePhysComponent::ApplySurfaceType()
 {
     if (mBody != nullptr && mSurfaceType >= 1 && mSurfaceType < kSurfaceTypeCount)
     {
-        mBody->AddProperty(PeGameWorld::kSurfaceTypeProperty, static_cast<uint64_t>(mSurfaceType));
+        mBody->SetProperty(PeGameWorld::kSurfaceTypeProperty, static_cast<uint64_t>(mSurfaceType));
     }
 }
 
@@ -363,7 +365,7 @@ void KYNSimplePhysComponent::Unserialize(BitStream& stream, bool initialUpdate)
         mClimbType = climbType;
         if (mBody != nullptr && mClimbable)
         {
-            mBody->AddProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
+            mBody->SetProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
         }
     }
     KYNGameObject* owner = GetOwner();

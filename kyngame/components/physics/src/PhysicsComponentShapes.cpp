@@ -77,24 +77,32 @@ void ReadTemplateShape(const TMapTableColumns* row, const char16_t* table, float
     collisionGroup = group;
 }
 
-void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
-                    bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction)
+void ReadPhysicsPath(const KynNameValue& config, std::u16string& physicsPath, bool& pathsSettled)
 {
     if (config.HasKey(u"hkx_name"))
     {
         physicsPath = config.GetWString(u"hkx_name");
-        if (boundaryPath != nullptr)
-        {
-            boundaryPath->clear();
-        }
     }
-    else
+    else if (!pathsSettled)
     {
         CompletePhysicsPath(physicsPath);
-        if (boundaryPath != nullptr && !boundaryPath->empty())
-        {
-            *boundaryPath = u"physics/" + *boundaryPath;
-        }
+    }
+    pathsSettled = true;
+}
+
+void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
+                    bool& pathsSettled, bool* userGenerated, float& height, float& radius, int32_t& shapeType,
+                    float* friction)
+{
+    const bool completeBoundary = !pathsSettled && !config.HasKey(u"hkx_name");
+    ReadPhysicsPath(config, physicsPath, pathsSettled);
+    if (boundaryPath != nullptr && config.HasKey(u"hkx_name"))
+    {
+        boundaryPath->clear();
+    }
+    else if (boundaryPath != nullptr && completeBoundary && !boundaryPath->empty())
+    {
+        *boundaryPath = u"physics/" + *boundaryPath;
     }
     if (userGenerated != nullptr && config.HasKey(u"physicsUserGen"))
     {

@@ -34,6 +34,8 @@ constexpr const char* kWarningMember = "<font color='#FF0000'>WARNING</font>";
 
 // A configured path is taken as it stands; a constructor path gets the physics folder, none becomes ".hkx".
 void CompletePhysicsPath(std::u16string& path);
+// hkx_name, or else the constructor's path completed when it has not been yet.
+void ReadPhysicsPath(const KynNameValue& config, std::u16string& physicsPath, bool& pathsSettled);
 bool IsNoPhysicsPath(const std::u16string& path);
 // Sizes outside [smallest, 1250] become 2.0.
 float ClampSize(float size, float smallest);
@@ -41,9 +43,12 @@ float ClampFriction(float friction);
 int32_t ClampShapeType(int32_t shapeType);
 
 // The configuration keys every body component reads: hkx_name (emptying the boundary path when there is
-// one), physicsUserGen, objHeight, objRadius, shapeType and friction (each pointer may be null).
+// one), physicsUserGen, objHeight, objRadius, shapeType and friction (each pointer may be null). The
+// constructor's paths are completed once: the configuration is read again at every SetConfigData, and a
+// second completion would ask for "physics/physics/...".
 void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
-                    bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction);
+                    bool& pathsSettled, bool* userGenerated, float& height, float& radius, int32_t& shapeType,
+                    float* friction);
 
 // The template row's sizes, shape type and friction where the configuration gave none, and its collision
 // group, each clamped (sizes to [smallestSize, 1250]); a missing row reads as nothing.

@@ -1,6 +1,7 @@
 #include "ReportTree.h"
 #include "SimplePhysWorld.h"
 
+#include "kyngame/KYNMsg5001.h"
 #include "kyngame/components/physics/KYNPhysicsSystemComponent.h"
 #include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
 #include "kynphysics/PePhantomBase.h"
@@ -73,6 +74,31 @@ protected:
         return section;
     }
 };
+
+// A template reload reads the bodies' rows from the database again, not from the cache.
+TEST_F(BodyComponentsTest, TheLoadFlagReachesTheRowQueryOfEveryBody)
+{
+    std::vector<bool> reloads;
+    iface.answers[KYNMsg5001::kID] = [this, &reloads](BaseMessage& message)
+    {
+        const auto& query = static_cast<KYNMsg5001&>(message);
+        if (query.tableName == u"PhysicsComponent")
+            reloads.push_back(query.reload);
+        return iface.KYNGameObjInterface::iSendMessage(&message);
+    };
+    KYNComponent* bodies[] = {&Simple(60, 10), &Trigger(61, 15), &System(62, 10)};
+    for (KYNComponent* body : bodies)
+    {
+        for (const bool load : {true, false})
+        {
+            reloads.clear();
+            body->LoadDataFromTemplate(load);
+            ASSERT_FALSE(reloads.empty()) << body->GetComponentID();
+            EXPECT_EQ(reloads.back(), load) << body->GetComponentID();
+        }
+    }
+    iface.answers.erase(KYNMsg5001::kID);
+}
 
 TEST_F(BodyComponentsTest, TheTriggerBodyIsFixedAndItsSizesHaveALowerLimitOfAHalf)
 {
@@ -194,15 +220,30 @@ TEST_F(BodyComponentsTest, TheSystemsStaticFlagNeedsATemplateValueAboveZero)
 TEST_F(BodyComponentsTest, TheSystemsPhantomComesAndGoesWithSetPhantomBase)
 {
     KYNPhysicsSystemComponent& system = System(860, 14);
-    GameMsgWrapper<SetPhantomBase> around(860);
-    around.msg.fRadius = 2.0f;
-    around.msg.fHeight = 1.0f;
-    ASSERT_TRUE(Send(around));
-    EXPECT_NE(system.GetPhantom(), nullptr);
-    GameMsgWrapper<SetPhantomBase> flat(860);
-    flat.msg.fHeight = 0.0f;
-    ASSERT_TRUE(Send(flat));
-    EXPECT_EQ(system.GetPhantom(), nullptr);
+    const auto phantomBase = [this](float radius, float height)
+    {
+        GameMsgWrapper<SetPhantomBase> base(860);
+        base.msg.fRadius = radius;
+        base.msg.fHeight = height;
+        return Send(base);
+    };
+    // Either size alone below 0.00001 takes the phantom away.
+    const struct
+    {
+        float radius;
+        float height;
+        bool kept;
+    } cases[] = {
+        {2.0f, 0.0f, false},      {0.0f, 1.0f, false},        {2.0f, 0.000009f, false},
+        {0.000009f, 1.0f, false}, {0.00001f, 0.00001f, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(phantomBase(2.0f, 1.0f));
+        ASSERT_NE(system.GetPhantom(), nullptr);
+        ASSERT_TRUE(phantomBase(c.radius, c.height));
+        EXPECT_EQ(system.GetPhantom() != nullptr, c.kept) << c.radius << " " << c.height;
+    }
 }
 
 TEST_F(BodyComponentsTest, TheSystemsStateRoundTripsAndACleanStateIsOneZeroBit)
@@ -243,6 +284,22 @@ TEST_F(BodyComponentsTest, TheReportsOfTriggerAndSystem)
         "/Rigid Body Phantom Physics/Shape information/Maximum Corner/Z = 4",
     };
     EXPECT_EQ(Section(880, "Rigid Body Phantom Physics"), trigger);
+    // A box trigger of edge 3 (row 10): the sizes are the configured ones, the corners the body's.
+    Trigger(882, 10);
+    const std::vector<std::string> box = {
+        "/Rigid Body Phantom Physics/Component ID = 20",
+        "/Rigid Body Phantom Physics/Scale = 1",
+        "/Rigid Body Phantom Physics/Shape information/Shape Type = \"HKX Shape (non-simple shape)\"",
+        "/Rigid Body Phantom Physics/Shape information/Height = 4",
+        "/Rigid Body Phantom Physics/Shape information/Radius = 3",
+        "/Rigid Body Phantom Physics/Shape information/Minimum Corner/X = -1.55",
+        "/Rigid Body Phantom Physics/Shape information/Minimum Corner/Y = -1.55",
+        "/Rigid Body Phantom Physics/Shape information/Minimum Corner/Z = -1.55",
+        "/Rigid Body Phantom Physics/Shape information/Maximum Corner/X = 1.55",
+        "/Rigid Body Phantom Physics/Shape information/Maximum Corner/Y = 1.55",
+        "/Rigid Body Phantom Physics/Shape information/Maximum Corner/Z = 1.55",
+    };
+    EXPECT_EQ(Section(882, "Rigid Body Phantom Physics"), box);
 
     System(881, 14);
     const std::vector<std::string> system = {

@@ -570,12 +570,16 @@ TEST_F(ControllablePhysComponentTest, MovementEffectsHearTheCollisionRecords)
     force.fDuration = 0.5f;
     force.fVelocityForward = 1.0f;
     physics.msgForceMovement(force);
-    physics.GetCharacter()->setCollisionReport({true, 2, 3});
+    physics.GetCharacter()->setCollisionReport({true, 2, 3, 4321});
     physics.Run(100, 0.1f);
     ASSERT_EQ(forced.records.size(), 1u);
     EXPECT_TRUE(forced.records[0].hit);
     EXPECT_EQ(forced.records[0].movementState, 0);
+    EXPECT_EQ(forced.records[0].contactCount, 2);
+    EXPECT_EQ(forced.records[0].otherContactCount, 3);
     EXPECT_EQ(forced.records[0].remainingMS, 500);
+    // What it ran into chooses the enemy's or the faction's hit action.
+    EXPECT_EQ(forced.records[0].hitObjectID, 4321u);
     EXPECT_EQ(forced.intervalMS, 0u);
     EXPECT_FALSE(physics.GetCharacter()->getCollisionReport().pending);
     // It runs out over the frames, then ends itself.

@@ -1,6 +1,8 @@
 #include "ControllablePhysWorld.h"
 #include "StandInGround.h"
 
+#include "kyngame/KYNStatusEffect.h"
+#include "kyngame/MovementHitInfo.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PeGameWorld.h"
@@ -221,6 +223,46 @@ TEST_F(ControllableStandInTest, AnAirMovementLandedByTheControllerEndsItsEffectA
             EXPECT_NE(static_cast<GameMsgWrapperBase&>(*posted).GetGameMessage().messageID,
                       MovementStateChanged::kID);
     }
+}
+
+// A flight that runs into an object casts the skill's hit action on it, so its effect must learn what was
+// hit.
+TEST_F(ControllableStandInTest, AFlightThatRunsIntoAnObjectNamesItToTheAirMovementEffect)
+{
+    struct RecordingEffect : KYNStatusEffect
+    {
+        RecordingEffect() : KYNStatusEffect(0, 1, kNoInterval, 56, false) {}
+        void OnMovementHit(const MovementHitInfo* info) override { records.push_back(*info); }
+        std::vector<MovementHitInfo> records;
+    } air;
+    const auto answer = onProbe;
+    onProbe = [&air, answer](GameMessageBase& message)
+    {
+        if (message.messageID == GetStatusEffectsByType::kID &&
+            static_cast<GetStatusEffectsByType&>(message).lEffectType == 56)
+            static_cast<GetStatusEffectsByType&>(message).results.emplace(56, &air);
+        return answer(message);
+    };
+    KYNControllablePhysComponent& physics =
+        Character(kPlayerCharacter, 1, NiPoint3(0.0f, 0.05f, 0.0f), {&kGetStatusEffectsByType});
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(physics);
+    SetAirMovement flight;
+    flight.ni3Vector = NiPoint3(4.0f, 10.0f, 0.0f);
+    physics.msgSetAirMovement(flight);
+    ASSERT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_AIR_MOVEMENT);
+    physics.GetCharacter()->setCollisionReport({true, 1, 2, 4321});
+    Frame(physics);
+    // The landing in state 5 tells the effect first; the collision record comes last and is what it acts on.
+    ASSERT_FALSE(air.records.empty());
+    const MovementHitInfo& hit = air.records.back();
+    EXPECT_TRUE(hit.hit);
+    EXPECT_EQ(hit.movementState, 0);
+    EXPECT_EQ(hit.contactCount, 1);
+    EXPECT_EQ(hit.otherContactCount, 2);
+    EXPECT_EQ(hit.remainingMS, 0);
+    EXPECT_EQ(hit.hitObjectID, 4321u);
+    EXPECT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_FALLING);
 }
 
 TEST_F(ControllableStandInTest, TheLocalPlayersPacketsLeaveAtTheHeartbeat)

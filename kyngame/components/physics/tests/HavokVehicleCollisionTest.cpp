@@ -87,7 +87,7 @@ TEST_F(HavokVehicleCollisionTest, TheDefaultTuningNeverWrecksTheCar)
     EXPECT_FALSE(carHeard.empty());
 }
 
-TEST_F(HavokVehicleCollisionTest, AHardHeadOnCrashWrecksTheDrivenCarOncePerThreeSeconds)
+TEST_F(HavokVehicleCollisionTest, AHardHeadOnCrashWrecksTheDrivenCarOncePerThreeSecondsAndLighterOnesScrapeIt)
 {
     Car& car = WreckingCar();
     SetControlledObject(kCar);
@@ -118,14 +118,21 @@ TEST_F(HavokVehicleCollisionTest, AHardHeadOnCrashWrecksTheDrivenCarOncePerThree
         float closingSpeed;
         NiPoint3 normal;
     };
+    EXPECT_FALSE(car.IsContactPointMapped(4)) << "nor is a crash whose wreck was not granted";
+
+    // Contacts that do not wreck scrape the driven car as they scrape every other.
+    uint32_t pointID = 10;
     for (const Case& c : {Case{"too slow", 9.9f, NiPoint3(1, 0, 0)},
                           Case{"a glancing blow", 20.0f, NiPoint3(0.4f, 0, 0.9165151f)},
                           Case{"landing on the roof", 20.0f, NiPoint3(0.6f, 0.8f, 0)}})
     {
         clock.AdvanceMs(3100);
-        Contact(10, 900, c.closingSpeed, c.normal);
+        Contact(++pointID, 900, c.closingSpeed, c.normal);
         EXPECT_EQ(serverLines.size(), 1u) << c.what;
+        EXPECT_TRUE(car.IsContactPointMapped(pointID)) << c.what;
     }
+    EXPECT_EQ(Heard(carHeard, "PlayFXEffect collide900 onCollide"), 1);
+    EXPECT_EQ(car.GetContactCount(900), 3u);
 }
 
 TEST_F(HavokVehicleCollisionTest, ACarOnItsSideInTheAirForASecondWrecks)

@@ -197,6 +197,27 @@ TEST_F(HavokVehicleCreationTest, TheFileMakesTheControllerFourWheelsAndTheReadyN
     EXPECT_EQ(Heard(wheelHeard[wheels[0]], "SetPhysicsMotionState 4"), 0);
 }
 
+// A second physics file of the object (its boundary) answers with generic id 1: it is left to the next
+// handler of the object, and the car is not rebuilt from it.
+TEST_F(HavokVehicleCreationTest, AFileOfAnotherGenericIdIsLeftForTheNextHandler)
+{
+    SetRow(KitRow());
+    Car& car = AddCar();
+    const PeHavokVehicleBase* built = car.GetVehicleBase();
+    ASSERT_NE(built, nullptr);
+    auto* boundary = new PeRigidBodyBase();
+    boundary->Init(world.get(), kCar);
+    boundary->createRigidBodyFromShape(new hkpBoxShape(hkVector4(5.0f, 5.0f, 5.0f), 0.0f), NiPoint3::ZERO, 12,
+                                       false, false, NiQuaternion::IDENTITY);
+    GameMsgWrapper<HKXLoaded> loaded(kCar);
+    loaded.msg.genericID = 1;
+    loaded.msg.objNode = boundary;
+    EXPECT_FALSE(car.iSendMessage(loaded.msg));
+    EXPECT_EQ(loaded.msg.objNode, boundary) << "the body stays with the message";
+    EXPECT_EQ(car.GetVehicleBase(), built);
+    delete loaded.msg.objNode;
+}
+
 TEST_F(HavokVehicleCreationTest, TheCarPostsItsReadyNoticeOnlyWhenTheControllerWasMade)
 {
     SetRow(KitRow());

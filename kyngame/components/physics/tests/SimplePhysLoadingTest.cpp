@@ -1,6 +1,8 @@
 #include "SimplePhysWorld.h"
 
+#include "gamemessages/BitStream.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeLadderListener.h"
 #include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyCache.h"
@@ -55,6 +57,38 @@ TEST_F(SimplePhysLoadingTest, PathsAreCompletedUnlessTheConfigurationNamesTheFil
         EXPECT_EQ(body.GetPhysicsPath(), c.physics) << id;
         EXPECT_EQ(body.GetBoundaryPath(), c.bounds) << id;
     }
+}
+
+// SetConfigData hands the object's configuration to its components again; the paths stay as first read.
+TEST_F(SimplePhysLoadingTest, ConfigurationReadAgainLeavesThePathsAsTheyWere)
+{
+    struct Case
+    {
+        const char16_t* path;
+        const char16_t* boundary;
+        std::u16string physics;
+        std::u16string bounds;
+    };
+    const Case cases[] = {
+        {u"crate.hkx", u"crateBounds.hkx", u"physics/crate.hkx", u"physics/crateBounds.hkx"},
+        {u"", u"", u".hkx", u""},
+        {u"NO_PHYSICS", u"", u"physics/NO_PHYSICS", u""},
+    };
+    KYNOBJID id = 150;
+    for (const Case& c : cases)
+    {
+        KYNSimplePhysComponent& body = Simple(++id, 12, KynNameValue(), true, c.path, c.boundary);
+        body.LoadConfigData(KynNameValue());
+        body.LoadConfigData(KynNameValue());
+        EXPECT_EQ(body.GetPhysicsPath(), c.physics) << id;
+        EXPECT_EQ(body.GetBoundaryPath(), c.bounds) << id;
+    }
+    // A named file stays named when a later configuration no longer names it.
+    KynNameValue named;
+    named.SetWString(u"hkx_name", u"my/own.hkx");
+    KYNSimplePhysComponent& body = Simple(++id, 12, named, true, u"crate.hkx");
+    body.LoadConfigData(KynNameValue());
+    EXPECT_EQ(body.GetPhysicsPath(), u"my/own.hkx");
 }
 
 TEST_F(SimplePhysLoadingTest, TemplateSizesFrictionAndShapesAreClamped)
@@ -276,5 +310,54 @@ TEST_F(SimplePhysLoadingTest, AReloadTakesTheOldBodyOutOfTheWorld)
     EXPECT_EQ(world->getWorld()->getNumEntities(), before);
     ASSERT_NE(body.GetBody(), nullptr);
     EXPECT_TRUE(body.GetBody()->IsInWorld());
+}
+
+// A template reload hands the load flag to the template's first object only; every other object's new body
+// must take the old one's place in the world all the same.
+TEST_F(SimplePhysLoadingTest, AReloadWithoutTheLoadFlagPutsTheNewBodyInTheWorld)
+{
+    KYNSimplePhysComponent& body = Simple(341, 10);
+    body.AddToPhysicsWorld();
+    ASSERT_NE(body.GetBody(), nullptr);
+    ASSERT_TRUE(body.GetBody()->IsInWorld());
+    const int32_t before = world->getWorld()->getNumEntities();
+    EXPECT_TRUE(body.LoadDataFromTemplate(false));
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_TRUE(body.GetBody()->IsInWorld());
+    EXPECT_EQ(world->getWorld()->getNumEntities(), before);
+
+    // A body that was out of the world (out of scope, physics not active) stays out.
+    body.RemoveFromPhysicsWorld();
+    EXPECT_TRUE(body.LoadDataFromTemplate(false));
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_FALSE(body.GetBody()->IsInWorld());
+}
+
+// The climb type the server sends replaces the configured one; the character climbs by what the body holds.
+TEST_F(SimplePhysLoadingTest, TheReplicatedClimbTypeReplacesTheConfiguredOne)
+{
+    KynNameValue config;
+    config.SetWString(u"climbable", u"ladder");
+    KYNSimplePhysComponent& wall = Simple(360, 11, config, false, u"wall.hkx");
+    auto loaded = std::make_unique<PeRigidBodyBase>();
+    loaded->Init(world.get(), 360);
+    ASSERT_TRUE(loaded->createBox(1.0f, NiPoint3(0, 0, 0), 1, false, false, NiQuaternion::IDENTITY));
+    GameMsgWrapper<HKXLoaded> arrived(360);
+    arrived.msg.objNode = loaded.release();
+    ASSERT_TRUE(Send(arrived));
+    ASSERT_NE(wall.GetBody(), nullptr);
+    const hkpRigidBody* body = wall.GetBody()->GetBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getProperty(PeLadderListener::kClimbableProperty),
+              uint64_t{PeLadderListener::kClimbLadder});
+
+    BitStream stream;
+    stream.Write(true);
+    stream.Write(int32_t{PeLadderListener::kClimbWall});
+    for (int i = 0; i < 3; ++i)
+        stream.Write(false);
+    wall.Unserialize(stream, true);
+    EXPECT_EQ(body->getProperty(PeLadderListener::kClimbableProperty),
+              uint64_t{PeLadderListener::kClimbWall});
 }
 } // namespace

@@ -195,7 +195,7 @@ private:
     void RequestPhysicsFile();
     bool HandleTransform(GameMessageBase& message);
     void Teleport(GameMessageBase& message);
-    void HKXLoaded(GameMessageBase& message);
+    bool HKXLoaded(GameMessageBase& message);
     void ChangePossession(KYNOBJID ownerID);
     void CollisionPointAdded(GameMessageBase& message);
     void CollisionPointRemoved(GameMessageBase& message);

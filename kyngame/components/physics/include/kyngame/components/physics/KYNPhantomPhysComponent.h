@@ -112,6 +112,8 @@ private:
     float mScale;
     bool mStatic = false;
     std::u16string mPhysicsPath;
+    // The constructor\'s paths have been completed, or the configuration named the file.
+    bool mPathsSettled = false;
     int32_t mCollisionGroup = 0;
     float mHeight = 0.0f;
     float mRadius = 0.0f;

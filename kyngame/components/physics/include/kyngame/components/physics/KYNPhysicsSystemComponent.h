@@ -70,6 +70,8 @@ private:
     bool mStatic = false;
     std::unique_ptr<PePhysicsSystemBase> mSystem;
     std::u16string mPhysicsPath;
+    // The constructor\'s paths have been completed, or the configuration named the file.
+    bool mPathsSettled = false;
     std::u16string mBoundaryPath;
     int32_t mCollisionGroup = 1;
     bool mUserGenerated = false;

@@ -51,6 +51,8 @@ private:
     PeRigidBodyTriggerVolume* mVolume = nullptr;
     std::unique_ptr<PeRigidBodyBase> mBody;
     std::u16string mPhysicsPath;
+    // The constructor\'s paths have been completed, or the configuration named the file.
+    bool mPathsSettled = false;
     int32_t mCollisionGroup = 0;
     float mScale;
     float mHeight = 0.0f;

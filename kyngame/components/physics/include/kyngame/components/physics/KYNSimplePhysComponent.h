@@ -103,6 +103,8 @@ private:
     NiPoint3 mReadAngularVelocity;
     PeGravityPhantom* mGravityPhantom = nullptr;
     std::u16string mPhysicsPath;
+    // The constructor\'s paths have been completed, or the configuration named the file.
+    bool mPathsSettled = false;
     std::u16string mBoundaryPath;
     int32_t mCollisionGroup = 1;
     bool mUserGenerated = false;

@@ -46,8 +46,9 @@ inline bool SendToGameObjects(KYNInterfaceTable* table, BaseMessage& wrapper)
 }
 
 // The game-data row of a table by its id; none for a negative id, which the game-object interface would
-// answer with the table's first row.
-inline const TMapTableColumns* GameDataRow(KYNInterfaceTable* table, const char16_t* tableName, int32_t id)
+// answer with the table's first row. A reload reads the row from the database again instead of the cache.
+inline const TMapTableColumns* GameDataRow(KYNInterfaceTable* table, const char16_t* tableName, int32_t id,
+                                           bool reload = false)
 {
     if (id < 0)
     {
@@ -55,6 +56,7 @@ inline const TMapTableColumns* GameDataRow(KYNInterfaceTable* table, const char1
     }
     KYNMsg5001 row;
     row.tableName = tableName;
+    row.reload = reload;
     row.key = id;
     TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
     return row.row;
