@@ -655,7 +655,7 @@ TEST_F(ProjectileTest, AProjectileOfNoSkillRestsWhereItHitAndSaysSoOnce)
 }
 
 // The loader's defaults unless the configuration gives a lifetime above 0.00001 and neither group nor type
-// is -1.
+// is -1; the caster is always the creation record's owner.
 TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
 {
     struct Case
@@ -675,6 +675,7 @@ TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
     {
         ResMgrLoadObjectMsg request;
         request.velocity = NiPoint3(1, 2, 3);
+        request.spawnerID = kCaster;
         request.configData.SetFloat(u"LifeSpan", c.lifetime);
         request.configData.SetInt32(u"CollisionGroupID", c.group);
         request.configData.SetInt32(u"projectile_type", c.type);
@@ -685,6 +686,7 @@ TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
         EXPECT_EQ(projectile->GetCollisionGroup(), c.taken ? 4 : 0);
         EXPECT_EQ(projectile->GetProjectileType(), c.taken ? 1 : 0);
         EXPECT_EQ(projectile->GetVelocity(), request.velocity);
+        EXPECT_EQ(projectile->GetCaster(), kCaster) << "the creation record's owner";
     }
     EXPECT_NE(registry.Find(46), nullptr) << "the character-style vehicle";
 }
