@@ -199,7 +199,8 @@ bool KYNPhantomPhysComponent::LoadDataFromTemplate(bool addToWorld)
         switch (mShapeType)
         {
         case 1:
-            mPhantom->CreateCubePhantom(mRadius * mScale, at, info, GetRotation(), false);
+            // The radius is the box's half extent; the cube builder takes the edge length.
+            mPhantom->CreateCubePhantom(2.0f * mRadius * mScale, at, info, GetRotation(), false);
             break;
         case 2:
             mPhantom->CreateCylinderPhantom(mRadius * mScale, mHeight * mScale, at, info, GetRotation(),
@@ -472,7 +473,8 @@ bool KYNPhantomPhysComponent::iSendMessage(GameMessageBase& message)
     default:
         break;
     }
-    const auto corners = [this](float box[6]) {
+    const auto corners = [this](float box[6])
+    {
         if (mPhantom == nullptr || mPhantom->GetPhantom() == nullptr)
         {
             return false;
@@ -480,7 +482,8 @@ bool KYNPhantomPhysComponent::iSendMessage(GameMessageBase& message)
         mPhantom->GetBoundingCorners(box);
         return true;
     };
-    const auto applyGroup = [this](uint32_t group) {
+    const auto applyGroup = [this](uint32_t group)
+    {
         if (mPhantom != nullptr)
         {
             mPhantom->SetCollisionGroup(group);
