@@ -61,6 +61,20 @@ TEST_F(PlatformComponentTest, StaysInertUntilThePhysicsIsReadyAndTheServerHasSpo
     EXPECT_EQ(body->Count(::GetPosition::kID), 1);
 }
 
+// A path the level learns of later is found on the next frame, before the platform has heard from its
+// physics or the server.
+TEST_F(PlatformComponentTest, LooksForAMissingPathEvenWhileItWaits)
+{
+    MakePlatform(u"P");
+    Construct();
+    Step(0.1f);
+    EXPECT_EQ(platform->GetPath(), nullptr);
+    AddPath(u"P", LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    ASSERT_TRUE(platform->IsWaitingForPhysics());
+    Step(0.1f);
+    EXPECT_NE(platform->GetPath(), nullptr);
+}
+
 TEST_F(PlatformComponentTest, FollowsEachPathBehaviourThroughFourWaypoints)
 {
     struct Case
