@@ -132,9 +132,10 @@ TEST_F(PeVehicleBaseTest, SettingsKeepTheirLimits)
     EXPECT_FLOAT_EQ(car.GetMaxVelocityChange(), 50.0f);
     car.DestroyPhysics();
     car.DestroyPhysics();
-    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeOther);
+    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeGround) << "the mode last set";
     EXPECT_EQ(car.GetPosition(), NiPoint3(0.0f, -1.0f, 0.0f));
     car.SetMode(2);
+    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeAir);
     EXPECT_TRUE(car.stepCharacter(0.0f, 0.0f, -1.0f, 0.0f, false, false));
 }
 
