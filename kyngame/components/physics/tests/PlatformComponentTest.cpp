@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class PlatformComponentTest : public PlatformWorldTest
@@ -22,6 +24,7 @@ protected:
         {
             body->notices.clear();
             Step(0.1f);
+            heard.insert(heard.end(), body->notices.begin(), body->notices.end());
             for (const std::string& notice : body->notices)
             {
                 if (notice.rfind("arrived ", 0) == 0)
@@ -32,6 +35,9 @@ protected:
         }
         return reached;
     }
+
+    // Every notice the runs above saw.
+    std::vector<std::string> heard;
 };
 
 TEST_F(PlatformComponentTest, StaysInertUntilThePhysicsIsReadyAndTheServerHasSpoken)
@@ -108,6 +114,10 @@ TEST_F(PlatformComponentTest, FollowsEachPathBehaviourThroughFourWaypoints)
             EXPECT_EQ(platform->GetPathIndex(), 3u);
             EXPECT_EQ(body->velocity, NiPoint3::ZERO);
         }
+        // Only the end of a once path is told to its object, and once.
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "last"),
+                  c.behavior == LevelPath::PATH_BEHAVIOR_ONCE ? 1 : 0);
+        heard.clear();
         DeleteAllObjects();
     }
 }
