@@ -82,6 +82,134 @@ TEST(PropertyData, EveryFieldRoundTrips)
     EXPECT_EQ(back.values35[3], 1e30f);
 }
 
+// Every field at its place in the encoding, read back one by one by its width alone, so that two fields of
+// the same width swapped on both sides are caught.
+TEST(PropertyData, EachFieldStandsAtItsPlaceInTheEncoding)
+{
+    enum Kind
+    {
+        U8,
+        U16,
+        U32,
+        U64,
+        Text
+    };
+    struct Field
+    {
+        int order;
+        Kind kind;
+        uint64_t number;
+        std::u16string text;
+    };
+    const uint64_t minusTen = static_cast<uint32_t>(-10);
+    const Field fields[] = {
+        {1, U64, 0x0102030405060708ull, {}},
+        {2, U64, 2, {}},
+        {3, U16, 1150, {}},
+        {4, U16, 3, {}},
+        {5, U32, 44, {}},
+        {6, Text, 0, u"Name"},
+        {7, Text, 0, u"Description"},
+        {8, Text, 0, u"Owner"},
+        {9, U64, 9, {}},
+        {10, U32, minusTen, {}},
+        {11, U32, 11, {}},
+        {12, U32, 12, {}},
+        {13, U32, 13, {}},
+        {14, U64, 14, {}},
+        {15, U64, 15, {}},
+        {16, U32, 16, {}},
+        {17, U64, 17, {}},
+        {18, Text, 0, u"eighteen"},
+        {19, Text, 0, u"Template"},
+        {20, Text, 0, u"Template description"},
+        {21, U32, 21, {}},
+        {22, U32, 22, {}},
+        {23, U32, 23, {}},
+        {24, U8, 24, {}},
+        {25, U32, 25, {}},
+        {26, U32, 26, {}},
+        {27, U32, 27, {}},
+        {28, U64, 28, {}},
+        {29, U32, 29, {}},
+        {30, Text, 0, u"thirty"},
+        {31, U32, 31, {}},
+        {32, U64, 32, {}},
+        {33, U32, 33, {}},
+        {34, U32, 7, {}},
+    };
+    BitStream s;
+    FullRecord().Serialize(s);
+    for (const Field& f : fields)
+    {
+        SCOPED_TRACE(f.order);
+        uint64_t number = 0;
+        bool read = false;
+        switch (f.kind)
+        {
+        case U8:
+        {
+            uint8_t v = 0;
+            read = s.Read(v);
+            number = v;
+            break;
+        }
+        case U16:
+        {
+            uint16_t v = 0;
+            read = s.Read(v);
+            number = v;
+            break;
+        }
+        case U32:
+        {
+            uint32_t v = 0;
+            read = s.Read(v);
+            number = v;
+            break;
+        }
+        case U64:
+            read = s.Read(number);
+            break;
+        case Text:
+        {
+            uint32_t count = 0;
+            read = s.Read(count);
+            std::u16string text;
+            for (uint32_t i = 0; read && i < count; ++i)
+            {
+                uint16_t unit = 0;
+                read = s.Read(unit);
+                text.push_back(static_cast<char16_t>(unit));
+            }
+            EXPECT_EQ(text, f.text);
+            break;
+        }
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(number, f.number);
+    }
+    for (float expected : {0.5f, -1.5f, 2.25f, 1e30f})
+    {
+        float v = 0.0f;
+        ASSERT_TRUE(s.Read(v));
+        EXPECT_EQ(v, expected) << "field 35";
+    }
+    uint64_t value36 = 0;
+    ASSERT_TRUE(s.Read(value36));
+    EXPECT_EQ(value36, 36u);
+    uint32_t count = 0;
+    ASSERT_TRUE(s.Read(count));
+    ASSERT_EQ(count, 3u);
+    for (const NiPoint3& expected : FullRecord().points)
+    {
+        NiPoint3 p;
+        ASSERT_TRUE(s.Read(p.x) && s.Read(p.y) && s.Read(p.z));
+        EXPECT_EQ(p, expected);
+    }
+    EXPECT_EQ(s.GetNumberOfUnreadBits(), 0u);
+}
+
 TEST(PropertyData, NoPointsWriteOnlyTheCount)
 {
     PropertyData d = FullRecord();

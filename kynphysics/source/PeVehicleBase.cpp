@@ -201,7 +201,10 @@ void PeVehicleBase::DestroyPhysics()
 
 void PeVehicleBase::SetMode(int32_t mode)
 {
-    if (m_context == nullptr || (mode != kModeGround && mode != kModeAir))
+    if (mode != kModeGround && mode != kModeAir)
+        return;
+    m_mode = mode;
+    if (m_context == nullptr)
         return;
     VehicleStepInput input;
     VehicleStepOutput output;
@@ -212,7 +215,7 @@ void PeVehicleBase::SetMode(int32_t mode)
 int32_t PeVehicleBase::GetMode() const
 {
     if (m_context == nullptr)
-        return kModeOther;
+        return m_mode;
     switch (m_context->getState())
     {
     case PeVehicleStateBase::kGround:
@@ -222,6 +225,18 @@ int32_t PeVehicleBase::GetMode() const
     default:
         return kModeOther;
     }
+}
+
+float PeVehicleBase::GetJumpHeight() const
+{
+    const hkpWorld* kitWorld = m_world != nullptr ? m_world->getWorld() : nullptr;
+    if (kitWorld == nullptr || GetMode() != kModeGround)
+        return 0.0f;
+    const float g = kitWorld->getGravity().length3() * m_motion.gravityFactor * gravityScale;
+    if (!(g > 0.0f))
+        return 0.0f;
+    const float v = PeVehicleGroundState::kTuning.jumpVelocity;
+    return v * v / (2.0f * g);
 }
 
 void PeVehicleBase::SetTimestep(float seconds)
@@ -238,7 +253,8 @@ bool PeVehicleBase::stepCharacter(float turn, float climb, float throttle, float
     if (phantom == nullptr || kitWorld == nullptr || m_context == nullptr || !(m_timestep > 0.0f))
         return true;
     kitWorld->lock();
-    const hkVector4 gravity = kitWorld->getGravity() * m_motion.gravityFactor;
+    const hkVector4 gravity = kitWorld->getGravity() * (m_motion.gravityFactor * gravityScale);
+    const hkQuaternion before = phantom->getTransform().rotation.getQuaternion();
 
     hkpSurfaceInfo support;
     {
@@ -301,6 +317,10 @@ bool PeVehicleBase::stepCharacter(float turn, float climb, float throttle, float
         PerfProfileScope scope("Phantom transformation");
         phantom->setTransform(hkTransform(output.m_orientation, phantom->getTransform().translation));
     }
+    hkQuaternion turned;
+    turned.setInverse(before);
+    turned.setMul(output.m_orientation, turned);
+    rotationSpeed = turned.getAngle() / m_timestep;
     kitWorld->unlock();
     return true;
 }

@@ -132,9 +132,10 @@ TEST_F(PeVehicleBaseTest, SettingsKeepTheirLimits)
     EXPECT_FLOAT_EQ(car.GetMaxVelocityChange(), 50.0f);
     car.DestroyPhysics();
     car.DestroyPhysics();
-    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeOther);
+    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeGround) << "the mode last set";
     EXPECT_EQ(car.GetPosition(), NiPoint3(0.0f, -1.0f, 0.0f));
     car.SetMode(2);
+    EXPECT_EQ(car.GetMode(), PeVehicleBase::kModeAir);
     EXPECT_TRUE(car.stepCharacter(0.0f, 0.0f, -1.0f, 0.0f, false, false));
 }
 
@@ -205,6 +206,22 @@ TEST_F(PeVehicleBaseTest, OverEmptySpaceTheUpReturnsTowardWorldUpEveryStep)
     EXPECT_FALSE(car.supported);
     EXPECT_EQ(physics.count, 150);
     EXPECT_LT(car.GetPosition().y, 50.0f);
+}
+
+// The gravity scale a phantom volume or a buff sets is the vehicle's own: half the scale, half the fall.
+TEST_F(PeVehicleBaseTest, TheGravityScaleScalesTheFall)
+{
+    float fallen[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        PeVehicleBase& car = Vehicle(NiPoint3(0.0f, 50.0f, 0.0f));
+        car.gravityScale = i == 0 ? 1.0f : 0.5f;
+        for (int step = 0; step < 10; ++step)
+            car.stepCharacter(0.0f, 0.0f, 0.0f, 0.0f, false, false);
+        fallen[i] = 50.0f - car.GetPosition().y;
+    }
+    ASSERT_GT(fallen[0], 0.0f);
+    EXPECT_NEAR(fallen[1], fallen[0] * 0.5f, fallen[0] * 0.01f);
 }
 
 TEST_F(PeVehicleBaseTest, TheProbeRaysAndOneCornerHitWithTheCentreMissing)

@@ -29,7 +29,8 @@ public:
     static constexpr int32_t kCylinder = 2;
     static constexpr int32_t kModeGround = 1;
     static constexpr int32_t kModeAir = 2;
-    static constexpr int32_t kModeOther = 4;
+    // A state other than driving or flying; the modes are 1 to 3.
+    static constexpr int32_t kModeOther = 3;
     static constexpr float kDefaultTimestep = 0.016666668f;
     static constexpr float kMaxTimestep = 0.9999f;
     static constexpr float kSpeedLimit = 300.0f;
@@ -46,6 +47,7 @@ public:
     hkpShapePhantom* CreatePhantom(KYNOBJID owner, const NiPoint3& position);
     void DestroyPhysics();
     void SetMode(int32_t mode);
+    // The state the vehicle is in, or, before its shape is made or after it is gone, the mode last set.
     int32_t GetMode() const;
     void SetTimestep(float seconds);
     float GetTimestep() const { return m_timestep; }
@@ -60,6 +62,11 @@ public:
     void SetLinearVelocity(const NiPoint3& velocity);
     void SetAngularVelocity(const NiPoint3&) {}
     NiPoint3 GetAngularVelocity() const { return NiPoint3::ZERO; }
+    float GetSpeed() const { return GetLinearVelocity().Length(); }
+    // How high the car's jump lifts it under the gravity it feels; a flying vehicle has no jump.
+    float GetJumpHeight() const;
+    // The contacts of the last report.
+    int32_t GetCollisionCount() const { return GetLastContactCount(); }
     float GetMaxVelocityChange() const { return m_motion.maxVelocityChange; }
     void AddToWorld();
     void RemoveFromWorld();
@@ -78,6 +85,12 @@ public:
     bool ignoreSurfaceVelocityOnce = false;
     // Whether the last step's support check found ground.
     bool supported = false;
+    // Scales the gravity the vehicle feels, on top of its own gravity factor.
+    float gravityScale = 1.0f;
+    // How fast the last step turned the vehicle, in radians per second.
+    float rotationSpeed = 0.0f;
+    // Set by the owner; the controller moves in world space whatever it says.
+    bool localSpaceAllowed = false;
 
 private:
     void CreateCharacterProxy();
@@ -94,6 +107,7 @@ private:
     hkVector4 m_side = hkVector4(1.0f, 0.0f, 0.0f);
     hkVector4 m_up = hkVector4(0.0f, 1.0f, 0.0f);
     float m_timestep = kDefaultTimestep;
+    int32_t m_mode = kModeGround;
     int32_t m_shapeKind;
     uint32_t m_collisionFilterInfo;
     KYNOBJID m_owner;

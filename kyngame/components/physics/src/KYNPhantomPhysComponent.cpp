@@ -200,7 +200,8 @@ bool KYNPhantomPhysComponent::LoadDataFromTemplate(bool addToWorld)
         switch (mShapeType)
         {
         case 1:
-            mPhantom->CreateCubePhantom(mRadius * mScale, at, info, GetRotation(), false);
+            // The radius is the box's half extent; the cube builder takes the edge length.
+            mPhantom->CreateCubePhantom(2.0f * mRadius * mScale, at, info, GetRotation(), false);
             break;
         case 2:
             mPhantom->CreateCylinderPhantom(mRadius * mScale, mHeight * mScale, at, info, GetRotation(),

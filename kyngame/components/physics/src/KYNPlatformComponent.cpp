@@ -343,11 +343,16 @@ void KYNPlatformComponent::BeginSegment(uint32_t index, float waitOverride)
 
 bool KYNPlatformComponent::CanMove()
 {
-    if (mFinished || mWaitingForPhysics || mWaitingForServer)
+    if (mFinished)
     {
         return false;
     }
-    return mPath != nullptr || SetupPath();
+    // A path the level did not know yet is looked for every frame, even while the platform waits.
+    if (mPath == nullptr && !SetupPath())
+    {
+        return false;
+    }
+    return !mWaitingForPhysics && !mWaitingForServer;
 }
 
 void KYNPlatformComponent::Run(uint32_t, float frameTime)

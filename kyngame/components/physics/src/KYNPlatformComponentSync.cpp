@@ -235,94 +235,101 @@ void KYNPlatformComponent::Unserialize(BitStream& stream, bool initialUpdate)
     stream.ReadBool(present);
     if (present)
     {
-        uint32_t index = 0;
-        bool reversed = false;
-        bool finished = false;
-        float percent = 0.0f;
-        float idle = 0.0f;
-        bool flag6 = false;
-        stream.Read(index);
-        stream.ReadBool(reversed);
-        stream.ReadBool(finished);
-        stream.Read(percent);
-        stream.Read(idle);
-        stream.ReadBool(flag6);
-        bool hasDesired = false;
-        uint32_t desired = 0;
-        bool stopAtDesired = false;
-        stream.ReadBool(hasDesired);
-        if (hasDesired)
-        {
-            stream.Read(desired);
-            stream.ReadBool(stopAtDesired);
-        }
-        bool spins = false;
-        float orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-        stream.ReadBool(spins);
-        if (spins)
-        {
-            for (float& value : orientation)
-            {
-                stream.Read(value);
-            }
-        }
-        if (stream.GetReadError())
-        {
-            return;
-        }
-
-        bool needsUpdate = false;
-        bool indexChanged = false;
-        const bool reversedChanged = reversed != mReversed;
-        if (!std::isfinite(percent) || !std::isfinite(idle))
-        {
-            GetKynLogger().LogF(
-                3,
-                u"Moving platform %lld: replicated state refused, progress or idle time is "
-                u"not a number\n",
-                static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
-        }
-        else
-        {
-            if (AcceptPathIndex(index, u"the replica"))
-            {
-                indexChanged = index != mPathIndex;
-                mPathIndex = index;
-            }
-            needsUpdate = ApplyServerState(indexChanged, percent, idle, reversed, finished, flag6);
-        }
-        mHasDesiredWaypoint = hasDesired;
-        if (hasDesired)
-        {
-            mDesiredWaypoint = desired;
-            mStopAtDesiredWaypoint = stopAtDesired;
-        }
-        if (mPath != nullptr && needsUpdate)
-        {
-            UpdateMovement(indexChanged || reversedChanged);
-        }
-        mRotateAtIdle = spins;
-        if (spins)
-        {
-            if (IsUnitQuaternion(orientation))
-            {
-                ApplyServerOrientation(
-                    NiQuaternion(orientation[0], orientation[1], orientation[2], orientation[3]));
-            }
-            else
-            {
-                GetKynLogger().LogF(
-                    3,
-                    u"Moving platform %lld: replicated orientation refused, it is no unit "
-                    u"quaternion\n",
-                    static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
-            }
-        }
+        UnserializeState(stream);
     }
-    if (initialUpdate && !stream.GetReadError())
+    // The construction record makes the platform at once, even when the server's state in it was cut:
+    // only this record sets the flag, and later good updates move the platform.
+    if (initialUpdate)
     {
         mConstructed = true;
         SetupPath();
+    }
+}
+
+void KYNPlatformComponent::UnserializeState(BitStream& stream)
+{
+    uint32_t index = 0;
+    bool reversed = false;
+    bool finished = false;
+    float percent = 0.0f;
+    float idle = 0.0f;
+    bool flag6 = false;
+    // The index is taken as soon as it is read, whatever follows it.
+    stream.Read(index);
+    bool indexChanged = false;
+    if (!stream.GetReadError() && AcceptPathIndex(index, u"the replica"))
+    {
+        indexChanged = index != mPathIndex;
+        mPathIndex = index;
+    }
+    stream.ReadBool(reversed);
+    stream.ReadBool(finished);
+    stream.Read(percent);
+    stream.Read(idle);
+    stream.ReadBool(flag6);
+    bool hasDesired = false;
+    uint32_t desired = 0;
+    bool stopAtDesired = false;
+    stream.ReadBool(hasDesired);
+    if (hasDesired)
+    {
+        stream.Read(desired);
+        stream.ReadBool(stopAtDesired);
+    }
+    bool spins = false;
+    float orientation[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    stream.ReadBool(spins);
+    if (spins)
+    {
+        for (float& value : orientation)
+        {
+            stream.Read(value);
+        }
+    }
+    if (stream.GetReadError())
+    {
+        return;
+    }
+
+    bool needsUpdate = false;
+    const bool reversedChanged = reversed != mReversed;
+    if (!std::isfinite(percent) || !std::isfinite(idle))
+    {
+        GetKynLogger().LogF(3,
+                            u"Moving platform %lld: replicated state refused, progress or idle time is "
+                            u"not a number\n",
+                            static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
+    }
+    else
+    {
+        needsUpdate = ApplyServerState(indexChanged, percent, idle, reversed, finished, flag6);
+    }
+    mHasDesiredWaypoint = hasDesired;
+    if (hasDesired)
+    {
+        mDesiredWaypoint = desired;
+        mStopAtDesiredWaypoint = stopAtDesired;
+    }
+    if (mPath != nullptr && needsUpdate)
+    {
+        UpdateMovement(indexChanged || reversedChanged);
+    }
+    mRotateAtIdle = spins;
+    if (spins)
+    {
+        if (IsUnitQuaternion(orientation))
+        {
+            ApplyServerOrientation(
+                NiQuaternion(orientation[0], orientation[1], orientation[2], orientation[3]));
+        }
+        else
+        {
+            GetKynLogger().LogF(
+                3,
+                u"Moving platform %lld: replicated orientation refused, it is no unit "
+                u"quaternion\n",
+                static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
+        }
     }
 }
 
@@ -404,6 +411,12 @@ bool KYNPlatformComponent::OnPlatformResync(GameMessageBase& message)
                             u"Moving platform %lld: resynchronisation refused, progress or idle time is not "
                             u"a number\n",
                             static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
+        // Only a resynchronisation ends the wait; a platform still waiting for its first would otherwise
+        // stand until the server sends one unasked.
+        if (mWaitingForServer)
+        {
+            RequestResync();
+        }
         return true;
     }
     // A negative index reads as one far beyond any path.

@@ -634,13 +634,13 @@ void KYNProjectilePhysComponent::Impact(int32_t kind, KYNOBJID target)
         ResolveImpact(kind, target);
         return;
     }
-    // Only the server ends such a projectile: it rests where it hit, still shown, and is not stepped again.
+    // Only the server ends such a projectile; it flies on untouched. Along the ground it meets the ground
+    // every frame, so the line is written once.
     if (!mUnsupportedImpactLogged)
     {
         GetKynLogger().Log(u"We don't support this method if projectile impact anymore", 4);
         mUnsupportedImpactLogged = true;
     }
-    mVelocity = NiPoint3(0.0f, 0.0f, 0.0f);
 }
 
 void KYNProjectilePhysComponent::ResolveImpact(int32_t kind, KYNOBJID target)

@@ -263,11 +263,11 @@ bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
         return true;
     case GetSpeed::kID:
         if (mController != nullptr)
-            static_cast<GetSpeed&>(message).speed = mController->GetLinearVelocity().Length();
+            static_cast<GetSpeed&>(message).speed = mController->GetSpeed();
         return true;
     case GetRotSpeed::kID:
         if (mController != nullptr)
-            static_cast<GetRotSpeed&>(message).rotSpeed = mController->GetAngularVelocity().Length();
+            static_cast<GetRotSpeed&>(message).rotSpeed = mController->rotationSpeed;
         return true;
     case Die::kID:
     {
@@ -302,14 +302,17 @@ bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
         }
         return true;
     case HasCollided::kID:
-        // The controller keeps no count of collisions; the answer stays 0.
+        if (mController != nullptr)
+            static_cast<HasCollided&>(message).collisions =
+                static_cast<uint32_t>(mController->GetCollisionCount());
         return true;
     case SetGravityScale::kID:
     {
         const float scale = static_cast<SetGravityScale&>(message).scale;
-        if (mController != nullptr && scale != GetGravityScale())
+        // The vehicle's gravity is its controller's; the base's own scale stays as it is.
+        if (mController != nullptr && scale != mController->gravityScale)
         {
-            SetGravityScaleValue(scale);
+            mController->gravityScale = scale;
             SetScaleChanged(true);
         }
         return true;
@@ -319,7 +322,8 @@ bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)
             static_cast<GetMotionState&>(message).state = mController->GetMode();
         return true;
     case GetMotionConfig::kID:
-        // The controller has no jump; the answer stays 0.
+        if (mController != nullptr)
+            static_cast<GetMotionConfig&>(message).jumpHeight = mController->GetJumpHeight();
         return true;
     case GetIsSupported::kID:
         if (mController != nullptr)
@@ -419,8 +423,10 @@ bool KYNVehiclePhysicsComponent::msgSetCollisionGroup(GameMessageBase& message)
 
 bool KYNVehiclePhysicsComponent::msgAllowLocalSpaceUpdate(GameMessageBase&)
 {
-    // The controller moves in world space only; the request is acknowledged while there is one.
-    return mController != nullptr;
+    if (mController == nullptr)
+        return false;
+    mController->localSpaceAllowed = true;
+    return true;
 }
 
 bool KYNVehiclePhysicsComponent::msgToggleGhostReferenceOverride(GameMessageBase& message)

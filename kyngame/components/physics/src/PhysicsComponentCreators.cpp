@@ -118,7 +118,8 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
             GetDBValueWString(GameDataRow(table, u"PhysicsComponent", context.componentID),
                               u"PhysicsComponent", u"physics_asset", physicsAsset);
             // Only a projectile whose configuration gives a lifetime, a group and a type takes them; any
-            // other waits for its launch state.
+            // other waits for its launch state. The creation record's owner is the caster: a skill's
+            // projectile knows it from nothing else, and without it ignores every object it touches.
             const KynNameValue& config = request.configData;
             int32_t type = 0;
             float lifetime = 10.0f;
@@ -134,8 +135,8 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
             }
             return std::make_unique<KYNProjectilePhysComponent>(
                 context.componentID, request.position, request.rotation[3], request.rotation[0],
-                request.rotation[1], request.rotation[2], physicsAsset, request.velocity, 0, type, lifetime,
-                group, table);
+                request.rotation[1], request.rotation[2], physicsAsset, request.velocity, request.spawnerID,
+                type, lifetime, group, table);
         });
     registry.Register(
         KYNVehiclePhysicsComponent::kComponentType,

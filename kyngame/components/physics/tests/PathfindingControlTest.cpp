@@ -4,6 +4,7 @@
 
 #include "kyngame/components/physics/KYNPathfindingControlComponent.h"
 #include "kyngame/components/physics/PathEvadeTargets.h"
+#include "kyngame/components/physics/PathFollowWaypoints.h"
 
 #include "gamemessages/Cancelled.h"
 #include "gamemessages/EvadeTarget.h"
@@ -16,6 +17,7 @@
 #include "gamemessages/SetTetherPoint.h"
 #include "gamemessages/StopPathing.h"
 #include "gamemessages/StoppedEvading.h"
+#include "kynlevel/LevelPath.h"
 #include "kynutil/KynLogger.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +264,45 @@ TEST_F(PathfindingControlTest, AReloadedScriptStartsItsWaypointsAfresh)
     Send(walk);
     EXPECT_EQ(control->GetFollowStartPoint(), 2);
     EXPECT_EQ(control->GetFollowStartMode(), 1);
+}
+
+// A walk without a new path resumes where the last one stopped, unless the script was reloaded since: then
+// it starts at the script's start point, going forward.
+TEST_F(PathfindingControlTest, AfterAReloadAWalkStartsWhereTheScriptSays)
+{
+    struct Case
+    {
+        bool reloaded;
+        int32_t index;
+        int32_t direction;
+    };
+    LevelPath& path = paths[u"walk"];
+    path.SetName(u"walk");
+    path.SetBehavior(LevelPath::PATH_BEHAVIOR_LOOP);
+    for (int i = 0; i < 4; ++i)
+        path.AddWaypoint(NiPoint3(10.0f * static_cast<float>(i), 0.0f, 0.0f));
+    bodies[kWalker].scriptVars.emplace();
+    bodies[kWalker].scriptVars->SetWString(u"attached_path", u"walk");
+    bodies[kWalker].scriptVars->SetInt32(u"attached_path_start", 2);
+    for (const Case& c : {Case{true, 2, 1}, Case{false, 1, -1}})
+    {
+        SCOPED_TRACE(c.reloaded ? "reloaded" : "resumed");
+        // The last walk stopped at waypoint 1 on its way back.
+        control->SetFollowStart(1, -1);
+        if (c.reloaded)
+        {
+            GameMsgWrapper<ReloadScript> reload(kWalker);
+            Send(reload);
+        }
+        GameMsgWrapper<FollowWaypoints> walk(kWalker);
+        ASSERT_TRUE(Send(walk));
+        const auto* current = dynamic_cast<const PathFollowWaypoints*>(control->GetCurrentPath());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetWaypointIndex(), c.index);
+        EXPECT_EQ(current->GetDirection(), c.direction);
+        GameMsgWrapper<StopPathing> stop(kWalker);
+        Send(stop);
+    }
 }
 
 TEST_F(PathfindingControlTest, ShutdownTakesTheControlOffItsMessages)

@@ -8,6 +8,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/components/physics/KYNPhantomPhysComponent.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
+#include "kynphysics/PePhantomBase.h"
 
 #include "gamemessages/ApplyExternalForce.h"
 #include "gamemessages/BitStream.h"
@@ -226,6 +227,22 @@ TEST_F(PhantomPhysTest, SizesAndShapesAreClampedAndTheConfigurationWins)
     EXPECT_EQ(volume.GetShapeType(), 3);
     EXPECT_NE(volume.GetPhantom(), nullptr);
     EXPECT_TRUE(requests.empty());
+}
+
+// A box volume reaches its radius from the centre in every axis, as its report and bounds say.
+TEST_F(PhantomPhysTest, ABoxVolumesHalfExtentIsItsRadius)
+{
+    KynNameValue config;
+    config.SetInt32(u"shapeType", 1);
+    config.SetFloat(u"objRadius", 2.0f);
+    KYNPhantomPhysComponent& volume = Volume(config);
+    ASSERT_NE(volume.GetPhantom(), nullptr);
+    float corners[6];
+    volume.GetPhantom()->GetBoundingCorners(corners);
+    // The kit's boxes carry a convex skin of 0.05 beyond their extents.
+    const float expected[6] = {2.05f, 2.05f, 2.05f, -2.05f, -2.05f, -2.05f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(corners[i], expected[i], 1e-4f) << "corner value " << i;
 }
 
 TEST_F(PhantomPhysTest, AFileVolumeIsRequestedAsKindSeventeenAndNoPhysicsGivesNone)

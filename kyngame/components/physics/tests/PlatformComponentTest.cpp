@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class PlatformComponentTest : public PlatformWorldTest
@@ -22,6 +24,7 @@ protected:
         {
             body->notices.clear();
             Step(0.1f);
+            heard.insert(heard.end(), body->notices.begin(), body->notices.end());
             for (const std::string& notice : body->notices)
             {
                 if (notice.rfind("arrived ", 0) == 0)
@@ -32,6 +35,9 @@ protected:
         }
         return reached;
     }
+
+    // Every notice the runs above saw.
+    std::vector<std::string> heard;
 };
 
 TEST_F(PlatformComponentTest, StaysInertUntilThePhysicsIsReadyAndTheServerHasSpoken)
@@ -59,6 +65,20 @@ TEST_F(PlatformComponentTest, StaysInertUntilThePhysicsIsReadyAndTheServerHasSpo
     EXPECT_TRUE(platform->HasRecalcCooldown());
     Step(0.1f);
     EXPECT_EQ(body->Count(::GetPosition::kID), 1);
+}
+
+// A path the level learns of later is found on the next frame, before the platform has heard from its
+// physics or the server.
+TEST_F(PlatformComponentTest, LooksForAMissingPathEvenWhileItWaits)
+{
+    MakePlatform(u"P");
+    Construct();
+    Step(0.1f);
+    EXPECT_EQ(platform->GetPath(), nullptr);
+    AddPath(u"P", LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    ASSERT_TRUE(platform->IsWaitingForPhysics());
+    Step(0.1f);
+    EXPECT_NE(platform->GetPath(), nullptr);
 }
 
 TEST_F(PlatformComponentTest, FollowsEachPathBehaviourThroughFourWaypoints)
@@ -94,6 +114,10 @@ TEST_F(PlatformComponentTest, FollowsEachPathBehaviourThroughFourWaypoints)
             EXPECT_EQ(platform->GetPathIndex(), 3u);
             EXPECT_EQ(body->velocity, NiPoint3::ZERO);
         }
+        // Only the end of a once path is told to its object, and once.
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "last"),
+                  c.behavior == LevelPath::PATH_BEHAVIOR_ONCE ? 1 : 0);
+        heard.clear();
         DeleteAllObjects();
     }
 }

@@ -259,15 +259,62 @@ TEST_F(PlatformSyncTest, RefusesIndexesThePathLacksAndValuesThatAreNoNumbers)
     Send(set);
     EXPECT_EQ(platform->GetPathIndex(), 1u);
 
+    // The index stands on its own; only the values that are no numbers are refused.
     const float notANumber = std::nanf("");
     State(2, notANumber);
-    EXPECT_EQ(platform->GetPathIndex(), 1u);
+    EXPECT_EQ(platform->GetPathIndex(), 2u);
     EXPECT_FALSE(std::isnan(platform->GetPercentBetweenPoints()));
     const NiQuaternion stretched(2.0f, 0.0f, 0.0f, 0.0f);
     body->counts.clear();
     toServer.clear();
-    State(1, 0.0f, 0.0f, &stretched);
+    State(2, 0.0f, 0.0f, &stretched);
     EXPECT_EQ(body->Count(SetRotation::kID) + body->Count(SetAngularVelocity::kID), 0);
+}
+
+// A construction record cut inside the state block keeps the index it carried and still makes the
+// platform, so the server's next good word moves it.
+TEST_F(PlatformSyncTest, ACutConstructionRecordStillMakesThePlatform)
+{
+    AddPath(u"P", LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    MakePlatform(u"P");
+    BitStream cut;
+    cut.Write(false);
+    cut.Write(true);
+    cut.Write(uint32_t(2));
+    cut.Write(false);
+    const std::vector<uint8_t> bytes(cut.GetData(), cut.GetData() + cut.GetNumberOfBytesUsed());
+    BitStream record(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    platform->Unserialize(record, true);
+    EXPECT_TRUE(record.GetReadError());
+    EXPECT_EQ(platform->GetPathIndex(), 2u);
+    EXPECT_FLOAT_EQ(platform->GetPercentBetweenPoints(), 0.0f) << "the cut rest is refused";
+    ASSERT_NE(platform->GetPath(), nullptr);
+
+    PhysicsReady();
+    Resync(2);
+    body->counts.clear();
+    Step(0.1f);
+    EXPECT_EQ(body->Count(::GetPosition::kID), 1);
+    EXPECT_GT(body->velocity.x, 0.0f) << "on its way from waypoint 2 to 3";
+}
+
+// A first resynchronisation that is refused is asked for again; a later one is not.
+TEST_F(PlatformSyncTest, ARefusedFirstResyncIsAskedForAgain)
+{
+    AddPath(u"P", LevelPath::PATH_BEHAVIOR_LOOP, 4);
+    MakePlatform(u"P");
+    Construct();
+    PhysicsReady();
+    ASSERT_EQ(ResyncRequests(), 1);
+    Resync(0, std::nanf(""));
+    EXPECT_TRUE(platform->IsWaitingForServer());
+    EXPECT_EQ(ResyncRequests(), 2);
+
+    Resync(0);
+    EXPECT_FALSE(platform->IsWaitingForServer());
+    AdvanceTimers(5.1f);
+    Resync(0, std::nanf(""));
+    EXPECT_EQ(ResyncRequests(), 2);
 }
 
 TEST_F(PlatformSyncTest, TheIdleSpinTurnsOncePerRate)

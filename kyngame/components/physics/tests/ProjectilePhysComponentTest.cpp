@@ -631,31 +631,55 @@ TEST_F(ProjectileTest, OnlyNonCastingClientsForgetTheOutstandingProjectile)
     }
 }
 
-TEST_F(ProjectileTest, AProjectileOfNoSkillRestsWhereItHitAndSaysSoOnce)
+// The client leaves such a projectile to the server: its impacts change nothing, at the ground or against
+// an object in the air, and are logged once.
+TEST_F(ProjectileTest, AProjectileOfNoSkillFliesOnThroughItsImpactsAndSaysSoOnce)
 {
-    Launch launch;
-    launch.position = NiPoint3(0, 0.05f, 0);
-    launch.config.SetBool(u"create_physics", false);
-    KYNProjectilePhysComponent& projectile = AddProjectile(launch);
-    BitStream state;
-    WriteState(state, NiPoint3(), NiPoint3(0, 0.05f, 0), NiPoint3(), NiPoint3(10, 0, 0), 0, 0.0f);
-    projectile.Unserialize(state, true);
-    KynLogCapture::Get().Clear();
-    for (int frame = 0; frame < 3; ++frame)
-        RunFrame(0.1f);
-    int lines = 0;
-    for (const auto& line : KynLogCapture::Get().lines)
-        lines += line.second.find(u"projectile impact anymore") != std::u16string::npos ? 1 : 0;
-    EXPECT_EQ(lines, 1);
-    ExpectNear(projectile.GetVelocity(), NiPoint3());
-    ExpectNear(projectile.GetPosition(), NiPoint3(0, 0, 0));
-    EXPECT_EQ(hidden, 0) << "it stays visible until the server deletes it";
-    ServePosts();
-    EXPECT_TRUE(deleted.empty());
+    struct Case
+    {
+        const char* name;
+        float height;
+        bool againstAnObject;
+    };
+    AnswerPhysicsRow(0.5f);
+    for (const Case& c : {Case{"along the ground", 0.0f, false}, Case{"against a rock", 5.0f, true}})
+    {
+        SCOPED_TRACE(c.name);
+        AddOther(kRock, NiPoint3(0, c.height, 0), false, 0.0f, 1);
+        Launch launch;
+        launch.position = NiPoint3(0, c.height, 0);
+        launch.config.SetBool(u"create_physics", c.againstAnObject);
+        KYNProjectilePhysComponent& projectile = AddProjectile(launch);
+        BitStream state;
+        WriteState(state, launch.position, launch.position, NiPoint3(), NiPoint3(10, 0, 0), 0, 0.0f);
+        projectile.Unserialize(state, true);
+        KynLogCapture::Get().Clear();
+        if (c.againstAnObject)
+        {
+            Touch(kRock);
+            Touch(kRock);
+        }
+        else
+        {
+            for (int frame = 0; frame < 3; ++frame)
+                RunFrame(0.1f);
+        }
+        int lines = 0;
+        for (const auto& line : KynLogCapture::Get().lines)
+            lines += line.second.find(u"projectile impact anymore") != std::u16string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1);
+        ExpectNear(projectile.GetVelocity(), NiPoint3(10, 0, 0));
+        EXPECT_FALSE(projectile.IsImpacted());
+        EXPECT_EQ(hidden, 0) << "it stays visible until the server deletes it";
+        EXPECT_TRUE(effects.empty());
+        ServePosts();
+        EXPECT_TRUE(deleted.empty());
+        DeleteAllObjects();
+    }
 }
 
 // The loader's defaults unless the configuration gives a lifetime above 0.00001 and neither group nor type
-// is -1.
+// is -1; the caster is always the creation record's owner.
 TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
 {
     struct Case
@@ -675,6 +699,7 @@ TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
     {
         ResMgrLoadObjectMsg request;
         request.velocity = NiPoint3(1, 2, 3);
+        request.spawnerID = kCaster;
         request.configData.SetFloat(u"LifeSpan", c.lifetime);
         request.configData.SetInt32(u"CollisionGroupID", c.group);
         request.configData.SetInt32(u"projectile_type", c.type);
@@ -685,6 +710,7 @@ TEST_F(ProjectileTest, TheObjectLoaderTakesTheConfiguredLaunchOnlyWhenComplete)
         EXPECT_EQ(projectile->GetCollisionGroup(), c.taken ? 4 : 0);
         EXPECT_EQ(projectile->GetProjectileType(), c.taken ? 1 : 0);
         EXPECT_EQ(projectile->GetVelocity(), request.velocity);
+        EXPECT_EQ(projectile->GetCaster(), kCaster) << "the creation record's owner";
     }
     EXPECT_NE(registry.Find(46), nullptr) << "the character-style vehicle";
 }

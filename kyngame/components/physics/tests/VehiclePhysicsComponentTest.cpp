@@ -8,15 +8,20 @@
 #include "kyninput/InputPollHandler.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeVehicleBase.h"
+#include "kynutil/KynNameValue.h"
 #include "platform/physics/hkBaseSystem.h"
 
+#include "gamemessages/AllowLocalSpaceUpdate.h"
 #include "gamemessages/ChangePossession.h"
 #include "gamemessages/Die.h"
 #include "gamemessages/GetDodgeInfo.h"
 #include "gamemessages/GetIsSupported.h"
+#include "gamemessages/GetMotionConfig.h"
 #include "gamemessages/GetMotionState.h"
+#include "gamemessages/GetRotSpeed.h"
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/IsDead.h"
+#include "gamemessages/SetGravityScale.h"
 #include "gamemessages/SetLootBuff.h"
 #include "gamemessages/SetPlayerControlScheme.h"
 #include "gamemessages/Teleport.h"
@@ -70,7 +75,7 @@ protected:
     void TearDown() override { DeleteAllObjects(); }
 
     KYNVehiclePhysicsComponent& AddVehicle(ZIM templateID = 1, const NiPoint3& at = NiPoint3(0, 20, 0),
-                                           KYNOBJID id = kVehicle)
+                                           KYNOBJID id = kVehicle, const KynNameValue& config = {})
     {
         auto object = Make(id, 0, templateID);
         TestComponent& probe = AddComponent(*object, "vehicle");
@@ -82,6 +87,7 @@ protected:
         };
         auto owned = std::make_unique<KYNVehiclePhysicsComponent>(1, at, 0.0f, 0.0f, 0.0f, 1.0f, &table);
         KYNVehiclePhysicsComponent& vehicle = *owned;
+        vehicle.LoadConfigData(config);
         object->AddComponent(std::move(owned));
         object->StartComponent(&vehicle);
         Enter(std::move(object));
@@ -102,42 +108,96 @@ protected:
 };
 } // namespace
 
-TEST_F(VehicleTest, BothMotionRecordsHoldTheAgreedValues)
+// The controller's block of 19 floats, slot by slot, for the ground template and the flying one.
+TEST_F(VehicleTest, BothParameterBlocksHoldTheAgreedValuesInOrder)
 {
+    const float fifty = 0.87266463f;
+    const float thirty = 0.52359879f;
     struct Case
     {
         ZIM templateID;
-        float speed;
-        float gravityFactor;
-        float airGain;
+        float block[VehicleMotionParams::kCount];
         int32_t mode;
     };
-    for (const Case& c : {Case{1, 0.0f, 1.25f, 1.0f, 1}, Case{4627, -50.0f, 0.0f, 0.025f, 2}})
+    const Case cases[] = {
+        {1,
+         {fifty, fifty, 0, 0, 0, 50, 0, 5, 2, thirty, thirty, 3, 1000, 1000, 1.25f, 0, 0, 0, 1.0f},
+         PeVehicleBase::kModeGround},
+        {4627,
+         {fifty, fifty, 0, 0, 0, 50, -50, 5, 2, thirty, thirty, 3, 1000, 1000, 0.0f, 0, 0, 0, 0.025f},
+         PeVehicleBase::kModeAir},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.templateID);
         const VehicleMotionParams m = KYNVehiclePhysicsComponent::MotionParamsFor(c.templateID);
-        EXPECT_TRUE(SameFloat(m.maxRoll, 0.87266463f));
-        EXPECT_TRUE(SameFloat(m.maxPitch, 0.87266463f));
-        EXPECT_EQ(m.heading, 0.0f);
-        EXPECT_EQ(m.roll, 0.0f);
-        EXPECT_EQ(m.pitch, 0.0f);
-        EXPECT_EQ(m.maxVelocityChange, 50.0f);
-        EXPECT_EQ(m.speed, c.speed);
-        EXPECT_TRUE(SameFloat(m.turnFactor, 0.52359879f));
-        EXPECT_TRUE(SameFloat(m.pitchRate, 0.52359879f));
-        EXPECT_EQ(m.maxSlope, 1000.0f);
-        EXPECT_EQ(m.gravityFactor, c.gravityFactor);
-        EXPECT_EQ(m.turnRate, 0.0f);
-        EXPECT_TRUE(SameFloat(m.airGain, c.airGain));
+        float block[VehicleMotionParams::kCount];
+        std::memcpy(block, &m, sizeof block);
+        for (int i = 0; i < VehicleMotionParams::kCount; ++i)
+            EXPECT_TRUE(SameFloat(block[i], c.block[i])) << "slot " << i << ": " << block[i];
 
         KYNVehiclePhysicsComponent& vehicle = AddVehicle(c.templateID);
         ASSERT_NE(vehicle.GetController(), nullptr);
-        EXPECT_TRUE(SameFloat(vehicle.GetController()->GetMotion().airGain, c.airGain));
+        EXPECT_TRUE(SameFloat(vehicle.GetController()->GetMotion().airGain, c.block[18]));
         GameMsgWrapper<GetMotionState> state(kVehicle);
         Send(state);
         EXPECT_EQ(state.msg.state, c.mode);
         DeleteAllObjects();
     }
+}
+
+// Without a shape the controller still answers the mode it was given, never a value outside 1 to 3.
+TEST_F(VehicleTest, AVehicleWithoutPhysicsAnswersItsMotionMode)
+{
+    KynNameValue config;
+    config.SetBool(u"create_physics", false);
+    for (const auto& [templateID, mode] : {std::pair<ZIM, int32_t>{1, 1}, std::pair<ZIM, int32_t>{4627, 2}})
+    {
+        SCOPED_TRACE(templateID);
+        AddVehicle(templateID, NiPoint3(0, 20, 0), kVehicle, config);
+        GameMsgWrapper<GetMotionState> state(kVehicle);
+        Send(state);
+        EXPECT_EQ(state.msg.state, mode);
+        DeleteAllObjects();
+    }
+}
+
+// The answers that come from the controller: its gravity scale, jump, turn rate and local-space flag.
+TEST_F(VehicleTest, TheControllerHoldsWhatTheMessagesSetAndAsk)
+{
+    KYNVehiclePhysicsComponent& car = AddVehicle();
+    PeVehicleBase& controller = *car.GetController();
+    GameMsgWrapper<GetMotionConfig> config(kVehicle);
+    Send(config);
+    const float jump = config.msg.jumpHeight;
+    EXPECT_GT(jump, 0.0f);
+
+    GameMsgWrapper<SetGravityScale> gravity(kVehicle);
+    gravity.msg.scale = 0.5f;
+    Send(gravity);
+    EXPECT_EQ(controller.gravityScale, 0.5f);
+    EXPECT_TRUE(car.IsScaleChanged());
+    EXPECT_EQ(car.GetGravityScale(), 1.0f) << "the base's own prediction keeps its scale";
+    Send(config);
+    EXPECT_NEAR(config.msg.jumpHeight, 2.0f * jump, 1e-3f) << "half the gravity, twice the height";
+
+    GameMsgWrapper<AllowLocalSpaceUpdate> allow(kVehicle);
+    EXPECT_TRUE(Send(allow));
+    EXPECT_TRUE(controller.localSpaceAllowed);
+    DeleteAllObjects();
+
+    KYNVehiclePhysicsComponent& plane = AddVehicle(4627);
+    Send(config);
+    EXPECT_EQ(config.msg.jumpHeight, 0.0f) << "a flying vehicle has no jump";
+    GameMsgWrapper<GetRotSpeed> turn(kVehicle);
+    Send(turn);
+    EXPECT_EQ(turn.msg.rotSpeed, 0.0f);
+    plane.GetController()->SetTimestep(0.1f);
+    for (int step = 0; step < 3; ++step)
+        plane.GetController()->stepCharacter(1.0f, 0.0f, -1.0f, 0.0f, false, false);
+    Send(turn);
+    EXPECT_GT(turn.msg.rotSpeed, 0.0f);
+    EXPECT_EQ(turn.msg.rotSpeed, plane.GetController()->rotationSpeed);
 }
 
 TEST_F(VehicleTest, RegistersItsMessagesInOrderAndLeavesSixUnanswered)

@@ -125,6 +125,7 @@ private:
     void StopTravelSound();
     void PlaySound(const std::u16string& name, bool stop);
 
+    void UnserializeState(BitStream& stream);
     bool ApplyServerState(bool indexChanged, float percent, float idle, bool reversed, bool finished,
                           bool flag6);
     bool OnPlatformResync(GameMessageBase& message);
