@@ -16,6 +16,7 @@
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTimeController.h"
 
 namespace
 {
@@ -268,11 +269,30 @@ TEST_F(SkinnedMannikTest, TexturesAndColoursBecomeCallsOfTheMovies)
                                         "_root.PlayMouthAnimation(smile)", "_root.PlayEyeAnimation(wink)"}));
 }
 
+// A controller on a texturing property that counts the times it is told its property changed.
+class RefreshCountingController : public NiTimeController
+{
+public:
+    RefreshCountingController() : NiTimeController(TEXTURE_TRANSFORM) {}
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
 TEST_F(SkinnedMannikTest, TheTorsoTextureGoesOnTheThreeShapesWhenTheMoviesAreRedrawn)
 {
     KYNSkinnedRenderComponent& skinned = Mannik();
+    // The first shape already has a texturing property whose maps are animated: it is kept and its
+    // controller takes up the new texture.
+    NiAVObject* first = skinned.GetMainNode()->GetObjectByName("MannikShape");
+    ASSERT_NE(first, nullptr);
+    NiPointer<NiTexturingProperty> animated = new NiTexturingProperty();
+    NiPointer<RefreshCountingController> controller = new RefreshCountingController();
+    animated->AddController(controller);
+    first->AttachProperty(animated);
     notices.clear();
     EXPECT_TRUE(SendToMannik<ForceMannikTextureUpdate>([](ForceMannikTextureUpdate&) {}));
+    EXPECT_EQ(first->GetProperty(NiProperty::TEXTURING), animated.data());
+    EXPECT_EQ(controller->refreshes, 1);
     for (const char* shape : {"MannikShape", "Mannik_2Shape", "Mannik_3Shape"})
     {
         NiAVObject* geometry = skinned.GetMainNode()->GetObjectByName(shape);

@@ -169,6 +169,7 @@ TEST_F(SkinnedRenderComponentTest, ConstructionReadsTheSettingsAndLoadsTheMovies
         }
         loads.clear();
         torsoMovie = nullptr;
+        faceMovie = nullptr;
         KYNSkinnedRenderComponent& skinned = Skinned(id++, c.inputs);
         EXPECT_EQ(skinned.GetTextureDivisor(), c.divisor) << c.what;
         EXPECT_EQ(skinned.IsFacialAnimationOn(), c.facial) << c.what;
@@ -177,10 +178,17 @@ TEST_F(SkinnedRenderComponentTest, ConstructionReadsTheSettingsAndLoadsTheMovies
         EXPECT_EQ(skinned.GetGlomID(), 0) << c.what;
         if (c.movieLoads == 2)
         {
-            // The torso texture is the movie's size divided; the face draws into it.
+            // The torso texture is the movie's size divided; the face draws into it at its own size divided,
+            // or a halved torso would carry a face twice too large.
             ASSERT_NE(torsoMovie, nullptr) << c.what;
             ASSERT_EQ(torsoMovie->textures.size(), 1u) << c.what;
             EXPECT_EQ(torsoMovie->textures[0].width, 512 / c.divisor) << c.what;
+            EXPECT_EQ(torsoMovie->textures[0].height, 512 / c.divisor) << c.what;
+            ASSERT_NE(faceMovie, nullptr) << c.what;
+            ASSERT_EQ(faceMovie->shares.size(), 1u) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].texture, torsoMovie->textures[0].texture) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].width, 256 / c.divisor) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].height, 128 / c.divisor) << c.what;
             EXPECT_EQ(loads[0].movieName, "textures/mannik/torsos") << c.what;
             EXPECT_EQ(loads[1].movieName, "textures/mannik/faces") << c.what;
             // UI object, facial animation off, false, true.
