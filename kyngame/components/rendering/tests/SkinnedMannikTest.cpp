@@ -1,5 +1,6 @@
 #include "SkinnedWorld.h"
 
+#include "kyngame/DeleteObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "gamemessages/AttachHair.h"
@@ -13,8 +14,10 @@
 #include "gamemessages/SwapColor.h"
 #include "gamemessages/SwapDecalAndColor.h"
 #include "gamemessages/SwapTexture.h"
+#include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiPropertyState.h"
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiTimeController.h"
 
@@ -267,6 +270,57 @@ TEST_F(SkinnedMannikTest, TexturesAndColoursBecomeCallsOfTheMovies)
     EXPECT_EQ(Calls(*faceMovie),
               (std::vector<std::string>{"_root.PlayEyebrowAnimation(smile)", "_root.PlayEyeAnimation(smile)",
                                         "_root.PlayMouthAnimation(smile)", "_root.PlayEyeAnimation(wink)"}));
+}
+
+// A whole-body texture is refused with its line, yet the model's properties are gathered again as after any
+// swap, and the torso is redrawn at the next frame.
+TEST_F(SkinnedMannikTest, AWholeBodyTextureIsRefusedYetTheModelIsRefreshed)
+{
+    KYNSkinnedRenderComponent& skinned = Mannik();
+    auto* shape = NiDynamicCast<NiGeometry>(skinned.GetMainNode()->GetObjectByName("MannikShape"));
+    ASSERT_NE(shape, nullptr);
+    NiPointer<NiMaterialProperty> material = new NiMaterialProperty();
+    shape->AttachProperty(material);
+    ASSERT_TRUE(shape->GetPropertyState() == nullptr || shape->GetPropertyState()->GetMaterial() != material);
+    torsoMovie->invocations.clear();
+    LogCapture::Get().Clear();
+    SendToMannik<SwapTexture>(
+        [](SwapTexture& swap)
+        {
+            swap.bodyPiece = 1;
+            swap.texIndex = -1;
+            swap.decalPath = u"shirt.dds";
+        });
+    EXPECT_TRUE(LogCapture::Get().Contains(u"not with an entire-body texture", 2));
+    EXPECT_TRUE(Calls(*torsoMovie).empty());
+    ASSERT_NE(shape->GetPropertyState(), nullptr);
+    EXPECT_EQ(shape->GetPropertyState()->GetMaterial(), material.data());
+    EXPECT_TRUE(skinned.IsTorsoDirty());
+}
+
+// A hair model that arrives after its object was deleted is neither hung anywhere nor told to anyone.
+TEST_F(SkinnedMannikTest, AHairThatArrivesAfterItsObjectIsGoneIsDropped)
+{
+    Mannik();
+    NiNodePtr hair = NiModelLoader::LoadModel("fixtures/cc_hair_01.glb");
+    ASSERT_NE(hair, nullptr);
+    SendToMannik<AttachHair>(
+        [](AttachHair& request)
+        {
+            request.hairIndex = 1;
+            request.color = 5;
+        });
+    ASSERT_EQ(HairRequests(), 1u);
+    DeleteObjectMsg gone;
+    gone.objectID = kMannik;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &gone, KYN_MSG_SITE);
+    notices.clear();
+    LogCapture::Get().Clear();
+    CompleteHair(hair);
+    EXPECT_EQ(HairRequests(), 0u);
+    EXPECT_EQ(hair->GetParent(), nullptr);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(LogCapture::Get().Contains(u"Recieved invalid attachhair", 4));
 }
 
 // A controller on a texturing property that counts the times it is told its property changed.
