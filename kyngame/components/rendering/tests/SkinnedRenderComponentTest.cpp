@@ -601,12 +601,7 @@ TEST_F(SkinnedRenderComponentTest, ShutdownTakesTheObjectOutAndItsCallbackLeaves
     skinned.iSendMessage(registration);
     skinned.GetIconRecords()[3].objectID = 77;
     skinned.GetIconRecords()[4].objectID = 0;
-    NiNodePtr item = new NiNode();
-    item->SetName("Sword");
-    auto* record = new ShaderObjectData();
-    record->m_gameObjectId = 78;
-    record->m_usObjectFlags = ShaderObjectData::kSkinned;
-    item->SetRenderRecord(record);
+    NiNodePtr item = AnimatedItem("Sword", 78);
     GameMsgWrapper<AttachItem> attach(kWearer);
     attach.msg.equiplocation = u"Hip";
     attach.msg.rnode = item;
