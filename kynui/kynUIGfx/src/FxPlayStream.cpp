@@ -110,7 +110,8 @@ bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bo
     return true;
 }
 
-bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent)
+bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, bool flag, bool transparent)
 {
     if (m_movie == nullptr || Player() == nullptr || other.m_renderTarget == nullptr)
         return false;
@@ -125,8 +126,8 @@ bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y,
     m_sharedHeight = other.m_height;
     m_x = x;
     m_y = y;
-    m_width = m_info.width;
-    m_height = m_info.height;
+    m_width = width > 0 ? width : m_info.width;
+    m_height = height > 0 ? height : m_info.height;
     MarkDirty();
     return true;
 }

@@ -195,6 +195,25 @@ TEST_F(Player, ARecreatedTextureTakesTheStreamsViewportSize)
     EXPECT_EQ((std::vector<unsigned int>{64, 32}), textureSize());
 }
 
+// A face drawn into a torso texture made at half the torso's size draws at half its own size too.
+TEST_F(Player, AStreamDrawingIntoAnothersTextureDrawsOverTheAreaItIsGiven)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr torso = manager->CreatePlayStream("ui/hud.lua", false, false);
+    FxPlayStreamPtr face = manager->CreatePlayStream("ui/hud.lua", false, false);
+    ASSERT_NE(nullptr, torso);
+    ASSERT_NE(nullptr, face);
+    ASSERT_TRUE(torso->SetRenderTexture(160, 120, false, false));
+    int32_t x, y, width, height;
+    ASSERT_TRUE(face->ShareRenderTexture(*torso, 4, 2, 80, 60, false, false));
+    face->GetViewport(x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 80, 60}), (std::vector<int32_t>{x, y, width, height}));
+    EXPECT_EQ(torso->GetRenderTexture(), face->GetRenderTexture());
+    ASSERT_TRUE(face->ShareRenderTexture(*torso, 0, 0, false, false));
+    face->GetViewport(x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 320, 240}), (std::vector<int32_t>{x, y, width, height}));
+}
+
 TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
 {
     ASSERT_TRUE(manager->Init(renderer.get(), nullptr));

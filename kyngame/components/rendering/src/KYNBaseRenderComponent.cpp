@@ -1661,8 +1661,10 @@ void KYNBaseRenderComponent::DoAttachEffect(const AttachRenderEffect& request)
     effect.projectorOffset = request.projectorOffset;
     effect.projectorFrustum = request.projectorFrustum;
     effect.projectedTextureFilename = request.projectedTextureFilename;
+    effect.projectedTexture = request.projectedTexture;
     effect.projectionAttachToNodePos = request.projectionAttachToNodePos;
     effect.projectionAttachToNodeRot = request.projectionAttachToNodeRot;
+    effect.projectOnTerrainOnly = request.projectOnTerrainOnly;
     if (request.args.Size() != 0)
     {
         effect.args = request.args;

@@ -133,8 +133,10 @@ void KYNSkinnedRenderComponent::LoadMovies()
         return;
     }
     mFaceMovie->advanceInterval = 1.0f;
-    // The face draws into the torso's texture, over the area of its own size.
-    mFaceMovie->ShareRenderTexture(*mTorsoMovie, 0, 0, false, false);
+    // The face draws into the torso's texture, which is made at a fraction of the torso's size, so it draws
+    // at the same fraction of its own.
+    mFaceMovie->ShareRenderTexture(*mTorsoMovie, 0, 0, mFaceMovie->GetMovieInfo().width / mTextureDivisor,
+                                   mFaceMovie->GetMovieInfo().height / mTextureDivisor, false, false);
     prepare(*mFaceMovie);
 }
 
@@ -423,6 +425,11 @@ void KYNSkinnedRenderComponent::ApplyTorsoTexture(NiTexture* texture)
             shape->AttachProperty(texturing);
         }
         texturing->SetBaseTexture(texture);
+        // A controller that animates the property's maps would otherwise go on with the texture it had.
+        for (const NiTimeControllerPtr& controller : texturing->GetControllers())
+        {
+            controller->Refresh();
+        }
     }
 }
 

@@ -119,6 +119,14 @@ TEST_F(ChatBubblesTest, EachBubbleKeepsThePictureItsTextWasDrawnIn)
     speaker.iSendMessage(posit);
     ASSERT_EQ(projected.size(), 1u);
     EXPECT_FALSE(bubble.GetNode()->GetAppCulled());
+    // The 256 x 64 scene is 0.256 x 0.128 of the screen; its bottom edge sits on the anchor projected at
+    // (0.5, 0.25) from the bottom, centred across it.
+    const NiPoint3* corners = bubble.GetElement()->GetScreenData()->GetVertices();
+    ASSERT_NE(corners, nullptr);
+    EXPECT_NEAR(corners[0].x, 0.5f - 0.128f, 1e-6f);
+    EXPECT_NEAR(corners[0].y, 1.0f - 0.25f - 0.128f, 1e-6f);
+    EXPECT_NEAR(corners[2].x - corners[0].x, 0.256f, 1e-6f);
+    EXPECT_NEAR(corners[2].y - corners[0].y, 0.128f, 1e-6f);
     projects = false;
     speaker.iSendMessage(posit);
     EXPECT_TRUE(bubble.GetNode()->GetAppCulled());

@@ -22,6 +22,7 @@
 #include "platform/physics/hkpRigidBody.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -217,6 +218,88 @@ TEST_F(DropEffectTest, TheBodyTakesTheOverridingGroupWhileTheReportShowsTheDrops
     EXPECT_TRUE(body->isActive());
     Send(get);
     EXPECT_FLOAT_EQ(get.msg.linVelocity.y, 1.0f);
+}
+
+TEST_F(DropEffectTest, TheLoaderReadsTheDropsKeysOrTheirDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(KynNameValue&)> keys;
+        float explodeFactor;
+        bool moveable;
+        bool isStatic;
+        int32_t collisionGroup;
+        bool lastsForever;
+    };
+    const Case cases[] = {
+        {"no keys", nullptr, 1.0f, false, false, -1, false},
+        {"every key",
+         [](KynNameValue& c)
+         {
+             c.SetFloat(u"explode_factor", 2.5f);
+             c.SetBool(u"dropeffect.moveable", true);
+             c.SetBool(u"dropeffect_static", true);
+             c.SetInt32(u"CollisionGroupID", 7);
+             c.SetBool(u"dropeffect.lastforever", true);
+         },
+         2.5f, true, true, 7, true},
+        {"an explode factor of 0 is kept", [](KynNameValue& c) { c.SetFloat(u"explode_factor", 0.0f); }, 0.0f,
+         false, false, -1, false},
+    };
+    const float rotation[4] = {0.1f, 0.2f, 0.3f, 0.9f};
+    for (const Case& c : cases)
+    {
+        KynNameValue config;
+        config.SetBool(u"dropeffect", true);
+        if (c.keys)
+        {
+            c.keys(config);
+        }
+        const KYNDropEffectComponent::Settings settings = KYNDropEffectComponent::SettingsFrom(
+            config, NiPoint3(1.0f, 2.0f, 3.0f), rotation, NiPoint3(4.0f, 5.0f, 6.0f));
+        EXPECT_FLOAT_EQ(settings.explodeFactor, c.explodeFactor) << c.what;
+        EXPECT_EQ(settings.moveable, c.moveable) << c.what;
+        EXPECT_EQ(settings.isStatic, c.isStatic) << c.what;
+        EXPECT_EQ(settings.collisionGroupOverride, c.collisionGroup) << c.what;
+        EXPECT_EQ(settings.lastsForever, c.lastsForever) << c.what;
+        EXPECT_FLOAT_EQ(settings.minimumLifetime, 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(settings.maximumLifetime, 3.0f) << c.what;
+        EXPECT_EQ(settings.startPosition, NiPoint3(1.0f, 2.0f, 3.0f)) << c.what;
+        EXPECT_EQ(settings.startVelocity, NiPoint3(4.0f, 5.0f, 6.0f)) << c.what;
+        // The load request keeps x, y, z, w.
+        EXPECT_EQ(settings.startRotation, NiQuaternion(0.9f, 0.1f, 0.2f, 0.3f)) << c.what;
+    }
+}
+
+TEST_F(DropEffectTest, ACollisionGroupAskedForAgainChangesNothingAndANewOneHoldsForTheNextBody)
+{
+    KYNDropEffectComponent::Settings settings = At(NiPoint3(0.0f, 5.0f, 0.0f));
+    settings.collisionGroupOverride = 7;
+    const KYNDropEffectComponent& drop = Drop(10, settings);
+    ASSERT_NE(drop.GetBody(), nullptr);
+    // The body's group is changed behind the component's back: asking for the stored group again leaves it.
+    drop.GetBody()->GetBody()->setCollisionFilterInfo(3);
+    GameMsgWrapper<SetCollisionGroup> group(10);
+    group.msg.colGroup = 7;
+    EXPECT_TRUE(Send(group));
+    EXPECT_EQ(drop.GetBody()->GetBody()->getCollisionFilterInfo(), 3u);
+
+    group.msg.colGroup = 5;
+    EXPECT_TRUE(Send(group));
+    EXPECT_EQ(drop.GetBody()->GetBody()->getCollisionFilterInfo(), 5u);
+
+    // The model loaded again: a new body in the new group, thrown again.
+    const PeRigidBodyBase* first = drop.GetBody();
+    heard.clear();
+    GameMsgWrapper<NIFLoaded> loaded(10);
+    loaded.msg.objNode = model;
+    Send(loaded);
+    ASSERT_NE(drop.GetBody(), nullptr);
+    EXPECT_NE(drop.GetBody(), first);
+    EXPECT_EQ(drop.GetBody()->GetBody()->getCollisionFilterInfo(), 5u);
+    EXPECT_GE(drop.GetBody()->GetLinearVelocity().y - 2.0f, 18.0f - 1e-4f);
+    EXPECT_EQ(heard, std::vector<std::string>{"physics ready"});
 }
 
 TEST_F(DropEffectTest, ADropFadesBeforeItsLifetimeEndsAndIsDeletedAfterIt)

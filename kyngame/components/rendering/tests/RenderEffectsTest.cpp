@@ -13,6 +13,7 @@
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
 #include "kynui/UISendMessage.h"
+#include "platform/engine/NiTexturingProperty.h"
 
 namespace
 {
@@ -109,6 +110,11 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     request.color.g = 0.5f;
     request.trailOrColorCycleID = 6;
     request.projectedTextureFilename = u"glow.dds";
+    // A projection handed as its texturing property, onto objects as well as the terrain: the node
+    // effect's own default is the terrain only.
+    NiPointer<NiTexturingProperty> projected = new NiTexturingProperty();
+    request.projectedTexture = projected;
+    request.projectOnTerrainOnly = false;
     request.args.SetInt32(u"speed", 2);
     log.Clear();
     renderer.DoAttachEffect(request);
@@ -122,6 +128,8 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
         EXPECT_FLOAT_EQ(effect->color.g, 0.5f);
         EXPECT_EQ(effect->trailOrColorCycleID, 6);
         EXPECT_EQ(effect->projectedTextureFilename, u"glow.dds");
+        EXPECT_EQ(effect->projectedTexture.data(), projected.data());
+        EXPECT_FALSE(effect->projectOnTerrainOnly);
         EXPECT_EQ(effect->args.GetInt32(u"speed"), 2);
         EXPECT_FALSE(effect->remove);
     }

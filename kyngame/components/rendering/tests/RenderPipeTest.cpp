@@ -60,6 +60,8 @@ TEST_F(RenderPipeTest, TheConfirmedModelIsHiddenAtOnceAndGetsItsShadow)
         {false, false, false, {"15 post 10012 at 0.65"}},
         {true, true, false, {"15 post 10012 at 0.65", "15 post 10012 at 0.65"}},
         {true, false, true, {"15 post 10012 at 0.65", "15 post 10012 at 0.65"}},
+        // Off is the message's non-default, so only this case tells that the setting is passed on.
+        {true, false, false, {"15 post 10012 at 0.65", "15 post 10012 at 0.65"}},
     };
     KYNOBJID id = 10;
     for (const Case& c : cases)
@@ -100,7 +102,7 @@ TEST_F(RenderPipeTest, TheConfirmedModelIsHiddenAtOnceAndGetsItsShadow)
             EXPECT_EQ(shadow.projectorOffset.m_Translate, NiPoint3(0.0f, 10.0f, 0.0f));
             EXPECT_FLOAT_EQ(shadow.projectorOffset.m_fScale, 1.0f);
             EXPECT_EQ(shadow.projectorFrustum, NiFrustum(-3.2f, 3.2f, 3.2f, -3.2f, 0.3f, 50.0f, true));
-            EXPECT_TRUE(shadow.projectOnTerrainOnly);
+            EXPECT_EQ(shadow.projectOnTerrainOnly, c.terrainOnly);
         }
     }
 }

@@ -438,12 +438,9 @@ TEST_F(SkinnedAnimationTest, AnimatedItemsRepeatTheWearersRequests)
         return true;
     };
     KYNSkinnedRenderComponent& skinned = Walker();
-    NiNodePtr item = new NiNode();
-    item->SetName("Sword");
-    auto* record = new ShaderObjectData();
-    record->m_gameObjectId = 77;
-    record->m_usObjectFlags = ShaderObjectData::kSkinned | ShaderObjectData::kReceivesProjections;
-    item->SetRenderRecord(record);
+    NiNodePtr item =
+        AnimatedItem("Sword", 77, ShaderObjectData::kSkinned | ShaderObjectData::kReceivesProjections);
+    const ShaderObjectData* record = ShaderObjectData::Get(item);
     GameMsgWrapper<AttachItem> attach(kWalker);
     attach.msg.equiplocation = u"Hip";
     attach.msg.rnode = item;

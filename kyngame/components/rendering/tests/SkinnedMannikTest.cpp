@@ -1,5 +1,6 @@
 #include "SkinnedWorld.h"
 
+#include "kyngame/DeleteObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "gamemessages/AttachHair.h"
@@ -13,9 +14,12 @@
 #include "gamemessages/SwapColor.h"
 #include "gamemessages/SwapDecalAndColor.h"
 #include "gamemessages/SwapTexture.h"
+#include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiPropertyState.h"
 #include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTimeController.h"
 
 namespace
 {
@@ -268,11 +272,81 @@ TEST_F(SkinnedMannikTest, TexturesAndColoursBecomeCallsOfTheMovies)
                                         "_root.PlayMouthAnimation(smile)", "_root.PlayEyeAnimation(wink)"}));
 }
 
+// A whole-body texture is refused with its line, yet the model's properties are gathered again as after any
+// swap, and the torso is redrawn at the next frame.
+TEST_F(SkinnedMannikTest, AWholeBodyTextureIsRefusedYetTheModelIsRefreshed)
+{
+    KYNSkinnedRenderComponent& skinned = Mannik();
+    auto* shape = NiDynamicCast<NiGeometry>(skinned.GetMainNode()->GetObjectByName("MannikShape"));
+    ASSERT_NE(shape, nullptr);
+    NiPointer<NiMaterialProperty> material = new NiMaterialProperty();
+    shape->AttachProperty(material);
+    ASSERT_TRUE(shape->GetPropertyState() == nullptr || shape->GetPropertyState()->GetMaterial() != material);
+    torsoMovie->invocations.clear();
+    LogCapture::Get().Clear();
+    SendToMannik<SwapTexture>(
+        [](SwapTexture& swap)
+        {
+            swap.bodyPiece = 1;
+            swap.texIndex = -1;
+            swap.decalPath = u"shirt.dds";
+        });
+    EXPECT_TRUE(LogCapture::Get().Contains(u"not with an entire-body texture", 2));
+    EXPECT_TRUE(Calls(*torsoMovie).empty());
+    ASSERT_NE(shape->GetPropertyState(), nullptr);
+    EXPECT_EQ(shape->GetPropertyState()->GetMaterial(), material.data());
+    EXPECT_TRUE(skinned.IsTorsoDirty());
+}
+
+// A hair model that arrives after its object was deleted is neither hung anywhere nor told to anyone.
+TEST_F(SkinnedMannikTest, AHairThatArrivesAfterItsObjectIsGoneIsDropped)
+{
+    Mannik();
+    NiNodePtr hair = NiModelLoader::LoadModel("fixtures/cc_hair_01.glb");
+    ASSERT_NE(hair, nullptr);
+    SendToMannik<AttachHair>(
+        [](AttachHair& request)
+        {
+            request.hairIndex = 1;
+            request.color = 5;
+        });
+    ASSERT_EQ(HairRequests(), 1u);
+    DeleteObjectMsg gone;
+    gone.objectID = kMannik;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &gone, KYN_MSG_SITE);
+    notices.clear();
+    LogCapture::Get().Clear();
+    CompleteHair(hair);
+    EXPECT_EQ(HairRequests(), 0u);
+    EXPECT_EQ(hair->GetParent(), nullptr);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(LogCapture::Get().Contains(u"Recieved invalid attachhair", 4));
+}
+
+// A controller on a texturing property that counts the times it is told its property changed.
+class RefreshCountingController : public NiTimeController
+{
+public:
+    RefreshCountingController() : NiTimeController(TEXTURE_TRANSFORM) {}
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
 TEST_F(SkinnedMannikTest, TheTorsoTextureGoesOnTheThreeShapesWhenTheMoviesAreRedrawn)
 {
     KYNSkinnedRenderComponent& skinned = Mannik();
+    // The first shape already has a texturing property whose maps are animated: it is kept and its
+    // controller takes up the new texture.
+    NiAVObject* first = skinned.GetMainNode()->GetObjectByName("MannikShape");
+    ASSERT_NE(first, nullptr);
+    NiPointer<NiTexturingProperty> animated = new NiTexturingProperty();
+    NiPointer<RefreshCountingController> controller = new RefreshCountingController();
+    animated->AddController(controller);
+    first->AttachProperty(animated);
     notices.clear();
     EXPECT_TRUE(SendToMannik<ForceMannikTextureUpdate>([](ForceMannikTextureUpdate&) {}));
+    EXPECT_EQ(first->GetProperty(NiProperty::TEXTURING), animated.data());
+    EXPECT_EQ(controller->refreshes, 1);
     for (const char* shape : {"MannikShape", "Mannik_2Shape", "Mannik_3Shape"})
     {
         NiAVObject* geometry = skinned.GetMainNode()->GetObjectByName(shape);

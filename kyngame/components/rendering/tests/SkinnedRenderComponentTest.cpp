@@ -1,10 +1,14 @@
 #include "SkinnedWorld.h"
 
+#include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/components/rendering/AnimationCache.h"
 #include "kyngame/components/rendering/RenderComponentCreator.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/ShaderObjectData.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UIMsg14123.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/AreGfxLoaded.h"
@@ -169,6 +173,7 @@ TEST_F(SkinnedRenderComponentTest, ConstructionReadsTheSettingsAndLoadsTheMovies
         }
         loads.clear();
         torsoMovie = nullptr;
+        faceMovie = nullptr;
         KYNSkinnedRenderComponent& skinned = Skinned(id++, c.inputs);
         EXPECT_EQ(skinned.GetTextureDivisor(), c.divisor) << c.what;
         EXPECT_EQ(skinned.IsFacialAnimationOn(), c.facial) << c.what;
@@ -177,10 +182,17 @@ TEST_F(SkinnedRenderComponentTest, ConstructionReadsTheSettingsAndLoadsTheMovies
         EXPECT_EQ(skinned.GetGlomID(), 0) << c.what;
         if (c.movieLoads == 2)
         {
-            // The torso texture is the movie's size divided; the face draws into it.
+            // The torso texture is the movie's size divided; the face draws into it at its own size divided,
+            // or a halved torso would carry a face twice too large.
             ASSERT_NE(torsoMovie, nullptr) << c.what;
             ASSERT_EQ(torsoMovie->textures.size(), 1u) << c.what;
             EXPECT_EQ(torsoMovie->textures[0].width, 512 / c.divisor) << c.what;
+            EXPECT_EQ(torsoMovie->textures[0].height, 512 / c.divisor) << c.what;
+            ASSERT_NE(faceMovie, nullptr) << c.what;
+            ASSERT_EQ(faceMovie->shares.size(), 1u) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].texture, torsoMovie->textures[0].texture) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].width, 256 / c.divisor) << c.what;
+            EXPECT_EQ(faceMovie->shares[0].height, 128 / c.divisor) << c.what;
             EXPECT_EQ(loads[0].movieName, "textures/mannik/torsos") << c.what;
             EXPECT_EQ(loads[1].movieName, "textures/mannik/faces") << c.what;
             // UI object, facial animation off, false, true.
@@ -572,5 +584,59 @@ TEST_F(SkinnedRenderComponentTest, TheObjectLoaderBuildsTheSkinnedComponentForAn
                   KYNSkinnedRenderComponent::kNoSequence);
         ++id;
     }
+}
+// At shutdown the model leaves the pipe, the minimap forgets the object, its icon objects are deleted and
+// the items it carried follow it no more; once the component is gone the actor manager calls no callback.
+TEST_F(SkinnedRenderComponentTest, ShutdownTakesTheObjectOutAndItsCallbackLeavesTheActorManager)
+{
+    constexpr KYNOBJID kWearer = 20;
+    TestActorManagerPtr actor;
+    KYNSkinnedRenderComponent& skinned = Animated(kWearer, actor);
+    ASSERT_TRUE(skinned.IsInRenderPipe());
+    ASSERT_NE(actor->GetCallbackObject(), nullptr);
+    SetRegistrationForUIUpdate registration;
+    registration.eEventType = UIUpdateEventType::OVERHEAD_ICON_CHANGE;
+    registration.iMinimapObjType = 6;
+    registration.bRegister = true;
+    skinned.iSendMessage(registration);
+    skinned.GetIconRecords()[3].objectID = 77;
+    skinned.GetIconRecords()[4].objectID = 0;
+    NiNodePtr item = AnimatedItem("Sword", 78);
+    GameMsgWrapper<AttachItem> attach(kWearer);
+    attach.msg.equiplocation = u"Hip";
+    attach.msg.rnode = item;
+    Send(attach);
+    ASSERT_EQ(skinned.GetFollowerCount(), 1u);
+
+    std::vector<std::pair<int32_t, bool>> minimaps;
+    ui.Answer<UIMsg14123>(
+        [&minimaps](UIMsg14123& minimap)
+        {
+            minimaps.push_back({minimap.type, minimap.remove});
+            return true;
+        });
+    std::vector<KYNOBJID> deletions;
+    iface.onPost = [&deletions](float, const BaseMessage& message)
+    {
+        if (message.msgID == DeleteObjectMsg::kID)
+        {
+            deletions.push_back(static_cast<const DeleteObjectMsg&>(message).objectID);
+        }
+    };
+    render.posts.clear();
+    skinned.Shutdown();
+    iface.onPost = nullptr;
+    const std::vector<RenderRemoveObjectMsg*> removals = render.Posted<RenderRemoveObjectMsg>();
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0]->node, skinned.GetMainNode());
+    EXPECT_FALSE(skinned.IsInRenderPipe());
+    EXPECT_EQ(minimaps, (std::vector<std::pair<int32_t, bool>>{{6, true}}));
+    EXPECT_EQ(deletions, std::vector<KYNOBJID>{77});
+    EXPECT_EQ(skinned.GetFollowerCount(), 0u);
+
+    DeleteObjectMsg gone;
+    gone.objectID = kWearer;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &gone, KYN_MSG_SITE);
+    EXPECT_EQ(actor->GetCallbackObject(), nullptr);
 }
 } // namespace

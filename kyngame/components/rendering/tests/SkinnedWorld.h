@@ -165,6 +165,20 @@ protected:
         return skinned;
     }
 
+    // An item that is an animated object of its own (the skinned flag on its record), so that it follows
+    // the animations of the object wearing it.
+    static NiNodePtr AnimatedItem(const char* name, KYNOBJID objectID,
+                                  uint16_t flags = ShaderObjectData::kSkinned)
+    {
+        NiNodePtr item = new NiNode();
+        item->SetName(name);
+        auto* record = new ShaderObjectData();
+        record->m_gameObjectId = objectID;
+        record->m_usObjectFlags = flags;
+        item->SetRenderRecord(record);
+        return item;
+    }
+
     static ShaderObjectData* Record(KYNSkinnedRenderComponent& skinned)
     {
         return ShaderObjectData::Get(skinned.GetMainNode());

@@ -193,6 +193,14 @@ TEST_F(TextEffectTest, ATextThatCannotBeProjectedIsHiddenAndKeepsRising)
     const FloatingTextEntry& entry = *texts->GetShown().front();
     texts->Run(0, 0.1f);
     EXPECT_FALSE(entry.node->GetAppCulled());
+    // Centred over the point projected at (0.5, 0.25), counted from the bottom, and risen by 0.1: the quad
+    // of 0.2 x 0.1 spans 0.4..0.6 across and 0.6..0.7 down the screen.
+    const NiPoint3* corners = entry.quad->GetScreenData()->GetVertices();
+    ASSERT_NE(corners, nullptr);
+    EXPECT_NEAR(corners[0].x, 0.4f, 1e-6f);
+    EXPECT_NEAR(corners[0].y, 0.6f, 1e-6f);
+    EXPECT_NEAR(corners[2].x, 0.6f, 1e-6f);
+    EXPECT_NEAR(corners[2].y, 0.7f, 1e-6f);
     projects = false;
     texts->Run(0, 0.1f);
     EXPECT_TRUE(entry.node->GetAppCulled());

@@ -57,8 +57,14 @@ public:
     // A texture of the movie's own size, advanced at every frame of the movie, with the movie's first
     // picture in it: what a stream needs before it is drawn into a texture by hand.
     bool RecreateRenderTexture();
-    // Draws into the other stream's texture at (x, y).
-    bool ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent);
+    // Draws into the other stream's texture at (x, y), over an area of that size (0 or less: the movie's
+    // own), so a movie can draw a smaller copy of itself into a texture made at a fraction of its size.
+    virtual bool ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    bool flag, bool transparent);
+    bool ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent)
+    {
+        return ShareRenderTexture(other, x, y, 0, 0, flag, transparent);
+    }
     void DropTexture();
 
     // Advances the movie when at least advanceInterval of its frame has passed since the last advance; the

@@ -43,6 +43,14 @@ public:
         textures.push_back({width, height, mTexture});
         return mTexture != nullptr;
     }
+    using FxPlayStream::ShareRenderTexture;
+    bool ShareRenderTexture(FxPlayStream& other, int32_t, int32_t, int32_t width, int32_t height, bool,
+                            bool) override
+    {
+        mTexture = other.GetRenderTexture();
+        shares.push_back({width, height, mTexture});
+        return mTexture != nullptr;
+    }
     NiRenderedTexture* GetRenderTexture() const override { return mTexture; }
     bool Advance(int64_t now) override
     {
@@ -67,6 +75,8 @@ public:
     }
 
     std::vector<TextureRequest> textures;
+    // The textures of other streams it is asked to draw into, with the area it draws.
+    std::vector<TextureRequest> shares;
     std::vector<Invocation> invocations;
     std::vector<int64_t> advances;
     std::vector<float> movieAdvances;

@@ -24,6 +24,9 @@ public:
 
     explicit NiTimeController(Kind eKind) : m_eKind(eKind) {}
     Kind GetKind() const { return m_eKind; }
+    // Takes up again what its target holds after the program changed it (a texturing property's new base
+    // texture). The stand-in's controllers keep nothing of their target, so there is nothing to take up.
+    virtual void Refresh() {}
 
 protected:
     NiObject* CreateClone() const override { return new NiTimeController(*this); }
