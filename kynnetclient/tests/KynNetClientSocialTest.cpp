@@ -1,6 +1,7 @@
 #include "NetClientFixture.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GuildMemberList.h"
 #include "gamemessages/IsPlayerInIgnoreListMsg.h"
@@ -504,6 +505,42 @@ TEST_F(SocialFixture, MailChatModeAndModelAnswersReachThePlayer)
         {
             EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), std::u16string(c.shown))) << c.what;
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// General and whispered lines share one packet; an ignored speaker's line shows neither bubble nor chat line.
+TEST_F(SocialFixture, ChatLinesOfIgnoredPlayersAreDropped)
+{
+    ignoredName = u"Mallory";
+    struct Case
+    {
+        const char* what;
+        uint8_t channel;
+        const char16_t* speaker;
+        size_t shown;
+    } cases[] = {
+        {"general line from an ignored player", 4, u"Mallory", 0},
+        {"whisper from an ignored player", 7, u"Mallory", 0},
+        {"general line from another player", 4, u"Echo", 1},
+        {"whisper from another player", 7, u"Echo", 1},
+    };
+    for (const Case& c : cases)
+    {
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+        Packet packet(MSG_CLIENT_GENERAL_CHAT_MESSAGE);
+        packet.Add(c.channel).Add(uint64_t(77)).Text(c.speaker).Text(u"buy gold");
+        Deliver(packet);
+        size_t bubbles = 0;
+        for (const RecordingInterface::Seen& seen : gameObjects.seenMessages)
+        {
+            bubbles += seen.gameMessageID == DisplayChatBubble::kID && seen.target == 77 ? 1 : 0;
+        }
+        EXPECT_EQ(c.shown, bubbles) << c.what;
+        EXPECT_EQ(c.shown, ChatLines()) << c.what;
     }
 }
 } // namespace
