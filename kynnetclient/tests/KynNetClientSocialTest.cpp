@@ -1,5 +1,6 @@
 #include "NetClientFixture.h"
 
+#include "gamemessages/AddFriendResponseMsg.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GetName.h"
@@ -9,6 +10,7 @@
 #include "gamemessages/RepopulateFriendsListMsg.h"
 #include "gamemessages/RepopulateIgnoreListMsg.h"
 #include "gamemessages/TeamGetSizeMsg.h"
+#include "gamemessages/UpdateFriendMsg.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kynnetclient/KynNetClient.h"
 #include "kynnetclient/PacketHeader.h"
@@ -44,6 +46,12 @@ protected:
                 return true;
             case TeamGetSizeMsg::kID:
                 static_cast<TeamGetSizeMsg&>(game).size = teamSize;
+                return true;
+            case AddFriendResponseMsg::kID:
+                friendZone = static_cast<AddFriendResponseMsg&>(game).wsZoneName;
+                return true;
+            case UpdateFriendMsg::kID:
+                friendZone = static_cast<UpdateFriendMsg&>(game).wsZoneName;
                 return true;
             case GetName::kID:
                 static_cast<GetName&>(game).name = u"Alpha";
@@ -136,6 +144,7 @@ protected:
 
     KYNOBJID local = 0;
     std::u16string ignoredName;
+    std::u16string friendZone;
     uint32_t teamSize = 0;
     uint32_t guildMembers = 0;
     const char* guildBuffer = nullptr;
@@ -541,6 +550,39 @@ TEST_F(SocialFixture, ChatLinesOfIgnoredPlayersAreDropped)
         }
         EXPECT_EQ(c.shown, bubbles) << c.what;
         EXPECT_EQ(c.shown, ChatLines()) << c.what;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SocialFixture, AFriendWhoIsOfflineIsInZoneZero)
+{
+    struct Case
+    {
+        uint32_t packetID;
+        bool withResult;
+        uint8_t online;
+        const char16_t* sent;
+        const char16_t* zone;
+    } cases[] = {
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 1, u"Harbor", u"Harbor"},
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 0, u"", u"0"},
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 0, u"Harbor", u"0"},
+        {MSG_CLIENT_UPDATE_FRIEND_NOTIFY, false, 2, u"Harbor", u"Harbor"},
+        {MSG_CLIENT_UPDATE_FRIEND_NOTIFY, false, 0, u"", u"0"},
+    };
+    for (const Case& c : cases)
+    {
+        friendZone = u"unset";
+        Packet packet(c.packetID);
+        if (c.withResult)
+        {
+            packet.Add(uint8_t(0));
+        }
+        packet.Add(c.online).Text(u"Bob").Text(c.sent);
+        Deliver(packet);
+        EXPECT_EQ(std::u16string(c.zone), friendZone) << c.packetID << " online " << int(c.online);
     }
 }
 } // namespace
