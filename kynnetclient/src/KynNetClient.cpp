@@ -8,6 +8,7 @@
 #include "gamemessages/GameMessageCatalogue.h"
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/IsPlayerInIgnoreListMsg.h"
 #include "gamemessages/PropertyVisibilityChanged.h"
 #include "kynaudio/SoundMsg13004.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -864,6 +865,16 @@ void KynNetClient::Process_Chat_GeneralChatMessage(BitStream& body)
         bubble.msg.wsText.resize(kMaxChatChars);
     }
     GetKynLogger().LogF(1, u"Chat %u from %s", uint32_t(channel), name.c_str());
+    // Whispers arrive on this packet as well, so one question covers every line an ignored player sends:
+    // neither the bubble over the speaker nor the chat window may show it.
+    GameMsgWrapper<IsPlayerInIgnoreListMsg> ignored(mLocalCharacter);
+    ignored.msg.wsName = name;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &ignored, KYN_MSG_SITE);
+    if (ignored.msg.bIsIgnored)
+    {
+        GetKynLogger().LogF(1, u"Chat line from ignored %s dropped", name.c_str());
+        return;
+    }
     bubble.targetID = speaker;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &bubble, KYN_MSG_SITE);
     // The chat window lists the line too, the player's own lines among the others, with the speaker's name

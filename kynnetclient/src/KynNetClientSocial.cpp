@@ -164,6 +164,11 @@ void KynNetClient::Process_Chat_FriendsPacket(uint32_t packetID, BitStream& body
                  name);
         return;
     }
+    if (online == 0)
+    {
+        // The friends window shows "0" as the zone of a friend who is not online, whatever the server sent.
+        zone = u"0";
+    }
     switch (packetID)
     {
     case MSG_CLIENT_ADD_FRIEND_RESPONSE:

@@ -1,6 +1,8 @@
 #include "NetClientFixture.h"
 
+#include "gamemessages/AddFriendResponseMsg.h"
 #include "gamemessages/BitStream.h"
+#include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GuildMemberList.h"
 #include "gamemessages/IsPlayerInIgnoreListMsg.h"
@@ -8,6 +10,7 @@
 #include "gamemessages/RepopulateFriendsListMsg.h"
 #include "gamemessages/RepopulateIgnoreListMsg.h"
 #include "gamemessages/TeamGetSizeMsg.h"
+#include "gamemessages/UpdateFriendMsg.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kynnetclient/KynNetClient.h"
 #include "kynnetclient/PacketHeader.h"
@@ -43,6 +46,12 @@ protected:
                 return true;
             case TeamGetSizeMsg::kID:
                 static_cast<TeamGetSizeMsg&>(game).size = teamSize;
+                return true;
+            case AddFriendResponseMsg::kID:
+                friendZone = static_cast<AddFriendResponseMsg&>(game).wsZoneName;
+                return true;
+            case UpdateFriendMsg::kID:
+                friendZone = static_cast<UpdateFriendMsg&>(game).wsZoneName;
                 return true;
             case GetName::kID:
                 static_cast<GetName&>(game).name = u"Alpha";
@@ -135,6 +144,7 @@ protected:
 
     KYNOBJID local = 0;
     std::u16string ignoredName;
+    std::u16string friendZone;
     uint32_t teamSize = 0;
     uint32_t guildMembers = 0;
     const char* guildBuffer = nullptr;
@@ -504,6 +514,75 @@ TEST_F(SocialFixture, MailChatModeAndModelAnswersReachThePlayer)
         {
             EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), std::u16string(c.shown))) << c.what;
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// General and whispered lines share one packet; an ignored speaker's line shows neither bubble nor chat line.
+TEST_F(SocialFixture, ChatLinesOfIgnoredPlayersAreDropped)
+{
+    ignoredName = u"Mallory";
+    struct Case
+    {
+        const char* what;
+        uint8_t channel;
+        const char16_t* speaker;
+        size_t shown;
+    } cases[] = {
+        {"general line from an ignored player", 4, u"Mallory", 0},
+        {"whisper from an ignored player", 7, u"Mallory", 0},
+        {"general line from another player", 4, u"Echo", 1},
+        {"whisper from another player", 7, u"Echo", 1},
+    };
+    for (const Case& c : cases)
+    {
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+        Packet packet(MSG_CLIENT_GENERAL_CHAT_MESSAGE);
+        packet.Add(c.channel).Add(uint64_t(77)).Text(c.speaker).Text(u"buy gold");
+        Deliver(packet);
+        size_t bubbles = 0;
+        for (const RecordingInterface::Seen& seen : gameObjects.seenMessages)
+        {
+            bubbles += seen.gameMessageID == DisplayChatBubble::kID && seen.target == 77 ? 1 : 0;
+        }
+        EXPECT_EQ(c.shown, bubbles) << c.what;
+        EXPECT_EQ(c.shown, ChatLines()) << c.what;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SocialFixture, AFriendWhoIsOfflineIsInZoneZero)
+{
+    struct Case
+    {
+        uint32_t packetID;
+        bool withResult;
+        uint8_t online;
+        const char16_t* sent;
+        const char16_t* zone;
+    } cases[] = {
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 1, u"Harbor", u"Harbor"},
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 0, u"", u"0"},
+        {MSG_CLIENT_ADD_FRIEND_RESPONSE, true, 0, u"Harbor", u"0"},
+        {MSG_CLIENT_UPDATE_FRIEND_NOTIFY, false, 2, u"Harbor", u"Harbor"},
+        {MSG_CLIENT_UPDATE_FRIEND_NOTIFY, false, 0, u"", u"0"},
+    };
+    for (const Case& c : cases)
+    {
+        friendZone = u"unset";
+        Packet packet(c.packetID);
+        if (c.withResult)
+        {
+            packet.Add(uint8_t(0));
+        }
+        packet.Add(c.online).Text(u"Bob").Text(c.sent);
+        Deliver(packet);
+        EXPECT_EQ(std::u16string(c.zone), friendZone) << c.packetID << " online " << int(c.online);
     }
 }
 } // namespace

@@ -464,10 +464,12 @@ TEST_F(NetClientFixture, ChatGoesThroughTheWorldServerAndComesBackAsABubble)
     EXPECT_EQ(1u, network->GetClient().GetPendingChatReceipts());
     Pump();
     EXPECT_EQ(0u, network->GetClient().GetPendingChatReceipts());
-    ASSERT_EQ(1u, gameObjects.seenMessages.size());
-    EXPECT_EQ(436, gameObjects.seenMessages[0].gameMessageID);
-    EXPECT_EQ(net->server.GetReceived().loggedIn, gameObjects.seenMessages[0].target);
-    EXPECT_NE(std::u16string::npos, gameObjects.seenMessages[0].text.find(u"hello there"));
+    // The local player is asked whether it ignores the speaker, then the speaker gets the bubble.
+    ASSERT_EQ(2u, gameObjects.seenMessages.size());
+    EXPECT_EQ(261, gameObjects.seenMessages[0].gameMessageID);
+    EXPECT_EQ(436, gameObjects.seenMessages[1].gameMessageID);
+    EXPECT_EQ(net->server.GetReceived().loggedIn, gameObjects.seenMessages[1].target);
+    EXPECT_NE(std::u16string::npos, gameObjects.seenMessages[1].text.find(u"hello there"));
 }
 
 TEST_F(NetClientFixture, PositionUpdatesGoUnreliableSequencedAtLowPriority)

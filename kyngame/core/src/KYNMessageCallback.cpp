@@ -1,6 +1,7 @@
 #include "kyngame/KYNMessageCallback.h"
 
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/TimerCancelled.h"
 #include "gamemessages/TimerDone.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
@@ -23,5 +24,15 @@ int32_t KYNMessageCallback::timerCall()
                             u"non-existent object",
                             name.c_str());
     }
+    return 1;
+}
+
+int32_t KYNMessageCallback::timerCancelled()
+{
+    // An object that is gone has nobody to tell; its timers are cancelled as it goes, so no error line.
+    GameMsgWrapper<TimerCancelled> cancelled(objectID);
+    cancelled.msg.name = StringToWString(name);
+    KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &cancelled, KYN_MSG_SITE);
     return 1;
 }

@@ -79,14 +79,12 @@ void KYNTimer::CancelTimer(KYNOBJID objectID, const std::string& name)
         return;
     }
     std::vector<Entry*>& named = found->second;
+    Entry* entry = nullptr;
     for (auto it = named.begin(); it != named.end(); ++it)
     {
-        Entry* entry = *it;
-        if (entry->callback->name == name)
+        if ((*it)->callback->name == name)
         {
-            // The entry stays in the queue until it falls due and is then dropped unseen.
-            entry->callback->cancelled = true;
-            entry->deleteCallback = entry->callback->timerCancelled();
+            entry = *it;
             named.erase(it);
             break;
         }
@@ -94,6 +92,18 @@ void KYNTimer::CancelTimer(KYNOBJID objectID, const std::string& name)
     if (named.empty())
     {
         mNamedTimers.erase(found);
+    }
+    if (entry != nullptr)
+    {
+        // Unlisted before its callback hears of it: what the callback sends may set or cancel timers of the
+        // same object. The entry stays in the queue until it falls due and is then dropped unseen.
+        entry->callback->cancelled = true;
+        const uint64_t clears = mClears;
+        const int32_t deleteCallback = entry->callback->timerCancelled();
+        if (clears == mClears)
+        {
+            entry->deleteCallback = deleteCallback;
+        }
     }
 }
 
@@ -104,12 +114,24 @@ void KYNTimer::CancelAllTimers(KYNOBJID objectID)
     {
         return;
     }
-    for (Entry* entry : found->second)
+    // Taken out and all marked first: the callbacks' answers may set or cancel timers of the same object.
+    const std::vector<Entry*> named = std::move(found->second);
+    mNamedTimers.erase(found);
+    for (Entry* entry : named)
     {
         entry->callback->cancelled = true;
-        entry->deleteCallback = entry->callback->timerCancelled();
     }
-    mNamedTimers.erase(found);
+    const uint64_t clears = mClears;
+    for (Entry* entry : named)
+    {
+        const int32_t deleteCallback = entry->callback->timerCancelled();
+        if (clears != mClears)
+        {
+            // Every timer was dropped meanwhile, these entries with them.
+            return;
+        }
+        entry->deleteCallback = deleteCallback;
+    }
 }
 
 float KYNTimer::GetTimeRemaining(KYNOBJID objectID, const std::string& name) const
@@ -134,6 +156,7 @@ void KYNTimer::ClearAllTimers()
     // Taken out first: a callback's cancel handler may add timers, which then stay for later.
     std::vector<std::unique_ptr<Entry>> entries;
     entries.swap(mQueue);
+    ++mClears;
     mNamedTimers.clear();
     for (auto& entry : entries)
     {

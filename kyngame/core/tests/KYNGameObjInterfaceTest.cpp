@@ -3,6 +3,7 @@
 #include "kyngame/DataCacheBase.h"
 #include "kyngame/DataCacheRegistry.h"
 #include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/KYNCancelTimerMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
@@ -44,6 +45,7 @@
 #include "gamemessages/RollLoot.h"
 #include "gamemessages/RollLootSpecial.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
+#include "gamemessages/TimerCancelled.h"
 #include "gamemessages/TimerDone.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UpdateFromGhost.h"
@@ -905,6 +907,29 @@ TEST_F(GameObjInterfaceTest, AMessageTimerTellsItsObjectAndReportsAMissingOne)
     EXPECT_NE(std::find(events.begin(), events.end(), "me:got275"), events.end());
     EXPECT_TRUE(
         LogCapture::Get().Contains(u"TimerDone called for timer named lost\n to non-existent object", 3));
+}
+
+TEST_F(GameObjInterfaceTest, AMessageTimerTellsItsObjectWhenItIsCancelled)
+{
+    Add(7, "me");
+    components[7]->Listen(TimerCancelled());
+    iface.GetTimer()->AddTimer(5.0f, std::make_unique<KYNMessageCallback>(7, "ring", &table));
+    iface.GetTimer()->AddTimer(5.0f, std::make_unique<KYNMessageCallback>(8, "lost", &table));
+    events.clear();
+    LogCapture::Get().Clear();
+    for (KYNOBJID id : {KYNOBJID(7), KYNOBJID(8)})
+    {
+        KYNCancelTimerMsg cancel;
+        cancel.objectID = id;
+        cancel.name = id == 7 ? u"ring" : u"lost";
+        iface.iSendMessage(&cancel);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "me:got276"), 1);
+    // A cancelled timer of an object that is gone has nobody to tell: no timer error for it.
+    EXPECT_FALSE(LogCapture::Get().Contains(u"TIMER ERROR", 3));
+    iface.Run(0, 0.1f);
+    iface.Run(6000, 0.1f);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "me:got275"), 0);
 }
 } // namespace
 

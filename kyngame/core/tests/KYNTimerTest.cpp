@@ -33,10 +33,15 @@ public:
     int32_t timerCancelled() override
     {
         mLog.push_back(mLabel + ":cancelled");
+        if (onCancel)
+        {
+            onCancel();
+        }
         return cancelAnswer;
     }
 
     std::function<void()> onCall;
+    std::function<void()> onCancel;
     int32_t cancelAnswer = 1;
 
 private:
@@ -153,6 +158,32 @@ TEST_F(TimerTest, CancellingAllTimersOfAnObjectLeavesItsUnnamedOnes)
     EXPECT_EQ(std::count(log.begin(), log.end(), "kept:deleted"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "kept:fired"), 0);
     delete kept;
+}
+
+// What a cancelled callback sends may reach a script that sets or cancels timers of the same object at once.
+TEST_F(TimerTest, ACancelledCallbackMaySetAndCancelTimersOfItsObject)
+{
+    timer.Run(0);
+    RecordingCallback* first = Add(1.0f, "first", 7, "a");
+    Add(1.0f, "second", 7, "b");
+    first->onCancel = [this]
+    {
+        timer.CancelTimer(7, "b");
+        Add(2.0f, "again", 7, "a");
+    };
+    timer.CancelTimer(7, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"first:cancelled", "second:cancelled"}));
+    EXPECT_FLOAT_EQ(timer.GetTimeRemaining(7, "a"), 2.0f);
+    EXPECT_FLOAT_EQ(timer.GetTimeRemaining(7, "b"), 0.0f);
+
+    log.clear();
+    RecordingCallback* third = Add(1.0f, "third", 7, "c");
+    Add(1.0f, "fourth", 7, "d");
+    third->onCancel = [this] { Add(3.0f, "late", 7, "e"); };
+    timer.CancelAllTimers(7);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "fourth:cancelled"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "again:cancelled"), 1);
+    EXPECT_FLOAT_EQ(timer.GetTimeRemaining(7, "e"), 3.0f);
 }
 
 TEST_F(TimerTest, TimeRemainingCountsFromTheManagersClock)

@@ -883,6 +883,8 @@ TEST_F(PropertyEditorTest, TheCarryCycleFromPickUpToPutDown)
     EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
     EXPECT_EQ(editor->GetCarriedModel(), 0u);
     EXPECT_FALSE(editor->IsPlacementPending());
+    // The hook's locals end here; tearing the world down still sends game messages (cancelled timers).
+    iface.onGameMessage = nullptr;
 }
 
 TEST(PropertyEditorRules, TheCarryOffsetPutsStudsOnTheHoldersGrid)

@@ -247,7 +247,8 @@ void KYNInventoryComponent::EquipItemByID(KYNOBJID itemID)
         return;
     }
     const InventoryItem* found = FindEquipRecord(itemID);
-    if (found == nullptr || !mClientEquipMode || IsEquippableTemplate(found->templateID) || IsEquipped(itemID))
+    if (found == nullptr || !mClientEquipMode || IsEquippableTemplate(found->templateID) ||
+        IsEquipped(itemID))
     {
         return;
     }
@@ -473,9 +474,9 @@ bool KYNInventoryComponent::msgSetVisible(GameMessageBase& message)
     const auto& wearer = static_cast<SetVisible&>(message);
     for (KYNOBJID id : WornIDs(GetEquipped()))
     {
+        // Worn items fade in the message's default time, not the wearer's.
         SetVisible follow;
         follow.visible = wearer.visible;
-        follow.fadeTime = wearer.fadeTime;
         SendTo(id, follow);
     }
     return true;

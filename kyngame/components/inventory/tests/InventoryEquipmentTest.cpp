@@ -656,7 +656,8 @@ TEST_F(InventoryEquipment, WornItemsFollowTheirWearersVisibilityAndAnswerForThei
             visible.visible = false;
             visible.fadeTime = 1.0f;
         });
-    EXPECT_EQ(Take(), (std::vector<std::string>{"40 SetVisible 0 1.0", "41 SetVisible 0 1.0"}));
+    // They fade in their own default time, whatever the wearer's.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"40 SetVisible 0 0.1", "41 SetVisible 0 0.1"}));
 
     // Another player's item that renders late takes the wearer's visibility; an item not worn does not.
     wearerVisible = false;

@@ -241,10 +241,12 @@ void KYNControllablePhysComponent::Unserialize(BitStream& stream, bool initialUp
     {
         if (bubbleOn)
         {
+            // A character that comes into scope already in its bubble, or that another client put there,
+            // shows it here too: the bubble is made and asked for as if this client had asked, and the
+            // server's word below confirms it.
             if (mBubble == nullptr && GetOwner() != nullptr)
             {
-                mBubble = std::make_unique<BubbleHelper>(&Table());
-                mBubble->Init(GetOwner()->GetObjectID(), bubbleType, mClockArgument, specialAnims);
+                ActivateBubbleOfKind(bubbleType, specialAnims);
             }
             if (mBubble != nullptr && mBubble->IsBubbleRequested())
             {

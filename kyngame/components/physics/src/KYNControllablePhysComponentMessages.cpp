@@ -426,11 +426,15 @@ void KYNControllablePhysComponent::FinishedLoadingSceneMessage()
 
 void KYNControllablePhysComponent::ActivateBubble(const std::u16string& type, bool specialAnims)
 {
+    ActivateBubbleOfKind(BubbleHelper::BubbleKindFromName(type), specialAnims);
+}
+
+void KYNControllablePhysComponent::ActivateBubbleOfKind(int32_t kind, bool specialAnims)
+{
     if (mBubble == nullptr)
     {
         mBubble = std::make_unique<BubbleHelper>(&Table());
-        mBubble->Init(GetOwner()->GetObjectID(), BubbleHelper::BubbleKindFromName(type), mClockArgument,
-                      specialAnims);
+        mBubble->Init(GetOwner()->GetObjectID(), kind, mClockArgument, specialAnims);
     }
     mBubble->RequestBubble();
 }

@@ -380,9 +380,11 @@ TEST_F(ControllablePhysComponentTest, TheReplicaPrefixSetsScalesAndBubblesAndKee
     EXPECT_FLOAT_EQ(physics.GetPosition().x, 4.0f);
     ASSERT_NE(physics.GetBubble(), nullptr);
     EXPECT_EQ(physics.GetBubble()->GetKind(), BubbleHelper::kKindSkunk);
-    EXPECT_FALSE(physics.GetBubble()->IsEffectShown()) << "a bubble nobody asked for waits";
+    // A character already in its bubble, or one another client put there, shows it to every observer.
+    EXPECT_EQ(physics.GetBubble()->GetState(), BubbleHelper::kStateActive);
+    EXPECT_TRUE(physics.GetBubble()->IsEffectShown());
 
-    // Once asked for, the replica's bubble block confirms it: the bubble shows.
+    // Asked for again here, the replica's bubble block confirms it: the bubble keeps showing.
     physics.GetBubble()->RequestBubble();
     BitStream confirm;
     Replica(confirm, false, 0.0f, 0.0f, 2, 4.5f);

@@ -388,16 +388,14 @@ bool KYNScriptComponent::CreateStateMachine()
 bool KYNScriptComponent::RegisterNamedMessage(const std::string& name)
 {
     const GameMessageCreatorBase* creator = GameMessageRegistry::Instance().FindCreatorByName(name);
-    if (creator == nullptr)
+    // A message the script could never receive is as much the author's mistake as a misspelt one.
+    if (creator == nullptr || !IsLuaCompatible(*creator))
     {
         return false;
     }
-    if (IsLuaCompatible(*creator))
-    {
-        uint32_t flags = 0;
-        const GameMessageBase prototype(creator->GetID(), creator->GetFlags(flags));
-        RegisterMessage(&prototype, nullptr, true);
-    }
+    uint32_t flags = 0;
+    const GameMessageBase prototype(creator->GetID(), creator->GetFlags(flags));
+    RegisterMessage(&prototype, nullptr, true);
     return true;
 }
 

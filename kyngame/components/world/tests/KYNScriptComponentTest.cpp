@@ -224,6 +224,15 @@ TEST_F(ScriptComponentTest, AddMessageRegistersEachNameOnceAndReportsUnknownName
         std::string::npos)
         << system.GetLastError();
     EXPECT_EQ(greeter->CountOwnerListeners(FireEvent::kID), 1);
+
+    // A name the registry knows but that has no form in Lua is refused the same way.
+    add.messageName = u"onAddedtoWorld";
+    EXPECT_TRUE(greeter->iSendMessage(add));
+    EXPECT_NE(
+        system.GetLastError().find(
+            "Attempting to register non-existent message or message that is not Lua compatibleAddedtoWorld"),
+        std::string::npos)
+        << system.GetLastError();
 }
 
 TEST_F(ScriptComponentTest, AStateMachineBegunInOnStartupTakesTheMessages)

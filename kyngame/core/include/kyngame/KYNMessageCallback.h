@@ -4,7 +4,8 @@
 
 class KYNInterfaceTable;
 
-// A named timer that tells its object with the game message TimerDone when it fires.
+// A named timer that tells its object with the game message TimerDone when it fires, and with TimerCancelled
+// when it is cancelled.
 class KYNMessageCallback : public KYNTimerCallback
 {
 public:
@@ -12,6 +13,7 @@ public:
     KYNMessageCallback(KYNOBJID objectID, const std::string& name, KYNInterfaceTable* table = nullptr);
 
     int32_t timerCall() override;
+    int32_t timerCancelled() override;
 
 private:
     KYNInterfaceTable* mTable;

@@ -71,6 +71,9 @@ private:
     KYNInterfaceTable* mTable;
     std::vector<std::unique_ptr<Entry>> mQueue;
     std::map<KYNOBJID, std::vector<Entry*>> mNamedTimers;
+    // Counts ClearAllTimers, so that a cancellation whose callback dropped every timer touches no entry
+    // after.
+    uint64_t mClears = 0;
     int64_t mNow = 0;
     uint32_t mLastRunMs = 0;
     bool mStarted = false;

@@ -185,6 +185,8 @@ private:
     void ActivatePhysicsMessage(bool activate);
     void FinishedLoadingSceneMessage();
     void ActivateBubble(const std::u16string& type, bool specialAnims);
+    // Creates the bubble of that kind when there is none, then asks it to activate.
+    void ActivateBubbleOfKind(int32_t kind, bool specialAnims);
     void SetLootBuffMessage(float paddingRadius);
     void SetAnimationSetMessage(const std::u16string& set, bool push);
     // A rotation refused (zero or not finite) keeps the current one.
