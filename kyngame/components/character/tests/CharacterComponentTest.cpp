@@ -346,8 +346,9 @@ TEST_F(CharacterComponentTest, DeathStartsTheRespawnTimerForTheLocalPlayerOnly)
         {
             return false;
         }
+        // The skinned render component writes the length and answers false.
         time.time = 2.5f;
-        return true;
+        return false;
     };
     Character(80, true);
     Die die;
