@@ -12,6 +12,7 @@
 #include "kynUIScenes/Quillmark/UIScene_Level_Editor.h"
 #include "kynUIScenes/Quillmark/UIScene_QM_ObjectPalette.h"
 #include "kynUIScenes/UIS_ActivitySummary.h"
+#include "kynUIScenes/UIS_Guild.h"
 #include "kynUIScenes/UIS_HudLife.h"
 #include "kynUIScenes/UIS_PetWindow.h"
 #include "kynUIScenes/UIS_PropEditActionBar.h"
@@ -78,6 +79,7 @@ void RegisterInGameScenes()
     RegisterUISceneCallbacks(27, PanelCallbacks<UIS_PetWindow_SceneStart>(
                                      UIS_PetWindow_iSendMessage, SceneEnd, UIS_PetWindow_SceneUpdate));
     RegisterUISceneCallbacks(28, PanelCallbacks(UIS_PropEditActionBar_iSendMessage));
+    RegisterUISceneCallbacks(30, PanelCallbacks<UIS_Guild_SceneStart>(UIS_Guild_iSendMessage));
     RegisterQuillmarkScenes();
     RegisterLevelEditorScene();
 }

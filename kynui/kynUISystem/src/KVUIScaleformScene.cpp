@@ -143,7 +143,7 @@ const char* KVUIScaleformScene::SceneFolder(int32_t id, bool& isFrontEnd)
     case 10:
         return "qm/";
     default:
-        return id >= 8 && id <= 29 ? "ingame/" : "";
+        return id >= 8 && id <= 30 ? "ingame/" : "";
     }
 }
 

@@ -85,7 +85,7 @@ TEST(UISceneTables, ThePastedRulesHoldTheirExamplesAndEveryIdHasARow)
 
 TEST(UISceneTables, AnIdOutsideTheRowsCoexistsAtPriorityHundredWithoutCallbacks)
 {
-    for (int32_t id : {kUISceneUnknownId, 30, -1, 1000})
+    for (int32_t id : {kUISceneUnknownId, kUISceneTableSize, -1, 1000})
     {
         EXPECT_EQ(100, GetUIScenePriority(id));
         EXPECT_EQ(nullptr, GetUISceneCallbackRecord(id));

@@ -346,8 +346,9 @@ TEST_F(CharacterComponentTest, DeathStartsTheRespawnTimerForTheLocalPlayerOnly)
         {
             return false;
         }
+        // The skinned render component writes the length and answers false.
         time.time = 2.5f;
-        return true;
+        return false;
     };
     Character(80, true);
     Die die;
@@ -658,7 +659,8 @@ TEST_F(CharacterComponentTest, TheReportListsTheCharactersRowsWithBothTargets)
     SetPlayerTarget target;
     target.target = 555;
     Send(target);
-    (void)character;
+    // The interaction target has a row of the same label, after the player target's.
+    character.SetInteraction(777);
     GFxValue root;
     root.SetPairList(true);
     GetObjectReportInfo report;
@@ -685,7 +687,9 @@ TEST_F(CharacterComponentTest, TheReportListsTheCharactersRowsWithBothTargets)
         "Character/Minigame Team = 0",
         "Character/GM Level = 0",
         "Character/Editor Level = 0",
+        "Character/Current Selected Interaction Object ID = \"777\"",
         "Character/Current Target Object ID = \"555\"",
+        "Character/Current Target Object ID = \"777\"",
         "Character/Reputation = \"0\"",
         "Character/Current Activity Type = 0",
     };

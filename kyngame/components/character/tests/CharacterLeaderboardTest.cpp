@@ -177,6 +177,13 @@ TEST_F(CharacterLeaderboardTest, ThePersonalTableLeavesOutUnnamedValues)
     Show(7, data, 21);
     ASSERT_EQ(uiSends, std::vector<std::string>{"ToggleLeaderboard"});
     EXPECT_EQ(Texts(*uiArgs[0].FindMember("tableWidths")).size(), 6u);
+    // The first value is a share shown as a whole percentage, as text.
+    const GFxValue& shares = *uiArgs[0].FindMember("tableValues");
+    ASSERT_NE(shares.GetElement(4), nullptr);
+    ASSERT_NE(shares.GetElement(4)->GetStringW(), nullptr);
+    EXPECT_EQ(Texts(shares),
+              (std::vector<std::string>{"Ada", "40", "Today %d", "5", "46%", "3", "Ada", "40", "Yesterday",
+                                        "6", "46%", "3", "Ada", "40", "2 days ago", "7", "46%", "3"}));
 }
 
 TEST_F(CharacterLeaderboardTest, TheDaysAgoTextTakesOnlyTheDayCount)

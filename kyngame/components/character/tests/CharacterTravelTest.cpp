@@ -4,14 +4,14 @@
 #include "client/SetCfgDataMsg.h"
 #include "kyncamera/CameraMsg3032.h"
 #include "kyncamera/CameraMsg3072.h"
-#include "kynruzadezoreru/BBBDeactivateMsg.h"
-#include "kynruzadezoreru/BBBMsg2001.h"
-#include "kynruzadezoreru/BBBMsg2002.h"
-#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5005.h"
 #include "kynlevel/LevelMsg7236.h"
 #include "kynnetclient/NetworkRequestCharacterListMsg.h"
+#include "kynruzadezoreru/BBBDeactivateMsg.h"
+#include "kynruzadezoreru/BBBMsg2001.h"
+#include "kynruzadezoreru/BBBMsg2002.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kynui/UIMsg14072.h"
 #include "kynui/UIMsg14073.h"
 #include "kynui/UIMsg14089.h"
@@ -312,15 +312,20 @@ TEST_F(CharacterTravelTest, AZoneOnTheRefusedListSendsAPlayerWithoutGMRightsBack
         ASSERT_EQ(uiSends, std::vector<std::string>{"ToggleLoadingScreen"}) << c.name;
         EXPECT_TRUE(uiArgs[0].FindMember("visible")->GetBool()) << c.name;
     }
-    // Another player's character does not travel.
-    Player(80, false);
+    // Another player's character does not travel, neither through its object (which does not register the
+    // message) nor when the message reaches the component itself.
+    KYNCharacterComponent& remote = Player(80, false);
     ClearRecords();
     network.received.clear();
+    level.received.clear();
     TransferToZone transfer;
     transfer.zoneID = 1200;
     player->iSendMessage(transfer);
+    remote.iSendMessage(transfer);
     EXPECT_TRUE(uiSends.empty());
     EXPECT_TRUE(network.received.empty());
+    EXPECT_TRUE(level.received.empty());
+    EXPECT_TRUE(owner.empty());
 }
 
 TEST_F(CharacterTravelTest, TheFeedbackPageOfARefusedTransferGoesThroughTheCheckedOpener)

@@ -273,6 +273,19 @@ TEST_F(SocialTeamTest, InvitationsAndTheirAnswers)
           "(100%).\",bShow=true,imageID=1,callbackClient=\"1\","
           "strIdentifier=\"Team_Invite\"}"},
          {}},
+        {"a second invitation opens a second box while the first is open",
+         [](SocialTeamTest& t)
+         {
+             t.To<TeamInviteMsg>([](TeamInviteMsg& i) { i.wsName = u"Ann"; });
+             t.To<TeamInviteMsg>([](TeamInviteMsg& i) { i.wsName = u"Bo"; });
+         },
+         {"DisplayMessageBox{text=\"Ann invited you to a team "
+          "(100%).\",bShow=true,imageID=1,callbackClient=\"1\","
+          "strIdentifier=\"Team_Invite\"}",
+          "DisplayMessageBox{text=\"Bo invited you to a team "
+          "(100%).\",bShow=true,imageID=1,callbackClient=\"1\","
+          "strIdentifier=\"Team_Invite\"}"},
+         {}},
         {"button 1 accepts",
          [](SocialTeamTest& t)
          {

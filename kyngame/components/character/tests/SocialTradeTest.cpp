@@ -8,6 +8,7 @@
 #include "gamemessages/ClientTradeReply.h"
 #include "gamemessages/ClientTradeRequest.h"
 #include "gamemessages/ClientTradeUpdate.h"
+#include "gamemessages/GameMessageScriptBridge.h"
 #include "gamemessages/MessageBoxRespond.h"
 #include "gamemessages/ServerTradeAccept.h"
 #include "gamemessages/ServerTradeCancel.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,18 @@ public:
     KYNTradeComponent* trade = nullptr;
 };
 
+// The script side's answers for the object words the movies may send instead of an id.
+class NamingBridge : public GameMessageScriptBridge
+{
+public:
+    KYNOBJID ResolveObjectName(const char* name) const override
+    {
+        return std::string(name) == "localCharacter" ? 1
+               : std::string(name) == "zoneControl"  ? 70368744177662
+                                                     : 0;
+    }
+};
+
 TEST_F(SocialTradeTest, TheWindowOpensOnAnInvitationAndClosesAtTheSecondAcceptance)
 {
     EXPECT_EQ(listeners.size(), 6u);
@@ -180,6 +194,18 @@ TEST_F(SocialTradeTest, TheWindowOpensOnAnInvitationAndClosesAtTheSecondAcceptan
              t.Call("RequestTrade", to);
          },
          {"server request 77 popup"}},
+        {"a request by the two object words, as the script side names them",
+         [](SocialTradeTest& t)
+         {
+             GameMessageScriptBridge::Install(std::make_unique<NamingBridge>());
+             GFxValue to;
+             to.GetOrCreateMember("toID").SetString("localCharacter");
+             t.Call("RequestTrade", to);
+             to.GetOrCreateMember("toID").SetString("zoneControl");
+             t.Call("RequestTrade", to);
+             GameMessageScriptBridge::Install(std::make_unique<GameMessageScriptBridge>());
+         },
+         {"server request 1 popup", "server request 70368744177662 popup"}},
     };
     for (const Case& c : cases)
     {

@@ -57,8 +57,9 @@ protected:
                 requests.push_back("pick " + std::to_string(picking.targetID) + " " +
                                    std::to_string(static_cast<int>(picking.mouseInteraction)));
             });
-        OwnerAnswers<SetPlayerInteraction>([this](SetPlayerInteraction& set)
-                                           { requests.push_back("interaction " + std::to_string(set.interaction)); });
+        OwnerAnswers<SetPlayerInteraction>(
+            [this](SetPlayerInteraction& set)
+            { requests.push_back("interaction " + std::to_string(set.interaction)); });
         // The use request and the emote go to the server only.
         network.onMessage = [this](BaseMessage& message)
         {
@@ -94,7 +95,8 @@ protected:
                 case CheckUseRequirements::kID:
                 {
                     auto& check = static_cast<CheckUseRequirements&>(message);
-                    requests.push_back("check " + std::to_string(id) + " by " + std::to_string(check.objIDUser));
+                    requests.push_back("check " + std::to_string(id) + " by " +
+                                       std::to_string(check.objIDUser));
                     check.bCanUse = usable;
                     break;
                 }
@@ -160,10 +162,10 @@ TEST_F(UserControlActionsTest, KeyInteractionsAreAtLeast1001MillisecondsApart)
         SCOPED_TRACE(gap);
         tick.Advance(2000);
         component->RequestInteraction(false, false);
-        ASSERT_EQ(TakeRequests(),
-                  (std::vector<std::string>{"check 200 by 100", "client use 200 from 200", "pick 200 3",
-                                            "interaction 200", "use 200"}));
-        EXPECT_EQ(KYNUserControlComponent::GetLastInteractionTick(), static_cast<uint32_t>(tick.ReadCounter()));
+        ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"check 200 by 100", "client use 200 from 200",
+                                                            "pick 200 3", "interaction 200", "use 200"}));
+        EXPECT_EQ(KYNUserControlComponent::GetLastInteractionTick(),
+                  static_cast<uint32_t>(tick.ReadCounter()));
         tick.Advance(gap);
         component->RequestInteraction(false, false);
         EXPECT_EQ(TakeRequests().size(), secondGoes ? 5u : 0u);
@@ -219,22 +221,47 @@ TEST_F(UserControlActionsTest, AnAttemptFollowsOneRedirectionAndChecksItsTarget)
         std::vector<std::string> requests;
     };
     const Case cases[] = {
-        {"plain", {}, false, true, 0,
+        {"plain",
+         {},
+         false,
+         true,
+         0,
          {"check 200 by 100", "client use 200 from 200", "pick 200 3", "interaction 200", "use 200"}},
-        {"one redirection", {{200, 201}}, false, true, 0,
+        {"one redirection",
+         {{200, 201}},
+         false,
+         true,
+         0,
          {"check 200 by 100", "client use 200 from 200", "client use 201 from 200", "pick 201 3",
           "interaction 201", "use 201"}},
         // The second object's own redirection is taken as the target, but never asked.
-        {"two redirections", {{200, 201}, {201, 202}, {202, 203}}, false, true, 0,
+        {"two redirections",
+         {{200, 201}, {201, 202}, {202, 203}},
+         false,
+         true,
+         0,
          {"check 200 by 100", "client use 200 from 200", "client use 201 from 200", "pick 202 3",
           "interaction 202", "use 202"}},
-        {"redirected to nothing", {{200, 0}}, false, true, 0, {"check 200 by 100", "client use 200 from 200"}},
+        {"redirected to nothing",
+         {{200, 0}},
+         false,
+         true,
+         0,
+         {"check 200 by 100", "client use 200 from 200"}},
         {"dead", {}, true, true, 0, {}},
         {"refused", {}, false, false, 0, {"check 200 by 100"}},
-        {"wild pet", {}, false, true, 2,
+        {"wild pet",
+         {},
+         false,
+         true,
+         2,
          {"check 200 by 100", "client use 200 from 200", "emote 115 at 200", "pick 200 3", "interaction 200",
           "use 200"}},
-        {"tame pet", {}, false, true, 1,
+        {"tame pet",
+         {},
+         false,
+         true,
+         1,
          {"check 200 by 100", "client use 200 from 200", "pick 200 3", "interaction 200", "use 200"}},
     };
     for (const Case& c : cases)
@@ -270,9 +297,9 @@ TEST_F(UserControlActionsTest, SkillAndFactionKeys)
 {
     OwnerAnswers<GetPlayerTarget>([](GetPlayerTarget& target) { target.target = 300; });
     OwnerAnswers<CastActiveSkill>(
-        [this](CastActiveSkill& cast)
-        {
-            requests.push_back("cast at " + std::to_string(cast.i64ObjectID) + (cast.bIsMouse ? " mouse" : ""));
+        [this](CastActiveSkill& cast) {
+            requests.push_back("cast at " + std::to_string(cast.i64ObjectID) +
+                               (cast.bIsMouse ? " mouse" : ""));
         });
     OwnerAnswers<ReleaseChargedSkill>([this](ReleaseChargedSkill&) { requests.push_back("release"); });
     OwnerAnswers<GetFactionSkill>([this](GetFactionSkill& faction) { faction.skillID = factionSkill; });
@@ -292,7 +319,8 @@ TEST_F(UserControlActionsTest, SkillAndFactionKeys)
     component->RequestSkillCast(false);
     component->OnSkillKeyReleased();
     component->OnFactionKeyReleased();
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"cast at 300 mouse", "cast at 0", "release", "release"}));
+    EXPECT_EQ(TakeRequests(),
+              (std::vector<std::string>{"cast at 300 mouse", "cast at 0", "release", "release"}));
 
     factionSkill = -1;
     component->OnFactionKeyPressed(false);
@@ -354,11 +382,19 @@ TEST_F(UserControlActionsTest, CinematicsAndCameraEffectsGoToTheirCameras)
     play.pathName = u"intro";
     play.endBehavior = PlayCinematicEndBehavior::WAIT;
     play.hidePlayerDuringCine = true;
+    play.leadIn = 1.5f;
+    play.startTimeAdvance = 0.25f;
+    play.skipIfSamePath = true;
+    play.leavePlayerLockedWhenFinished = true;
     EXPECT_TRUE(player->iSendMessage(play));
     EXPECT_TRUE(play.result);
     play.endBehavior = PlayCinematicEndBehavior::RETURN;
     play.lockPlayer = false;
     play.hidePlayerDuringCine = false;
+    play.leadIn = -1.0f;
+    play.startTimeAdvance = 0.0f;
+    play.skipIfSamePath = false;
+    play.leavePlayerLockedWhenFinished = false;
     camera.scripted[CameraPlayCinematicMsg::kID] = [](BaseMessage&) { return false; };
     player->iSendMessage(play);
     EXPECT_FALSE(play.result);
@@ -377,9 +413,10 @@ TEST_F(UserControlActionsTest, CinematicsAndCameraEffectsGoToTheirCameras)
     RemoveAllCameraEffects removeAll;
     player->iSendMessage(removeAll);
     EXPECT_EQ(TakeCameraLines(),
-              (std::vector<std::string>{"create 10", "play 10 intro end 1 lock hide", "create 10",
-                                        "play 10 intro end 0", "end 10 intro lead-out 2", "effect -1 shake boom 3",
-                                        "remove -1 boom", "remove all -1"}));
+              (std::vector<std::string>{
+                  "create 10", "play 10 intro end 1 lock hide lead-in 1500 advance 250 skip same stay locked",
+                  "create 10", "play 10 intro end 0 lead-in -1000 advance 0", "end 10 intro lead-out 2",
+                  "effect -1 shake boom 3", "remove -1 boom", "remove all -1"}));
 
     // The developer's exit key ends only a cinematic that is on.
     int32_t active = 0;
@@ -485,8 +522,24 @@ TEST_F(UserControlActionsTest, MovedCamerasLookFromTheirPositionWithASideAndUpEv
         {"straight up", o, {0, 3, 0}, false, false, o, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
         {"straight down", o, {0, -3, 0}, false, false, o, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}},
         {"both relative", o, {0, 0, 2}, true, true, {10, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-        {"position relative", {0, 0, 4}, {10, 0, 0}, true, false, {10, 0, -4}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        {"look-at relative", {10, 0, 2}, {0, 0, 2}, false, true, {10, 0, 2}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {"position relative",
+         {0, 0, 4},
+         {10, 0, 0},
+         true,
+         false,
+         {10, 0, -4},
+         {0, 0, 1},
+         {-1, 0, 0},
+         {0, 1, 0}},
+        {"look-at relative",
+         {10, 0, 2},
+         {0, 0, 2},
+         false,
+         true,
+         {10, 0, 2},
+         {0, 0, -1},
+         {1, 0, 0},
+         {0, 1, 0}},
     };
     for (const Case& c : cases)
     {
@@ -499,8 +552,11 @@ TEST_F(UserControlActionsTest, MovedCamerasLookFromTheirPositionWithASideAndUpEv
         move.objRelative = 204;
         EXPECT_TRUE(player->iSendMessage(move));
         EXPECT_EQ(view.cameraIndex, -1);
-        for (const auto& [got, want] : std::initializer_list<std::pair<NiPoint3, NiPoint3>>{
-                 {view.position, c.position}, {view.forward, c.forward}, {view.right, c.side}, {view.up, c.up}})
+        for (const auto& [got, want] :
+             std::initializer_list<std::pair<NiPoint3, NiPoint3>>{{view.position, c.position},
+                                                                  {view.forward, c.forward},
+                                                                  {view.right, c.side},
+                                                                  {view.up, c.up}})
         {
             EXPECT_NEAR(got.x, want.x, 1e-5f);
             EXPECT_NEAR(got.y, want.y, 1e-5f);

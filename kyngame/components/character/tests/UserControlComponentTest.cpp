@@ -31,6 +31,7 @@
 #include "kyninput/InputMsg6014.h"
 #include "kyninput/ShowCursorMsg.h"
 #include "kynui/UISetWorldDragActive.h"
+#include "kynutil/KynFrameTimer.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -94,9 +95,17 @@ protected:
         values.fDeltaRotationYaw = 9.0f;
         values.bRolling = true;
         EXPECT_TRUE(player->iSendMessage(values));
-        return {values.fDeltaVelocityLeft, values.fDeltaVelocityForward, values.fDeltaRotationYaw,
-                values.fDeltaRotationYawAbs, values.fDeltaRotationPitch, values.bUseSmoothedRotation,
-                values.bJump, values.bJetPack, values.bHover, values.bRolling, values.bEndJump};
+        return {values.fDeltaVelocityLeft,
+                values.fDeltaVelocityForward,
+                values.fDeltaRotationYaw,
+                values.fDeltaRotationYawAbs,
+                values.fDeltaRotationPitch,
+                values.bUseSmoothedRotation,
+                values.bJump,
+                values.bJetPack,
+                values.bHover,
+                values.bRolling,
+                values.bEndJump};
     }
 
     bool flagsTaught = false;
@@ -163,9 +172,10 @@ TEST_F(UserControlComponentTest, TheConfiguredDefaultSchemeIsUsedOnlyWhenItWalks
         const char* camera;
     };
     const Case cases[] = {
-        {nullptr, 0, "create 0"},        {u"SCHEME_D", 1, "create 0"},   {u"SCHEME_E", 3, "create 1"},
-        {u"SCHEME_GAMEPAD", 2, "create 0"}, {u"SCHEME_FPS", 0, "create 0"}, {u"SCHEME_DRIVING", 0, "create 0"},
-        {u"scheme_d", 0, "create 0"},    {u"", 0, "create 0"},
+        {nullptr, 0, "create 0"},       {u"SCHEME_D", 1, "create 0"},
+        {u"SCHEME_E", 3, "create 1"},   {u"SCHEME_GAMEPAD", 2, "create 0"},
+        {u"SCHEME_FPS", 0, "create 0"}, {u"SCHEME_DRIVING", 0, "create 0"},
+        {u"scheme_d", 0, "create 0"},   {u"", 0, "create 0"},
     };
     for (const Case& c : cases)
     {
@@ -182,7 +192,8 @@ TEST_F(UserControlComponentTest, TheConfiguredDefaultSchemeIsUsedOnlyWhenItWalks
         Player();
         EXPECT_TRUE(KYNUserControlComponent::WasSchemeChosenOnce());
         EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), c.index);
-        EXPECT_EQ(TakeCameraLines(), (std::vector<std::string>{c.camera, "active" + std::string(c.camera + 6)}));
+        EXPECT_EQ(TakeCameraLines(),
+                  (std::vector<std::string>{c.camera, "active" + std::string(c.camera + 6)}));
         EXPECT_EQ(TakeSchemeLog(), (std::vector<std::string>{std::to_string(c.index) + " made"}));
         KYNDeleteAllGameObjects all;
         iface.iSendMessage(&all);
@@ -198,8 +209,8 @@ TEST_F(UserControlComponentTest, TheChoiceOutlivesTheComponent)
         int32_t next;
         const char* camera;
     };
-    for (const Case& c : {Case{5, 0, "create 0"}, Case{3, 3, "create 1"}, Case{2, 2, "create 0"},
-                          Case{9, 0, "create 0"}})
+    for (const Case& c :
+         {Case{5, 0, "create 0"}, Case{3, 3, "create 1"}, Case{2, 2, "create 0"}, Case{9, 0, "create 0"}})
     {
         SCOPED_TRACE(c.chosen);
         Player();
@@ -214,6 +225,28 @@ TEST_F(UserControlComponentTest, TheChoiceOutlivesTheComponent)
         EXPECT_EQ(TakeSchemeLog(), (std::vector<std::string>{std::to_string(c.next) + " made"}));
         iface.iSendMessage(&all);
     }
+}
+
+// The current scheme becomes the previous one only when the new scheme differs from the previous one, so
+// a round trip into the first-person scheme and back by PlayerToPreviousControlScheme keeps A as previous.
+TEST_F(UserControlComponentTest, ReturningToThePreviousSchemeKeepsThePreviousIndexWhenItIsTheSame)
+{
+    Player();
+    ASSERT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 0);
+    SetScheme(4);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 0);
+    PlayerToPreviousControlScheme back;
+    EXPECT_TRUE(player->iSendMessage(back));
+    EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 0);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 0);
+    // A scheme other than the previous one moves the current one into its place.
+    SetScheme(3);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 0);
+    SetScheme(1);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 3);
+    player->iSendMessage(back);
+    EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 3);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 3);
 }
 
 TEST_F(UserControlComponentTest, TheComponentHoldsItsClientStateAndInputSinkFromStartupToShutdown)
@@ -256,8 +289,13 @@ TEST_F(UserControlComponentTest, TheFreeCameraIsEnteredAndLeftAtTheNextFrame)
         EXPECT_EQ(TakeSchemeLog(), expected);
         EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 9);
         EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), s);
-        Frame();
-        EXPECT_EQ(TakeSchemeLog(), (std::vector<std::string>{n + " clear", n + " poll", n + " free camera"}));
+        // The free camera runs on the frame timer's first slot, not on the frame's seconds.
+        Frame(0.25f);
+        const int32_t elapsedMs = static_cast<int32_t>(GetKynFrameTimer().GetElapsed(0) * 1000.0f);
+        ASSERT_NE(elapsedMs, 250);
+        EXPECT_EQ(TakeSchemeLog(),
+                  (std::vector<std::string>{n + " clear", n + " poll",
+                                            n + " free camera " + std::to_string(elapsedMs)}));
         TakeCameraLines();
         ToggleFreeCamera();
         Frame();
@@ -449,9 +487,9 @@ TEST_F(UserControlComponentTest, TheVehicleQueryIsAnsweredOnlyWhileDriving)
     LogCapture::Get().Clear();
     EXPECT_TRUE(player->iSendMessage(vehicle));
     EXPECT_EQ(vehicle.fInputStateX, 3.0f);
-    EXPECT_TRUE(LogCapture::Get().Contains(
-        u"Trying to handle VehicleGetMovementInputValues in scheme other than SCHEME_DRIVING (current scheme: 0)",
-        3));
+    EXPECT_TRUE(LogCapture::Get().Contains(u"Trying to handle VehicleGetMovementInputValues in scheme other "
+                                           u"than SCHEME_DRIVING (current scheme: 0)",
+                                           3));
     SetScheme(5);
     Scheme()->mOutputs.strafeVelocity = -1.0f;
     Scheme()->mOutputs.forwardVelocity = 0.5f;
@@ -552,7 +590,8 @@ TEST_F(UserControlComponentTest, TheReportNamesTheSchemesThatHaveNames)
         {9,
          {"/User Control/Controls paused = false", "/User Control/World position clicked/X = 0",
           "/User Control/World position clicked/Y = 0", "/User Control/World position clicked/Z = 0",
-          "/User Control/Previous control scheme = \"SCHEME_DRIVING\"", "/User Control/Recording scheme = 9"}},
+          "/User Control/Previous control scheme = \"SCHEME_DRIVING\"",
+          "/User Control/Recording scheme = 9"}},
         {8,
          {"/User Control/Controls paused = false", "/User Control/World position clicked/X = 0",
           "/User Control/World position clicked/Y = 0", "/User Control/World position clicked/Z = 0",

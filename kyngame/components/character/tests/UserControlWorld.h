@@ -6,6 +6,8 @@
 #include "kyngame/components/character/KYNUserControlComponent.h"
 
 #include "client/KYNMainStateMachine.h"
+#include "gamemessages/GetMovementInputValues.h"
+#include "gamemessages/VehicleGetMovementInputValues.h"
 #include "kyncamera/CameraCreateMsg.h"
 #include "kyncamera/CameraEndCinematicMsg.h"
 #include "kyncamera/CameraMsg3004.h"
@@ -20,8 +22,6 @@
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6031.h"
 #include "kyninterface/BaseCameraMessage.h"
-#include "gamemessages/GetMovementInputValues.h"
-#include "gamemessages/VehicleGetMovementInputValues.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/GFxValue.h"
 #include "platform/system/ManualClock.h"
@@ -71,7 +71,10 @@ public:
     }
     void SwitchToUnattachedMode() override { Note("unattached"); }
     void ToggleFreeCameraLockObject(bool useMouse) override { Note(useMouse ? "lock mouse" : "lock view"); }
-    void ProcessFreeCamera(float) override { Note("free camera"); }
+    void ProcessFreeCamera(float seconds) override
+    {
+        Note("free camera " + std::to_string(static_cast<int>(seconds * 1000.0f)));
+    }
     void OnFreeCameraEnded() override { Note("rearm"); }
     void ReleaseAllActions() override { Note("release"); }
     void FillVehicleMovementInputValues(VehicleGetMovementInputValues& values) override
@@ -82,7 +85,8 @@ public:
     }
     void SetJetPackMode(bool use, bool doHover, int32_t effectId) override
     {
-        Note(std::string("jet pack ") + (use ? "1" : "0") + (doHover ? "1 " : "0 ") + std::to_string(effectId));
+        Note(std::string("jet pack ") + (use ? "1" : "0") + (doHover ? "1 " : "0 ") +
+             std::to_string(effectId));
     }
     void SetJetPackTime(int32_t time) override { Note("jet pack time " + std::to_string(time)); }
     void ToggleAutoRun() override { Note("auto-run"); }
@@ -167,8 +171,8 @@ protected:
         KYNUserControlComponent::SchemeFactory factory;
         if (recording)
         {
-            factory = [this](int32_t index, KYNGameObject* forOwner, KYNUserControlServices* component)
-                -> std::unique_ptr<KYNControlScheme>
+            factory = [this](int32_t index, KYNGameObject* forOwner,
+                             KYNUserControlServices* component) -> std::unique_ptr<KYNControlScheme>
             {
                 if (!makeSchemes)
                 {
@@ -205,10 +209,7 @@ protected:
 
     RecordingScheme* Scheme() const { return static_cast<RecordingScheme*>(component->GetScheme()); }
 
-    void Frame(float seconds = 0.05f)
-    {
-        component->Run(clock.NowMs(), seconds);
-    }
+    void Frame(float seconds = 0.05f) { component->Run(clock.NowMs(), seconds); }
 
     static std::string ArgsText(const GFxValue& args)
     {
@@ -274,7 +275,11 @@ protected:
         {
             auto& play = static_cast<CameraPlayCinematicMsg&>(message);
             return "play" + at + " " + narrow(play.pathName) + " end " + std::to_string(play.endBehavior) +
-                   (play.lockPlayer ? " lock" : "") + (play.hidePlayerDuringCine ? " hide" : "");
+                   (play.lockPlayer ? " lock" : "") + (play.hidePlayerDuringCine ? " hide" : "") +
+                   " lead-in " + std::to_string(static_cast<int>(play.leadIn * 1000.0f)) + " advance " +
+                   std::to_string(static_cast<int>(play.startTimeAdvance * 1000.0f)) +
+                   (play.skipIfSamePath ? " skip same" : "") +
+                   (play.leavePlayerLockedWhenFinished ? " stay locked" : "");
         }
         case CameraEndCinematicMsg::kID:
         {

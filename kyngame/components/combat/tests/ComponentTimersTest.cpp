@@ -185,16 +185,37 @@ TEST_F(ComponentTimersTest, AStartedTimerFiresOnceItsDelayHasPassed)
 TEST_F(ComponentTimersTest, TheRespawnDelayIsTheDeathAnimationsLengthOrFourSeconds)
 {
     static const GetAnimationTime asked;
-    Enter(22, "animated", {&asked});
-    components[22]->onHandle = [](TestComponent&, GameMessageBase& message)
+    // 22 answers true, 24 writes the length and answers false as the skinned render component does, 25 knows
+    // no such animation and leaves the time alone; 23 does not exist.
+    Enter(22, "answers", {&asked});
+    Enter(24, "passes on", {&asked});
+    Enter(25, "unknown", {&asked});
+    const auto writeLength = [](bool answer)
     {
-        auto& length = static_cast<GetAnimationTime&>(message);
-        length.time = length.animationID == u"death" ? 2.5f : 0.0f;
-        return true;
+        return [answer](TestComponent&, GameMessageBase& message)
+        {
+            auto& length = static_cast<GetAnimationTime&>(message);
+            if (length.animationID == u"death")
+            {
+                length.time = 2.5f;
+            }
+            return answer;
+        };
     };
-    EXPECT_FLOAT_EQ(ComponentTimers::AnimationLength(22, u"death", RespawnTimer::kDefaultDelay, &table),
-                    2.5f);
-    EXPECT_FLOAT_EQ(ComponentTimers::AnimationLength(23, u"death", RespawnTimer::kDefaultDelay, &table),
-                    4.0f);
+    components[22]->onHandle = writeLength(true);
+    components[24]->onHandle = writeLength(false);
+    components[25]->onHandle = [](TestComponent&, GameMessageBase&) { return false; };
+    const struct
+    {
+        KYNOBJID object;
+        float delay;
+    } cases[] = {{22, 2.5f}, {24, 2.5f}, {25, 4.0f}, {23, 4.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_FLOAT_EQ(
+            ComponentTimers::AnimationLength(c.object, u"death", RespawnTimer::kDefaultDelay, &table),
+            c.delay)
+            << c.object;
+    }
 }
 } // namespace

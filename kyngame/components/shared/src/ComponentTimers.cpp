@@ -22,5 +22,10 @@ float ComponentTimers::AnimationLength(KYNOBJID objectID, const std::u16string& 
 {
     GameMsgWrapper<GetAnimationTime> length(objectID);
     length.msg.animationID = animation;
-    return SendToGameObjects(table, length) ? length.msg.time : fallback;
+    // Answerers write the length and may still answer false (the skinned render component passes the message
+    // on to its base), so the answer is whatever the message holds afterwards; one that knows no such
+    // animation leaves the fallback in place.
+    length.msg.time = fallback;
+    SendToGameObjects(table, length);
+    return length.msg.time;
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // The scene manager's fixed tables by scene id: names, display priorities, the coexistence rules and the
-// screens' callback records. Ids 0 to 29 have rows; a name outside the table gets 31, which every lookup
+// screens' callback records. Ids 0 to 30 have rows; a name outside the table gets 31, which every lookup
 // answers itself (it coexists with everything, has priority 100 and no callbacks) rather than reading past
 // the rows.
-constexpr int32_t kUISceneTableSize = 30;
+constexpr int32_t kUISceneTableSize = 31;
 constexpr int32_t kUISceneUnknownId = 31;
 
 // Coexistence rules: what loading a scene does to one that is already loaded.
@@ -25,5 +25,5 @@ uint16_t GetUIScenePriority(int32_t sceneId);
 int32_t GetUICoexistenceRule(int32_t loadedId, int32_t newId);
 // Null for an id without a record.
 const UISceneCallbacks* GetUISceneCallbackRecord(int32_t sceneId);
-// A screen puts its record into the table at start-up; ids outside 0 to 29 are ignored.
+// A screen puts its record into the table at start-up; ids outside 0 to 30 are ignored.
 void RegisterUISceneCallbacks(int32_t sceneId, const UISceneCallbacks& callbacks);

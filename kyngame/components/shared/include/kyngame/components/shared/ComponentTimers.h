@@ -17,7 +17,8 @@ public:
     // process's table.
     static bool Start(float delay, std::unique_ptr<KYNTimerCallback> callback,
                       KYNInterfaceTable* table = nullptr);
-    // The length of an object's animation as the object answers it; fallback when nobody answers.
+    // The length of an object's animation as the object writes it into the question, whatever the send
+    // answers; fallback when nobody writes one.
     static float AnimationLength(KYNOBJID objectID, const std::u16string& animation, float fallback,
                                  KYNInterfaceTable* table = nullptr);
 };
