@@ -119,10 +119,14 @@ void BBBManager::moveClickStick(int32_t x, int32_t y)
     clearConnectingBricks();
     BRIK::QVClickStick* stick = mConnectivity.GetClickStick();
     QVHandle<BRIK::QVBrickList> carried(stick != nullptr ? stick->GetContent() : nullptr);
-    ForEachBrickObject(carried.get(), [](B3Brick& brick) { brick.unHighlightParts(); });
+    B3Brick::Set carriedBricks;
+    ForEachBrickObject(carried.get(),
+                       [&carriedBricks](B3Brick& brick) { carriedBricks.insert(B3BrickPtr(&brick)); });
+    const B3BrickObject::Set carriedParts = getPartsOfBricks(carriedBricks);
+    unhighlightItems(carriedParts);
     if (!mConnectivity.updateCanInsert(x, y))
     {
-        ForEachBrickObject(carried.get(), [](B3Brick& brick) { brick.highlightParts(kCannotPlace); });
+        highlightItems(carriedParts, kCannotPlace);
         return;
     }
     mConnectingBricks.reset(mConnectivity.getConnectingBricks());

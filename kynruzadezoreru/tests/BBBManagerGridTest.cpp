@@ -396,23 +396,26 @@ TEST_F(BuildModeGridTest, CarriedBricksTurnRedOrOutlineTheBricksTheyWouldJoin)
     script->refuses.insert("ClickStick.CanInsert");
     manager->moveClickStick(10, 20);
     EXPECT_EQ(rays, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}}));
-    EXPECT_TRUE(carriedPart.IsHighlighted());
-    auto effects = render.Posted<RenderNodeEffectMsg>();
-    ASSERT_FALSE(effects.empty());
-    EXPECT_EQ(effects.back()->color, NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
+    // The carried bricks get red outline boxes; they do not glow.
+    EXPECT_TRUE(carriedPart.GetBoundsBox().IsVisible());
+    EXPECT_EQ(carriedPart.GetBoundsBox().GetColor(), NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(carriedPart.IsHighlighted());
+    EXPECT_TRUE(render.Posted<RenderNodeEffectMsg>().empty());
     EXPECT_FALSE(joinedPart.GetBoundsBox().IsVisible());
 
     script->refuses.erase("ClickStick.CanInsert");
     manager->moveClickStick(11, 20);
-    EXPECT_FALSE(carriedPart.IsHighlighted());
+    EXPECT_FALSE(carriedPart.GetBoundsBox().IsVisible());
     EXPECT_TRUE(joinedPart.GetBoundsBox().IsVisible());
     EXPECT_EQ(joinedPart.GetBoundsBox().GetColor(), NiColorA(0.0f, 4.0f, 0.0f, 1.0f));
 
     // Off every valid place again: red, and the outlines go.
     script->refuses.insert("ClickStick.CanInsert");
     manager->moveClickStick(12, 20);
-    EXPECT_TRUE(carriedPart.IsHighlighted());
+    EXPECT_TRUE(carriedPart.GetBoundsBox().IsVisible());
+    EXPECT_EQ(carriedPart.GetBoundsBox().GetColor(), NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_FALSE(joinedPart.GetBoundsBox().IsVisible());
+    EXPECT_TRUE(render.Posted<RenderNodeEffectMsg>().empty());
     carriedObject = nullptr;
     joinedObject = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderRunPickerMsg.h"
+#include "kynresmgr2/BoxGen.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "platform/engine/NiCamera.h"
@@ -507,9 +508,10 @@ TEST_F(BrickPartsUnderMesa, ARemovedBricksPartModelLeavesTheRenderPipe)
 
 // Carrying a new brick (the archive's two-part assembly) over the model: with the mouse over free ground the
 // library holds it there and it is drawn there in its grey; with the mouse over the ground below the green
-// brick it cannot go, and it glows red. (The archive's bricks have studs but no tubes, so none joins another
-// and no brick gets the green outline here; the bounds boxes' own case shows that outline drawn.)
-TEST_F(BrickPartsUnderMesa, ACarriedBrickFollowsTheMouseAndGlowsRedWhereItCannotGo)
+// brick it cannot go, and its parts get red outline boxes. (The archive's bricks have studs but no tubes, so
+// none joins another and no brick gets the green outline here; the bounds boxes' own case shows that outline
+// drawn.)
+TEST_F(BrickPartsUnderMesa, ACarriedBrickFollowsTheMouseAndIsOutlinedRedWhereItCannotGo)
 {
     // Seen from above and in front, so that the ground before the bricks is in view.
     camera->SetTranslate(-6.0f, 5.0f, -0.4f);
@@ -557,7 +559,14 @@ TEST_F(BrickPartsUnderMesa, ACarriedBrickFollowsTheMouseAndGlowsRedWhereItCannot
         blocked = Frame();
     }
     Save(blocked, "brick_parts_carried_blocked.png");
-    const Colour glowing = carriedFace(blocked);
-    EXPECT_GT(glowing.red, grey.red + 0.12f) << "the carried brick glows red";
-    EXPECT_GT(glowing.red, glowing.green + 0.12f);
+    // Where it cannot go its parts' bounds boxes are drawn in red over it; the parts themselves do not glow.
+    const Colour blockedFace = carriedFace(blocked);
+    EXPECT_GT(blockedFace.red, grey.red + 0.12f) << "the red bounds box is drawn";
+    EXPECT_GT(blockedFace.red, blockedFace.green + 0.12f);
+    for (const B3PartPtr& part : carried->GetParts())
+    {
+        EXPECT_FALSE(part->IsHighlighted());
+        EXPECT_TRUE(part->GetBoundsBox().IsVisible());
+        EXPECT_EQ(part->GetBoundsBox().GetColor(), NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
+    }
 }
