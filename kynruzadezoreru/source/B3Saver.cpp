@@ -31,9 +31,6 @@
 namespace
 {
 constexpr double kSaverTooltipTime = 0.0;
-// The server's answer ends the save: its text is a notice of its own, not a state that a later tip
-// replaces, so it goes by itself.
-constexpr double kAnswerTooltipTime = 5000.0;
 constexpr const char16_t* kCopyFolder = u"BrickModels";
 constexpr const char16_t* kModelExtension = u".qbxml";
 
@@ -401,14 +398,14 @@ B3Saver::Answer B3Saver::handleSaveResponse(const uint8_t* packet, uint32_t leng
     {
         const std::u16string success =
             created ? BBBUI::Localize(u"BBB_YOU_HAVE_NEW_BLUEPRINT") : u"Save succeeded";
-        BBBUI::SendTooltip(mTable, success + u" " + mLastBlueprint.sName, kAnswerTooltipTime);
+        BBBUI::SendTooltip(mTable, success + u" " + mLastBlueprint.sName, kSaverTooltipTime);
         GetKynLogger().LogF(2, u"Blueprint %lld saved: %s", static_cast<long long>(answer.blueprintId),
                             mLastBlueprint.sName.c_str());
     }
     else if (answer.resultCode >= 1 && answer.resultCode <= 7)
     {
         BBBUI::SendTooltip(mTable, failure + u" " + BBBUI::Localize(kResultTexts[answer.resultCode - 1]),
-                           kAnswerTooltipTime);
+                           kSaverTooltipTime);
     }
     return saved ? Answer::ExplicitSaved : Answer::ExplicitFailed;
 }
@@ -443,7 +440,7 @@ void B3Saver::ShowFilesNotSaved(bool created)
 {
     const std::u16string failure = created ? BBBUI::Localize(u"BBB_CREATE_FAILED") : u"Save failed";
     BBBUI::SendTooltip(mTable, failure + u" " + BBBUI::Localize(u"BBB_COULD_NOT_SAVE_FILES"),
-                       kAnswerTooltipTime);
+                       kSaverTooltipTime);
 }
 
 void B3Saver::DeleteLocalCopy()

@@ -98,7 +98,7 @@ void BBBManager::saveBlueprint(const GFxValue& args)
     record.locked = UIMovieArgs::Number(args, "locked") == 1.0;
     record.moderate = UIMovieArgs::Number(args, "moderate") == 1.0;
     const GFxValue* isNew = args.FindMember("isNew");
-    record.isNew = isNew != nullptr && isNew->GetType() == GFxValue::VT_Boolean && isNew->GetBool();
+    record.isNew = isNew != nullptr && isNew->GetBool();
     mSaver.saveProperly(record, std::move(bytes), NiPoint3(-size.x / 2.0f, 0.0f, -size.z / 2.0f),
                         NiPoint3(size.x / 2.0f, size.y, size.z / 2.0f));
 }

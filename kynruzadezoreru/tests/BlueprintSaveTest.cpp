@@ -231,8 +231,39 @@ TEST_F(BlueprintTest, AnUpdateWithoutABlueprintIsNewAndNamesAreDecodedFromUTF8)
     EXPECT_EQ(Units(packet, 128, 6), u"\u00e9t\u00e9");
 }
 
-// Each result code's text by the save kind, shown for five seconds; kind 1 is silent; codes of 8 and up show
-// nothing but still end the wait and delete the copy; an answer for another request is ignored.
+// "isNew" is read as the movie's boolean: a number above 0 counts as true, anything else as false.
+TEST_F(BlueprintTest, IsNewTakesANumberAboveZeroAsTrue)
+{
+    struct Case
+    {
+        const char* name;
+        double number;
+        bool isNew;
+    };
+    const Case cases[] = {{"1", 1.0, true}, {"0.5", 0.5, true}, {"0", 0.0, false}, {"-1", -1.0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        saver().reset();
+        EnterSettled();
+        Place(100);
+        manager->saveBlueprint(SaveArgs("Tower", "d"));
+        AnswerSave(saver().GetPendingSaveId(), 4242, 0, 0);
+        ASSERT_EQ(saver().GetLastBlueprint().id, 4242u);
+        packets.clear();
+        Place(100);
+        GFxValue args = SaveArgs("Tower", "d");
+        args.GetOrCreateMember("isNew").SetNumber(c.number);
+        manager->saveBlueprint(args);
+        ASSERT_EQ(Sent(27).size(), 1u);
+        EXPECT_EQ(Read(Sent(27)[0], 55, 8), c.isNew ? 0u : 4242u) << "previousBlueprintId";
+        saver().reset();
+        manager->clearScene(true);
+    }
+}
+
+// Each result code's text by the save kind, shown until the next tip; kind 1 is silent; codes of 8 and up
+// show nothing but still end the wait and delete the copy; an answer for another request is ignored.
 TEST_F(BlueprintTest, AnswersShowTheirTextsAndKeepOrDropTheCopy)
 {
     EnterSettled();
@@ -277,8 +308,8 @@ TEST_F(BlueprintTest, AnswersShowTheirTextsAndKeepOrDropTheCopy)
         EXPECT_EQ(TooltipTexts(), c.text.empty() ? std::vector<std::u16string>{} : std::vector{c.text});
         if (!tooltips.empty())
         {
-            // The answer's text is a notice that goes by itself, not a state a later tip replaces.
-            EXPECT_EQ(tooltips[0].milliseconds, 5000.0);
+            // Like every tip of the saver it stays until the next one replaces it.
+            EXPECT_EQ(tooltips[0].milliseconds, 0.0);
         }
         EXPECT_FALSE(Exists(copy));
         const auto renamed = folder / "user" / std::to_string(blueprint) / "model.qbxml";
