@@ -14,6 +14,7 @@
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynAngles.h"
+#include "kynutil/KynFormat.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynWholeFile.h"
 #include "platform/engine/NiMaterialProperty.h"
@@ -402,15 +403,9 @@ void BBBManager::updateLoadMessage()
                       [](const B3BrickPtr& brick) { return !allModelsLoaded(brick->GetParts()); });
     if (left > 0)
     {
-        std::u16string text = BBBUI::Localize(u"BBB_LOADING_BRICKSLEFT");
-        if (const size_t at = text.find(u"%d"); at != std::u16string::npos)
-        {
-            text.replace(at, 2, StringToWString(std::to_string(left)));
-        }
-        if (text.size() > kLoadMessageLength)
-        {
-            text.resize(kLoadMessageLength);
-        }
+        // The phrase comes from the locale: it is filled, never handed to printf as a format.
+        const std::u16string text =
+            KynFillPlaceholders(BBBUI::Localize(u"BBB_LOADING_BRICKSLEFT"), {left}, kLoadMessageLength);
         BBBUI::SendTooltip(mTable, text, 0.0);
         return;
     }

@@ -110,7 +110,7 @@ TEST_F(BlueprintLoadTest, TheStoredAutosaveComesBackOnEntry)
 
 // Found 0, an empty model, corrupt data, data longer than the packet, data that inflates past the cap and an
 // answer after leaving, each with what it leaves in the scene and shows. Found 0 brings nothing back and no
-// later tip follows: the loading tip, which shows until another replaces it, is taken down.
+// tip follows.
 TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
 {
     std::vector<uint8_t> huge(BlueprintBytes::kMaxModelBytes + 1, 'x');
@@ -126,17 +126,15 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         const char16_t* text;
         double milliseconds;
         bool emptied;
-        bool tipTakenDown;
     };
     const Case cases[] = {
-        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false, true},
-        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true,
-         false},
+        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false},
+        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true},
         {"data that does not inflate", AutosaveAnswer(true, {1, 2, 3, 4, 5, 6, 7, 8}), false,
-         u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
-        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
-        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
-        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false, false},
+         u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
+        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
+        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
+        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false},
     };
     for (const Case& c : cases)
     {
@@ -154,15 +152,7 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         EXPECT_EQ(manager->GetPendingLoads(), 0);
         if (c.text == nullptr)
         {
-            if (c.tipTakenDown)
-            {
-                ASSERT_EQ(tooltips.size(), 1u);
-                EXPECT_FALSE(tooltips[0].shown) << "the loading tip goes";
-            }
-            else
-            {
-                EXPECT_TRUE(tooltips.empty());
-            }
+            EXPECT_TRUE(tooltips.empty()) << "no tip follows, nor is one taken down";
             EXPECT_EQ(manager->GetPendingItem(), 4444u) << "the pending item waits";
         }
         else
@@ -290,6 +280,14 @@ TEST_F(BlueprintLoadTest, AModelItemIsConfirmedAskedForAndCarried)
     ASSERT_EQ(tooltips.size(), 1u);
     EXPECT_EQ(tooltips[0].text, u"BBB_BLUEPRINT_LOADED");
     EXPECT_EQ(tooltips[0].milliseconds, 5000.0);
+    // The item's bricks ride the click stick, so the count is done at once; after an item the done text
+    // stays until the next tip (only the autosave's goes after five seconds).
+    tooltips.clear();
+    manager->updateLoadMessage();
+    ASSERT_EQ(tooltips.size(), 1u);
+    EXPECT_EQ(tooltips[0].text, u"BBB_LOADING_BRICKSDONE");
+    EXPECT_EQ(tooltips[0].milliseconds, 0.0);
+    EXPECT_EQ(manager->GetModelLoaded(), 0);
 
     manager->returnClickStickContent();
     AnswerItem(true, item);
@@ -343,9 +341,10 @@ TEST_F(BlueprintLoadTest, TheLoadMessageCountsTheBricksDown)
         manager->updateLoadMessage();
     }
     ASSERT_EQ(tooltips.size(), 4u);
-    EXPECT_EQ(tooltips[0].text, u"Loading bricks: 3 left");
-    EXPECT_EQ(tooltips[1].text, u"Loading bricks: 2 left");
-    EXPECT_EQ(tooltips[2].text, u"Loading bricks: 1 left");
+    // The phrase is filled as a format: "%i" takes the count, "%%" is one "%", a "%s" with no value stays.
+    EXPECT_EQ(tooltips[0].text, u"Loading bricks: 3 left (%s, 100%)");
+    EXPECT_EQ(tooltips[1].text, u"Loading bricks: 2 left (%s, 100%)");
+    EXPECT_EQ(tooltips[2].text, u"Loading bricks: 1 left (%s, 100%)");
     EXPECT_EQ(tooltips[3].text, u"BBB_LOADING_BRICKSDONE");
     EXPECT_EQ(tooltips[3].milliseconds, 5000.0);
     EXPECT_EQ(manager->GetModelLoaded(), 0);

@@ -369,6 +369,7 @@ TEST_F(BuildEditsTest, AModelFileLoadsIntoTheSceneAndTheMouseWaitsForItsModels)
     manager->updateLoadMessage();
     EXPECT_EQ(manager->GetModelLoaded(), 0);
     EXPECT_EQ(tooltips.back().text, u"BBB_LOADING_BRICKSDONE");
+    EXPECT_EQ(tooltips.back().milliseconds, 0.0) << "a file's done text stays until the next tip";
 }
 
 TEST_F(BuildEditsTest, TheMouseIsDroppedWhileAModelIsLoaded)
