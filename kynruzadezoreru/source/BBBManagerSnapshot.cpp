@@ -26,7 +26,8 @@ constexpr int32_t kMaxLinesPerGeometry = kMaxVertices / 2;
 constexpr int32_t kMaxTrianglesPerGeometry = kMaxVertices / 3;
 constexpr float kRenderPriority = 1.0f;
 constexpr int32_t kDebugShader = 11;
-constexpr int32_t kDebugRenderMode = 2;
+// Drawn with the build space's render group, like the bricks it shows.
+constexpr int32_t kDebugRenderGroup = 2;
 
 NiPoint3 ToPoint(const BRIK::Vector3& v)
 {
@@ -166,7 +167,7 @@ bool BBBManager::snapshotDebugInfo()
     add->shaderType = kDebugShader;
     add->node = mDebugNode;
     add->keep = false;
-    add->mode = kDebugRenderMode;
+    add->renderEnvironment = kDebugRenderGroup;
     mTable.PostInterfaceMessage(KYN_INTERFACE_RENDER, kRenderPriority, std::move(add), KYN_MSG_SITE);
     return answered;
 }

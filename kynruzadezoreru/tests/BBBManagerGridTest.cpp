@@ -226,7 +226,7 @@ TEST_F(BuildModeGridTest, TheSnapshotDrawsEachKindInItsColours)
     EXPECT_EQ(adds[0]->node, node);
     EXPECT_EQ(adds[0]->shaderType, 11);
     EXPECT_FALSE(adds[0]->keep);
-    EXPECT_EQ(adds[0]->mode, 2);
+    EXPECT_EQ(adds[0]->renderEnvironment, 2) << "drawn in the build space's group, with the bricks";
     EXPECT_EQ(render.PostPriorities(), std::vector<float>{1.0f});
 }
 
