@@ -1,5 +1,8 @@
 #include "kynruzadezoreru/B3ModelGenerator.h"
 
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/NetworkQuitMsg.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
@@ -86,9 +89,12 @@ std::string WriteModelPair(const std::string& renderHost, const std::vector<char
 }
 } // namespace
 
-B3ModelGenerator::B3ModelGenerator() : B3ModelGenerator(GetBrickModelConverter()) {}
+B3ModelGenerator::B3ModelGenerator(KYNInterfaceTable* table) : B3ModelGenerator(GetBrickModelConverter(), table)
+{
+}
 
-B3ModelGenerator::B3ModelGenerator(ModelConverterLibrary& library) : mLibrary(library)
+B3ModelGenerator::B3ModelGenerator(ModelConverterLibrary& library, KYNInterfaceTable* table)
+    : mLibrary(library), mTable(table)
 {
     ++gLiveGenerators;
 }
@@ -251,8 +257,14 @@ std::string B3ModelGenerator::runOptimizers(const std::vector<char>& model, BRIK
     }
     catch (const std::bad_alloc& failure)
     {
-        // A large or hostile model file can exhaust the converter: the generation fails, the client goes on.
+        // Memory ran out inside the converter: nothing the client holds can be trusted to go on, so the
+        // program ends in order through the network interface.
         GetKynLogger().LogF(4, u"MQC threw a bad_alloc: %S", failure.what());
+        if (mTable != nullptr)
+        {
+            NetworkQuitMsg quit;
+            mTable->SendInterfaceMessage(KYN_INTERFACE_NETWORK, &quit, KYN_MSG_SITE);
+        }
         return "MQC threw a bad_alloc";
     }
     if (code != 0)

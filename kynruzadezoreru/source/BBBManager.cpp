@@ -90,7 +90,7 @@ BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> 
     : mTable(table), mMarqueeServices(std::make_unique<BBBRenderPipeServices>(
                          table, BBBRenderPipeServices::ShaderKindFrom::RenderPass)),
       mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table)),
-      mSaver(table)
+      mSaver(table), mModelGenerator(&table)
 {
 }
 

@@ -1,5 +1,9 @@
 #include "kynruzadezoreru/B3ModelGenerator.h"
 
+#include "kyngame/testing/GameObjTestFakes.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/NetworkQuitMsg.h"
 #include "kynresmgr2/ResMgrFileSource.h"
 #include "kynutil/testing/KynKillHarness.h"
 #include "kynutil/testing/KynLogCapture.h"
@@ -188,14 +192,29 @@ TEST_F(B3ModelGeneratorTest, AFailedStartUpIsLoggedAndTriedAgainNextTime)
     EXPECT_EQ(fake.calls.startup, 2);
 }
 
-TEST_F(B3ModelGeneratorTest, AnOutOfMemoryConverterIsAnsweredByTextAndTheNextGenerationRuns)
+// Memory running out in the converter ends the program through the network interface; a generator with no
+// table (the stand-alone converter tool) only answers the text, and either can run again.
+TEST_F(B3ModelGeneratorTest, AnOutOfMemoryConverterEndsTheProgram)
 {
+    KYNInterfaceTable table;
+    RecordingInterface network(KYN_INTERFACE_NETWORK);
+    table.RegisterInterface(&network);
     fake.script.convertThrows = true;
-    B3ModelGenerator generator(fake);
-    EXPECT_EQ(Generate(generator), "MQC threw a bad_alloc");
-    EXPECT_TRUE(KynLogCapture::Get().Contains(u"MQC threw a bad_alloc: std::bad_alloc", 4));
+    {
+        B3ModelGenerator generator(fake, &table);
+        EXPECT_EQ(Generate(generator), "MQC threw a bad_alloc");
+        EXPECT_TRUE(KynLogCapture::Get().Contains(u"MQC threw a bad_alloc: std::bad_alloc", 4));
+        EXPECT_EQ(network.received, std::vector<uint32_t>{NetworkQuitMsg::kID});
+        fake.script.convertThrows = false;
+        EXPECT_EQ(Generate(generator), "");
+        EXPECT_EQ(network.Count(NetworkQuitMsg::kID), 1u) << "a generation that fits sends nothing";
+    }
+    fake.script.convertThrows = true;
+    B3ModelGenerator standAlone(fake);
+    EXPECT_EQ(Generate(standAlone), "MQC threw a bad_alloc");
+    EXPECT_EQ(network.Count(NetworkQuitMsg::kID), 1u);
     fake.script.convertThrows = false;
-    EXPECT_EQ(Generate(generator), "");
+    EXPECT_EQ(Generate(standAlone), "");
 }
 
 TEST_F(B3ModelGeneratorTest, ThePreparationLibraryShutsDownOnceWithTheLastGenerator)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class KYNInterfaceTable;
 class ModelConverterLibrary;
 
 namespace BRIK
@@ -17,9 +18,10 @@ class MQCScene;
 class B3ModelGenerator : public NiRefObject
 {
 public:
-    // Over the process's converter.
-    B3ModelGenerator();
-    explicit B3ModelGenerator(ModelConverterLibrary& library);
+    // Over the process's converter. With a table, a converter that runs out of memory ends the program
+    // through the network interface; a stand-alone generator (no table) only reports it.
+    explicit B3ModelGenerator(KYNInterfaceTable* table = nullptr);
+    explicit B3ModelGenerator(ModelConverterLibrary& library, KYNInterfaceTable* table = nullptr);
     // The last generator of the process shuts the preparation library down once it was started.
     ~B3ModelGenerator() override;
     B3ModelGenerator(const B3ModelGenerator&) = delete;
@@ -45,4 +47,5 @@ public:
 
 private:
     ModelConverterLibrary& mLibrary;
+    KYNInterfaceTable* mTable;
 };
