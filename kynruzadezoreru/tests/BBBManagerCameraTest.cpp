@@ -39,7 +39,7 @@ protected:
             }
             if (message.msgID == CameraMsg3056::kID)
             {
-                poses.push_back(static_cast<CameraMsg3056&>(message).position);
+                poses.push_back(static_cast<CameraMsg3056&>(message));
             }
             if (message.msgID == CameraMsg3008::kID)
             {
@@ -87,7 +87,7 @@ protected:
     NiPoint3 target = NiPoint3(1.0f, 2.0f, 3.0f);
     std::vector<int32_t> indices;
     std::vector<CameraMsg3069> targets;
-    std::vector<NiPoint3> poses;
+    std::vector<CameraMsg3056> poses;
     std::vector<float> orbits;
     std::vector<LevelSetLightEnvDataMsg> lights;
     std::vector<LevelMsg7143> extras;
@@ -101,7 +101,12 @@ TEST_F(BuildCameraTest, EntryMakesTheBuildCameraAndExitGivesTheLastOneBack)
     enter.placementKind = 1;
     manager->Activate(enter);
     EXPECT_EQ(camera.received, (std::vector<uint32_t>{3000, 3074, 3056, 3069, 3008}));
-    EXPECT_EQ(poses, (std::vector<NiPoint3>{NiPoint3(0.0f, 12.0f, -12.0f)}));
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0].position, NiPoint3(0.0f, 12.0f, -12.0f));
+    // The axes in their order: forward along +z, right along -x, up along +y.
+    EXPECT_EQ(poses[0].forward, NiPoint3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(poses[0].right, NiPoint3(-1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(poses[0].up, NiPoint3(0.0f, 1.0f, 0.0f));
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].point, enter.position);
     EXPECT_FALSE(targets[0].keepPosition);

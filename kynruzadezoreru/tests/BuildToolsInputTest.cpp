@@ -250,12 +250,92 @@ TEST_F(BuildToolsTest, TheCloneToolShowsHowManyCopiesTheBagPays)
     EXPECT_EQ(Bag(BBBManager::kBuildBag), Owed());
 }
 
+// The three widgets from one model: widget 0 turned a quarter about z, widget 2 about x, widget 1 as loaded;
+// each added to the render pipe as a tool (32) kept, picked with the parts (10), in the build space's group
+// (2), at priority 1.0. A ball hinge shows all three: the active one green, the others yellow and half clear.
+TEST_F(BuildToolsTest, TheHingeWidgetsAreTurnedAddedAndColouredByTheHingeType)
+{
+    Enter();
+    NiNode* widgets[3] = {manager->GetHingeWidget(0), manager->GetHingeWidget(1), manager->GetHingeWidget(2)};
+    for (NiNode* widget : widgets)
+    {
+        ASSERT_NE(widget, nullptr);
+    }
+    struct Turn
+    {
+        int widget;
+        NiPoint3 axis;    // stays where it is
+        NiPoint3 across;  // goes a quarter turn round the axis
+    };
+    const Turn turns[] = {
+        {0, NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f)},
+        {1, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 0.0f)},
+        {2, NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)},
+    };
+    for (const Turn& turn : turns)
+    {
+        SCOPED_TRACE("widget " + std::to_string(turn.widget));
+        const NiMatrix3& rotation = widgets[turn.widget]->GetRotate();
+        if (turn.widget == 1)
+        {
+            // As loaded: the fixture's model is not turned.
+            EXPECT_NEAR((rotation * NiPoint3(1.0f, 2.0f, 3.0f) - NiPoint3(1.0f, 2.0f, 3.0f)).Length(), 0.0f,
+                        1e-6f);
+            continue;
+        }
+        EXPECT_NEAR((rotation * turn.axis - turn.axis).Length(), 0.0f, 1e-6f);
+        const NiPoint3 turned = rotation * turn.across;
+        EXPECT_NEAR(turned.Dot(turn.across), 0.0f, 1e-6f) << "a quarter turn";
+        EXPECT_NEAR(turned.Dot(turn.axis), 0.0f, 1e-6f);
+        EXPECT_NEAR(turned.Length(), 1.0f, 1e-6f);
+    }
+
+    std::vector<std::pair<float, RenderAddObjectMsg*>> adds;
+    for (const RecordingInterface::Post& post : render.posts)
+    {
+        if (post.message->msgID != RenderAddObjectMsg::kID)
+        {
+            continue;
+        }
+        auto* add = static_cast<RenderAddObjectMsg*>(post.message.get());
+        if (std::find(std::begin(widgets), std::end(widgets), add->node.data()) != std::end(widgets))
+        {
+            adds.emplace_back(post.priority, add);
+        }
+    }
+    ASSERT_EQ(adds.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("add " + std::to_string(i));
+        EXPECT_EQ(adds[i].second->node.data(), widgets[i]);
+        EXPECT_EQ(adds[i].first, 1.0f);
+        EXPECT_EQ(adds[i].second->shaderType, 32);
+        EXPECT_TRUE(adds[i].second->keep);
+        EXPECT_EQ(adds[i].second->pickListType, 10);
+        EXPECT_EQ(adds[i].second->renderEnvironment, 2);
+    }
+
+    Hinge().type = BRIK::QVHingeManipulator::kBall;
+    const B3BrickPtr brick = Place(100);
+    manager->switchTool(manager->GetTool(B3Tool::kHinge));
+    PointAt(brick);
+    Click();
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("widget " + std::to_string(i));
+        EXPECT_FALSE(widgets[i]->GetAppCulled());
+        auto* material = NiDynamicCast<NiMaterialProperty>(widgets[i]->GetProperty(NiProperty::MATERIAL));
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetDiffuseColor(), i == 1 ? NiColor(0.0f, 4.0f, 0.0f) : NiColor(4.0f, 4.0f, 0.0f));
+        EXPECT_EQ(material->GetAlpha(), i == 1 ? 1.0f : 0.5f);
+    }
+}
+
 TEST_F(BuildToolsTest, TheHingeToolTurnsByWidgetAndRecordsOneEntryPerTurn)
 {
     counts->undoStates = true;
     Enter();
     ASSERT_NE(manager->GetHingeWidget(1), nullptr);
-    EXPECT_EQ(render.Posted<RenderAddObjectMsg>().size() >= 3, true);
     Hinge().type = BRIK::QVHingeManipulator::kHinge;
     Hinge().lowest = -10.0f;
     Hinge().highest = 10.0f;
