@@ -474,6 +474,8 @@ void BBBManager::placeClickStickContent()
     {
         brick->unHighlightParts();
     }
+    // The red outline of a place they could not go must not stay on the bricks once they are placed.
+    unhighlightItems(getPartsOfBricks(mConnectivity.GetHeldBricks()));
     B3Brick::Set inserted;
     BRIK::QVSnapShot* state = nullptr;
     if (!mConnectivity.insertClickStick(inserted, state))
@@ -511,6 +513,8 @@ void BBBManager::returnClickStickContent()
     {
         brick->unHighlightParts();
     }
+    // Nor on bricks that go back to the model from a place they could not go.
+    unhighlightItems(getPartsOfBricks(mConnectivity.GetHeldBricks()));
     B3Brick::Set discarded;
     mConnectivity.releaseClickStickContent(mPlacedBricks, discarded);
     refundBricks(convertBrickSetToInvoice(discarded));

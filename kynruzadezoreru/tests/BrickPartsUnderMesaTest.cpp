@@ -569,4 +569,12 @@ TEST_F(BrickPartsUnderMesa, ACarriedBrickFollowsTheMouseAndIsOutlinedRedWhereItC
         EXPECT_TRUE(part->GetBoundsBox().IsVisible());
         EXPECT_EQ(part->GetBoundsBox().GetColor(), NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
     }
+
+    // Put back from there, the new brick leaves the stick without its red outline.
+    build->returnClickStickContent();
+    EXPECT_TRUE(bridge->GetHeldBricks().empty());
+    for (const B3PartPtr& part : carried->GetParts())
+    {
+        EXPECT_FALSE(part->GetBoundsBox().IsVisible());
+    }
 }
