@@ -692,6 +692,13 @@ TEST(GameMessages277To435, NilAndAbsentKeysKeepTheDefaults)
     fov.fromLua(lua.L);
     EXPECT_EQ(fov.radius, 3.0f);
     EXPECT_EQ(fov.maxRange, 100.0f);
+
+    // A point given only some of its coordinates keeps the others.
+    SetTetherPoint tether;
+    tether.tetherPt = NiPoint3(1.0f, 2.0f, 3.0f);
+    lua.Eval("return {tetherPt = {y = 7}}");
+    tether.fromLua(lua.L);
+    EXPECT_EQ(tether.tetherPt, NiPoint3(1.0f, 7.0f, 3.0f));
 }
 
 TEST(GameMessages277To435, ScriptFormsThatDepartFromTheFields)

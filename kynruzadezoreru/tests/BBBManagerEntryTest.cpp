@@ -557,9 +557,10 @@ TEST_F(BuildModeEntryTest, RegistersTheInputSinkAndOwnsTheCursor)
     };
     BBBMsg2001 entry = Entry(1);
     manager->Activate(entry);
+    EXPECT_EQ(manager->GetInputHandler().GetManager(), manager);
     manager->Deactivate(0);
     EXPECT_EQ(sinks, std::vector<InputEvent*>{&manager->GetInputHandler()});
-    EXPECT_EQ(manager->GetInputHandler().GetManager(), manager);
+    EXPECT_EQ(manager->GetInputHandler().GetManager(), nullptr) << "left without a manager";
     EXPECT_TRUE(manager->GetInputHandler().m_controlsCursor);
     EXPECT_EQ(overrides, (std::vector<bool>{true, false}));
 }

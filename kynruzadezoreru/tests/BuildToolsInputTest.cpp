@@ -5,6 +5,7 @@
 #include "kynruzadezoreru/BBBMsg2038.h"
 
 #include "bricklib/QVHingeManipulator.h"
+#include "client/GetCfgDataMsg.h"
 #include "client/KYNMainStateMachine.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3066.h"
@@ -382,6 +383,56 @@ TEST_F(BuildToolsTest, TheHingeToolTurnsByWidgetAndRecordsOneEntryPerTurn)
     EXPECT_EQ(counts->restoredStates.size(), 1u);
 }
 
+TEST_F(BuildToolsTest, TheMouseTurnsAHingeAlongTheScreenDirectionOfItsTangent)
+{
+    RecordingInterface config(KYN_INTERFACE_CONFIG);
+    table.RegisterInterface(&config);
+    config.Answer<GetCfgDataMsg>(
+        [](GetCfgDataMsg& settings)
+        {
+            settings.cfgData.SetFloat(u"MOUSESCALAR", 0.01f);
+            return true;
+        });
+    Enter();
+    // A hinge at (-2, -2, 3) turning about z; the press hits (1, 2, 3), 3 across and 4 up from it, so the
+    // tangent is (4, -3, 0): on screen (0.8, 0.6) once y is flipped.
+    Hinge().type = BRIK::QVHingeManipulator::kHinge;
+    Hinge().lowest = -10.0f;
+    Hinge().highest = 10.0f;
+    Hinge().axis = BRIK::Vector3(0.0f, 0.0f, 1.0f);
+    Hinge().location = BRIK::Vector3(-2.0f, -2.0f, 3.0f);
+    const B3BrickPtr brick = Place(100);
+    manager->switchTool(manager->GetTool(B3Tool::kHinge));
+    auto* hinge = static_cast<B3ToolHinge*>(manager->GetCurrentTool());
+    EXPECT_FLOAT_EQ(hinge->GetMouseScalar(), 0.01f) << "MOUSESCALAR from the settings, read on entry";
+    table.UnregisterInterface(&config);
+    PointAt(brick);
+    Click();
+    underMouse = manager->GetHingeWidget(1);
+    manager->onLeftMouseDown(NiPoint2(5.0f, 5.0f), 0);
+    manager->onLeftMouseUp(NiPoint2(5.0f, 5.0f), 0);
+    ASSERT_EQ(hinge->GetState(), B3ToolHinge::kTurning);
+    Hinge().turns.clear();
+    manager->onMouseMove(NiPoint2(15.0f, 25.0f), NiPoint2(5.0f, 5.0f));
+    ASSERT_EQ(Hinge().turns.size(), 1u);
+    EXPECT_NEAR(Hinge().turns.back(), 0.01f * (10.0f * 0.8f + 20.0f * 0.6f), 1e-5f);
+}
+
+TEST_F(BuildToolsTest, TheSelectConnectedToolSelectsEveryBrickJoinedToTheClickedOne)
+{
+    const B3BrickPtr first = Place(100);
+    const B3BrickPtr joined = Place(100);
+    const B3BrickPtr apart = Place(100);
+    database->OwnScene().joined[first->GetLibraryBrick()] = {joined->GetLibraryBrick()};
+    manager->switchTool(manager->GetTool(B3Tool::kSelectConnected));
+    EXPECT_EQ(manager->GetInputHandler().m_cursorId, B3ToolSelectConnected::kConnectedCursor);
+    PointAt(first);
+    Click();
+    EXPECT_TRUE(manager->isSelected(first->GetPart(0)));
+    EXPECT_TRUE(manager->isSelected(joined->GetPart(0)));
+    EXPECT_FALSE(manager->isSelected(apart->GetPart(0)));
+}
+
 TEST_F(BuildToolsTest, TheBehaviourToolSwapsAndItsUndoBringsTheOldPlaceBack)
 {
     bbb.Answer<BBBMsg2038>(
@@ -471,6 +522,27 @@ TEST_F(BuildToolsTest, RunWorksOnlyInTheBuildStateAndOppositeActionsCancel)
     handler().Run(0.5f);
     EXPECT_EQ(camera.Count(CameraInputDeltaMsg::kID), 1u);
     EXPECT_EQ(handler().GetHeldActions(), std::set<int32_t>{94});
+}
+
+TEST_F(BuildToolsTest, LeavingBuildModeLeavesTheHandlerWithoutAManagerButKeepsWhatIsHeld)
+{
+    Enter();
+    ASSERT_EQ(handler().GetManager(), manager);
+    handler().KeyPressed(29);
+    handler().VirtualActionPressed(94, false);
+    manager->Deactivate(1);
+    EXPECT_EQ(handler().GetManager(), nullptr);
+    EXPECT_EQ(handler().GetHeldActions(), std::set<int32_t>{94});
+    EXPECT_EQ(handler().Modifiers(), B3Tool::kCtrl);
+
+    // A late event after leaving does nothing.
+    const size_t turns = camera.Count(CameraInputDeltaMsg::kID);
+    handler().VirtualActionPressed(101, false);
+    handler().ButtonPressed(BBBInputHandler::kLeftButton, false);
+    handler().ButtonHeld(BBBInputHandler::kRightButton, false);
+    EXPECT_EQ(camera.Count(CameraInputDeltaMsg::kID), turns);
+    handler().KeyReleased(29);
+    EXPECT_EQ(handler().Modifiers(), 0);
 }
 
 TEST_F(BuildToolsTest, KeysAndActionsWaitForPendingLoads)

@@ -445,6 +445,13 @@ TEST_F(BuildModeInterfaceTest, AnswersColoursFromTheFirstRowOfEachKey)
     toGame.brickColorID = 99;
     Send(toGame);
     EXPECT_EQ(toGame.gameColorID, -1);
+    BBBGetBrickColorMsg unknownGame;
+    unknownGame.gameColorID = 99;
+    unknownGame.red = unknownGame.green = unknownGame.blue = unknownGame.alpha = 0.75f;
+    Send(unknownGame);
+    EXPECT_EQ(unknownGame.red + unknownGame.green + unknownGame.blue + unknownGame.alpha, 3.0f)
+        << "left as sent";
+    EXPECT_TRUE(KynLogCapture::Get().Contains(u"Missing color for game colorID 99", 3));
 
     bbb.Shutdown();
     EXPECT_EQ(B3Color::Get(), nullptr);

@@ -40,8 +40,9 @@ public:
     // Each frame while build mode is active, only in the client's build state.
     void Run(float seconds);
     void Frame(float seconds) { Run(seconds); }
-    // Forgets what a key or mouse action held when build mode is left.
-    void Reset() {}
+    // Build mode has been left: an event the input interface still delivers must not reach the manager. The
+    // modifier keys and held actions are kept, since their release may come while build mode is away.
+    void Reset() { mManager = nullptr; }
 
     int32_t Modifiers() const;
     const std::set<int32_t>& GetHeldActions() const { return mHeldActions; }

@@ -34,7 +34,12 @@ void BrickVisualizationArc::SpawnArcBrick(uint32_t index, const NiPoint3& start,
     {
         return;
     }
-    const KYNOBJID object = mHelper->SpawnOne(index, false, NiPoint3::ZERO, 0.0f, true, false);
+    // A brick already out keeps its object and is sent on a fresh flight from the new origin.
+    KYNOBJID object = mHelper->SpawnOne(index, false, NiPoint3::ZERO, 0.0f, true, false);
+    if (object == 0)
+    {
+        object = mHelper->GetSpawnedObjectID(index);
+    }
     if (object == 0)
     {
         return;

@@ -353,8 +353,11 @@ void BrickVisualizationFadeUp::RecalcPositionInfoForAllSpawnedBricks()
 
 void BrickVisualizationFadeUp::Resume()
 {
+    // Owners resume after every interruption whether or not they paused first (quick build does so at the end
+    // of each incomplete period); without a pause stamp the shift would push the bricks' launch into the
+    // future and freeze them at their start pose.
     const float paused = Now() - mPauseStamp;
-    if (mHelper != nullptr)
+    if (mState == kStatePaused && mHelper != nullptr)
     {
         for (BrickInfo& brick : mHelper->GetBrickList())
         {

@@ -80,6 +80,11 @@ TEST_F(BrickVisualizationTest, StartingMakesTheFocusObjectAndRunningAimsAtTheMod
     EXPECT_NEAR(fade.GetStartStamp(), started + 3.0f, 1e-4f);
     EXPECT_NEAR(helper->GetBrickList()[0].spawnTime, 4.0f, 1e-4f);
     EXPECT_EQ(helper->GetBrickList()[1].spawnTime, 0.0f) << "a brick not launched keeps no time";
+    // Owners resume after an interruption that never paused: nothing has to catch up.
+    clock.AdvanceMs(2000);
+    fade.Resume();
+    EXPECT_NEAR(fade.GetStartStamp(), started + 3.0f, 1e-4f);
+    EXPECT_NEAR(helper->GetBrickList()[0].spawnTime, 4.0f, 1e-4f) << "a resume without a pause";
 
     // Stopping to idle keeps the bricks; stopping for good deletes them and the stamp.
     fade.Stop(true, true);
@@ -149,6 +154,21 @@ TEST_F(BrickVisualizationTest, ArcBricksWaitHiddenThenFlyAndLand)
     EXPECT_NEAR(landed.x, 0.0f, 1e-5f);
     EXPECT_NEAR(landed.z, 20.0f, 1e-5f);
     EXPECT_NEAR(landed.y, 0.0f, 1e-4f) << "the arc is over at the end";
+}
+
+TEST_F(BrickVisualizationTest, AnArcBrickAlreadyOutFliesAgainFromTheNewOrigin)
+{
+    clock.SetMs(1000);
+    auto& arc = Visualization<BrickVisualizationArc>(2, KynQBXMLHelper::kStyleArc);
+    const KYNOBJID object = Brick(1);
+    ASSERT_NE(object, 0u);
+    arc.SpawnArcBrick(1, NiPoint3(0.0f, 0.0f, 7.0f), 0.5f, 2.0f);
+    EXPECT_EQ(Brick(1), object) << "no second object";
+    const BrickVisualizationArc::ArcRecord* record = arc.FindArcRecord(object);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->startPosition, NiPoint3(0.0f, 0.0f, 7.0f));
+    EXPECT_FLOAT_EQ(record->launchTime, 1.5f);
+    EXPECT_FLOAT_EQ(record->arrivalTime, 3.5f);
 }
 
 TEST_F(BrickVisualizationTest, FadeUpReleasesOneBrickOnTheSecondFrame)
@@ -268,6 +288,33 @@ TEST_F(BrickVisualizationTest, SwirlSpiralsInAndEndsByItself)
     EXPECT_FALSE(Exists(first));
     EXPECT_EQ(helper->CountSpawnedBricks(), 0);
     EXPECT_FALSE(swirl.RebuildEffectPlayed());
+}
+
+TEST_F(BrickVisualizationTest, SwirlCarriesTheBricksToTheTargetInItsSecondPhase)
+{
+    clock.SetMs(1000);
+    physicsAnswers.SetFlatGround(0.0f);
+    physicsAnswers.SetGravity(NiPoint3(0.0f, -9.8f, 0.0f));
+    auto& swirl = Visualization<BrickVisualizationSwirl>(2, KynQBXMLHelper::kStyleSwirl, 10.0f,
+                                                         NiPoint3(0.0f, 0.0f, 20.0f));
+    // Brick 0 flies high and falls under gravity; brick 1 is down on the ground and is thrown up again.
+    ProbeOf(Brick(0)).position = NiPoint3(1.0f, 10.0f, 0.0f);
+    ProbeOf(Brick(1)).position = NiPoint3(-1.0f, 1.0f, 0.0f);
+    swirl.SetVisualizationState(BrickVisualization::kStateRunning);
+    Frame(swirl, 0.0f);
+    ProbeOf(Brick(0)).velocity = NiPoint3(0.0f, 3.0f, 0.0f);
+    ProbeOf(Brick(1)).velocity = NiPoint3(0.0f, 0.0f, 0.0f);
+    clock.AdvanceMs(2000); // phase 0.2
+    swirl.DoBrickVisualization(0.1f);
+    const float across = 20.0f / (0.167f * 10.0f);
+    const NiPoint3 high = ProbeOf(Brick(0)).velocity;
+    EXPECT_NEAR(high.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(high.z, across, 1e-3f);
+    EXPECT_NEAR(high.y, 3.0f - 0.98f, 1e-4f);
+    const NiPoint3 low = ProbeOf(Brick(1)).velocity;
+    EXPECT_NEAR(low.z, across, 1e-3f);
+    EXPECT_GE(low.y, 10.0f);
+    EXPECT_LT(low.y, 20.0f);
 }
 
 TEST_F(BrickVisualizationTest, BricksLeaveAtOnceOrAfterTheirDelay)

@@ -1,12 +1,35 @@
 #include "kyngame/components/physics/BubbleHelper.h"
 
+#include "gamemessages/PlayFXEffect.h"
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/MotionProbeComponent.h"
 
+#include <utility>
 #include <vector>
 
 namespace
 {
+// Keeps the priority and secondary object of every effect its object is asked to play.
+class EffectPriorityProbe : public KYNComponent
+{
+public:
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        static const PlayFXEffect playEffect;
+        RegisterMessage(playEffect, &EffectPriorityProbe::Handle);
+    }
+    bool Handle(GameMessageBase& message)
+    {
+        const auto& play = static_cast<PlayFXEffect&>(message);
+        played.emplace_back(play.priority, play.secondary);
+        return body == nullptr || body->Handle(message);
+    }
+    std::vector<std::pair<float, KYNOBJID>> played;
+    // An object hands a message to its first handler only: the body hears effects through this one.
+    MotionProbeComponent* body = nullptr;
+};
+
 // A character (7) whose body records the effects it is sent; what goes to the server is the network's.
 class BubbleHelperTest : public GameObjWorldTest
 {
@@ -16,16 +39,22 @@ protected:
     BubbleHelperTest()
     {
         auto object = Make(kCharacter);
+        auto priorities = std::make_unique<EffectPriorityProbe>();
+        effects = priorities.get();
+        object->AddComponent(std::move(priorities));
+        object->StartComponent(effects);
         auto owned = std::make_unique<MotionProbeComponent>();
         body = owned.get();
         object->AddComponent(std::move(owned));
         object->StartComponent(body);
+        effects->body = body;
         Enter(std::move(object));
     }
 
     size_t Pops() const { return network.sentToServer.size(); }
 
     MotionProbeComponent* body = nullptr;
+    EffectPriorityProbe* effects = nullptr;
     BubbleHelper bubble{&table};
 };
 
@@ -51,6 +80,9 @@ TEST_F(BubbleHelperTest, KindsComeFromTheBuffsNameAndPickTheEffect)
         bubble.RequestBubble();
         bubble.StartBubble();
         EXPECT_EQ(body->heard, std::vector<std::string>{c.effect}) << c.effect;
+        ASSERT_FALSE(effects->played.empty());
+        EXPECT_FLOAT_EQ(effects->played.back().first, 1.07f) << c.effect;
+        EXPECT_EQ(effects->played.back().second, 0u) << c.effect;
         bubble.Reset();
         EXPECT_EQ(body->heard.back(), "stop effect bubble");
         EXPECT_FALSE(bubble.IsEffectShown());
