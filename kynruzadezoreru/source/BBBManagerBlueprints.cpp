@@ -203,10 +203,11 @@ void BBBManager::HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t leng
     if (!answersOpenRequest || !answer.found)
     {
         // Found 0: there is no stored model, so the scene may be autosaved from now on. Nothing is
-        // brought back and no tip follows.
+        // brought back, and no later tip replaces the one that said so: it goes now.
         if (answersOpenRequest && !answer.found)
         {
             mAutosaveSettled = true;
+            BBBUI::HideTooltip(mTable);
             GetKynLogger().LogF(2, u"No autosaved model to load");
         }
         return;

@@ -126,15 +126,17 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         const char16_t* text;
         double milliseconds;
         bool emptied;
+        bool tipTakenDown;
     };
     const Case cases[] = {
-        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false},
-        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true},
+        {"nothing stored", AutosaveAnswer(false, Compressed("model")), false, nullptr, 0.0, false, true},
+        {"an empty model", AutosaveAnswer(true, {}), false, u"BBB_LOADING_AUTOSAVE_DONE", 5000.0, true,
+         false},
         {"data that does not inflate", AutosaveAnswer(true, {1, 2, 3, 4, 5, 6, 7, 8}), false,
-         u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true},
-        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false},
+         u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"data past the packet", pastTheEnd, false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"data past the cap", AutosaveAnswer(true, bomb), false, u"BBB_AUTOSAVE_CORRUPT", 0.0, true, false},
+        {"after leaving", AutosaveAnswer(true, Compressed("model")), true, nullptr, 0.0, false, false},
     };
     for (const Case& c : cases)
     {
@@ -152,7 +154,15 @@ TEST_F(BlueprintLoadTest, AutosaveAnswersTheirTextsAndWhatTheyLeave)
         EXPECT_EQ(manager->GetPendingLoads(), 0);
         if (c.text == nullptr)
         {
-            EXPECT_TRUE(tooltips.empty()) << "no tip follows, nor is one taken down";
+            if (c.tipTakenDown)
+            {
+                ASSERT_EQ(tooltips.size(), 1u);
+                EXPECT_FALSE(tooltips[0].shown) << "the loading tip goes";
+            }
+            else
+            {
+                EXPECT_TRUE(tooltips.empty());
+            }
             EXPECT_EQ(manager->GetPendingItem(), 4444u) << "the pending item waits";
         }
         else

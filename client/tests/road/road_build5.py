@@ -9,7 +9,8 @@ Cases:
           removes it; another one clicked with the Delete tool of the tool bar goes at the click; key 5
           removes a selected one too, and key 4 lights the Hinge tool
   savetips  the tip that brings the last model back goes once there is none to bring back; a brick put down
-          and saved as a blueprint leaves the build area empty, and the blueprint's tip goes by itself
+          and saved as a blueprint leaves the build area empty, and the blueprint's tip stays until another tip
+          replaces it
   bagbricks  each row of the brick bag, the red and the blue brick, puts its brick on the pointer, and the
           brick put down on the ground is drawn in build mode's current colour (the blue it starts with),
           with no colour missing in the log
@@ -248,10 +249,12 @@ def case_savetips(road, output):
         fail("the build area still holds the model saved")
     shown = grab_until(os.path.join(output, "blueprint-tip.png"), lambda image: tip_lines(image) > 0, seconds=10.0)
     print("%d lines of the blueprint's tip" % tip_lines(shown))
-    quiet = grab_until(os.path.join(output, "blueprint-tip-gone.png"), lambda image: tip_lines(image) == 0,
-                       seconds=30.0)
-    if tip_lines(quiet):
-        fail("the blueprint's tip stays")
+    # A time window on purpose: the server's answer shows until another tip replaces it, not for some seconds.
+    end = time.time() + 7.0
+    while time.time() < end:
+        if tip_lines(road_test.grab(os.path.join(output, "blueprint-tip-kept.png"))) == 0:
+            fail("the blueprint's tip went by itself before another tip replaced it")
+        time.sleep(0.5)
 
 
 def case_bagbricks(road, output):
