@@ -107,24 +107,29 @@ bool GameMessagePayload::Read(BitStream& s, std::u16string& v)
     return true;
 }
 
-bool GameMessagePayload::ReadEmptyingCut(BitStream& s, std::string& v)
+namespace
+{
+// A text whose count arrived but whose units did not is emptied; one cut inside its count keeps its value.
+template <typename Text>
+bool ReadTextEmptyingCut(BitStream& s, Text& v)
 {
     const bool countArrives = s.GetNumberOfUnreadBits() >= 32;
-    if (Read(s, v))
+    if (GameMessagePayload::Read(s, v))
         return true;
     if (countArrives)
         v.clear();
     return false;
 }
+} // namespace
+
+bool GameMessagePayload::ReadEmptyingCut(BitStream& s, std::string& v)
+{
+    return ReadTextEmptyingCut(s, v);
+}
 
 bool GameMessagePayload::ReadEmptyingCut(BitStream& s, std::u16string& v)
 {
-    const bool countArrives = s.GetNumberOfUnreadBits() >= 32;
-    if (Read(s, v))
-        return true;
-    if (countArrives)
-        v.clear();
-    return false;
+    return ReadTextEmptyingCut(s, v);
 }
 
 void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
