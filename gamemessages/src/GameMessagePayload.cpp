@@ -110,8 +110,7 @@ bool GameMessagePayload::Read(BitStream& s, std::u16string& v)
 namespace
 {
 // A text whose count arrived but whose units did not is emptied; one cut inside its count keeps its value.
-template <typename Text>
-bool ReadTextEmptyingCut(BitStream& s, Text& v)
+template <typename Text> bool ReadTextEmptyingCut(BitStream& s, Text& v)
 {
     const bool countArrives = s.GetNumberOfUnreadBits() >= 32;
     if (GameMessagePayload::Read(s, v))
