@@ -51,8 +51,9 @@ FUNCTION = re.compile(
     r"[\w:<>,~*&\s]*?\b((?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*)\s*\([^;]*$")
 INTERFACE_ROW = re.compile(r"^message\s+(\d+)\s+(\w+)(?:\s*:\s*\w+)?((?:\s+\(posted\))?(?:\s+@\S+)*)\s*(.*)$")
 GAME_ROW = re.compile(r"^message\s+(\d+)\s+(\w+)\s+(0x[0-9A-Fa-f]+)\s*(?:#.*)?$")
-FIELD = re.compile(r"^\s+(?:[\w:<>,\[\]\s*]+?)\s+(\w+)(?:\s*=.*)?$")
-TABLE_KEYWORDS = {"print", "answer", "create", "alias", "order", "wire"}
+# Lines of a game-message table that are no field, as its generator reads them: whatever else follows a message
+# row is a field, its type the first word and its name the second (a comment begins at "#").
+GAME_KEYWORDS = {"enum", "conversions", "cutstrings", "cutsets", "vectors", "order", "wire", "gfxorder", "luasender"}
 
 
 def walk(root, top, extensions):
@@ -118,9 +119,13 @@ def read_tables(root):
                 current = [int(match.group(1)), match.group(2), "gamemessages", path, []]
                 rows.append(current)
                 continue
-            field = FIELD.match(line)
-            if current and field and not line.strip().startswith("#") and line.split()[0] not in TABLE_KEYWORDS:
-                current[4].append(field.group(1))
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "enum":
+                current = None
+            elif current and words[0] not in GAME_KEYWORDS and len(words) >= 2:
+                current[4].append(words[1])
     rows = [(i, name, module, path, "fields: " + ", ".join(fields) if fields else "no fields")
             for i, name, module, path, fields in rows]
     for path in walk(root, "", {".table"}):

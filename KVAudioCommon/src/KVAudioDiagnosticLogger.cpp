@@ -23,8 +23,6 @@ static_assert(sizeof kTags / sizeof kTags[0] == size_t(KVAudioDiagTag::Count));
 // Taken while the program starts, so the trace's times count from about the start of the process.
 const int64_t g_processStartCounter = SystemClock::Default().ReadCounter();
 
-uint32_t g_getEventSerial = 0;
-
 constexpr uint32_t kTagBytes = 8;
 
 std::u16string TagText(const char* tag)
@@ -134,21 +132,6 @@ bool CKVAudioDiagnosticLogger::LogGroup(KVAudioDiagTag tag, std::initializer_lis
     for (const KVAudioDiagRecord& record : records)
         written = Log(info.tag, record.data, record.size) && written;
     return written;
-}
-
-uint32_t CKVAudioDiagnosticLogger::TakeGetEventSerial()
-{
-    return g_getEventSerial++;
-}
-
-uint32_t CKVAudioDiagnosticLogger::PeekGetEventSerial()
-{
-    return g_getEventSerial;
-}
-
-void CKVAudioDiagnosticLogger::ResetGetEventSerialForTests()
-{
-    g_getEventSerial = 0;
 }
 
 void CKVAudioDiagnosticLogger::SetClock(const SystemClock& clock, int64_t startCounter)

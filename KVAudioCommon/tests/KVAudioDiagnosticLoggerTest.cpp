@@ -24,7 +24,6 @@ protected:
     {
         m_path = m_folder.Path("FMODDiagnosticLog.bin");
         m_logger.SetClock(m_clock, 0);
-        CKVAudioDiagnosticLogger::ResetGetEventSerialForTests();
     }
     void TearDown() override { m_logger.ShutDown(); }
 
@@ -66,7 +65,7 @@ TEST_F(KVAudioDiagnosticLoggerTest, RecordGroupsAsGoldenBytes)
     char name[kDiagNameFieldSize];
     FillDiagNameField(name, "abc");
     uint32_t mode = 6;
-    uint32_t serial = CKVAudioDiagnosticLogger::TakeGetEventSerial();
+    uint32_t serial = 0;
     EXPECT_TRUE(
         m_logger.LogGroup(KVAudioDiagTag::GetEventByName, {{name, sizeof name}, {&mode, 4}, {&serial, 4}}));
 
@@ -80,7 +79,6 @@ TEST_F(KVAudioDiagnosticLoggerTest, RecordGroupsAsGoldenBytes)
     m_clock.SetCounter(2000);
     EXPECT_TRUE(m_logger.LogGroup(KVAudioDiagTag::SetMusicParameter, {{&parameterID, 4}, {&value, 4}}));
     EXPECT_TRUE(m_logger.LogGroup(KVAudioDiagTag::EventSystemUpdate, {}));
-    EXPECT_EQ(1u, CKVAudioDiagnosticLogger::PeekGetEventSerial());
 
     std::string nameBytes(512, '\0');
     nameBytes.replace(0, 3, "abc");

@@ -291,18 +291,19 @@ void CKVAudioCore::FreeFMODMusicSystemMemory()
 
 bool CKVAudioCore::FreeUnusedFMODMemoryInternal(int32_t* bytesFreed)
 {
+    // The memory reads only measure the freeing: one that fails must not keep the memory from being freed,
+    // it only leaves the figure unknown, given as 0.
     uint32_t before = 0;
-    if (bytesFreed && !GetFMODSystemMemoryUsedAmount(before))
-        return false;
+    const bool readBefore = !bytesFreed || GetFMODSystemMemoryUsedAmount(before);
     DoomUnusedKVAudioEvents();
     FreeFMODMusicSystemMemory();
-    if (bytesFreed)
-    {
-        uint32_t after = 0;
-        if (!GetFMODSystemMemoryUsedAmount(after))
-            return false;
-        *bytesFreed = int32_t(before - after);
-    }
+    if (!bytesFreed)
+        return true;
+    *bytesFreed = 0;
+    uint32_t after = 0;
+    if (!readBefore || !GetFMODSystemMemoryUsedAmount(after))
+        return false;
+    *bytesFreed = int32_t(before - after);
     return true;
 }
 

@@ -105,16 +105,14 @@ void CKVAudioEvent::ShutDown()
     // Only an event that got as far as its states waits for them; a set-up that failed before holds no load.
     if (GetCurrentState() != GetInitialState() || GetPendingState())
     {
-        int attempt = 0;
-        for (; attempt < kShutDownAttempts; ++attempt)
+        for (int attempt = 0; attempt < kShutDownAttempts && !GetIsUnloaded(); ++attempt)
         {
-            if (GetIsUnloaded())
-                break;
             UpdateStateMachine(0.0f);
             if (!GetIsUnloaded())
                 (m_sleeper ? *m_sleeper : SystemSleeper::Default()).Sleep(kShutDownSleepMilliseconds);
         }
-        if (attempt == kShutDownAttempts)
+        // The last attempt's update may have unloaded it: only an event still loaded is an abort.
+        if (!GetIsUnloaded())
             ReportSite(KVAudioSite::Event_ShutDown_SafetyLoop);
     }
     m_infoEvent = nullptr;

@@ -332,12 +332,16 @@ bool CKVAudioMixer::SaveKVAudioMixerDataFile()
 
 bool CKVAudioMixer::SaveKVAudioMixerDataFileKVAudioMixerCategories(CKVAudioFile& file)
 {
-    if (!MixerFile::WriteU32(file, uint32_t(m_categories.size() - 1)))
+    // Only the built-in master, the first registered, stays out of the file. A category of the file's own (or
+    // one unorphaned) that is also named "master" is written like any other: skipping it by name would leave
+    // the file one record short of its count, and the next set-up would fail on it.
+    std::vector<CKVAudioMixerCategory*> saved;
+    for (size_t i = 1; i < m_categories.size(); ++i)
+        saved.push_back(m_categories[i].get());
+    if (!MixerFile::WriteU32(file, uint32_t(saved.size())))
         return FailAtSite(KVAudioSite::Mixer_SaveCategories_Count);
-    for (const std::unique_ptr<CKVAudioMixerCategory>& category : m_categories)
+    for (CKVAudioMixerCategory* category : saved)
     {
-        if (category->GetName() == kMasterCategoryName)
-            continue;
         if (!category->SaveKVAudioMixerDataFile(file))
             return FailNamed(KVAudioSite::Mixer_SaveCategories_Category, category->GetName());
     }

@@ -5,11 +5,21 @@
 #include <functional>
 
 using KVAudio::CKVAudioCore;
+using KVAudio::CKVAudioEventInstance3DStats;
 
 namespace
 {
 const std::string kCore = "2 KVAudioCore/src/CKVAudioCore|KVAudio::CKVAudioCore::";
 } // namespace
+
+namespace KVAudio
+{
+void PrintTo(const CKVAudioEventInstance3DStats& s, std::ostream* out)
+{
+    *out << "(" << s.x << ", " << s.y << ", " << s.z << "; " << s.minimumDistance << ".." << s.maximumDistance
+         << ")";
+}
+} // namespace KVAudio
 
 // The core's emitters over the fake project: e1 (GUID 3) loops, e2 (GUID 1) is a one-shot; both are 2D.
 class EmitterCoreTest : public EventCoreTest
@@ -382,4 +392,57 @@ TEST_F(EmitterCoreTest, ACallbackDuringTheShutDownFindsTheMixerGone)
     EXPECT_EQ(std::vector<int32_t>{3}, Kinds()) << "the waiting sound is over";
     EXPECT_FALSE(g_mixerAnswered);
     EXPECT_EQ(kCore + "MuteKVAudioMixerCategory(1007):  ERROR!  Not set up!", Lines().back());
+}
+
+// The 3D sources: e2 (GUID 1) on a live and on a doomed emitter, e3 (GUID 2) on a third, and e1 (GUID 3),
+// whose maximum distance is as good as 0, beside e2 on the first.
+TEST_F(EmitterCoreTest, ThreeDStatsListAudibleSourcesOfEventsInTheFilterIncludingDoomedEmitters)
+{
+    const int32_t kLinear = 0x200000;
+    const auto distances = [&](FakeAudioEngine::FakeEvent* event, float minimum, float maximum)
+    {
+        event->SetIntProperty(FMOD::kEventPropertyRolloffFlags, kLinear)
+            .SetFloatProperty(FMOD::kEventPropertyMinDistance, minimum)
+            .SetFloatProperty(FMOD::kEventPropertyMaxDistance, maximum);
+    };
+    distances(e2, 2.0f, 40.0f);
+    distances(e3, 3.0f, 30.0f);
+    e3->SetIntProperty(FMOD::kEventPropertyMode, 0).SetIntProperty(FMOD::kEventPropertyWillTerminate, 1);
+    distances(e1, 1.0f, 0.00005f);
+    const uint32_t live = NewEmitter();
+    const uint32_t doomed = NewEmitter();
+    const uint32_t other = NewEmitter();
+    ASSERT_TRUE(core->SetKVAudioEmitterPosition(live, 1.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(core->SetKVAudioEmitterPosition(doomed, 4.0f, 5.0f, 6.0f));
+    ASSERT_TRUE(core->SetKVAudioEmitterPosition(other, 7.0f, 8.0f, 9.0f));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(live, GuidOf(3), &Keep, 0, 0));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(other, GuidOf(2), &Keep, 0, 0));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(doomed, GuidOf(1), &Keep, 0, 0));
+    PlayUntilPlaying(live, 1);
+    ASSERT_TRUE(core->ShutDownKVAudioEmitter(doomed, true, true));
+    ASSERT_EQ(1u, core->GetDoomedKVAudioEmitters().count(doomed));
+
+    struct Case
+    {
+        const char* filter;
+        std::vector<CKVAudioEventInstance3DStats> expected;
+    };
+    const CKVAudioEventInstance3DStats liveE2(1, 2, 3, 2, 40);
+    const CKVAudioEventInstance3DStats doomedE2(4, 5, 6, 2, 40);
+    const CKVAudioEventInstance3DStats otherE3(7, 8, 9, 3, 30);
+    const Case cases[] = {
+        {"", {liveE2, doomedE2, otherE3}},
+        {"g/E2", {liveE2, doomedE2}},
+        {"s/e", {otherE3}},
+        {"e1", {}},
+        {"e4", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.filter);
+        std::vector<CKVAudioEventInstance3DStats> stats;
+        EXPECT_TRUE(core->GetKVAudioEventInstances3DStats(c.filter, stats));
+        EXPECT_EQ(c.expected, stats);
+    }
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << testing::PrintToString(Lines());
 }

@@ -1,5 +1,6 @@
 #include "EventTestRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -259,6 +260,44 @@ TEST_F(CoreUpdateTest, FreeingDoomsLoadedEventsWithoutReferencesAndReportsTheByt
     EXPECT_TRUE(core->FreeUnusedFMODMemory(nullptr)) << "no out: no figure asked for";
 }
 
+TEST_F(CoreUpdateTest, AFailedMemoryReadStillFreesAndReportsNoBytes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<FMOD::Result> reads;
+    };
+    const Case cases[] = {
+        {"read before fails", {FMOD::kFailed}},
+        {"read after fails", {FMOD::kOk, FMOD::kFailed}},
+    };
+    engine.countEventMemory = true;
+    e1->SetMemoryUsed(3 * 1048576);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUpCore();
+        ASSERT_TRUE(core->CaptureKVAudioEvent(GuidOf(3)));
+        ASSERT_TRUE(core->Update(0.1f));
+        ASSERT_TRUE(Event(3)->GetIsLoaded());
+        ASSERT_TRUE(core->ReleaseKVAudioEvent(GuidOf(3)));
+        engine.calls.clear();
+        ReportCapture::Reports().clear();
+        for (FMOD::Result read : c.reads)
+            engine.QueueResult("FMOD_Memory_GetStats", read);
+
+        int32_t freed = -1;
+        EXPECT_TRUE(core->FreeUnusedFMODMemory(&freed));
+        EXPECT_EQ(0, freed) << "the figure is unknown";
+        EXPECT_EQ((std::vector<std::string>{"Failed to get FMOD memory stats (1000)!",
+                                            "Bytes freed:  0 (0.0 KB, 0.0 MB)!"}),
+                  ReportCapture::Bodies());
+        EXPECT_TRUE(Event(3)->GetIsUnloaded()) << "the unused event is freed all the same";
+        EXPECT_TRUE(Called("MusicSystem::freeSoundData(false)"));
+        core->ShutDown();
+    }
+}
+
 TEST_F(CoreUpdateTest, StatisticsAndPeaksFollowTheEngine)
 {
     KVAudioCoreOptions options = Options();
@@ -437,6 +476,28 @@ TEST_F(CoreUpdateTest, TheDumpListsTheEventsThatAreNotUnloadedAndEveryFigure)
     expected.insert(expected.end(), failure.begin(), failure.end());
     expected.insert(expected.end(), after.begin() + 3, after.end());
     EXPECT_EQ(expected, Lines()) << "a failed query comes first and its record keeps its zeros";
+}
+
+TEST_F(CoreUpdateTest, WithoutAPoolTheDumpGivesTheMemoryUsedAndItsPeakOnly)
+{
+    KVAudioCoreOptions options = Options();
+    options.memoryPoolSize = 0;
+    options.customAllocate = &Allocate;
+    options.customReallocate = &Reallocate;
+    options.customFree = &Free;
+    ASSERT_TRUE(core->SetUp(options));
+    engine.memoryCurrent = 1572864;
+    ASSERT_TRUE(core->Update(0.1f));
+    engine.memoryCurrent = 524288;
+    ReportCapture::Reports().clear();
+    ASSERT_TRUE(core->Dump());
+    const std::vector<std::string> lines = Lines();
+    const auto memory = std::find(lines.begin(), lines.end(), "0 ========== MEMORY ======================");
+    ASSERT_NE(lines.end(), memory);
+    EXPECT_EQ((std::vector<std::string>{"0 Total FMOD memory used:         0.50 MB, peak 1.50 MB",
+                                        "0 ======================================== KVAUDIO CORE DUMP END "
+                                        "========================================"}),
+              std::vector<std::string>(memory + 1, lines.end()));
 }
 
 TEST_F(CoreUpdateTest, ThreeDStatsAddNothingWithoutPlayingSources)

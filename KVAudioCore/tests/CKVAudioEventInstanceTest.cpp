@@ -103,6 +103,8 @@ TEST_F(EventInstanceTest, AOneShotPlaysFinishesAndIsOver)
                                         "0 KVAudioDebugLog:  p/g/e2:  Finished!"}),
               Lines());
     EXPECT_EQ(std::vector<int32_t>{int32_t(instance.GetSerial())}, IntRecords("EVSTART"));
+    EXPECT_EQ(Event(1)->GetGuidSerial() + 1, instance.GetSerial())
+        << "the event's load and the instance's play count on one serial";
     EXPECT_TRUE(Called("e2: Event::setCallback(null)")) << "the ended event keeps no pointer to the instance";
 }
 

@@ -261,3 +261,37 @@ TEST_F(AudioEventTest, AShutDownWaitsForARunningLoadAndGivesUpAfter128Tries)
         Lines());
     EXPECT_FALSE(Event(2)->GetIsSetUp());
 }
+
+TEST_F(AudioEventTest, ALoadThatEndsOnTheLastShutDownAttemptIsNoAbort)
+{
+    struct Case
+    {
+        const char* name;
+        FakeAudioEngine::FakeEvent* event;
+        uint32_t guid;
+        int loadPolls;
+        int sleeps;
+        bool aborted;
+    };
+    // The set-up's update takes the first poll; each shut-down attempt takes one more.
+    const Case cases[] = {
+        {"ends on the 128th attempt", e2, 1, 128, 127, false},
+        {"still loading after the 128th", e3, 2, 129, 128, true},
+    };
+    for (const Case& c : cases)
+        c.event->SetLoadScript({c.loadPolls, LoadEnd::Ready});
+    SetUpCore();
+    for (const Case& c : cases)
+        ASSERT_TRUE(core->CaptureKVAudioEvent(GuidOf(c.guid)));
+    ASSERT_TRUE(core->Update(0.1f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sleeper.sleeps = 0;
+        ReportCapture::Reports().clear();
+        Event(c.guid)->ShutDown();
+        EXPECT_EQ(c.sleeps, sleeper.sleeps);
+        EXPECT_EQ(c.aborted, !ReportCapture::Reports().empty()) << testing::PrintToString(Lines());
+        EXPECT_FALSE(Event(c.guid)->GetIsSetUp());
+    }
+}

@@ -383,6 +383,43 @@ TEST_F(MixerTest, AnOrphanedCategoryIsLoadedListedSavedBackAndUnorphaned)
     EXPECT_TRUE(music->ChannelGroup().mute);
 }
 
+TEST_F(MixerTest, ACategoryNamedMasterIsSavedWithTheCountOfTheRecordsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        MixerFileBytes file;
+        const char* unorphan;
+        MixerFileBytes saved;
+    };
+    MixerFileBytes fromFile;
+    fromFile.U32(1).U32(2).VolumeCategory("master", {}).VolumeCategory("master/sfx", {}).U32(0);
+    MixerFileBytes orphan;
+    orphan.U32(1).U32(2).VolumeCategory("master/sfx", {}).Name("master/gone").U32(0).U32(0);
+    MixerFileBytes unorphaned;
+    unorphaned.U32(1).U32(2).VolumeCategory("master/sfx", {}).Name("master").U32(0).U32(0);
+    const Case cases[] = {
+        {"in the file", fromFile, nullptr, fromFile},
+        {"unorphaned to it", orphan, "master/gone", unorphaned},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file.Bytes());
+        SetUpCore();
+        if (c.unorphan)
+        {
+            ASSERT_TRUE(mixer->UnorphanKVAudioMixerCategory(c.unorphan, "master"));
+        }
+        ASSERT_TRUE(mixer->SaveKVAudioMixerDataFile());
+        EXPECT_EQ(c.saved.Bytes(), FileBytes());
+        core->ShutDown();
+        ReportCapture::Reports().clear();
+        EXPECT_TRUE(core->SetUp(LoggedOptions())) << "the saved file sets up again: " << Joined();
+        core->ShutDown();
+    }
+}
+
 TEST_F(MixerTest, OneVolumeEffectPerCategoryAndNoOtherType)
 {
     SetUpCore();

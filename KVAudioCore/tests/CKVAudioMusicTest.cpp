@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using KVAudio::CKVAudioMusic;
@@ -222,6 +223,66 @@ TEST_F(MusicTest, TheDebugLogNamesTheCueAndTheParameter)
             "0 KVAudioDebugLog:  battle:  Activated!", "0 KVAudioDebugLog:  tension:  Set to 0.50!",
             "0 KVAudioDebugLog:  ==================== KVAUDIOMUSIC DEBUG LOGGING END ===================="}),
         Lines());
+}
+
+namespace
+{
+// A cue whose reference count a case can set.
+class CountedCue : public KVAudio::CKVAudioMusicCue
+{
+public:
+    void SetCount(uint32_t count) { m_referenceCount = count; }
+};
+} // namespace
+
+TEST_F(MusicTest, NoCueOrParameterSetsUpWithTheIDThatMeansNone)
+{
+    SetUpMusic();
+    KVAudio::CKVAudioMusicCue cue;
+    KVAudio::CKVAudioMusicParameter parameter;
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> setUp;
+        std::function<bool()> isSetUp;
+        std::function<uint32_t()> id;
+    };
+    const Case cases[] = {
+        {"cue", [&] { return cue.SetUp(0xFFFFFFFF, "x"); }, [&] { return cue.GetIsSetUp(); },
+         [&] { return cue.GetID(); }},
+        {"parameter", [&] { return parameter.SetUp(0xFFFFFFFF, "x"); },
+         [&] { return parameter.GetIsSetUp(); }, [&] { return parameter.GetID(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReportCapture::Reports().clear();
+        EXPECT_FALSE(c.setUp());
+        EXPECT_FALSE(c.isSetUp());
+        EXPECT_EQ(0xFFFFFFFFu, c.id());
+        EXPECT_EQ((std::vector<std::string>{"x:  Cannot set ID to none!", "x:  Failed to set ID to -1!"}),
+                  ReportCapture::Bodies());
+    }
+    EXPECT_EQ(0u, CountCalls("MusicSystem::prepareCue")) << "no prompt for a cue without an id";
+}
+
+TEST_F(MusicTest, ACueWhoseCountIsAtItsLargestRefusesAnotherActivation)
+{
+    SetUpMusic();
+    CountedCue cue;
+    ASSERT_TRUE(cue.SetUp(5, "battle"));
+    ASSERT_TRUE(cue.Activate(-1.0f));
+    TakeCalls();
+    cue.SetCount(0xFFFFFFFF);
+    EXPECT_FALSE(cue.Activate(-1.0f));
+    EXPECT_EQ(0xFFFFFFFFu, cue.GetReferenceCount()) << "not wrapped to 0";
+    EXPECT_EQ(std::vector<std::string>{"battle:  Cannot increment reference count!"},
+              ReportCapture::Bodies());
+    EXPECT_EQ(0u, Prompts("begin") + Prompts("end"));
+    bool active = false;
+    ASSERT_TRUE(cue.GetIsActive(active));
+    EXPECT_TRUE(active);
+    cue.ShutDown();
 }
 
 // On the engine stand-in a cue's prompt plays the event its manifest names, heard on the loopback device.

@@ -327,6 +327,9 @@ private:
     bool m_keeping = false;
 };
 
+// Set by KYN_BENCH_PROFILE_OBJECTS (see main): the run ends the process right after its timed frames.
+bool gStopAfterTimedFrames = false;
+
 bool WorldShown(KYNInterfaceTable& table)
 {
     KYNMsg5004 local;
@@ -612,6 +615,14 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         result.peakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
         result.heapBytes = static_cast<double>(mallinfo2().uordblks);
         result.residentBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmRSS:"));
+        if (gStopAfterTimedFrames)
+        {
+            // What is still held now is what a heap profiler reports as held at the exit.
+            std::printf("peak %.0f resident %.0f heap %.0f bytes\n", result.peakBytes, result.residentBytes,
+                        result.heapBytes);
+            std::fflush(stdout);
+            _exit(0);
+        }
         if (NiRenderer* renderer = NiRenderer::GetRenderer())
         {
             const NiRenderBackend::DeviceCounts last = renderer->GetDeviceCounts();
@@ -981,6 +992,15 @@ BENCHMARK(BM_StartUpToFirstWorldFrame)->UseManualTime()->Iterations(3)->Unit(ben
 
 int main(int argc, char** argv)
 {
+    // KYN_BENCH_PROFILE_OBJECTS=N runs one client with N extra objects into the recording backend in this
+    // very process and ends it after the timed frames, without shutting down: a heap profiler that does not
+    // follow forks sees the run whole, and what it finds held at the exit is what the last frame held.
+    if (const char* objects = std::getenv("KYN_BENCH_PROFILE_OBJECTS"))
+    {
+        gStopAfterTimedFrames = true;
+        RunClient(Backend::Recording, kTimedFrames, std::atoi(objects));
+        return 1;
+    }
     return KynBenchRatios::Main(argc, argv,
                                 {{"BM_SampleZoneFrameWithObjects/1000", "BM_BareRendererFrame/1000"},
                                  {"BM_SampleZoneFrameWithObjects/10000", "BM_BareRendererFrame/10000"}},

@@ -49,8 +49,10 @@ int KYNClient::Run(ClientMessagePump& pump)
     for (;;)
     {
         m_services.profiler.BeginFrame();
-        // Marks nothing until the render layer offers performance markers; the request is still used up.
-        m_services.profiler.TakeGpuEventRequest(u"FullFrame");
+        // The frame is bracketed for as long as its name stays among the PIX-event names; the marker itself
+        // waits for the render layer to offer performance markers.
+        const bool bracketed = m_services.profiler.HasPixEventName(u"FullFrame");
+        static_cast<void>(bracketed);
         int result = 0;
         if (!pump.DrainMessages(result))
         {

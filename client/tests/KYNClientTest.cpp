@@ -245,14 +245,14 @@ TEST_F(KYNClientTest, RunSendsInputUpdateOnlyWithFocusAndQuitEndsBeforeTheFrame)
     EXPECT_TRUE(gameObjects.sent.empty());
 }
 
-TEST_F(KYNClientTest, RunReturnsThePumpsErrorAndUsesUpOneGpuEventRequest)
+TEST_F(KYNClientTest, RunReturnsThePumpsErrorAndKeepsThePixEventNames)
 {
     KYNClient client(Services());
-    profiler.RequestGpuEvent(u"FullFrame");
+    profiler.AddPixEventName(u"FullFrame");
     ScriptedPump pump(2, -1);
     EXPECT_EQ(client.Run(pump), -1);
     EXPECT_EQ(client.GetFrameCount(), 1u);
-    EXPECT_FALSE(profiler.TakeGpuEventRequest(u"FullFrame"));
+    EXPECT_TRUE(profiler.HasPixEventName(u"FullFrame")) << "every later frame is bracketed too";
 }
 
 TEST_F(KYNClientTest, StartupEntersResAndStartsRenderTwice)

@@ -269,7 +269,18 @@ int64_t KYNDBConnectionManager::BeginTransaction()
         id = mNextTransactionId++;
         mTransactions[id] = session;
     }
-    session->BeginTransaction();
+    if (!session->BeginTransaction())
+    {
+        // A transaction that did not begin is none: its statements would run one by one and could not be
+        // taken back.
+        {
+            ScopedCritSection lock(&mLockS);
+            mTransactions.erase(id);
+        }
+        ReleaseSession(session, true);
+        GetKynLogger().Log(u"DB transaction could not begin.", 3);
+        return kNoTransaction;
+    }
     return id;
 }
 

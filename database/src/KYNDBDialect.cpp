@@ -19,6 +19,7 @@ KYNDBDialect KYNDBDialect::Sqlite(const std::u16string& driver)
     dialect.quoteClose = u'"';
     dialect.nameParameters = false;
     dialect.narrowTextAsWide = true;
+    dialect.narrowConnect = true;
     dialect.callProcedures = false;
     dialect.bracedValues = false;
     dialect.serverKey.clear();
@@ -36,6 +37,7 @@ KYNDBDialect KYNDBDialect::Postgres(const std::u16string& driver)
     // part of the value) as the embedded driver; a server with procedures.
     KYNDBDialect dialect = Sqlite(driver);
     dialect.callProcedures = true;
+    dialect.narrowConnect = false;
     dialect.namedCallParameters = true;
     dialect.lockWaitKey.clear();
     dialect.serverKey = u"SERVER";

@@ -9,8 +9,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -20,6 +22,19 @@ namespace
 int64_t ReadInt64Text(const char* text)
 {
     return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
+}
+
+// Game-data XML is UTF-8, and widened byte by byte every text outside ASCII came out garbled ("Ã©" for
+// "é"). A text that is not UTF-8 at all (a Latin-1 file) keeps each byte as one character, as host paths and
+// UI values do, so no text turns into replacement characters.
+std::u16string WidenXmlText(std::string_view text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        return StringToWString(text);
+    }
+    std::u16string decoded = UTF8ToWString(text);
+    return WStringToUTF8(decoded) == text ? decoded : StringToWString(text);
 }
 
 using Attribute = KYNDBXMLTables::Attribute;
@@ -169,7 +184,7 @@ void KYNDBXMLFile::ConvertText(const char* text, int32_t tag, KynTypedValue& out
         out.SetBool(std::atoi(text) != 0);
         break;
     default:
-        out.SetWString(StringToWString(text));
+        out.SetWString(WidenXmlText(text));
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "database/KYNDBQueryBuilder.h"
 #include "database/KYNDBRowFiler.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "platform/odbc/OdbcHandle.h"
 
 #include <algorithm>
@@ -269,6 +270,21 @@ int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle) 
     return ClassifyDiagnostics(records, !mDialect.lockWaitKey.empty());
 }
 
+// The connection text as the narrow driver reads it, in UTF-8. Callers hand over paths decoded from UTF-8,
+// and also paths widened a byte to a character (the narrow host path as it stands); the latter are taken
+// back byte for byte, as the driver manager used to take every character.
+std::string KYNODBCSession::NarrowConnectionText(const std::u16string& text)
+{
+    const bool widenedBytes = std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0xFF; });
+    if (widenedBytes)
+    {
+        std::string low = WStringToString(text);
+        if (UTF8ToWString(low).find(u'\uFFFD') == std::u16string::npos)
+            return low;
+    }
+    return WStringToUTF8(text);
+}
+
 bool KYNODBCSession::Connect(const std::u16string& server, const std::u16string& database,
                              const std::u16string& user, const std::u16string& password, int32_t loginTimeout,
                              int32_t queryTimeout)
@@ -305,10 +321,21 @@ bool KYNODBCSession::Connect(const std::u16string& server, const std::u16string&
         GetKynLogger().Log(u"DB connection string too long.", 4);
         return false;
     }
-    SQLWCHAR completed[1024];
     SQLSMALLINT completedLength = 0;
-    SQLRETURN code = SQLDriverConnectW(dbc->Get(), nullptr, OdbcHandle::Wide(text), SQL_NTS, completed, 1024,
-                                       &completedLength, SQL_DRIVER_NOPROMPT);
+    SQLRETURN code = SQL_ERROR;
+    if (mDialect.narrowConnect)
+    {
+        std::string narrow = NarrowConnectionText(text);
+        SQLCHAR completed[4096];
+        code = SQLDriverConnect(dbc->Get(), nullptr, reinterpret_cast<SQLCHAR*>(narrow.data()), SQL_NTS,
+                                completed, sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
+    }
+    else
+    {
+        SQLWCHAR completed[1024];
+        code = SQLDriverConnectW(dbc->Get(), nullptr, OdbcHandle::Wide(text), SQL_NTS, completed, 1024,
+                                 &completedLength, SQL_DRIVER_NOPROMPT);
+    }
     if (!OdbcHandle::Succeeded(code))
     {
         ReportODBCDiagnostics(SQL_HANDLE_DBC, dbc->Get());

@@ -27,6 +27,7 @@ public:
         std::vector<int32_t> codes;
         std::vector<std::string> events;
         size_t next = 0;
+        bool refuseBegin = false;
     };
     explicit RecordingSession(Shared& shared) : mShared(shared) {}
     bool IsConnected() override { return true; }
@@ -40,7 +41,7 @@ public:
             mShared.answers[i].CopyInto(result);
         return i < mShared.codes.size() ? mShared.codes[i] : kSuccess;
     }
-    bool BeginTransaction() override { return mShared.events.push_back("begin"), true; }
+    bool BeginTransaction() override { return mShared.events.push_back("begin"), !mShared.refuseBegin; }
     bool Commit() override { return mShared.events.push_back("commit"), true; }
     bool Rollback() override { return mShared.events.push_back("rollback"), true; }
 
@@ -277,6 +278,20 @@ TEST_F(KYNDBConnectionManagerTest, TransactionsCommitRollbackAndRefuseBusyOrUnkn
     manager->GetRollbackStats(count, seconds);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(manager->GetFreeSessionCount(), 1u);
+}
+
+// A begin the session refuses is no transaction: the caller hears so, and the session goes back to the pool
+// for the next request.
+TEST_F(KYNDBConnectionManagerTest, ABeginTheSessionRefusesIsNoTransactionAndFreesTheSession)
+{
+    auto manager = Make(1);
+    shared.refuseBegin = true;
+    EXPECT_EQ(manager->BeginTransaction(), KYNDBSource::kNoTransaction);
+    EXPECT_EQ(manager->GetFreeSessionCount(), 1u);
+    shared.refuseBegin = false;
+    const int64_t id = manager->BeginTransaction();
+    EXPECT_NE(id, KYNDBSource::kNoTransaction);
+    EXPECT_TRUE(manager->CommitTransaction(id));
 }
 
 TEST_F(KYNDBConnectionManagerTest, NotReadyWithoutSessionsOrDatabase)

@@ -237,7 +237,8 @@ TMapMappedObjects FirstRoadRows(const char* path, const char* tableName, const s
                     value.SetBool(std::atoi(text) != 0);
                     break;
                 default:
-                    value.SetWString(StringToWString(text));
+                    // The fixture is UTF-8 throughout.
+                    value.SetWString(UTF8ToWString(text));
                     break;
                 }
             }
@@ -304,6 +305,43 @@ TEST(KYNDBXMLFile, RowsEqualTheFirstRoadsOverEveryColumnType)
         ASSERT_EQ(Read(file, asked, rows), static_cast<int32_t>(expected.size()));
         ASSERT_FALSE(expected.empty());
         ExpectSameRows(rows, expected);
+    }
+}
+
+TEST(KYNDBXMLFile, TextCellsAreDecodedFromUtf8AndKeepTheBytesOfOtherText)
+{
+    struct Case
+    {
+        const char16_t* path;
+        KYNDBXMLFile::Road road;
+        bool plainForm;
+        std::u16string first;
+        std::u16string second;
+    };
+    // A UTF-8 file's texts decode to their letters; a Latin-1 file's bytes are no UTF-8 and stay one
+    // character each, the lone lead byte of the second row included.
+    const Case cases[] = {
+        {u"fixtures/texts.xml", KYNDBXMLFile::Road::kPlainFormFirst, true, u"Caf\u00E9", u"\u9F8D brick"},
+        {u"fixtures/texts.xml", KYNDBXMLFile::Road::kDocument, false, u"Caf\u00E9", u"\u9F8D brick"},
+        {u"fixtures/texts-latin1.xml", KYNDBXMLFile::Road::kPlainFormFirst, true, u"Caf\u00E9",
+         u"\u00C3 brick"},
+        {u"fixtures/texts-latin1.xml", KYNDBXMLFile::Road::kDocument, false, u"Caf\u00E9", u"\u00C3 brick"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WStringToString(c.path) + (c.plainForm ? " scanned" : " parsed"));
+        KYNDBXMLFile file(c.path, c.road);
+        ASSERT_TRUE(file.IsReady());
+        EXPECT_EQ(file.ReadAsPlainForm(), c.plainForm);
+        TMapMappedObjects rows;
+        ASSERT_EQ(Read(file, u"Names", rows), 2);
+        const std::vector<const TMapTableColumns*> ordered = RowsInOrder(rows);
+        std::u16string first;
+        std::u16string second;
+        EXPECT_TRUE(GetDBValueWString(ordered[0], u"Names", u"name", first));
+        EXPECT_TRUE(GetDBValueWString(ordered[1], u"Names", u"name", second));
+        EXPECT_TRUE(first == c.first) << WStringToUTF8(first);
+        EXPECT_TRUE(second == c.second) << WStringToUTF8(second);
     }
 }
 

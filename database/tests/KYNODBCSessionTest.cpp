@@ -3,6 +3,7 @@
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBQueryBuilder.h"
 #include "database/KYNDBRowAccessors.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -838,4 +842,33 @@ TEST(KYNODBCSessionDiagnostics, EveryRecordOfAFailureCountsAndTheLastSpecialOneD
     };
     for (const auto& c : cases)
         EXPECT_EQ(KYNODBCSession::ClassifyDiagnostics(c.records, c.lockWaitCodes), c.result) << c.what;
+}
+
+// The embedded database lives wherever the user's folder is, and a user's folder may be named in any letters:
+// the file is opened, written and read back under a folder whose name leaves ASCII.
+TEST(KYNODBCSessionPaths, TheEmbeddedDatabaseOpensInAFolderNamedOutsideASCII)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        std::filesystem::u8path("kyn odbc " + std::to_string(getpid()) + " d\xc3\xa9j\xc3\xa0 \xe6\x97\xa5");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const std::u8string file = (folder / "game.db").u8string();
+    const std::string bytes(file.begin(), file.end());
+    // The path decoded from UTF-8, and the same bytes widened one to a character, as some callers hand it
+    // over.
+    const std::u16string forms[] = {UTF8ToWString(bytes), StringToWString(bytes)};
+    for (const std::u16string& database : forms)
+    {
+        std::filesystem::remove(folder / "game.db");
+        KYNODBCSession session(KYNDBDialect::Sqlite());
+        ASSERT_TRUE(session.Connect(u"", database, u"", u"", 5, 20));
+        KynNameValue answer;
+        EXPECT_EQ(session.Execute(u"CREATE TABLE t (a INTEGER)", {}, answer, KYNDBSession::kStatement),
+                  KYNDBSession::kSuccess);
+        session.Disconnect();
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "game.db"));
+    }
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }

@@ -143,9 +143,10 @@ void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
 
 bool GameMessagePayload::Read(BitStream& s, TMapItem& v)
 {
-    // A count that the unread bits cannot hold fails before any entry is read.
+    // Entries are inserted as they complete, so a list cut short keeps the ones that arrived; nothing is set
+    // aside for the count, which the data may not hold.
     uint32_t count = 0;
-    if (!s.Read(count) || !HasRoomFor(s, count, 64 + 8 * sizeof(InventoryItem)))
+    if (!s.Read(count))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -200,4 +201,14 @@ bool GameMessagePayload::Read(BitStream& s, KynNameValue& v)
     text[length] = 0;
     v.ParseText(text.c_str());
     return true;
+}
+
+bool GameMessagePayload::ReadEmptyingCut(BitStream& s, KynNameValue& v)
+{
+    const bool lengthArrives = s.GetNumberOfUnreadBits() >= 32;
+    if (Read(s, v))
+        return true;
+    if (lengthArrives)
+        v.Clear();
+    return false;
 }

@@ -92,7 +92,7 @@ TEST(Payloads436To575, ZoneTransferLengthGrowsWithTheSpawnPointAndACutKeepsTheFi
     EXPECT_EQ(received.zoneID, 9) << "the field the payload ran out in keeps its value";
 }
 
-TEST(Payloads436To575, LootListsFailOnACountPastTheDataAndKeepTheFirstOfTwoEqualKeys)
+TEST(Payloads436To575, LootListsCutShortKeepTheEntriesReadAndTheFirstOfTwoEqualKeys)
 {
     BitStream none;
     WriteCount(none, 0);
@@ -106,8 +106,10 @@ TEST(Payloads436To575, LootListsFailOnACountPastTheDataAndKeepTheFirstOfTwoEqual
     WriteLootEntry(promised, 12, 2);
     LootSelectionUpdate shortList;
     EXPECT_FALSE(shortList.unserialize(promised));
-    EXPECT_TRUE(shortList.lootList.empty()) << "no entry is read for a count the data cannot hold";
-    EXPECT_EQ(promised.GetReadOffset(), 32u);
+    ASSERT_EQ(shortList.lootList.size(), 2u) << "the complete entries before the cut stay";
+    EXPECT_EQ(shortList.lootList[11].count, 1u);
+    EXPECT_EQ(shortList.lootList[12].count, 2u);
+    EXPECT_TRUE(promised.GetReadError());
 
     BitStream two;
     WriteCount(two, 2);
@@ -133,7 +135,7 @@ TEST(Payloads436To575, LootListsFailOnACountPastTheDataAndKeepTheFirstOfTwoEqual
     EXPECT_EQ(out.GetNumberOfBitsUsed(), 32u + 2u * (64u + 72u * 8u));
 }
 
-TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndKeepTheText)
+TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndEmptyTheText)
 {
     BitStream zero;
     WriteCount(zero, 0);
@@ -151,7 +153,7 @@ TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndKeepTheText)
         ShowFlashingText m;
         m.text = u"old";
         EXPECT_FALSE(m.unserialize(s));
-        EXPECT_EQ(m.text, u"old");
+        EXPECT_TRUE(m.text.empty());
         EXPECT_LT(m.text.capacity(), 64u) << "nothing reserved for the promised count";
         EXPECT_TRUE(s.GetReadError());
     }
@@ -164,10 +166,10 @@ TEST(Payloads436To575, HugeOrShortTextCountsFailAtOnceAndKeepTheText)
     effect.inRangeType = u"old";
     EXPECT_FALSE(effect.unserialize(reticule));
     EXPECT_EQ(effect.cooldownType, u"cd");
-    EXPECT_EQ(effect.inRangeType, u"old");
+    EXPECT_TRUE(effect.inRangeType.empty());
 }
 
-TEST(Payloads436To575, ActivitySummaryCutInsideATextKeepsTheFieldsBefore)
+TEST(Payloads436To575, ActivitySummaryCutInsideATextEmptiesItAndKeepsTheFieldsBefore)
 {
     ShowActivitySummary sent;
     EXPECT_EQ(
@@ -195,7 +197,7 @@ TEST(Payloads436To575, ActivitySummaryCutInsideATextKeepsTheFieldsBefore)
     EXPECT_FALSE(received.unserialize(cut));
     EXPECT_EQ(received.numKills, 4);
     EXPECT_EQ(received.rewardItem1Image, u"abc");
-    EXPECT_EQ(received.rewardItem2Name, u"old") << "too short for its count: the text keeps its value";
+    EXPECT_TRUE(received.rewardItem2Name.empty()) << "too short for its count: the text is emptied";
     EXPECT_EQ(received.rewardMoney, 3);
 }
 

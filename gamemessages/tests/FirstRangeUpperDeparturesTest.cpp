@@ -422,13 +422,14 @@ TEST(FirstRangeUpperPayloads, InventorySynchPutsTheTypeBeforeTheList)
     ASSERT_EQ(dup.inventoryList.size(), 1u);
     EXPECT_EQ(dup.inventoryList[42].count, 3u);
 
-    // Cut inside the second record: false after the count, with the type read and no entry.
+    // Cut inside the second record: false, with the type and the first entry read.
     BitStream cut;
     Cut(wire, 64 + 640 + 100, cut);
     InventorySynch partial;
     EXPECT_FALSE(partial.unserialize(cut));
     EXPECT_EQ(partial.inventoryType, 5);
-    EXPECT_TRUE(partial.inventoryList.empty());
+    ASSERT_EQ(partial.inventoryList.size(), 1u);
+    EXPECT_EQ(partial.inventoryList[5].count, 1u);
 }
 
 TEST(FirstRangeUpperPayloads, MissionTaskUpdatesHaveAnEightBitCount)

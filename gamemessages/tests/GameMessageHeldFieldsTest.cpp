@@ -115,7 +115,7 @@ TEST(GameMessageHeldFields, AnInlineQuaternionIsFourTopLevelNumbers)
     EXPECT_EQ(back.rot.m_fZ, 4.0f);
 }
 
-TEST(GameMessageHeldFields, ItemMapCountBeyondThePayloadFailsBeforeAnyEntry)
+TEST(GameMessageHeldFields, ItemMapCutShortKeepsTheEntriesThatArrived)
 {
     BitStream s;
     s.Write(uint32_t(3));
@@ -131,9 +131,9 @@ TEST(GameMessageHeldFields, ItemMapCountBeyondThePayloadFailsBeforeAnyEntry)
     items[7] = earlier;
     EXPECT_FALSE(GameMessagePayload::Read(s, items));
     EXPECT_TRUE(s.GetReadError());
-    ASSERT_EQ(items.size(), 1u) << "the map keeps what it held";
+    ASSERT_EQ(items.size(), 2u) << "the map keeps what it held and adds the entry that arrived";
     EXPECT_EQ(items[7].count, 1u);
-    EXPECT_EQ(s.GetReadOffset(), 32u);
+    EXPECT_EQ(items[42].count, 6u);
 
     // A count the data holds adds to the map.
     BitStream whole;

@@ -155,7 +155,6 @@ TEST(GameMessagePayload, CountsPastTheDataFailBeforeAnyElementIsRead)
         std::function<bool(BitStream&)> readIsUntouched;
     };
     std::vector<uint64_t> ids = {99};
-    TMapItem items;
     std::string narrow = "old";
     std::u16string wide = u"old";
     const Case cases[] = {
@@ -170,15 +169,6 @@ TEST(GameMessagePayload, CountsPastTheDataFailBeforeAnyElementIsRead)
              return !GameMessagePayload::ReadVectorFilled<uint32_t>(s, ids) &&
                     ids == std::vector<uint64_t>{99};
          }},
-        {"item map",
-         [](BitStream& s)
-         {
-             s.Write(uint32_t(2));
-             s.Write(uint64_t(5));
-             InventoryItem item;
-             s.WriteBytes(&item, sizeof(item));
-         },
-         [&](BitStream& s) { return !GameMessagePayload::Read(s, items) && items.empty(); }},
         {"narrow string",
          [](BitStream& s)
          {
@@ -311,6 +301,24 @@ TEST(GameMessagePayload, EightBitVectorCounts)
     std::vector<float> back{9.0f};
     ASSERT_TRUE(GameMessagePayload::ReadVector<uint8_t>(s, back));
     EXPECT_EQ(back, (std::vector<float>{9.0f, 1.0f, 2.0f})) << "elements are appended";
+}
+
+TEST(GameMessagePayload, FilledVectorsTakeTheirCountAndZeroWhatACutLeavesUnread)
+{
+    // Three texts announced, two present: the list holds three, the last empty, whatever it held before.
+    BitStream texts;
+    texts.Write(uint32_t(3));
+    GameMessagePayload::Write(texts, std::u16string(u"ab"));
+    GameMessagePayload::Write(texts, std::u16string(u"c"));
+    std::vector<std::u16string> names{u"old", u"older", u"oldest", u"gone"};
+    EXPECT_FALSE(GameMessagePayload::ReadVectorFilled<uint32_t>(texts, names));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"ab", u"c", u""}));
+
+    BitStream floats;
+    GameMessagePayload::WriteVector<uint8_t>(floats, std::vector<float>{1.0f, 2.0f});
+    std::vector<float> back{9.0f};
+    ASSERT_TRUE(GameMessagePayload::ReadVectorFilled<uint8_t>(floats, back));
+    EXPECT_EQ(back, (std::vector<float>{1.0f, 2.0f}));
 }
 
 TEST(GameMessagePayload, MessagesWithoutFieldsReadFromAnyStream)

@@ -573,7 +573,7 @@ TEST(GameMessages277To435, VendorStockTravelsAsAnItemMap)
     std::memcpy(&firstKey, two.GetData() + 4, 8);
     EXPECT_EQ(firstKey, 3u) << "ascending key order";
 
-    // A count of 3 with one whole entry behind it fails before the entry is read.
+    // A count of 3 with one whole entry behind it fails and keeps that entry.
     BitStream cut;
     cut.Write(uint32_t(3));
     cut.Write(uint64_t(9));
@@ -581,7 +581,8 @@ TEST(GameMessages277To435, VendorStockTravelsAsAnItemMap)
     cut.Write(uint64_t(10));
     VendorStatusUpdate partial;
     EXPECT_FALSE(partial.unserialize(cut));
-    EXPECT_TRUE(partial.inventoryList.empty());
+    ASSERT_EQ(partial.inventoryList.size(), 1u);
+    EXPECT_EQ(partial.inventoryList.count(9), 1u);
 
     BitStream twice;
     twice.Write(uint32_t(2));

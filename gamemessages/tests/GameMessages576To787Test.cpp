@@ -1,35 +1,54 @@
+#include "gamemessages/ActivateBubbleBuff.h"
+#include "gamemessages/ActivateBubbleBuffFromServer.h"
 #include "gamemessages/AddCameraEffect.h"
+#include "gamemessages/AddPetToPlayer.h"
 #include "gamemessages/BitStream.h"
+#include "gamemessages/CheckUseRequirements.h"
 #include "gamemessages/CinematicUpdate.h"
 #include "gamemessages/CommandPet.h"
 #include "gamemessages/CreateModelFromClient.h"
 #include "gamemessages/DownloadPropertyData.h"
+#include "gamemessages/EvadeTarget.h"
 #include "gamemessages/ExhibitModelQueryResponse.h"
 #include "gamemessages/ExhibitVote.h"
 #include "gamemessages/FindProperty.h"
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/GetItemInfo.h"
 #include "gamemessages/GetLocationsVisited.h"
 #include "gamemessages/GetMissionOffererZIM.h"
 #include "gamemessages/GetMissionTargetZIM.h"
 #include "gamemessages/GetMissionTypeStates.h"
 #include "gamemessages/GetMyPropertiesInThisZone.h"
+#include "gamemessages/GetPetAtIndex.h"
+#include "gamemessages/GetPetTamingModel.h"
 #include "gamemessages/GetSpawnerConfigData.h"
+#include "gamemessages/GetZimForPetByDBID.h"
 #include "gamemessages/IsObjectStatic.h"
 #include "gamemessages/KVAudioCallback.h"
+#include "gamemessages/MissionNeedsZIM.h"
 #include "gamemessages/NotifyPetTamingMinigame.h"
+#include "gamemessages/NotifyTamingBuildSuccess.h"
 #include "gamemessages/PlayCinematic.h"
 #include "gamemessages/PlayKVAudioEmitter.h"
+#include "gamemessages/PropertyRentalResponse.h"
 #include "gamemessages/PropertySelectQuery.h"
 #include "gamemessages/RequestActivitySummaryLeaderboardData.h"
 #include "gamemessages/SendActivitySummaryLeaderboardData.h"
+#include "gamemessages/SetActivityParams.h"
+#include "gamemessages/SetEmoteLockState.h"
 #include "gamemessages/SetMissionTypeState.h"
 #include "gamemessages/SetOnTeam.h"
+#include "gamemessages/SetPetTamingModel.h"
 #include "gamemessages/SetTameness.h"
+#include "gamemessages/ShowPetActionButton.h"
 #include "gamemessages/ShowPropertyBounds.h"
+#include "gamemessages/ShutDownKVAudioEmitter.h"
 #include "gamemessages/StopKVAudioEmitter.h"
+#include "gamemessages/StopKVAudioEmitterAll.h"
 #include "gamemessages/UpdateModelFromClient.h"
 #include "gamemessages/UseItemOnClient.h"
+#include "gamemessages/UseRequirementsResponse.h"
 
 #include "GameMessageTestLua.h"
 #include "GameMessageTestSupport.h"
@@ -509,6 +528,10 @@ TEST(GameMessages576To787, WireOrdersAndValues)
     ExhibitVote cut;
     EXPECT_FALSE(cut.unserialize(*shortVote)) << "two losers announced, one present";
     EXPECT_TRUE(cut.loserIDs.empty());
+    // A message read again takes the list's count rather than adding to what it held.
+    voteBits.ResetReadPointer();
+    ASSERT_TRUE(voteBack.unserialize(voteBits));
+    EXPECT_EQ(voteBack.loserIDs, (std::vector<KYNOBJID>{8, 9}));
 
     PlayKVAudioEmitter play;
     play.m_KVAudioCallbackMessageData = -1;
@@ -528,6 +551,33 @@ TEST(GameMessages576To787, WireOrdersAndValues)
     ASSERT_TRUE(stopBack.unserialize(stopBits));
     EXPECT_FALSE(stopBack.m_AllowNativeFadeOut) << "the default is only the constructor's";
 
+    // Orders a name sort happens to give today, pinned by their bits: capitals sort first, so ButtonLabel
+    // precedes bShow; bLock precedes emoteID; cloneid precedes code.
+    ShowPetActionButton button;
+    button.ButtonLabel = 0x01020304;
+    button.bShow = true;
+    BitStream buttonBits;
+    button.serialize(buttonBits);
+    EXPECT_EQ(buttonBits.GetNumberOfBitsUsed(), 33u);
+    EXPECT_EQ(Hex(buttonBits), "0403020180");
+
+    SetEmoteLockState lock;
+    lock.bLock = true;
+    lock.emoteID = 0x01020304;
+    BitStream lockBits;
+    lock.serialize(lockBits);
+    EXPECT_EQ(lockBits.GetNumberOfBitsUsed(), 33u);
+    EXPECT_EQ(Hex(lockBits), "8201810080"); // a 1 bit, then 04 03 02 01
+
+    PropertyRentalResponse rental;
+    rental.cloneid = 1;
+    rental.code = 2;
+    rental.propertyID = 3;
+    rental.rentdue = 4;
+    BitStream rentalBits;
+    rental.serialize(rentalBits);
+    EXPECT_EQ(Hex(rentalBits), "010000000200000003000000000000000400000000000000");
+
     CommandPet command;
     command.GenericPosInfo = NiPoint3(1, 2, 3);
     command.ObjIDSource = 0x8000000000000001ull;
@@ -539,6 +589,46 @@ TEST(GameMessages576To787, WireOrdersAndValues)
     CommandPet commandBack;
     ASSERT_TRUE(commandBack.unserialize(commandBits));
     EXPECT_EQ(Printed(commandBack), Printed(command));
+}
+
+// Defaults a new message carries where a handler that does not answer leaves them: a bubble plays its special
+// animations, a pet, model or item not found is -1, a use is allowed until a precondition fails, and an
+// emitter fades out and plays to its end unless told otherwise.
+TEST(GameMessages576To787, ConstructorDefaults)
+{
+    const struct
+    {
+        const char* field;
+        double value;
+        double expected;
+    } cases[] = {
+#define KYN_DEFAULT(Class, field, expected) {#Class "." #field, double(Class().field), expected}
+        KYN_DEFAULT(SetPetTamingModel, ModelZimID, -1),
+        KYN_DEFAULT(GetPetTamingModel, ModelZimID, -1),
+        KYN_DEFAULT(NotifyTamingBuildSuccess, ModelZimID, -1),
+        KYN_DEFAULT(ActivateBubbleBuff, bSpecialAnims, 1),
+        KYN_DEFAULT(ActivateBubbleBuffFromServer, bSpecialAnims, 1),
+        KYN_DEFAULT(AddPetToPlayer, petID, -1),
+        KYN_DEFAULT(GetPetAtIndex, petID, -1),
+        KYN_DEFAULT(GetZimForPetByDBID, petZimID, -1),
+        KYN_DEFAULT(CheckUseRequirements, bCanUse, 1),
+        KYN_DEFAULT(CheckUseRequirements, FailedPreconditionID, -1),
+        KYN_DEFAULT(CheckUseRequirements, itemZIM, -1),
+        KYN_DEFAULT(UseRequirementsResponse, bCanUse, 1),
+        KYN_DEFAULT(GetItemInfo, itemZIM, -1),
+        KYN_DEFAULT(MissionNeedsZIM, itemZIM, -1),
+        KYN_DEFAULT(EvadeTarget, radius, 15),
+        KYN_DEFAULT(EvadeTarget, move_dist, 5),
+        KYN_DEFAULT(EvadeTarget, speed, 5),
+        KYN_DEFAULT(SetActivityParams, activityID, -1),
+        KYN_DEFAULT(ShutDownKVAudioEmitter, m_AllowNativeFadeOut, 1),
+        KYN_DEFAULT(ShutDownKVAudioEmitter, m_AllowPlaybackToFinish, 1),
+        KYN_DEFAULT(StopKVAudioEmitter, m_AllowNativeFadeOut, 1),
+        KYN_DEFAULT(StopKVAudioEmitterAll, m_AllowNativeFadeOut, 1),
+#undef KYN_DEFAULT
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.field;
 }
 
 // A message the client fills in only partly relies on its defaults: an object whose render component does not
@@ -766,7 +856,7 @@ TEST(GameMessages576To787, PropertyDataTravelsInItsOwnEncoding)
 
 TEST(GameMessages576To787, TextCountsAreBoundedBeforeAllocation)
 {
-    // A wide string announcing more units than remain fails, and the field keeps its value.
+    // A wide string announcing more units than remain fails, and the field is emptied.
     PlayCinematic cine;
     cine.pathName = u"keep";
     BitStream cineBits;
@@ -780,7 +870,7 @@ TEST(GameMessages576To787, TextCountsAreBoundedBeforeAllocation)
     EXPECT_EQ(cine.endBehavior, PlayCinematicEndBehavior::WAIT)
         << "fields before the count keep their values";
     EXPECT_EQ(cine.leadIn, 0.5f);
-    EXPECT_EQ(cine.pathName, u"keep");
+    EXPECT_TRUE(cine.pathName.empty());
     EXPECT_TRUE(cineBits.GetReadError());
 }
 
@@ -814,7 +904,18 @@ TEST(GameMessages576To787, NameValueTextsAreBoundedAndEmptyOnesClear)
     overlong.Write(int32_t(2));
     overlong.Write(uint32_t(100));
     overlong.WriteBytes(text.data(), static_cast<uint32_t>(text.size() * 2));
+    ASSERT_EQ(board.leaderboardData.GetInt32(u"rank"), 5);
     EXPECT_FALSE(board.unserialize(overlong));
+    EXPECT_EQ(board.leaderboardData.Size(), 0u) << "a set whose text is cut short is emptied, as texts are";
+
+    // Cut inside the length itself: nothing of the set arrived, and it stays as it was.
+    board.leaderboardData.SetInt32(u"rank", 5);
+    BitStream cutLength;
+    cutLength.Write(int32_t(1));
+    cutLength.Write(int32_t(2));
+    cutLength.Write(uint16_t(9));
+    EXPECT_FALSE(board.unserialize(cutLength));
+    EXPECT_EQ(board.leaderboardData.GetInt32(u"rank"), 5);
 }
 
 TEST(GameMessages576To787, ScriptForms)
@@ -890,7 +991,11 @@ TEST(GameMessages576To787, UIValues)
     EXPECT_TRUE(find.spawnName.empty()) << "wide text is read only from narrow strings";
     findValue.GetOrCreateMember("spawnName").SetString("\xE9t\xE9");
     find.fromGFx(findValue);
-    EXPECT_EQ(find.spawnName, u"\u00E9t\u00E9");
+    EXPECT_EQ(find.spawnName, u"\u00E9t\u00E9") << "bytes that are not UTF-8 widen one to one";
+    // The movies hand over UTF-8: accented, CJK and astral text arrives as its own characters.
+    findValue.GetOrCreateMember("spawnName").SetString("\xC3\xA9t\xC3\xA9 \xE5\xAE\xB6 \xF0\x9F\x8F\xA0");
+    find.fromGFx(findValue);
+    EXPECT_EQ(find.spawnName, u"\u00E9t\u00E9 \u5BB6 \U0001F3E0");
     GFxValue findOut;
     find.toGFx(findOut);
     EXPECT_EQ(findOut.FindMember("spawnName")->GetType(), GFxValue::VT_StringW);

@@ -14,6 +14,8 @@
 #include "gamemessages/PropertyModerationActionResponse.h"
 #include "gamemessages/PropertyModerationLogResponse.h"
 #include "gamemessages/PropertyNeedsGMAttention.h"
+#include "gamemessages/RebuildActivated.h"
+#include "gamemessages/RequestClientBounce.h"
 #include "gamemessages/ServerTradeInitialReply.h"
 #include "gamemessages/ServerTradeInvite.h"
 #include "gamemessages/ServerTradeUpdate.h"
@@ -433,7 +435,50 @@ TEST(Messages788To869, PayloadImagesOfTheDeparturesFromNameOrderAndFixedWidths)
         EXPECT_EQ(s.GetNumberOfBitsUsed(), 96u);
         EXPECT_EQ(Hex(s), "0800000065717569702d6f6e");
         EXPECT_EQ(Printed(m), "NotifyAppearanceChangedMsg{ param=equip-on;  }");
+        m.param = "abc";
+        EXPECT_EQ(Printed(m), "NotifyAppearanceChangedMsg{ param=abc;  }");
     }
+}
+
+// Name-ordered payloads the server reads field by field, pinned by their bits rather than by a round trip,
+// which a swap of two fields would pass.
+TEST(Messages788To869, NameOrderedPayloadsKeepTheirFieldPositions)
+{
+    {
+        // A new activation says the conditions are met: its first bit is 1.
+        BitStream s;
+        RebuildActivated().serialize(s);
+        EXPECT_EQ(s.GetNumberOfBitsUsed(), 97u);
+        EXPECT_EQ(Hex(s), "80" + std::string(24, '0'));
+    }
+    {
+        // BounceTargetID, BouncedObjLinVel, RequestSourceID, bAllBounced.
+        RequestClientBounce m;
+        m.BounceTargetID = 0x11;
+        m.BouncedObjLinVel = NiPoint3(1.0f, 2.0f, 3.0f);
+        m.RequestSourceID = 0x22;
+        m.bAllBounced = true;
+        BitStream s;
+        m.serialize(s);
+        EXPECT_EQ(s.GetNumberOfBitsUsed(), 225u);
+        EXPECT_EQ(Hex(s), "1100000000000000"
+                          "0000803f0000004000004040"
+                          "2200000000000000"
+                          "80");
+    }
+}
+
+// A batch move the server sent carries the mark that keeps its routing kind 3 from sending it back.
+TEST(Messages788To869, ABatchMoveFromTheNetworkIsMarkedAsReceived)
+{
+    BitStream payload;
+    MoveInventoryBatch().serialize(payload);
+    auto received = GameMessageRegistry::Instance().CreateFromNetwork(MoveInventoryBatch::kID, 5, payload);
+    ASSERT_NE(received, nullptr);
+    const GameMessageBase& message = received->GetGameMessage();
+    EXPECT_EQ(message.GetRoutingKind(), 3u);
+    EXPECT_NE(message.flags & GameMessageBase::kFromNetwork, 0u);
+    EXPECT_EQ(MoveInventoryBatch().flags & GameMessageBase::kFromNetwork, 0u);
 }
 
 TEST(Messages788To869, ForceMovementOneBitShortKeepsTheLastSpeedAtZero)
@@ -522,12 +567,12 @@ TEST(Messages788To869, CutPayloadsStopAtTheFieldThatIsShort)
     EXPECT_TRUE(afterId->GetReadError());
     EXPECT_EQ(Printed(a), "ServerTradeInvite{ bNeedInvitePopUp=true; i64Requestor=9; wsName=;  }");
 
-    // Ending inside the characters: the length promises more than is left, and the name keeps its value.
+    // Ending inside the characters: the length promises more than is left, and the name is emptied.
     auto inside = Cut(s, 1 + 64 + 32 + 20);
     ServerTradeInvite b;
     b.wsName = u"old";
     EXPECT_FALSE(b.unserialize(*inside));
-    EXPECT_EQ(b.wsName, u"old");
+    EXPECT_TRUE(b.wsName.empty());
 
     PropertyModerationLogResponse log;
     log.logEntries = u"x";

@@ -25,7 +25,7 @@ CASES = [
     ("inline number", "message 1 A 0x7900\n    float f inline\n", "only a quaternion"),
     ("printed number", "message 1 A 0x7900\n    i32 a print=AsNumber\n", "print=Method is for records"),
     ("UI form of a number", "message 1 A 0x7900\n    i32 a gfx=out\n", "gfx=out is for held values"),
-    ("filled list of texts", "message 1 A 0x7E41\n    vector<string> v fill\n", "fill is for vectors of numbers"),
+    ("filled number", "message 1 A 0x7E41\n    i32 v fill\n", "fill is for vectors"),
     ("own UI form of a number", "message 1 A 0x7900\n    i32 a gfx=own\n", "gfx=own is for vectors of records"),
     ("lenient float", "message 1 A 0x7900\n    float a fromlua=lenient\n", "fromlua=lenient for bools"),
     ("lenient text", "message 1 A 0x7900\n    string a fromlua=lenient\n", "fromlua=lenient for bools"),
@@ -46,6 +46,8 @@ CASES = [
     ("declared conversions after a message", "message 1 A 0x7900\nconversions declared\n", "stands alone"),
     ("conversions of another kind", "conversions sorted\nmessage 1 A 0x7900\n", "stands alone"),
     ("emptied strings after a message", "message 1 A 0x7900\ncutstrings empty\n", "stands alone"),
+    ("filled vectors after a message", "message 1 A 0x7900\nvectors fill\n", "stands alone"),
+    ("emptied sets after a message", "message 1 A 0x7900\ncutsets empty\n", "stands alone"),
     ("kept cut of texts", "message 1 A 0x0702\n    vector<string> v keepcut\n", "keepcut is for vectors"),
 ]
 

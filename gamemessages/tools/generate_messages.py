@@ -111,6 +111,11 @@ class Message:
         self.declared = False
         # Set by a table's "cutstrings empty" line: a string whose units the stream does not hold reads empty.
         self.cut_strings_empty = False
+        # Set by a table's "vectors fill" line: every vector read without keepcut is read as with fill.
+        self.vectors_fill = False
+        # Set by a table's "cutsets empty" line: a name/value set whose text the stream does not hold reads
+        # empty.
+        self.cut_sets_empty = False
 
     def field(self, name):
         for f in self.fields:
@@ -157,13 +162,23 @@ def shown(fields):
     return out
 
 
+# The lines that switch a rule on for a whole table, before its first message, and the message's attribute each
+# sets.
+TABLE_SWITCHES = {
+    ("conversions", "declared"): "declared",
+    ("cutstrings", "empty"): "cut_strings_empty",
+    ("vectors", "fill"): "vectors_fill",
+    ("cutsets", "empty"): "cut_sets_empty",
+}
+TABLE_SWITCH_WORDS = {words[0]: words for words in TABLE_SWITCHES}
+
+
 def parse_tables(paths):
     enums, enum_where = {}, {}
     messages = []
     current = None
     for path in paths:
-        declared = False
-        cut_strings_empty = False
+        switches = dict.fromkeys(TABLE_SWITCHES.values(), False)
         current = None
         with open(path, encoding="utf-8") as handle:
             for number, raw in enumerate(handle, 1):
@@ -180,22 +195,18 @@ def parse_tables(paths):
                     enums[words[1]] = words[2:]
                     enum_where[words[1]] = where
                     current = None
-                elif words[0] == "conversions":
-                    if words[1:] != ["declared"] or current is not None or messages_before(messages, path):
-                        raise DefinitionError(f"{where}: 'conversions declared' stands alone before the table's "
-                                              f"first message")
-                    declared = True
-                elif words[0] == "cutstrings":
-                    if words[1:] != ["empty"] or current is not None or messages_before(messages, path):
-                        raise DefinitionError(f"{where}: 'cutstrings empty' stands alone before the table's "
-                                              f"first message")
-                    cut_strings_empty = True
+                elif words[0] in TABLE_SWITCH_WORDS:
+                    switch = TABLE_SWITCHES.get(tuple(words))
+                    if switch is None or current is not None or messages_before(messages, path):
+                        raise DefinitionError(f"{where}: '{' '.join(TABLE_SWITCH_WORDS[words[0]])}' stands alone "
+                                              f"before the table's first message")
+                    switches[switch] = True
                 elif words[0] == "message":
                     if len(words) != 4:
                         raise DefinitionError(f"{where}: expected 'message <id> <Name> <flags>'")
                     current = Message(int(words[1]), words[2], int(words[3], 16), where)
-                    current.declared = declared
-                    current.cut_strings_empty = cut_strings_empty
+                    for switch, on in switches.items():
+                        setattr(current, switch, on)
                     messages.append(current)
                 elif current is None:
                     raise DefinitionError(f"{where}: field outside a message")
@@ -280,8 +291,8 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: only a quaternion can be inline")
             if "print" in f.options and not (f.type.startswith("raw:") and re.fullmatch(r"\w+", str(f.options["print"]))):
                 raise DefinitionError(f"{f.where}: print=Method is for records that print as a value")
-            if f.flag("fill") and element_type(f) not in SCALARS:
-                raise DefinitionError(f"{f.where}: fill is for vectors of numbers and ids")
+            if f.flag("fill") and not element_type(f):
+                raise DefinitionError(f"{f.where}: fill is for vectors")
             if f.flag("keepcut") and (element_type(f) not in SCALARS or f.flag("fill")):
                 raise DefinitionError(f"{f.where}: keepcut is for vectors of numbers and ids read without fill")
             if f.options.get("gfx") == "own" and not element_type(f):
@@ -494,7 +505,7 @@ def source_body(m, enums):
         element = element_type(f)
         if element:
             count = "uint8_t" if f.flag("count8") else "uint32_t"
-            filled = "Filled" if verb == "Read" and f.flag("fill") else ""
+            filled = "Filled" if verb == "Read" and (f.flag("fill") or m.vectors_fill) else ""
             if verb == "Read" and f.flag("keepcut"):
                 filled = "KeepingWhatArrived"
             return f"GameMessagePayload::{verb}Vector{filled}<{count}>(stream, {f.name})"
@@ -502,7 +513,8 @@ def source_body(m, enums):
             return f"GameMessagePayload::{verb}Raw(stream, {f.name})"
         if in_memory_only(f):
             raise DefinitionError(f"{f.where}: in-memory pointers, held values and sets never travel")
-        if verb == "Read" and m.cut_strings_empty and f.type in ("string", "wstring"):
+        if verb == "Read" and ((m.cut_strings_empty and f.type in ("string", "wstring"))
+                               or (m.cut_sets_empty and f.type == "namevalue")):
             return f"GameMessagePayload::ReadEmptyingCut(stream, {f.name})"
         return f"GameMessagePayload::{verb}(stream, {f.name})"
 

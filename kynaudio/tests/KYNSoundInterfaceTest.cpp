@@ -129,6 +129,52 @@ TEST_F(SoundInterfaceTest, AFlushActivatesOnlyThePersistentProgramAgainAsOftenAs
     EXPECT_EQ(0u, Activations(stats, "Battle"));
 }
 
+// In full form the flush also ends the music: the persistent cue comes back when the music's flush succeeds;
+// when it fails the answer is false, the persistent programs still come back, the cue does not.
+TEST_F(SoundInterfaceTest, AFullFlushBringsThePersistentCueBackOnlyWhenTheMusicFlushed)
+{
+    struct Case
+    {
+        const char* name;
+        bool musicFlushes;
+        std::vector<std::pair<std::string, int32_t>> cuesAfter;
+    };
+    const Case cases[] = {
+        {"music flushed", true, {{"Silence", 1}}},
+        {"music flush failed", false, {}},
+    };
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    EXPECT_TRUE(Send(SoundMsg13001()).answer);
+    SoundMsg13000 full;
+    full.minimal = false;
+    ASSERT_TRUE(Send(full).answer);
+    ASSERT_FALSE(sound->GetIsKVAudioMinimal());
+    KVAudio::CKVAudioMusic* music = KVAudio::CKVAudioMusic::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Activate("Silence"));
+        EXPECT_TRUE(Activate("Battle"));
+        SoundMsg13039 cue;
+        cue.cueName = "Battle";
+        ASSERT_TRUE(Send(cue).answer);
+        if (!c.musicFlushes)
+            engine.QueueResult("MusicSystem::reset", FMOD::kFailed);
+        const uint32_t silence = Activations(MixerStats(), "Silence");
+
+        EXPECT_EQ(c.musicFlushes, Send(SoundMsg13004()).answer);
+
+        KVAudio::CKVAudioMusicStats cues;
+        ASSERT_TRUE(music->GetKVAudioMusicStats(cues));
+        EXPECT_EQ(c.cuesAfter, cues.activeCues);
+        const KVAudio::CKVAudioMixerStats stats = MixerStats();
+        EXPECT_EQ(silence, Activations(stats, "Silence"));
+        EXPECT_EQ(0u, Activations(stats, "Battle"));
+    }
+}
+
 TEST_F(SoundInterfaceTest, TheListenerStandsAtTheControlledObjectOnlyForGameplayCameras)
 {
     struct Case

@@ -1,5 +1,10 @@
 #include "kynphysics/PeProximityPhantomBase.h"
 
+#include "gamemessages/CollisionProximity.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/OffCollisionProximity.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PePhantomBaseListener.h"
 #include "kynphysics/PeUserData.h"
 #include "kynphysics/PeUtilities.h"
@@ -23,7 +28,10 @@ constexpr uint32_t kIdRangeInfo = 8;
 class ProximityAabbPhantom : public hkpAabbPhantom
 {
 public:
-    ProximityAabbPhantom(const hkAabb& box, KYNOBJID owner) : hkpAabbPhantom(box, 0), inside(owner, *this) {}
+    ProximityAabbPhantom(const hkAabb& box, KYNOBJID owner, int32_t index, KYNInterfaceTable* table)
+        : hkpAabbPhantom(box, 0), inside(owner, index, table, *this)
+    {
+    }
     void addOverlappingCollidable(const hkpCollidable* collidable) override { inside.Begin(*collidable); }
     void removeOverlappingCollidable(const hkpCollidable* collidable) override { inside.End(*collidable); }
 
@@ -33,8 +41,9 @@ public:
 class ProximityShapePhantom : public hkpSimpleShapePhantom
 {
 public:
-    ProximityShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t info, KYNOBJID owner)
-        : hkpSimpleShapePhantom(shape, transform, info), inside(owner, *this)
+    ProximityShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t info, KYNOBJID owner,
+                          int32_t index, KYNInterfaceTable* table)
+        : hkpSimpleShapePhantom(shape, transform, info), inside(owner, index, table, *this)
     {
     }
     void addOverlappingCollidable(const hkpCollidable* collidable) override { inside.Begin(*collidable); }
@@ -43,13 +52,22 @@ public:
     PeProximityPhantomBase::OverlapSet inside;
 };
 
-const PeProximityPhantomBase::OverlapSet* SetOf(const hkpPhantom* phantom)
+PeProximityPhantomBase::OverlapSet* SetOf(hkpPhantom* phantom)
 {
-    if (const auto* box = dynamic_cast<const ProximityAabbPhantom*>(phantom))
+    if (auto* box = dynamic_cast<ProximityAabbPhantom*>(phantom))
         return &box->inside;
-    if (const auto* shape = dynamic_cast<const ProximityShapePhantom*>(phantom))
+    if (auto* shape = dynamic_cast<ProximityShapePhantom*>(phantom))
         return &shape->inside;
     return nullptr;
+}
+
+template <typename Msg> void TellOwner(KYNInterfaceTable& table, KYNOBJID owner, KYNOBJID id, int32_t index)
+{
+    GameMsgWrapper<Msg> wrapper(owner);
+    wrapper.msg.objectID = id;
+    wrapper.msg.proximityIndex = static_cast<uint32_t>(index);
+    wrapper.msg.senderID = id;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
 hkAabb BoxAround(const NiPoint3& centre, float radius)
@@ -76,7 +94,8 @@ void PeProximityPhantomBase::OverlapSet::Begin(const hkpCollidable& collidable)
     if (m_phantom.getCollisionFilterInfo() == kIdRangeInfo && OutsideIdRanges(record->objectID))
         return;
     m_ids.insert(record->objectID);
-    ++m_counts[record->objectID];
+    if (++m_counts[record->objectID] == 1)
+        Tell(record->objectID, true);
 }
 
 void PeProximityPhantomBase::OverlapSet::End(const hkpCollidable& collidable)
@@ -95,8 +114,22 @@ void PeProximityPhantomBase::OverlapSet::End(const hkpCollidable& collidable)
         return;
     if (--found->second > 0)
         return;
+    const KYNOBJID id = record->objectID;
     m_counts.erase(found);
-    m_ids.erase(record->objectID);
+    m_ids.erase(id);
+    Tell(id, false);
+}
+
+// Told last, once the set is up to date: the owner's handlers may read the set, or take the phantom away.
+void PeProximityPhantomBase::OverlapSet::Tell(KYNOBJID id, bool entered) const
+{
+    if (m_silent)
+        return;
+    KYNInterfaceTable& table = m_table != nullptr ? *m_table : GetKYNInterfaceTable();
+    if (entered)
+        TellOwner<CollisionProximity>(table, m_owner, id, m_index);
+    else
+        TellOwner<OffCollisionProximity>(table, m_owner, id, m_index);
 }
 
 PeProximityPhantomBase::PeProximityPhantomBase(PeWorld* world, float radius, int32_t shapeKind, int32_t mode,
@@ -140,13 +173,13 @@ hkpPhantom* PeProximityPhantomBase::Create(KYNOBJID owner, int32_t kind, int32_t
             return m_phantom;
         hkTransform transform;
         transform.translation = PeUtilities::ConvertNiPoint3ToHkVector4(position);
-        phantom = new ProximityShapePhantom(shape, transform, m_collisionInfo, owner);
+        phantom = new ProximityShapePhantom(shape, transform, m_collisionInfo, owner, index, m_table);
         shape->removeReference();
     }
     else
     {
         m_mode = kAabbMode;
-        phantom = new ProximityAabbPhantom(BoxAround(position, m_radius), owner);
+        phantom = new ProximityAabbPhantom(BoxAround(position, m_radius), owner, index, m_table);
         phantom->setCollisionFilterInfo(m_collisionInfo);
     }
     auto* record = new PeUserData{kind, owner, index};
@@ -176,6 +209,8 @@ void PeProximityPhantomBase::DestroyPhantom()
     if (kitWorld == nullptr || m_phantom == nullptr)
         return;
     kitWorld->lock();
+    if (OverlapSet* set = SetOf(m_phantom))
+        set->Silence();
     delete reinterpret_cast<PeUserData*>(static_cast<uintptr_t>(m_phantom->getUserData()));
     m_phantom->setUserData(0);
     if (m_phantom->getWorld() != nullptr)

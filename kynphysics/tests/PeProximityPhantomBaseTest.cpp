@@ -5,6 +5,8 @@
 #include "platform/physics/hkpShapePhantom.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -138,4 +140,27 @@ TEST_F(PeProximityPhantomBaseTest, AnEndTheFilterRefusesLeavesTheObjectListed)
     body->setCollisionFilterInfo(5);
     proximity.MoveTo(NiPoint3(8, 0, 0));
     EXPECT_EQ(*proximity.GetOverlapSet(), (std::set<KYNOBJID>{kOther}));
+}
+
+// The owner hears of each object as the kit sees it come and go, once for all its bodies, and nothing from a
+// phantom being taken down: its index may belong to another radius by the time the kit ends its overlaps.
+TEST_F(PeProximityPhantomBaseTest, TheOwnerIsToldOfEachObjectAsItComesAndGoes)
+{
+    UseGroupFilter();
+    Body(kOther, 3, hkVector4(0, 0, 0));
+    Body(kOther, 3, hkVector4(2, 0, 0));
+    PeProximityPhantomBase proximity(world.get(), 1.2f, 3, 1, kMonitorInfo);
+    proximity.Create(kMonitor, 2, 4, NiPoint3(1, 0, 0));
+    const std::string on = "500 <- CollisionProximity{ objectID=2000; proximityIndex=4; senderID=2000;  }";
+    const std::string off =
+        "500 <- OffCollisionProximity{ objectID=2000; proximityIndex=4; senderID=2000;  }";
+    EXPECT_EQ(objects.sent, std::vector<std::string>{on});
+    proximity.MoveTo(NiPoint3(3.5f, 0, 0));
+    EXPECT_EQ(objects.sent, std::vector<std::string>{on});
+    proximity.MoveTo(NiPoint3(8, 0, 0));
+    EXPECT_EQ(objects.sent, (std::vector<std::string>{on, off}));
+    proximity.MoveTo(NiPoint3(2, 0, 0));
+    objects.sent.clear();
+    proximity.DestroyPhantom();
+    EXPECT_TRUE(objects.sent.empty());
 }

@@ -416,9 +416,7 @@ void KYNResMgr2Interface::DownloadThread()
         {
             return;
         }
-        lock.unlock();
-        RefreshViewerPoint();
-        lock.lock();
+        // The point the main thread last published; game objects are never asked from here.
         std::unique_ptr<ResMgrRequestResourceMsg> request = m_downloads.Take(m_viewerX, m_viewerZ);
         if (!request)
         {
@@ -450,6 +448,8 @@ void KYNResMgr2Interface::DownloadThread()
     }
 }
 
+// Main thread only: the game objects live there and their interface takes no lock. The point is published
+// under the manager's lock for the download thread.
 void KYNResMgr2Interface::RefreshViewerPoint()
 {
     const uint64_t now = m_clock.ReadMilliseconds();
@@ -1077,6 +1077,7 @@ void KYNResMgr2Interface::ReportLoadingThread()
 void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
 {
     ReportLoadingThread();
+    RefreshViewerPoint();
     const int64_t start = m_clock.ReadCounter();
     const double used = m_setup.frameTimeUsed ? m_setup.frameTimeUsed() : 0.0;
     const double limit = GetFrameBudget();

@@ -400,7 +400,7 @@ TEST(ResMgrDownloadTest, ALocalFileThatIsNotTheListedVersionIsFetchedAgain)
 
 namespace
 {
-// Interface 5 as the download thread asks it: the local player and where it stands, with the asking thread.
+// Interface 5 as the resource manager asks it: the local player and where it stands, with the asking thread.
 class ViewerWorld : public KYNMainInterface
 {
 public:
@@ -499,6 +499,8 @@ TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // The main thread's frame reads the player's point; the download thread orders by it from then on.
+    rig.resmgr->Run(10, 0.016f);
     {
         std::lock_guard<std::mutex> hold(gate);
         open = true;
@@ -514,8 +516,7 @@ TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
     EXPECT_EQ(order, (std::vector<std::string>{"/first%2Etxt", "/zone%2Etxt", "/near%2Etxt", "/origin%2Etxt",
                                                "/far%2Etxt"}));
     EXPECT_FALSE(fetched.done);
-    // The viewer point was asked from the download thread, never from this one.
+    // The game objects were asked from the main thread only, never from the download thread.
     std::lock_guard<std::mutex> guard(world.lock);
-    EXPECT_FALSE(world.threads.empty());
-    EXPECT_EQ(world.threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(world.threads, (std::set<std::thread::id>{std::this_thread::get_id()}));
 }

@@ -324,7 +324,8 @@ TEST_F(BrickObjectsTest, TheBehaviourMarkerStandsAlongItsDirection)
     EXPECT_EQ(marker.GetNode()->GetParent(), part->GetOwnNode());
     // The marker's texture is the configured one (the default without a configuration).
     ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().fileName, "textures/ui/hud/smashable.dds");
+    // The file name as shipped, case and all: the resource folder is read case-sensitively.
+    EXPECT_EQ(requests.back().fileName, "textures/ui/mission_comics/Hud_icons/Smashable.dds");
 
     // A hidden part keeps its marker as it was.
     part->hide();

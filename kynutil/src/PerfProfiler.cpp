@@ -200,24 +200,14 @@ void PerfProfiler::DumpXML(FILE* file)
     ResetPeriod();
 }
 
-void PerfProfiler::RequestGpuEvent(std::u16string_view name)
+void PerfProfiler::AddPixEventName(std::u16string_view name)
 {
-    m_gpuEventRequests.emplace(name);
+    m_pixEventNames.emplace(name);
 }
 
-bool PerfProfiler::TakeGpuEventRequest(std::u16string_view name)
+bool PerfProfiler::HasPixEventName(std::u16string_view name) const
 {
-    if (m_gpuEventRequests.empty())
-    {
-        return false;
-    }
-    auto found = m_gpuEventRequests.find(name);
-    if (found == m_gpuEventRequests.end())
-    {
-        return false;
-    }
-    m_gpuEventRequests.erase(found);
-    return true;
+    return m_pixEventNames.find(name) != m_pixEventNames.end();
 }
 
 void PerfProfiler::SetFrameStatistics(int32_t forkParticles, int32_t emittersRunning, int32_t emittersLoaded,

@@ -3,6 +3,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynWholeFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
@@ -12,6 +13,9 @@ namespace
 
 char16_t LowerChar(char16_t c)
 {
+    // ASCII other than the capitals is its own lower case in every locale; the lists are almost all of it.
+    if (c < 0x80 && (c < u'A' || c > u'Z'))
+        return c;
     return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
@@ -196,74 +200,89 @@ bool WordList::LoadFile(const std::u16string& path)
     std::u16string text;
     if (little || big)
     {
-        text.reserve(bytes.size() / 2);
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        {
-            const uint8_t first = uint8_t(bytes[i]);
-            const uint8_t second = uint8_t(bytes[i + 1]);
-            text.push_back(static_cast<char16_t>(little ? first | (second << 8) : (first << 8) | second));
-        }
+        text.resize((bytes.size() - 2) / 2);
+        const auto* in = reinterpret_cast<const uint8_t*>(bytes.data()) + 2;
+        const int low = little ? 0 : 1;
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(in[2 * i + low] | (in[2 * i + 1 - low] << 8));
     }
     else
     {
-        text.reserve(bytes.size());
-        for (const char byte : bytes)
-            text.push_back(static_cast<unsigned char>(byte));
+        text.resize(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            text[i] = static_cast<unsigned char>(bytes[i]);
     }
     // Lines come in pieces of at most 127 characters, as the list format has always been read; a zero ends
     // the piece it is in, as it ended the line read as a C string.
     constexpr size_t kPiece = 127;
+    const std::u16string_view all(text);
+    auto hint = mDictionary.end();
     size_t start = 0;
-    while (start < text.size())
+    while (start < all.size())
     {
         size_t end = start;
-        while (end < text.size() && end - start < kPiece && text[end] != u'\n')
+        while (end < all.size() && end - start < kPiece && all[end] != u'\n')
             ++end;
-        const bool lineEnd = end < text.size() && text[end] == u'\n';
-        std::u16string line = text.substr(start, end - start);
+        const bool lineEnd = end < all.size() && all[end] == u'\n';
+        std::u16string_view line = all.substr(start, end - start);
         start = lineEnd ? end + 1 : end;
         const size_t zero = line.find(u'\0');
-        if (zero != std::u16string::npos)
-            line.resize(zero);
+        if (zero != std::u16string_view::npos)
+            line = line.substr(0, zero);
         if (lineEnd && !line.empty() && line.back() == u'\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (!line.empty())
-            AddEntry(line);
+            AddEntry(line, hint);
     }
     return true;
 }
 
-void WordList::AddEntry(const std::u16string& line)
+void WordList::AddEntry(std::u16string_view line, std::set<std::u16string>::iterator& hint)
 {
-    std::u16string stem = line;
-    std::u16string flags;
+    std::u16string_view stem = line;
+    std::u16string_view flags;
     const size_t slash = line.rfind(u'/');
-    if (slash != std::u16string::npos && slash != 0)
+    if (slash != std::u16string_view::npos && slash != 0)
     {
         stem = line.substr(0, slash);
         flags = line.substr(slash + 1);
     }
-    std::set<char16_t> prefixes{u'\0'};
-    std::set<char16_t> suffixes;
+    // Each flag counts once, however often the line names it; the "no prefix" entry comes first.
+    std::vector<char16_t> prefixes{u'\0'};
+    std::vector<char16_t> suffixes;
     for (char16_t flag : flags)
-        (IsPrefixFlag(flag) ? prefixes : suffixes).insert(flag);
-
+    {
+        std::vector<char16_t>& kind = IsPrefixFlag(flag) ? prefixes : suffixes;
+        if (std::find(kind.begin(), kind.end(), flag) == kind.end())
+            kind.push_back(flag);
+    }
+    // The lists run in alphabetical order, so a form mostly belongs right after the one added before it:
+    // tried there first, it takes no walk down the tree (a form that belongs elsewhere still goes where it
+    // belongs).
+    const auto add = [this, &hint](std::u16string word)
+    {
+        if (word.empty())
+            return;
+        LowerInPlace(word);
+        hint = std::next(mDictionary.insert(hint, std::move(word)));
+    };
+    const std::u16string stemText(stem);
     for (char16_t prefix : prefixes)
     {
-        std::u16string word = stem;
+        std::u16string word = stemText;
         if (prefix != u'\0')
         {
             ExpandAffix(word, prefix);
-            AddWord(word, true);
+            add(word);
         }
         for (char16_t suffix : suffixes)
         {
             std::u16string form = word;
             ExpandAffix(form, suffix);
-            AddWord(form, true);
+            add(std::move(form));
         }
     }
-    AddWord(stem, true);
+    add(stemText);
 }
 
 void WordList::AddWord(const std::u16string& word, bool dictionary)

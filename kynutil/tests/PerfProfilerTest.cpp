@@ -2,8 +2,8 @@
 #include "platform/system/ManualClock.h"
 
 #include <cstdio>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -267,13 +267,14 @@ TEST_F(PerfProfilerTest, ScopeEdgesSurplusPopOpenAcrossFrameAndOtherThreads)
     EXPECT_EQ(profiler.GetRoot()->GetChildren().size(), 1u);
 }
 
-TEST_F(PerfProfilerTest, GpuEventRequestMarksOnePass)
+TEST_F(PerfProfilerTest, PixEventNamesStayInTheSet)
 {
-    profiler.RequestGpuEvent(u"FullFrame");
-    profiler.RequestGpuEvent(u"FullFrame");
-    EXPECT_FALSE(profiler.TakeGpuEventRequest(u"Other"));
-    EXPECT_TRUE(profiler.TakeGpuEventRequest(u"FullFrame"));
-    EXPECT_FALSE(profiler.TakeGpuEventRequest(u"FullFrame"));
+    EXPECT_FALSE(profiler.HasPixEventName(u"FullFrame"));
+    profiler.AddPixEventName(u"FullFrame");
+    profiler.AddPixEventName(u"FullFrame");
+    EXPECT_FALSE(profiler.HasPixEventName(u"Other"));
+    EXPECT_TRUE(profiler.HasPixEventName(u"FullFrame"));
+    EXPECT_TRUE(profiler.HasPixEventName(u"FullFrame"));
 }
 
 TEST(PerfProfilerBoundsTest, TextDumpStopsAtItsCapacity)

@@ -15,7 +15,12 @@ MAKE = os.path.join(SCRIPTS, "make_index.py")
 
 FILES = {
     "gamemessages/messages/000-009.msgdef": "message 3 PickupThing 0x7F42\n    i64 amount\n    point3 where\n"
-                                            "message 4 DropThing 0x7F42\nmessage 6 StopThing 0x7E44\n",
+                                            "message 4 DropThing 0x7F42\nmessage 6 StopThing 0x7E44\n"
+                                            "message 7 HoldThing 0x0100\n"
+                                            "    ptr:Thing held                 # not owned\n"
+                                            "    list<objid> items label=THINGLIST   # only held\n"
+                                            "    set<u16> places label=\"std::set<KYNMAPID>\" gfx=array\n"
+                                            "    held:ThingStates states label=\"std::map< int, char >\"\n",
     "kyngame/messages/Things.table": "# the things\nmessage 5000 KYNThingAsk Asks for a thing.\n"
                                      "    int32_t key = -1\n",
     "kyngame/src/ThingComponent.cpp": (
@@ -85,6 +90,8 @@ class MakeIndexTest(unittest.TestCase):
         self.assertEqual(run(self.root).returncode, 0)
         pickup = self.row("MESSAGES.md", "3")
         self.assertIn("fields: amount, where", pickup)
+        # The name is a field's second word, whatever its type, options or comment.
+        self.assertIn("| fields: held, items, places, states |", self.row("MESSAGES.md", "7"))
         self.assertIn("`kyngame/src/ThingComponent.cpp` `ThingComponent::iSendMessage`", pickup)
         self.assertIn("`kyngame/src/ThingSender.cpp`", pickup)
         # Named in a comment, kept as a prototype and made in a test: neither handled nor sent.

@@ -67,11 +67,6 @@ public:
     // a tag without data takes no records and writes one record of its tag alone.
     bool LogGroup(KVAudioDiagTag tag, std::initializer_list<KVAudioDiagRecord> records);
 
-    // The process-wide serial number of the get-event record groups: the current value, then one more.
-    static uint32_t TakeGetEventSerial();
-    static uint32_t PeekGetEventSerial();
-    static void ResetGetEventSerialForTests();
-
     // Milliseconds are counted on this clock from this counter value.
     void SetClock(const SystemClock& clock, int64_t startCounter);
 

@@ -51,7 +51,8 @@ bool Scene::IsAlwaysRigid(const PrimitiveElement& element) const
 
 void Scene::InsertPrimitiveElement(PrimitiveElement* element, const ConnectionResult& result)
 {
-    TimingSample sample(TimingStatistic::Get(TimingStatistic::kSceneInsert));
+    // No sample here: "Scene::Insert" is kept as a statistic of the library but times nothing, so it never
+    // reports.
     if (!result.connections.empty())
     {
         element->transform = result.transformation;

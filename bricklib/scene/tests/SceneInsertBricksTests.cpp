@@ -1,6 +1,7 @@
 #include "StructureTestSupport.h"
 
 #include "bricklib/TestPhysicsPrimitiveElement.h"
+#include "bricklib/TimingStatistic.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,19 @@ struct BatchScene : StructureScene
 
     RefPointer<Primitive> cube = BoxShape(5, Vector3(-0.2f, -0.2f, -0.2f), Vector3(0.2f, 0.2f, 0.2f));
 };
+
+// "Scene::Insert" is a statistic that nothing samples: with sampling on, an insertion leaves it empty, so it
+// never reports at exit.
+TEST(SceneInsertBricks, AnInsertionTakesNoInsertSample)
+{
+    SetTimingSampling(true);
+    const TimingStatistic& insert = TimingStatistic::Get(TimingStatistic::kSceneInsert);
+    const size_t before = insert.GetSamples().size();
+    BatchScene s;
+    PrimitiveElement* element = s.InsertAlone(s.Cube(0.0f));
+    EXPECT_TRUE(BatchScene::InScene(*s.scene, element));
+    EXPECT_EQ(insert.GetSamples().size(), before);
+}
 
 TEST(SceneInsertBricks, ABrickWhoseSecondElementIsBlockedIsRejectedWhole)
 {

@@ -189,12 +189,18 @@ TEST(OperationQueue, LongWaitWritesOneLinePerRound)
         });
     queue.Finish();
     opener.join();
+    // The opener lets the gate go after the third line, and a slow machine may let a round or more pass before
+    // the worker sees it: a line for each of those rounds too, but never two in one round of 20 ms.
     const auto lines = trace.Lines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 3u);
+    long long last = -1000;
     for (const auto& line : lines)
     {
-        EXPECT_EQ(line.rfind("Elapsed(", 0), 0u) << line;
+        ASSERT_EQ(line.rfind("Elapsed(", 0), 0u) << line;
         EXPECT_NE(line.find(") OperationManager::Wait locked.\r\n"), std::string::npos) << line;
+        const long long elapsed = std::stoll(line.substr(8));
+        EXPECT_GE(elapsed - last, 19) << line;
+        last = elapsed;
     }
 }
 

@@ -27,6 +27,10 @@ struct KYNDBDialect
     // Text columns the driver describes as narrow come back as wide text (drivers whose narrow text is
     // UTF-8).
     bool narrowTextAsWide = false;
+    // Connects through the driver manager's narrow entry with the connection string in UTF-8: a narrow driver
+    // reached through the wide entry gets the string converted to the process's locale characters, which in
+    // the "C" locale cannot carry a file path with a letter outside ASCII.
+    bool narrowConnect = false;
     // Criteria compare as text on both sides ("CAST(id AS TEXT) LIKE CAST(? AS TEXT)"), for servers whose
     // LIKE takes text only.
     bool likeAsText = false;

@@ -18,7 +18,7 @@ struct KYNDBXMLTables;
 // letter case); its first "columns" child lists "column" elements (attributes "name" and "type", the SQL type
 // name), its first "rows" child holds one "row" element per row with one attribute per column. Types "int",
 // "tinyint", "smallint" read as signed 32-bit, "float" and "real" as float, "bigint" and "datetime" as signed
-// 64-bit, "bit" as bool, anything else (type names are exact: "INT" is text) as wide text.
+// 64-bit, "bit" as bool, anything else (type names are exact: "INT" is text) as wide text decoded from UTF-8.
 //
 // A file in the plain form the data files are written in is read by a scanner of that form alone; any other
 // file is parsed into a TinyXML document. Both roads give the same rows.
@@ -56,7 +56,8 @@ public:
     };
     // The tag that a declared SQL type name stores its values as.
     static int32_t TagOfTypeName(const std::string& typeName);
-    // The cell that an attribute's text makes under a column of that tag.
+    // The cell that an attribute's text makes under a column of that tag. Text is read as UTF-8; a text that
+    // is not UTF-8 keeps each byte as one character.
     static void ConvertText(const char* text, int32_t tag, KynTypedValue& out);
 
 private:

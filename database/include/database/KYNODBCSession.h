@@ -30,6 +30,9 @@ public:
     bool BeginTransaction() override;
     bool Commit() override;
     bool Rollback() override;
+    // A connection text in UTF-8 for a driver reached through the narrow entry: text decoded from UTF-8 is
+    // encoded again, text whose characters are bytes of UTF-8 widened one by one is taken back byte for byte.
+    static std::string NarrowConnectionText(const std::u16string& text);
 
     // The statement text a request runs as, or empty (with a log line) when a name is not safe to send.
     std::u16string BuildStatementText(const std::u16string& text, size_t paramCount, int32_t kind) const;

@@ -59,12 +59,16 @@ public:
     // The text form of the set as wide text with a terminating zero unit (nothing after a count of 0).
     static void Write(BitStream& s, const KynNameValue& v);
     static bool Read(BitStream& s, KynNameValue& v);
+    // As Read, but a length whose text the stream does not hold empties the set; a stream that ends inside
+    // the length leaves it as it was.
+    static bool ReadEmptyingCut(BitStream& s, KynNameValue& v);
 
     // Written as AMF3 in place, with no count before it.
     static void Write(BitStream& s, const GFxValue& v);
     static bool Read(BitStream& s, GFxValue& v);
 
-    // Item map: 32-bit count, then per entry in ascending key order the key and the 72 record bytes.
+    // Item map: 32-bit count, then per entry in ascending key order the key and the 72 record bytes; an entry
+    // whose key is already there leaves the one that is.
     static void Write(BitStream& s, const TMapItem& v);
     static bool Read(BitStream& s, TMapItem& v);
 
@@ -126,22 +130,40 @@ public:
         return true;
     }
 
-    // A vector of numbers or ids made for its whole count before its elements are read in place. The unread
-    // bits must hold every element first, so a list cut short fails with nothing read or allocated.
+    // A vector made for its whole count, with zeroed elements, before they are read one by one in place. The
+    // unread bits must hold the count at the fewest bits an element takes, so a list too long for the data
+    // fails with nothing read or allocated; a cut number or id reads 0, a cut record keeps what arrived.
+    // Records that may take no bits at all bound nothing ahead: their list is emptied and the complete ones
+    // are appended as they arrive.
     template <typename CountT, typename T> static bool ReadVectorFilled(BitStream& s, std::vector<T>& v)
     {
-        static_assert(std::is_arithmetic_v<T>);
         CountT count = 0;
-        if (!s.Read(count) || !HasRoomFor(s, count, 8 * sizeof(T)))
+        if (!s.Read(count) || !HasRoomFor(s, count, MinimumBitsOf<T>()))
             return false;
-        v.assign(count, T{});
-        for (CountT i = 0; i < count; ++i)
-            if (!s.Read(v[i]))
+        if constexpr (MinimumBitsOf<T>() == 0)
+        {
+            v.clear();
+            for (CountT i = 0; i < count; ++i)
             {
-                v[i] = T{};
-                return false;
+                T element{};
+                if (!ReadElement(s, element))
+                    return false;
+                v.push_back(std::move(element));
             }
-        return true;
+            return true;
+        }
+        else
+        {
+            v.assign(count, T{});
+            for (CountT i = 0; i < count; ++i)
+                if (!ReadElement(s, v[i]))
+                {
+                    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+                        v[i] = T{};
+                    return false;
+                }
+            return true;
+        }
     }
 
     // Records: those with an encoding of their own (Write, Read and the fewest bits kMinimumBits) use it,

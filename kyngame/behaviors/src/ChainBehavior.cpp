@@ -107,23 +107,8 @@ int32_t ChainBehavior::cast(BehaviorArgs* args, BitStream* stream)
 
 void ChainBehavior::FileStepRecord(const BehaviorArgs* args, int32_t childID, uint32_t intervalMS) const
 {
-    // A record that never expires would stay for the client's life, one more every cast, and every later
-    // lookup would walk them all; the newest decides the step anyway, so it replaces the older ones.
-    if (intervalMS == KYNStatusEffect::kNoInterval)
-    {
-        GameMsgWrapper<GetStatusEffectsByID> records(args->casterID);
-        records.msg.statusID = childID;
-        SendToObject(records);
-        for (KYNStatusEffect* effect : records.msg.results)
-        {
-            const auto* record = dynamic_cast<const ChainStatusEffect*>(effect);
-            if (record != nullptr && record->chainBehaviorID == behaviorID &&
-                record->intervalMS == KYNStatusEffect::kNoInterval)
-            {
-                RemoveStatusEffectEarly(args->casterID, effect);
-            }
-        }
-    }
+    // A record that never expires (a "chain_delay" of 0) is kept for as long as the caster's component
+    // keeps it: a later AlterChainDelay aimed at that older cast has to find it to give it a window.
     FileStatusEffect(
         args->casterID,
         std::make_unique<ChainStatusEffect>(args->casterID, intervalMS, args->skillInstanceID, behaviorID),

@@ -72,6 +72,25 @@ TEST_F(AOETest, TheTargetCanStandInForTheCasterOfTheChildren)
         EXPECT_EQ(motion.rfind("2 ", 0), 0u) << motion;
     }
     ExpectBothRolesAgree(kWorld, 704, 1, 2, "target as caster");
+
+    // Once the children have run, the caster is the caster again, in both roles.
+    for (const bool deciding : {true, false})
+    {
+        Replace(kWorld);
+        BehaviorArgs args;
+        args.casterID = 1;
+        args.originatorID = 1;
+        args.targetID = 2;
+        args.isCaster = deciding;
+        args.writeStream = deciding;
+        const std::unique_ptr<BitStream> stream =
+            deciding ? std::make_unique<BitStream>()
+                     : StreamOfBits(U32(2) + U64(3) + U32(1) + U64(5) + U32(1));
+        const std::unique_ptr<KYNBehavior> aoe = KYNBehavior::CreateBehavior(704);
+        ASSERT_NE(aoe, nullptr);
+        aoe->cast(&args, stream.get());
+        EXPECT_EQ(args.casterID, 1) << (deciding ? "deciding" : "replaying");
+    }
 }
 
 TEST_F(AOETest, AReplayRefusesMoreTargetsThanItsMaximumAndStopsAtTheEnd)
@@ -102,6 +121,21 @@ TEST_F(AOETest, AReplayRefusesMoreTargetsThanItsMaximumAndStopsAtTheEnd)
             EXPECT_EQ(replayed.result, 0) << c.label;
         }
     }
+}
+
+TEST_F(AOETest, AReplayWhoseStreamEndsEarlyCastsOnlyOnTheIdsItHolds)
+{
+    // Three announced, two there: the child runs on 3 and 5 and on nothing past the end, then "cast" plays.
+    const std::unique_ptr<BitStream> stream = StreamOfBits(U32(3) + U64(3) + U64(5));
+    const Role replayed = ReplayStream(701, 1, 0, *stream);
+    EXPECT_EQ(replayed.result, 2);
+    const std::vector<std::string> effects = HeardOf("PlayFXEffect");
+    ASSERT_EQ(effects.size(), 2u * 2u + 1u);
+    for (const std::string& effect : effects)
+    {
+        EXPECT_NE(effect.rfind("0 ", 0), 0u) << effect; // never on the empty id
+    }
+    EXPECT_NE(effects.back().find("effectType=cast"), std::string::npos) << effects.back();
 }
 
 // A "max targets" of 0 is as good as none: both mean the default of 100.

@@ -22,6 +22,7 @@ const char* const kWorld = R"(
     7 destroyable health 10/10
     8 destroyable health 0/10            # takes nothing, and is not immune
     9 destroyable health 10/10 stance
+    10 destroyable health 10/10 armor 10/10 stance
 )";
 
 class BasicAttackTest : public SkillStreamWorld
@@ -123,6 +124,41 @@ TEST_F(BasicAttackTest, EffectsFollowTheBlockAndTheResults)
             "7 PlayFXEffect{ effectID=40; effectType=onhit; name=sparkle; priority=1.08; secondary=1;  }"}));
     Decide(101, 1, 9); // in attack stance: "onhit-attack", which effect 40 has no row for
     EXPECT_TRUE(HeardOf("PlayFXEffect").empty());
+}
+
+// Effect 41 has a row for each: the hit effect tells life from armour and a target in attack stance.
+TEST_F(BasicAttackTest, TheHitEffectIsChosenByWhatTookTheDamageAndTheTargetsStance)
+{
+    const struct
+    {
+        KYNOBJID target;
+        const char* type;
+    } cases[] = {
+        {7, "onhit"},
+        {9, "onhit-attack"},
+        {6, "onhit-armor"},
+        {10, "onhit-attack-armor"},
+    };
+    for (const auto& c : cases)
+    {
+        Decide(104, 1, c.target);
+        EXPECT_EQ(HeardOf("PlayFXEffect"),
+                  (std::vector<std::string>{std::to_string(c.target) +
+                                            " PlayFXEffect{ effectID=41; effectType=" + c.type +
+                                            "; name=sparkle; priority=1.08; secondary=1;  }"}))
+            << c.type;
+    }
+}
+
+// The deciding client's word stands: a replay that reads "harms" for a target it thinks immune still hits.
+TEST_F(BasicAttackTest, AReplayedHarmBitHitsATargetThisClientThinksImmune)
+{
+    const std::string body = "0" + std::string("1") + U8(1); // not blocked, harms, success
+    const std::unique_ptr<BitStream> stream = StreamOfBits(U16(body.size()) + body);
+    const Role replayed = ReplayStream(101, 1, 5, *stream);
+    EXPECT_EQ(replayed.result, 1);
+    EXPECT_EQ(HeardOf("OnHit").size(), 1u);
+    EXPECT_EQ(replayed.readOffset, 16u + body.size());
 }
 
 TEST_F(BasicAttackTest, OnlyReadingTheStreamAsksForTheResultsWithoutApplyingThem)

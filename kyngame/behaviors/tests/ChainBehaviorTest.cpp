@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ protected:
             {3803, {38, 0, u"", {{u"behavior 1", 811}, {u"behavior 2", 812}, {u"chain_delay", 0.0f}}}},
             {3804, {38, 0, u"", {{u"behavior 1", 811}}}},
             {3805, {38, 0, u"", {{u"other", 811}}}},
+            {3806, {38, 0, u"", {{u"behavior 1", 9901}, {u"behavior 2", 812}}}},
             {4701, {47, 0, u"", {{u"chain_action", 3803}, {u"new_delay", 0.0f}}}},
             {4702, {47, 0, u"", {{u"chain_action", 3801}, {u"new_delay", 5.0f}}}},
             {811, Step(u"one")},
@@ -144,22 +146,60 @@ TEST_F(ChainTest, TheReplayTakesTheStepReadAndRefusesAnUnknownOne)
     ExpectBothRolesAgree(kWorld, 3801, 1, 0, "a chain");
 }
 
-TEST_F(ChainTest, NeverExpiringRecordsDoNotPileUp)
+TEST_F(ChainTest, NeverExpiringRecordsStayUntilAnAlterationEndsThem)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int64_t cast = 1; cast <= 4; ++cast)
     {
-        CastStep(3803);
+        CastStep(3803, cast);
         AdvanceStatusEffects(10);
     }
-    // One record per step, the newest: the chain still walks 1, 2, 1, 2.
-    ASSERT_EQ(Records().size(), 2u);
+    // Every cast keeps its record, and the newest still decides: the chain walks on 1, 2, 1, 2.
+    ASSERT_EQ(Records().size(), 4u);
     for (const ChainStatusEffect* record : Records())
     {
         EXPECT_EQ(record->intervalMS, KYNStatusEffect::kNoInterval);
     }
-    EXPECT_EQ(CastStep(3803), "one");
+    EXPECT_EQ(CastStep(3803, 5), "one");
     AdvanceStatusEffects(10);
-    EXPECT_EQ(CastStep(3803), "two");
+    EXPECT_EQ(CastStep(3803, 6), "two");
+    AdvanceStatusEffects(10);
+
+    // An alteration aimed at the first cast still finds its record, and ends only that one.
+    BehaviorArgs args;
+    args.casterID = 1;
+    args.skillInstanceID = 1;
+    BitStream stream;
+    MakeBehavior(4701, 47)->cast(&args, &stream);
+    AdvanceStatusEffects(10);
+    AdvanceStatusEffects(10);
+    std::vector<int64_t> casts;
+    for (const ChainStatusEffect* record : Records())
+    {
+        casts.push_back(record->skillInstanceID);
+    }
+    std::sort(casts.begin(), casts.end());
+    EXPECT_EQ(casts, (std::vector<int64_t>{2, 3, 4, 5, 6}));
+}
+
+TEST_F(ChainTest, AStepWhoseChildFailsIsStillRecordedSoTheNextCastMovesOn)
+{
+    // Step 1 names a behaviour that has no row: nothing is cast, the chain answers 0, and yet the step
+    // counts as run.
+    BehaviorArgs args;
+    args.casterID = 1;
+    args.originatorID = 1;
+    args.isCaster = true;
+    args.writeStream = true;
+    args.skillInstanceID = 1;
+    BitStream stream;
+    const auto chain = MakeBehavior(3806, 38);
+    EXPECT_EQ(chain->cast(&args, &stream), 0);
+    chain->uncast(&args);
+    EXPECT_EQ(BitsOf(stream), U32(1));
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records().front()->chainBehaviorID, 3806);
+    AdvanceStatusEffects(10);
+    EXPECT_EQ(CastStep(3806), "two");
 }
 
 TEST_F(ChainTest, AlterChainDelayChangesOnlyItsChainAndCast)

@@ -123,6 +123,8 @@ TEST_F(CrowdControlTest, KnockbackPushesAlongTheFlattenedDirectionTiltedByItsAng
         {"relative 0.5 is not", 1705, 1, 2, 1, 2, 1, NiPoint3(0.6f, 0.0f, 0.8f) * 10.0f},
         {"relative: backwards from the facing", 1706, 1, 2, 1, 2, 1, NiPoint3(-0.6f, 0.0f, -0.8f) * 10.0f},
         {"caster: the caster is pushed", 1707, 1, 2, 1, 1, 2, NiPoint3(-0.6f, 0.0f, -0.8f) * 10.0f},
+        {"caster: a target that blocks is not asked", 1707, 1, 3, 1, 1, 3,
+         NiPoint3(-0.6f, 0.0f, -0.8f) * 10.0f},
         {"immune, not asked to block", 1702, 1, 4, 0, 0, 0, {}},
         {"no strength: still sent, without length", 1708, 1, 2, 1, 2, 1, {}},
     };
@@ -155,6 +157,8 @@ TEST_F(CrowdControlTest, KnockbackPushesAlongTheFlattenedDirectionTiltedByItsAng
             continue;
         }
         ASSERT_EQ(pushes.size(), 1u) << c.label;
+        // Only a pushed target is asked whether it blocks.
+        EXPECT_EQ(HeardOf("GetBlocking").empty(), c.victim == c.caster) << c.label;
         EXPECT_EQ(pushed.victim, c.victim) << c.label;
         EXPECT_EQ(pushed.source, c.source) << c.label;
         EXPECT_NEAR(pushed.vector.x, c.push.x, 1e-3f) << c.label;

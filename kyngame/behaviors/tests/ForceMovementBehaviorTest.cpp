@@ -42,6 +42,8 @@ protected:
                {u"collide_with_faction", 7},
                {u"duration", 2.0f}}}},
             {4006, {40, 0, u"", {{u"hit_action", 999}, {u"duration", 1.0f}}}},
+            {4007, {40, 0, u"", {{u"hit_action", 811}, {u"duration", 1.0f}}}},
+            {4008, {40, 0, u"", {{u"hit_action", 811}, {u"hit_action_faction", 102}, {u"duration", 1.0f}}}},
             {101, {1, 0, u"", {{u"min damage", 1}}}},
             {102, {1, 0, u"", {{u"min damage", 5}}}},
             {811, {8, 40, u"bump", {}}},
@@ -129,6 +131,31 @@ TEST_F(ForceMovementTest, HitsAndTimeoutsDecideTheFollowUpInBothWorlds)
     const FollowUp enemy = ExpectFollowUpReplays(kWorld, 4001, 1, 2, hit(3, 700), "CancelForceMovement");
     EXPECT_NE(enemy.decided.front().find("1 CancelForceMovement"), std::string::npos);
     EXPECT_NE(enemy.decided.back().find("3 OnHit"), std::string::npos);
+}
+
+// Whether the hit object is an enemy is asked only when the answer could choose a follow-up.
+TEST_F(ForceMovementTest, AHitAsksIsEnemyOnlyWhenAnEnemyOrFactionActionCouldFollow)
+{
+    const struct
+    {
+        const char* label;
+        int32_t behaviorID;
+        size_t asked;
+    } cases[] = {
+        {"an enemy action", 4001, 1},
+        {"only a plain hit action", 4007, 0},
+        {"a faction action without a faction", 4008, 0},
+        {"a faction and an enemy action", 4005, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Replace(kWorld);
+        Decide(c.behaviorID, 1, 2);
+        AdvanceStatusEffects(1);
+        heard.clear();
+        ReportMovementHit(1, 40, {.hit = true, .remainingMS = 700, .hitObjectID = 3});
+        EXPECT_EQ(HeardOf("IsEnemy").size(), c.asked) << c.label;
+    }
 }
 
 TEST_F(ForceMovementTest, AFriendlyHitReArmsForTheRemainingTime)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Laid
     KYNOBJID spawnerID = 0;
     ZIM templateID = -1;
     NiPoint3 position;
+    std::array<float, 4> rotation{}; // x, y, z, w as the message carries it
     uint8_t flag1 = 0, flag3 = 0;
     bool stampRequest = false;
 };
@@ -33,8 +35,8 @@ protected:
             if (message.msgID == ResMgrLoadObjectMsg::kID)
             {
                 const auto& load = static_cast<const ResMgrLoadObjectMsg&>(message);
-                laid.push_back({load.objectID, load.spawnerID, load.templateID, load.position, load.flag1,
-                                load.flag3, load.stampRequest});
+                laid.push_back({load.objectID, load.spawnerID, load.templateID, load.position, load.rotation,
+                                load.flag1, load.flag3, load.stampRequest});
             }
         };
         physics.Answer<PhysicsGetHeightMsg>(
@@ -139,12 +141,57 @@ TEST_F(LayBrickTest, ABrickContinuesTheRowOrStackOfItsKindOrLiesOnTheGround)
         ASSERT_EQ(laid.size(), 1u) << c.label;
         ExpectNear(laid[0].position, c.at, c.label);
         EXPECT_EQ(laid[0].templateID, 4711) << c.label;
+        EXPECT_EQ(laid[0].rotation, (std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f})) << c.label;
         EXPECT_EQ(laid[0].spawnerID, 1u) << c.label;
         EXPECT_EQ(laid[0].flag1, 0) << c.label;
         EXPECT_EQ(laid[0].flag3, 1) << c.label;
         EXPECT_TRUE(laid[0].stampRequest) << c.label;
         EXPECT_NE(laid[0].objectID, 0u) << c.label;
     }
+}
+
+// 60 degrees about the vertical, w x y z: its forward is (sin 60, 0, cos 60).
+const char* const kTurned = "rotation 0.8660254 0 0.5 0";
+
+TEST_F(LayBrickTest, TheChosenBrickFacesTheRowOnAndTheLaidBrickCarriesItsRotation)
+{
+    const struct
+    {
+        const char* label;
+        std::string scenario;
+        NiPoint3 at;
+        std::array<float, 4> rotation; // x, y, z, w
+    } cases[] = {
+        {"alone: the originator's facing",
+         std::string("1 pos 0 0 0 ") + kTurned,
+         {1.7320508f, 1.05f, 1.0f},
+         {0.0f, 0.5f, 0.0f, 0.8660254f}},
+        {"a turned brick 3 away: along its own facing, not the originator's",
+         std::string("1 pos 0 0 0\n 10 pos 3 0 2 template 4711 ") + kTurned,
+         {3.0f + 3.6f * 0.8660254f, 0.9f, 2.0f + 3.6f * 0.5f},
+         {0.0f, 0.5f, 0.0f, 0.8660254f}},
+    };
+    for (const auto& c : cases)
+    {
+        Replace(c.scenario);
+        ground = 1.0f;
+        laid.clear();
+        ASSERT_EQ(Decide(2802, 1, 0).result, 1) << c.label;
+        ASSERT_EQ(laid.size(), 1u) << c.label;
+        ExpectNear(laid[0].position, c.at, c.label);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(laid[0].rotation[i], c.rotation[i], 1e-5f) << c.label << " [" << i << "]";
+        }
+    }
+}
+
+TEST_F(LayBrickTest, AHalfTemplateNumberRoundsUp)
+{
+    Place("1 pos 0 0 0");
+    ASSERT_EQ(Decide(2810, 1, 0).result, 1);
+    ASSERT_EQ(laid.size(), 1u);
+    EXPECT_EQ(laid[0].templateID, 4711);
 }
 
 TEST_F(LayBrickTest, WithoutATemplateNothingIsAskedAndOnlyTheStreamLaysNothing)

@@ -171,6 +171,7 @@ public:
     bool finish = false;
 };
 
+// The stand-in's run keeps the component's order, which the behaviour tests build on.
 TEST(KYNStatusEffectTest, TheRunOrderOfIntervalsRepeatsAndEnds)
 {
     {

@@ -6,7 +6,6 @@
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
-#include "kynutil/KynStringConvert.h"
 
 #include <algorithm>
 
@@ -31,7 +30,9 @@ KYNGatherTask::KYNGatherTask(KYNMission& owner, const TMapTableColumns* row)
     {
         return;
     }
-    const std::string name = WStringToString(owner.GetName());
+    // The log line is wide text, so the name goes in whole; narrowed, a character beyond Latin-1 would
+    // come out as a wrong byte, or end the name where its low byte is 0.
+    const std::u16string& name = owner.GetName();
     if (keep.front() != 0)
     {
         keepItems = true;
@@ -40,7 +41,7 @@ KYNGatherTask::KYNGatherTask(KYNMission& owner, const TMapTableColumns* row)
             GetKynLogger().LogF(
                 3,
                 u"Gather Task that is repeatable cannot be marked to let the player keep their "
-                u"gathered items. Mission: %S",
+                u"gathered items. Mission: %s",
                 name.c_str());
         }
     }
@@ -48,7 +49,7 @@ KYNGatherTask::KYNGatherTask(KYNMission& owner, const TMapTableColumns* row)
     {
         GetKynLogger().LogF(3,
                             u"Gather Task cannot be set to take a player's items if there are multiple ZIMs "
-                            u"in the task. Mission: %S",
+                            u"in the task. Mission: %s",
                             name.c_str());
     }
 }

@@ -4,6 +4,7 @@
 #include "gamemessages/GetInvItemCount.h"
 #include "gamemessages/GetPositionalID.h"
 #include "gamemessages/SetCollectibleStatus.h"
+#include "kyngame/GameDataReader.h"
 #include "kyngame/KYNCollectionTask.h"
 #include "kyngame/KYNDeliverTask.h"
 #include "kyngame/KYNGatherTask.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,14 @@ TEST_F(WorldTasksTest, GatherStartsFromTheItemsHeldAndFollowsTheInventory)
 TEST_F(WorldTasksTest, GatherWarnsOfItemsItCannotTakeOrKeep)
 {
     const auto repeatable = MakeMission(102, [](KYNMission&) { return KYNMission::Tasks(); });
+    // The kit's XML game data widens each byte of its texts, so the name beyond Latin-1 goes into the cached
+    // row itself, as a database would give it.
+    const std::shared_ptr<const TMapTableColumns> abroad = GameDataReader().ReadRow(u"Missions", u"id", 103);
+    ASSERT_NE(abroad, nullptr);
+    const_cast<TMapTableColumns&>(*abroad)[u"Missions"][u"name"].SetWString(
+        u"Sammeln \u4e00\u0100 \u00e9nde");
+    const auto wideName = MakeMission(103, [](KYNMission&) { return KYNMission::Tasks(); });
+    ASSERT_EQ(wideName->GetName(), u"Sammeln \u4e00\u0100 \u00e9nde");
     const struct
     {
         const char* name;
@@ -256,6 +266,12 @@ TEST_F(WorldTasksTest, GatherWarnsOfItemsItCannotTakeOrKeep)
          {u"Gather Task that is repeatable cannot be marked to let the player keep their gathered items. "
           u"Mission: "
           u"Gather Again"},
+         true},
+        {"a name beyond Latin-1, whole",
+         *wideName,
+         MissionTaskRow({{u"target", 10}, {u"taskParam1", u"1"}}),
+         {u"Gather Task that is repeatable cannot be marked to let the player keep their gathered items. "
+          u"Mission: Sammeln \u4e00\u0100 \u00e9nde"},
          true},
         {"keeps",
          Owner(),

@@ -224,6 +224,7 @@ TEST_F(ControlSchemeTest, RecentActionsAreTrackedPerSlot)
         {KYNControlScheme::RECENT_AWAY_FROM_CAMERA, 1.0f, true},
         {KYNControlScheme::RECENT_AWAY_FROM_CAMERA, 0.25f, false},
         {KYNControlScheme::RECENT_AWAY_FROM_CAMERA, -1.0f, false},
+        {KYNControlScheme::RECENT_AWAY_FROM_CAMERA, 0.0f, false},
         // Untracked: the stamp was not taken.
         {KYNControlScheme::RECENT_LEFT, 1.0f, false},
         // Tracked but never stamped.
@@ -234,6 +235,10 @@ TEST_F(ControlSchemeTest, RecentActionsAreTrackedPerSlot)
     {
         EXPECT_EQ(d.WasActionRecent(c.slot, c.seconds), c.recent) << c.slot << " " << c.seconds;
     }
+    // Asked in the frame of the press: no elapsed time is less than an allowance of 0.
+    d.StampRecentAction(KYNControlScheme::RECENT_JUMP);
+    EXPECT_FALSE(d.WasActionRecent(KYNControlScheme::RECENT_JUMP, 0.0f));
+    EXPECT_TRUE(d.WasActionRecent(KYNControlScheme::RECENT_JUMP, 0.001f));
     // Stopping the tracking forgets the stamp.
     d.SetRecentActionTracking(KYNControlScheme::RECENT_AWAY_FROM_CAMERA, false);
     d.SetRecentActionTracking(KYNControlScheme::RECENT_AWAY_FROM_CAMERA, true);

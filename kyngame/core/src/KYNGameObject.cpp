@@ -1056,8 +1056,10 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         ++count;
         return true;
     case SetParentObj::kID:
+        // The components hear of the move once the link is the new one, so they can reach the new parent.
         SetParent(message);
-        break;
+        ++count;
+        return true;
     case ::IsCharacter::kID:
         static_cast<::IsCharacter&>(message).isChar = mIsCharacter;
         break;

@@ -323,7 +323,7 @@ TEST_F(ParentTest, TheObjectsOwnRelationMessagesAnswerByTheirRules)
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"SetParentObj is the object's alone",
+        {"SetParentObj reaches the components once the link has moved",
          [this]
          {
              GameMsgWrapper<SetParentObj> set(5);
@@ -331,7 +331,7 @@ TEST_F(ParentTest, TheObjectsOwnRelationMessagesAnswerByTheirRules)
              return Send(set);
          },
          true,
-         {"parent10:got554", "parent20:got552"}},
+         {"parent10:got554", "parent20:got552", "child:got548"}},
         {"AddedtoWorld announces to the parent it names",
          [this] { return Enter(Make(7, 10), 20) != nullptr; },
          true,

@@ -1,8 +1,12 @@
 #include "kyngame/testing/GameObjTestFakes.h"
 
+#include "gamemessages/BitStream.h"
 #include "gamemessages/ChangeObjectWorldState.h"
+#include "gamemessages/GameMessageRegistry.h"
+#include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetName.h"
+#include "gamemessages/MoveInventoryBatch.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/ShowsNametag.h"
@@ -522,6 +526,27 @@ TEST_F(GameObjectTest, RoutingByKindAndFlagBits)
         }
         EXPECT_EQ(events.size(), c.delivered ? 1u : 0u);
     }
+}
+
+// Build mode's batch move goes to the server and to the inventory; the server's own batch move is only
+// delivered, or the server would get its answer back.
+TEST_F(GameObjectTest, ABatchMoveFromTheServerIsDeliveredAndNotSentBack)
+{
+    TestComponent& inventory = Add("inventory");
+    inventory.Listen(MoveInventoryBatch());
+    MoveInventoryBatch local;
+    EXPECT_EQ(object.iSendMessage(local), 1);
+    EXPECT_EQ(network.sentToServer, (std::vector<KYNOBJID>{42}));
+
+    network.sentToServer.clear();
+    events.clear();
+    BitStream payload;
+    MoveInventoryBatch().serialize(payload);
+    auto received = GameMessageRegistry::Instance().CreateFromNetwork(MoveInventoryBatch::kID, 42, payload);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(object.iSendMessage(received->GetGameMessage()), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"inventory:got868"}));
+    EXPECT_TRUE(network.sentToServer.empty());
 }
 
 TEST_F(GameObjectTest, MessagesTheObjectAnswersItself)

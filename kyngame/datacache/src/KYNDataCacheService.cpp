@@ -5,6 +5,7 @@
 #include "kyngame/KYNDataCache.h"
 #include "kyngame/ScopedDataCacheLock.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynLogger.h"
 
 #include <cstdlib>
 
@@ -52,15 +53,19 @@ bool KYNDataCacheService::CreateDataCache(const Environment& environment)
     {
         return true;
     }
-    // Ends the process only after the lock is free: the exit destroys the lock with the other process-wide
-    // objects.
+    // Ends the process only after the lock is free. The end is immediate: the resource manager's threads are
+    // still running, so the exit list must not destroy the process-wide objects under them. The log is
+    // written out and closed first, since nothing else will do it.
     if (environment.exitProcess)
     {
         environment.exitProcess(1);
     }
     else
     {
-        std::exit(1);
+        KynLogger& log = GetKynLogger();
+        log.Flush();
+        log.Shutdown();
+        std::_Exit(1);
     }
     return false;
 }

@@ -7,9 +7,13 @@
 #include "kyngame/ScopedDataCacheLock.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -241,6 +245,34 @@ TEST_F(DataCacheTest, UnreachableDatabaseIsTriedTenTimesThenTheProcessEnds)
     EXPECT_EQ(CountLogged(u"Could not establish Database Connection"), 1u);
     // The property back end is not tried once the main one failed.
     EXPECT_FALSE(Logged(u"Attempting to open the datacache from the XML file: fixtures/property.xml"));
+}
+
+// The resource manager's threads still run when the game data fails to open, so the process must end without
+// destroying the process-wide objects under them; the log is the one thing written out first.
+TEST_F(DataCacheTest, AFailedOpeningEndsTheProcessWithoutTheExitListAfterClosingTheLog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    config.stored.SetWString(u"DBFILE", u"fixtures/absent.xml");
+    const auto endWithoutHook = [this]
+    {
+        class Watch : public KynLogger::Reporter
+        {
+        public:
+            Watch() : Reporter(0) {}
+            ~Watch() override { std::fputs("[log closed]", stderr); }
+            bool Log(const char16_t*, int32_t) override { return true; }
+            void Flush() override { std::fputs("[log flushed]", stderr); }
+        };
+        GetKynLogger().AddReporter(std::make_unique<Watch>());
+        std::atexit([] { std::fputs("[exit list ran]", stderr); });
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.databaseFactory = FactoryOver(database);
+        service.CreateDataCache(environment);
+    };
+    EXPECT_EXIT(endWithoutHook(), ::testing::ExitedWithCode(1),
+                ::testing::AllOf(::testing::HasSubstr("[log flushed][log closed]"),
+                                 ::testing::Not(::testing::HasSubstr("[exit list ran]"))));
 }
 
 TEST_F(DataCacheTest, ALaterAttemptThatConnectsEndsTheRetries)

@@ -47,6 +47,8 @@ namespace
 constexpr int32_t kActiveCamera = -1;
 // The getcaminfo lines are formatted into buffers of this many characters, the terminator included.
 constexpr size_t kCameraInfoBuffer = 100;
+// Below this the look direction runs along the up axis and gives no right axis to turn by.
+constexpr float kMinRightAxisLength = 1.0e-6f;
 
 template <typename Message> bool SendToCamera(Message& message)
 {
@@ -279,7 +281,11 @@ void SlashCommandGetCamInfo(KYNOBJID, const std::u16string&)
     CameraGetTransformMsg transform;
     SendToCamera(transform);
     printer.PrintPoint(u"\nCamPos.X: %f, Y: %f, Z: %f", transform.transform.m_Translate);
+    // The axes' own defaults are a camera's resting axes; with no camera answering the lines show zeros.
     CameraMsg3025 axes;
+    axes.forward = NiPoint3(0.0f, 0.0f, 0.0f);
+    axes.right = NiPoint3(0.0f, 0.0f, 0.0f);
+    axes.up = NiPoint3(0.0f, 0.0f, 0.0f);
     SendToCamera(axes);
     printer.PrintPoint(u"CamFwd.X: %f, Y: %f, Z: %f", axes.forward);
     printer.PrintPoint(u"CamRgt.X: %f, Y: %f, Z: %f", axes.right);
@@ -299,7 +305,8 @@ void SlashCommandCamLookAt(KYNOBJID issuer, const std::u16string& line)
                         SlashCommandReadNumber(words[first + 2]));
     };
     NiPoint3 direction = point(4) - point(1);
-    // Two equal points give no direction: turning toward it would make figure and camera NaN.
+    // Two equal points give no direction, and a look straight up or down no right axis: either would give
+    // the figure a degenerate rotation and turn the camera around its target, so nothing turns.
     if (!(direction.Length() > 0.0f) || !std::isfinite(direction.Length()))
     {
         return;
@@ -307,6 +314,10 @@ void SlashCommandCamLookAt(KYNOBJID issuer, const std::u16string& line)
     direction.Unitize();
     const NiPoint3 up(0.0f, 1.0f, 0.0f);
     const NiPoint3 right = up.Cross(direction);
+    if (!(right.Length() > kMinRightAxisLength))
+    {
+        return;
+    }
     NiQuaternion rotation;
     rotation.FromRotation(NiMatrix3(right, up, direction));
 

@@ -8,9 +8,9 @@
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynTextHelpers.h"
 
+#include "gamemessages/FindInventoryItem.h"
 #include "gamemessages/GetInventoryItemInSlot.h"
 #include "gamemessages/GetItemInfo.h"
-#include "gamemessages/GetZIM.h"
 #include "gamemessages/SlashCommandFeedbackText.h"
 
 #include <array>
@@ -157,16 +157,16 @@ int32_t ReadInventoryType(KYNOBJID issuer, const std::u16string& word)
     return 0;
 }
 
-// True when the item's template is a unique one; an item whose template nobody answers is not checked.
-bool IsUniqueItem(KYNOBJID issuer, KYNOBJID item)
+// True when the item's template is a unique one. The template comes from the inventory's own record of the
+// item: a bag item has no game object of its own to ask, so asking the item would let unique items go.
+bool IsUniqueItem(KYNOBJID issuer, KYNOBJID item, int32_t inventoryType)
 {
-    GameMsgWrapper<GetZIM> templateOf(item);
-    if (!SendToObject(templateOf))
-    {
-        return false;
-    }
+    GameMsgWrapper<FindInventoryItem> record(issuer);
+    record.msg.invType = inventoryType;
+    record.msg.itemID = item;
+    SendToObject(record);
     GameMsgWrapper<GetItemInfo> info(issuer);
-    info.msg.itemZIM = templateOf.msg.objtemplate;
+    info.msg.itemZIM = record.msg.item.templateID;
     SendToObject(info);
     return info.msg.outIsUnique;
 }
@@ -207,7 +207,7 @@ void SlashCommandMailItem(KYNOBJID issuer, const std::u16string& line)
         PrintChatText(text.data());
         return;
     }
-    if (IsUniqueItem(issuer, inSlot.msg.itemID))
+    if (IsUniqueItem(issuer, inSlot.msg.itemID, inventoryType))
     {
         PrintChatText(u"You cannot mail a unique item to another player.", kSlashChannelCommands);
         return;

@@ -7,6 +7,7 @@
 #include "kyngame/CSlashCommandSystem.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelMsg7031.h"
 #include "kynlevel/LevelMsg7032.h"
 #include "kynlevel/LevelMsg7042.h"
 #include "kynnetclient/NetworkMsg8042.h"
@@ -18,7 +19,6 @@
 #include "kynutil/PerfProfiler.h"
 
 #include "gamemessages/GetAttr.h"
-#include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetZIM.h"
@@ -67,16 +67,6 @@ std::u16string TemplateName(int32_t objectTemplate)
         GetDBValueWString(row.row, u"Objects", u"name", name);
     }
     return name;
-}
-
-bool IsOnOffWord(const std::u16string& word, bool& on)
-{
-    if (word == u"on" || word == u"off")
-    {
-        on = word == u"on";
-        return true;
-    }
-    return false;
 }
 } // namespace
 
@@ -130,23 +120,24 @@ void SlashCommandSearchSpawners(KYNOBJID issuer, const std::u16string& line)
                                      static_cast<double>(distance)));
     for (const KYNOBJID object : placements.objectIDs)
     {
-        const NiPoint3 at = PositionOf(object);
+        // The configuration as placed, which the level keeps whether or not the object is alive here.
+        LevelMsg7031 placed;
+        placed.objectID = object;
+        if (!SendToInterface(KYN_INTERFACE_LEVEL, placed) || !placed.found || placed.configData == nullptr ||
+            !placed.configData->HasKey(u"spawntemplate"))
+        {
+            continue;
+        }
+        // The place as placed, which a spawner keeps whether or not its object lives here now.
+        const NiPoint3 at = placed.position;
         const NiPoint3 offset = at - from;
-        if (distance > 0.0f &&
-            offset.x * offset.x + offset.y * offset.y + offset.z * offset.z > distance * distance)
+        if (distance > 0.0f && offset.x * offset.x + offset.y * offset.y + offset.z * offset.z > distance * distance)
         {
             continue;
         }
-        GameMsgWrapper<GetConfigData> config(object);
-        SendToObject(config);
-        if (!config.msg.configData.HasKey(u"spawntemplate"))
-        {
-            continue;
-        }
-        const int32_t objectTemplate = config.msg.configData.GetInt32(u"spawntemplate");
-        std::u16string name = config.msg.configData.HasKey(u"name")
-                                  ? config.msg.configData.GetWString(u"name")
-                                  : std::u16string();
+        const KynNameValue& config = *placed.configData;
+        const int32_t objectTemplate = config.GetInt32(u"spawntemplate");
+        std::u16string name = config.HasKey(u"name") ? config.GetWString(u"name") : std::u16string();
         if (name.empty())
         {
             name = TemplateName(objectTemplate);
@@ -258,14 +249,10 @@ void SlashCommandToggleShaderFlags(KYNOBJID issuer, const std::u16string& line)
     {
         return;
     }
-    // The help offers on and off; a number keeps its reading, anything not 0 switching the flag on.
-    bool on = false;
-    if (!IsOnOffWord(words[1], on))
-    {
-        on = SlashCommandReadInt(words[1]) != 0;
-    }
+    // The switch is read as a number: only a number not 0 switches the flag on, so the words on and off,
+    // which read as 0, both switch it off.
     auto flag = std::make_unique<RenderMsg10034>();
-    flag->value = on;
+    flag->value = SlashCommandReadInt(words[1]) != 0;
     flag->mode = SlashCommandReadInt(words[2]);
     PostToInterface(KYN_INTERFACE_RENDER, kRenderSwitchPriority, std::move(flag));
 }

@@ -192,7 +192,7 @@ void SlashCommandTakeScreenShot(KYNOBJID, const std::u16string&)
 
 void SlashCommandAddPixEvent(KYNOBJID, const std::u16string&)
 {
-    GetPerfProfiler().RequestGpuEvent(u"FullFrame");
+    GetPerfProfiler().AddPixEventName(u"FullFrame");
 }
 
 void SlashCommandRecommendPerfOptions(KYNOBJID, const std::u16string&)

@@ -2,6 +2,7 @@
 
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3022.h"
+#include "kyncamera/CameraMsg3038.h"
 #include "kyncamera/CameraMsg3043.h"
 #include "kyncamera/CameraMsg3044.h"
 #include "kyncamera/CameraMsg3045.h"
@@ -13,6 +14,7 @@
 #include "kyncamera/CameraMsg3076.h"
 #include "kyncamera/CameraMsg3077.h"
 #include "kyncamera/CameraMsg3080.h"
+#include "kyncamera/KYNCameraAttached.h"
 
 #include "gamemessages/LockPlayerRotToCamera.h"
 #include "gamemessages/LockPlayerRotToMouse.h"
@@ -126,6 +128,44 @@ TEST_F(SlashCommandCameraTest, EachLockCommandSendsItsMessageToTheActiveCameraOr
     });
 }
 
+// The lock commands flip the flags of a real gameplay camera: locking twice keeps the lock, the toggle after
+// it turns it off, and a toggle of an open lock turns it on.
+TEST_F(SlashCommandCameraTest, TheLockCommandsFlipTheCamerasFlags)
+{
+    using Flag = bool CameraMsg3038::*;
+    struct Case
+    {
+        const char16_t* lock;
+        const char16_t* toggle;
+        Flag flag;
+    };
+    for (const Case& c : std::vector<Case>{
+             {u"/lockcamhorz", u"/togglecamlockhorz", &CameraMsg3038::horizontalLock},
+             {u"/lockcamvert", u"/togglecamlockvert", &CameraMsg3038::verticalLock},
+             {u"/lockcamtoplayer", u"/togglecamlockplayer", &CameraMsg3038::rotationLockToPlayer},
+             {u"/lockcampostoplayer", u"/togglecamposlockwplayer", &CameraMsg3038::positionLockToPlayer},
+         })
+    {
+        KYNCameraAttached real(table, u"CAMERA_ATTACHED");
+        camera.onMessage = [&real](BaseMessage& message) { real.iSendMessage(&message); };
+        auto locked = [&real, &c]
+        {
+            CameraMsg3038 locks;
+            real.iSendMessage(&locks);
+            return locks.*c.flag;
+        };
+        const std::string what = WStringToUTF8(c.lock);
+        Type(c.lock);
+        Type(c.lock);
+        EXPECT_TRUE(locked()) << what;
+        Type(c.toggle);
+        EXPECT_FALSE(locked()) << what;
+        Type(c.toggle);
+        EXPECT_TRUE(locked()) << what;
+        camera.onMessage = nullptr;
+    }
+}
+
 TEST_F(SlashCommandCameraTest, TheSchemeWordsAreExact)
 {
     RunCases({
@@ -158,7 +198,7 @@ TEST_F(SlashCommandCameraTest, SettingsReadWholeNumbersAndBetaTakesDegrees)
     });
 }
 
-TEST_F(SlashCommandCameraTest, CameraInfoPrintsTheDefaultsOfAnUnansweredCameraAndCutsLongLines)
+TEST_F(SlashCommandCameraTest, CameraInfoPrintsZerosForAnUnansweredCameraAndCutsLongLines)
 {
     const std::vector<std::string> asked = {"camera 3022:-1", "camera 3031:-1", "camera 3030:-1",
                                             "camera 3019:-1", "camera 3025:-1"};
@@ -168,9 +208,9 @@ TEST_F(SlashCommandCameraTest, CameraInfoPrintsTheDefaultsOfAnUnansweredCameraAn
                                      {0, u"Far plane: 0.000000"},
                                      {0, u"FOV (degrees): 0.000000"},
                                      {0, u"\nCamPos.X: 0.000000, Y: 0.000000, Z: 0.000000"},
-                                     {0, u"CamFwd.X: 0.000000, Y: 0.000000, Z: 1.000000"},
-                                     {0, u"CamRgt.X: -1.000000, Y: 0.000000, Z: 0.000000"},
-                                     {0, u"CamUp.X: 0.000000, Y: 1.000000, Z: 0.000000"}}),
+                                     {0, u"CamFwd.X: 0.000000, Y: 0.000000, Z: 0.000000"},
+                                     {0, u"CamRgt.X: 0.000000, Y: 0.000000, Z: 0.000000"},
+                                     {0, u"CamUp.X: 0.000000, Y: 0.000000, Z: 0.000000"}}),
               chat);
     chat.clear();
     camera.scripted[CameraMsg3022::kID] = [](BaseMessage& message)
@@ -205,8 +245,11 @@ TEST_F(SlashCommandCameraTest, LookAtTurnsTheFigureAndTheCameraAlongTheDirection
          nullptr,
          {"rotation 0.9486833 0.1581139 0 0" + kAtControlled, "camera 3080:-1 (0, -0.6, 0.8)",
           "camera 3075:-1 2.214298"}},
-        // Two equal points give no direction: nothing turns rather than everything turning to NaN.
+        // Two equal points give no direction, a look straight up or down no right axis: nothing turns
+        // rather than the figure taking a degenerate rotation.
         {u"/camlookat 1 2 3 1 2 3", nullptr, {}},
+        {u"/camlookat 0 0 0 0 5 0", nullptr, {}},
+        {u"/camlookat 2 9 2 2 -1 2", nullptr, {}},
     });
 }
 } // namespace

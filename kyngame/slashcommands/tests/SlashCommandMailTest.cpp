@@ -1,8 +1,8 @@
 #include "GameplayWorld.h"
 
+#include "gamemessages/FindInventoryItem.h"
 #include "gamemessages/GetInventoryItemInSlot.h"
 #include "gamemessages/GetItemInfo.h"
-#include "gamemessages/GetZIM.h"
 #include "gamemessages/SlashCommandFeedbackText.h"
 
 #include <cstdint>
@@ -58,18 +58,16 @@ Bytes Create(const std::string& recipient, const std::string& subject, const std
 }
 
 // The issuer's inventory: slot 3 holds item 0x1122334455 of template 4100, which is unique when the case
-// says so.
+// says so. Like a bag item in play, the item has no game object of its own that could name its template.
 class MailWorld : public GameplayWorld
 {
 public:
     static constexpr KYNOBJID kItem = 0x1122334455;
     bool unique = false;
-    bool answerTemplate = true;
 
     void ResetAnswers() override
     {
         unique = false;
-        answerTemplate = true;
         packets.clear();
     }
 
@@ -82,8 +80,19 @@ public:
             [](const GetInventoryItemInSlot& in)
             { return std::to_string(in.slot) + " of type " + std::to_string(in.inventoryType); },
             [](GetInventoryItemInSlot& in) { return in.itemID = in.slot == 3 ? kItem : 0, true; });
-        Record<GetZIM>("template", nullptr,
-                       [this](GetZIM& zim) { return zim.objtemplate = 4100, answerTemplate; });
+        Record<FindInventoryItem>(
+            "record",
+            [](const FindInventoryItem& find)
+            { return std::to_string(find.itemID) + " in type " + std::to_string(find.invType); },
+            [](FindInventoryItem& find)
+            {
+                if (find.itemID == kItem)
+                {
+                    find.item.id = kItem;
+                    find.item.templateID = 4100;
+                }
+                return true;
+            });
         Record<GetItemInfo>(
             "item info", [](const GetItemInfo& info) { return std::to_string(info.itemZIM); },
             [this](GetItemInfo& info) { return info.outIsUnique = unique, true; });
@@ -92,7 +101,11 @@ public:
 
 using SlashCommandMailTest = MailWorld;
 const std::string kAt = " @" + std::to_string(SlashWorld::kPlayer);
-const std::string kAtItem = " @" + std::to_string(MailWorld::kItem);
+// The inventory's record of the slot's item looked up in that bag.
+std::string InventoryRecord(int type)
+{
+    return "record " + std::to_string(MailWorld::kItem) + " in type " + std::to_string(type) + kAt;
+}
 
 TEST_F(SlashCommandMailTest, RequestsHaveTheirGoldenBytes)
 {
@@ -147,35 +160,35 @@ TEST_F(SlashCommandMailTest, TooFewArgumentsSendNothing)
 
 TEST_F(SlashCommandMailTest, MailItemFindsTheItemAndRefusesEmptySlotsAndUniqueItems)
 {
-    const std::vector<std::string> checked = {"slot 3 of type 0" + kAt, "template" + kAtItem,
+    const std::vector<std::string> checked = {"slot 3 of type 0" + kAt, InventoryRecord(0),
                                               "item info 4100" + kAt, "packet 991 id 23"};
     RunCases({
         {u"/mailitem bob 3", nullptr, checked},
         {u"/mailitem bob 3 normal", nullptr, checked},
         {u"/mailitem bob 3 Bricks",
          nullptr,
-         {"slot 3 of type 2" + kAt, "template" + kAtItem, "item info 4100" + kAt, "packet 991 id 23"}},
+         {"slot 3 of type 2" + kAt, InventoryRecord(2), "item info 4100" + kAt, "packet 991 id 23"}},
         {u"/mailitem bob 3 MODELS",
          nullptr,
-         {"slot 3 of type 5" + kAt, "template" + kAtItem, "item info 4100" + kAt, "packet 991 id 23"}},
+         {"slot 3 of type 5" + kAt, InventoryRecord(5), "item info 4100" + kAt, "packet 991 id 23"}},
         {u"/mailitem bob 3 module",
          nullptr,
-         {"slot 3 of type 6" + kAt, "template" + kAtItem, "item info 4100" + kAt, "packet 991 id 23"}},
+         {"slot 3 of type 6" + kAt, InventoryRecord(6), "item info 4100" + kAt, "packet 991 id 23"}},
         {u"/mailitem bob 3 property",
          nullptr,
-         {"slot 3 of type 8" + kAt, "template" + kAtItem, "item info 4100" + kAt, "packet 991 id 23"}},
+         {"slot 3 of type 8" + kAt, InventoryRecord(8), "item info 4100" + kAt, "packet 991 id 23"}},
         {u"/mailitem bob 3 chest", nullptr,
          Join({"feedback Sorry, don't recognize inventory type: (chest), using default inventory." + kAt},
               checked)},
         {u"/mailitem bob 7", nullptr, {"slot 7 of type 0" + kAt, "chat 0: No item found in slot 7"}},
         {u"/mailitem bob 3",
          [](GameplayWorld& w) { static_cast<MailWorld&>(w).unique = true; },
-         {"slot 3 of type 0" + kAt, "template" + kAtItem, "item info 4100" + kAt,
+         {"slot 3 of type 0" + kAt, InventoryRecord(0), "item info 4100" + kAt,
           "chat 1: You cannot mail a unique item to another player."}},
-        // An item whose template nobody answers is not checked and goes.
-        {u"/mailitem bob 3",
-         [](GameplayWorld& w) { static_cast<MailWorld&>(w).answerTemplate = false; },
-         {"slot 3 of type 0" + kAt, "template" + kAtItem, "packet 991 id 23"}},
+        {u"/mailitem bob 3 models",
+         [](GameplayWorld& w) { static_cast<MailWorld&>(w).unique = true; },
+         {"slot 3 of type 5" + kAt, InventoryRecord(5), "item info 4100" + kAt,
+          "chat 1: You cannot mail a unique item to another player."}},
     });
 }
 } // namespace

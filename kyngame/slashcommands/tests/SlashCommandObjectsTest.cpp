@@ -3,6 +3,7 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5002.h"
 #include "kynlevel/LevelMsg7023.h"
+#include "kynlevel/LevelMsg7031.h"
 #include "kynlevel/LevelMsg7032.h"
 #include "kynlevel/LevelMsg7042.h"
 #include "kynnetclient/NetworkMsg8042.h"
@@ -12,7 +13,6 @@
 #include "kynutil/PerfProfiler.h"
 
 #include "gamemessages/GetAttr.h"
-#include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetZIM.h"
@@ -30,13 +30,12 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-// The objects around the player: id to template, name, position and configuration.
+// The objects around the player: id to template, name and position.
 struct Thing
 {
     int32_t objectTemplate = -1;
     std::u16string name;
     NiPoint3 at;
-    KynNameValue config;
 };
 
 KynNameValue Spawner(int32_t objectTemplate, const char16_t* name = nullptr)
@@ -54,28 +53,43 @@ class ObjectsWorld : public DevWorld
 {
 public:
     std::map<KYNOBJID, Thing> things;
+    // The level's placement records: the configuration and the place as placed, object 15's never created
+    // here and object 11 walked away from its place.
+    std::map<KYNOBJID, KynNameValue> placed;
+    std::map<KYNOBJID, NiPoint3> placedAt;
     std::map<uint64_t, SceneFileRecord> scenes;
     TMapTableColumns objectRow;
 
     ObjectsWorld()
     {
         objects.controlled = kPlayer;
-        things[kPlayer] = {1, u"me", NiPoint3(0.0f, 0.0f, 0.0f), {}};
-        things[11] = {5, u"Brick", NiPoint3(1.5f, 2.0f, 3.25f), Spawner(9, u"Guard")};
-        things[12] = {7, u"Tree", NiPoint3(-4.0f, 0.0f, 1.0f), {}};
-        things[13] = {5, u"Wall", NiPoint3(2.0f, 9.0f, -6.125f), Spawner(4)};
-        things[14] = {5, u"Far", NiPoint3(400.0f, 0.0f, 0.0f), Spawner(8, u"")};
+        things[kPlayer] = {1, u"me", NiPoint3(0.0f, 0.0f, 0.0f)};
+        things[11] = {5, u"Brick", NiPoint3(1.5f, 2.0f, 3.25f)};
+        things[12] = {7, u"Tree", NiPoint3(-4.0f, 0.0f, 1.0f)};
+        things[13] = {5, u"Wall", NiPoint3(2.0f, 9.0f, -6.125f)};
+        things[14] = {5, u"Far", NiPoint3(400.0f, 0.0f, 0.0f)};
+        placed[11] = Spawner(9, u"Guard");
+        placed[12] = KynNameValue();
+        placed[13] = Spawner(4);
+        placed[14] = Spawner(8, u"");
+        placed[15] = Spawner(6, u"Sentry");
+        placedAt[11] = NiPoint3(1.0f, 0.0f, 2.0f);
+        placedAt[13] = NiPoint3(2.0f, 9.0f, -6.125f);
+        placedAt[14] = NiPoint3(400.0f, 0.0f, 0.0f);
+        placedAt[15] = NiPoint3(3.0f, 0.0f, 4.0f);
         objectRow[u"Objects"][u"name"].SetWString(u"Fence");
         scenes[3] = {u"Main", u"main.lvl", u"maps/main.lvl"};
 
-        objects.Answer<GetPosition>([this](KYNOBJID target, GetPosition& at)
-                                    { return at.pos = things[target].at, things.count(target) > 0; });
+        objects.Answer<GetPosition>(
+            [this](KYNOBJID target, GetPosition& at)
+            {
+                const auto found = things.find(target);
+                return found != things.end() && (at.pos = found->second.at, true);
+            });
         objects.Answer<GetZIM>([this](KYNOBJID target, GetZIM& zim)
                                { return zim.objtemplate = things[target].objectTemplate, true; });
         objects.Answer<GetName>([this](KYNOBJID target, GetName& name)
                                 { return name.name = things[target].name, true; });
-        objects.Answer<GetConfigData>([this](KYNOBJID target, GetConfigData& config)
-                                      { return things[target].config.CopyInto(config.configData), true; });
         AnswerWith<KYNMsg5002>(
             [this](KYNMsg5002& around)
             {
@@ -94,9 +108,19 @@ public:
         AnswerWith<LevelMsg7032>(
             [](LevelMsg7032& placements)
             {
-                placements.objectIDs = {14, 13, 12, 11};
+                placements.objectIDs = {15, 14, 13, 12, 11};
                 return true;
             });
+        AnswerWith<LevelMsg7031>(
+            [this](LevelMsg7031& record)
+            {
+                const auto found = placed.find(record.objectID);
+                record.found = found != placed.end();
+                record.configData = record.found ? &found->second : nullptr;
+                record.position = placedAt[record.objectID];
+                return record.found;
+            });
+        Describe<LevelMsg7031>([](LevelMsg7031& record) { return std::to_string(record.objectID); });
         AnswerWith<KYNMsg5001>(
             [this](KYNMsg5001& row)
             {
@@ -177,17 +201,21 @@ TEST_F(SlashCommandObjectsTest, SearchesListObjectsAndSpawnersAroundThePlayer)
           "chat 0:    Tree(7):-4.00,1.00 :12", "chat 0:    Wall(5):2.00,-6.12 :13",
           "chat 0:    Far(5):400.00,0.00 :14"}},
         {u"/search", nullptr, Invalid("/search")},
-        // Every placement whatever its distance; the names from the configuration, the object table, or none.
+        // Every placement whatever its distance, as the level placed it, even one whose object was never
+        // created here; the names from the configuration, the object table, or none.
         {u"/searchspawners 0",
          nullptr,
-         {"send 8:7032", "chat 0: --------------------\nSpawners within radius [0.00]: ",
-          "send 5:5001 Objects 8", "chat 0:    <unknown name>(8):400.00,0.00 :14", "send 5:5001 Objects 4",
-          "chat 0:    Fence(4):2.00,-6.12 :13", "chat 0:    Guard(9):1.50,3.25 :11"}},
+         {"send 8:7032", "chat 0: --------------------\nSpawners within radius [0.00]: ", "send 8:7031 15",
+          "chat 0:    Sentry(6):3.00,4.00 :15", "send 8:7031 14", "send 5:5001 Objects 8",
+          "chat 0:    <unknown name>(8):400.00,0.00 :14", "send 8:7031 13", "send 5:5001 Objects 4",
+          "chat 0:    Fence(4):2.00,-6.12 :13", "send 8:7031 12", "send 8:7031 11",
+          "chat 0:    Guard(9):1.00,2.00 :11"}},
         {u"/searchspawners 12.5",
          nullptr,
-         {"send 8:7032",
-          "chat 0: --------------------\nSpawners within radius [12.50]: ", "send 5:5001 Objects 4",
-          "chat 0:    Fence(4):2.00,-6.12 :13", "chat 0:    Guard(9):1.50,3.25 :11"}},
+         {"send 8:7032", "chat 0: --------------------\nSpawners within radius [12.50]: ", "send 8:7031 15",
+          "chat 0:    Sentry(6):3.00,4.00 :15", "send 8:7031 14", "send 8:7031 13", "send 5:5001 Objects 4",
+          "chat 0:    Fence(4):2.00,-6.12 :13", "send 8:7031 12", "send 8:7031 11",
+          "chat 0:    Guard(9):1.00,2.00 :11"}},
         {u"/searchspawners", nullptr, Invalid("/searchspawners")},
     });
 }
@@ -229,7 +257,9 @@ TEST_F(SlashCommandObjectsTest, ObjectAndDataCommandsSendTheirMessages)
         {u"/shaders", nullptr, {"post 15:10033 at 0.1"}},
         {u"/toggleshaderflags 1 3", nullptr, {"post 15:10034 at 0.1 flag 3 on"}},
         {u"/toggleshaderflags 0 3", nullptr, {"post 15:10034 at 0.1 flag 3 off"}},
-        {u"/toggleshaderflags on 3", nullptr, {"post 15:10034 at 0.1 flag 3 on"}},
+        // The switch is a number: the words on and off read as 0 and switch the flag off.
+        {u"/toggleshaderflags on 3", nullptr, {"post 15:10034 at 0.1 flag 3 off"}},
+        {u"/toggleshaderflags 7 3", nullptr, {"post 15:10034 at 0.1 flag 3 on"}},
         {u"/shaderflags off 12", nullptr, {"post 15:10034 at 0.1 flag 12 off"}},
         {u"/toggleshaderflags ON 3", nullptr, {"post 15:10034 at 0.1 flag 3 off"}},
         {u"/toggleshaderflags on", nullptr, Invalid("/toggleshaderflags")},

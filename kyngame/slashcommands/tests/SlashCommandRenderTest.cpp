@@ -279,8 +279,10 @@ TEST_F(SlashCommandRenderTest, InputScreenshotsAndSettings)
         {u"/takescreenshot", nullptr, {"send 15:10066"}},
         {u"/recommendperfoptions", nullptr, {"send 0:4004"}},
     });
-    Type(u"/adddxpixevent");
-    EXPECT_TRUE(GetPerfProfiler().TakeGpuEventRequest(u"FullFrame"));
+    // The name joins the profiler's PIX-event names and stays there for every later frame.
+    Type(u"/adddxpixevent ignored words");
+    EXPECT_TRUE(GetPerfProfiler().HasPixEventName(u"FullFrame"));
+    EXPECT_TRUE(GetPerfProfiler().HasPixEventName(u"FullFrame"));
 }
 
 // A working folder of the test's own, with a blank and a non-ASCII letter, left again at the end.

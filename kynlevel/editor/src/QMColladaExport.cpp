@@ -286,6 +286,26 @@ void QMColladaExport::RotationToZYXDegrees(const NiQuaternion& rotation, float& 
     {
         a = std::atan2(r21, r22);
         c = std::atan2(r10, r00);
+        // The same rotation is also Rz(c + pi) Ry(pi - b) Rx(a + pi). asin alone keeps the middle angle
+        // within a quarter turn, so a plain heading past it would come out as two half turns about x and z;
+        // take the pair that turns least about x and z, so that a heading reads as itself.
+        const auto wrapped = [](double angle)
+        {
+            constexpr double kPi = std::numbers::pi;
+            if (angle > kPi)
+                angle -= 2.0 * kPi;
+            else if (angle <= -kPi)
+                angle += 2.0 * kPi;
+            return angle;
+        };
+        const double otherA = wrapped(a + std::numbers::pi), otherB = wrapped(std::numbers::pi - b),
+                     otherC = wrapped(c + std::numbers::pi);
+        if (std::fabs(otherA) + std::fabs(otherC) < std::fabs(a) + std::fabs(c))
+        {
+            a = otherA;
+            b = otherB;
+            c = otherC;
+        }
     }
     else
     {

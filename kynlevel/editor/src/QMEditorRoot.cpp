@@ -23,6 +23,7 @@
 #include "kynlevel/LevelMsg7152.h"
 #include "kynlevel/LevelMsg7198.h"
 #include "kynlevel/LevelMsg7200.h"
+#include "kynlevel/LevelPathManager.h"
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
 #include "kynlevel/LevelZoneMsgCallMsg.h"
 #include "kynlevel/QMDisplayMessageBoxMsg.h"
@@ -202,16 +203,10 @@ DatabaseSettings ReadDatabaseSettings()
     return read;
 }
 
-// The editor's own database file in the user's folder: the database setting's name with ".db"; empty
-// without a user folder or with a name that would leave it.
+// The editor's own database file, where the property paths go as well.
 std::u16string EditorDatabaseFile(const std::u16string& name)
 {
-    ConfigMsg4009 folder;
-    Send(KYN_INTERFACE_CONFIG, folder);
-    if (folder.folder.empty() || name.empty() || name.find_first_of(u"/\\:") != std::u16string::npos ||
-        name.find(u"..") != std::u16string::npos)
-        return {};
-    return JoinWithSeparator(folder.folder, name + u".db", u'/');
+    return LevelPathManager::EditorDatabaseFile(name);
 }
 } // namespace
 

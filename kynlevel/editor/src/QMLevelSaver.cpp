@@ -164,7 +164,7 @@ bool QMLevelSaver::IsNetworkSpawner(const ResMgrLoadObjectMsg& object)
     return object.configData.HasKey(u"is_network_spawner");
 }
 
-bool QMLevelSaver::WriteSceneFile(Scene& scene, const std::u16string& path)
+bool QMLevelSaver::WriteSceneFile(Scene& scene, const std::u16string& path, const LevelFileChecks& files)
 {
     scene.SetRevision(scene.GetRevision() + 1);
     SafeFileWriter target(path, u"wb", false);
@@ -177,6 +177,14 @@ bool QMLevelSaver::WriteSceneFile(Scene& scene, const std::u16string& path)
     if (!WriteSections(file, scene) || std::fflush(file) != 0)
     {
         target.Discard();
+        return false;
+    }
+    // The commit renames the written copy over the target, which a write-protected file in a writable folder
+    // does not stop: its protection is asked for first.
+    if (files.writeProtected(path))
+    {
+        target.Discard();
+        SendChatLine(u"This file is read only.  Select another file.");
         return false;
     }
     return target.Commit();

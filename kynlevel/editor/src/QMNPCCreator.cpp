@@ -133,7 +133,7 @@ QMNPCCreator::QMNPCCreator(std::function<int32_t()> colourCount)
         { return static_cast<int32_t>(KYNMannikColors::Instance().GetColourSet(2, 0).colourIDs.size()); };
 }
 
-// The connection may be gone by now: the root rolls back through Shutdown first.
+// The connection may be gone by now; nothing of it is held between messages.
 QMNPCCreator::~QMNPCCreator() = default;
 
 void QMNPCCreator::SetDBConnection(KYNDBConnectionManager* database)
@@ -144,7 +144,6 @@ void QMNPCCreator::SetDBConnection(KYNDBConnectionManager* database)
 
 void QMNPCCreator::Shutdown()
 {
-    RollbackSequence();
     m_database = nullptr;
 }
 
@@ -173,9 +172,7 @@ bool QMNPCCreator::iSendMessage(BaseMessage& message)
     case LevelMsg7095::kID:
     {
         const auto& types = static_cast<LevelMsg7095&>(message);
-        // A new sequence: whatever an earlier one left open goes, and an earlier failure no longer refuses
-        // it.
-        RollbackSequence();
+        // A new NPC: an earlier failure no longer refuses it.
         m_valid = true;
         m_editing = false;
         SetNPCBaseTypes(types.text1, types.text2, types.text3);
@@ -191,6 +188,8 @@ bool QMNPCCreator::iSendMessage(BaseMessage& message)
     {
         const auto& components = static_cast<SubmitNPCComponentsQMMsg&>(message);
         CreateNewNPCComponents(components.components, components.value1, components.value2);
+        // Every way out of the step ends its transaction; this only guards the session for the other tools.
+        RollbackTransaction();
         break;
     }
     case LevelMsg7098::kID:
@@ -202,7 +201,6 @@ bool QMNPCCreator::iSendMessage(BaseMessage& message)
     case LevelMsg7100::kID:
     {
         const auto& edit = static_cast<LevelMsg7100&>(message);
-        RollbackSequence();
         m_valid = true;
         populateGUIWithExistingVals(edit.templateID);
         m_editedTemplate = edit.templateID;
@@ -321,15 +319,14 @@ void QMNPCCreator::AddInventoryParameters(const std::array<std::u16string, kSlot
 // ---- Stored procedures ----
 
 bool QMNPCCreator::CallProcedure(const char16_t* procedure, const std::vector<KynNamedValue>& params,
-                                 bool sequence, int32_t* newID)
+                                 bool inTransaction, int32_t* newID)
 {
     if (m_database == nullptr)
         return false;
-    if (sequence && m_transaction == KYNDBSource::kNoTransaction)
+    if (inTransaction && m_transaction == KYNDBSource::kNoTransaction)
         m_transaction = m_database->BeginTransaction();
-    // The editor's connection has one session: a single call while a sequence holds it runs on it too.
-    const int64_t key = m_transaction;
-    if (sequence && key == KYNDBSource::kNoTransaction)
+    const int64_t key = inTransaction ? m_transaction : KYNDBSource::kNoTransaction;
+    if (inTransaction && key == KYNDBSource::kNoTransaction)
     {
         GetKynLogger().LogF(3, u"NPC creator: no transaction for %s; nothing is written", procedure);
         return false;
@@ -363,7 +360,7 @@ bool QMNPCCreator::CallProcedure(const char16_t* procedure, const std::vector<Ky
     return false;
 }
 
-void QMNPCCreator::CommitSequence()
+void QMNPCCreator::CommitTransaction()
 {
     if (m_transaction == KYNDBSource::kNoTransaction)
         return;
@@ -377,7 +374,7 @@ void QMNPCCreator::CommitSequence()
     }
 }
 
-void QMNPCCreator::RollbackSequence()
+void QMNPCCreator::RollbackTransaction()
 {
     if (m_transaction == KYNDBSource::kNoTransaction)
         return;
@@ -389,7 +386,7 @@ void QMNPCCreator::RollbackSequence()
 
 void QMNPCCreator::Fail(const std::u16string& text)
 {
-    RollbackSequence();
+    RollbackTransaction();
     DisplayCreateFailureMessage(kFailureTitle, text);
 }
 
@@ -449,7 +446,7 @@ void QMNPCCreator::CreateNewNPCObject(const std::u16string& name, const std::u16
     }
     if (m_editing && m_editedTemplate != -1)
         params.emplace_back(u"objectid", m_editedTemplate);
-    if (!CallProcedure(u"NPCCreate_Object_Insert", params, true, &m_objectID))
+    if (!CallProcedure(u"NPCCreate_Object_Insert", params, false, &m_objectID))
     {
         m_valid = false;
         Fail(u"the m_objectID received from the Object Table insertion were invalid");
@@ -479,7 +476,7 @@ void QMNPCCreator::CreateNewNPCMannikComponent(const std::array<int32_t, 8>& app
                                          {u"npcmouthstyle", mouth}};
     if (m_editing)
         params.emplace_back(u"mannikidtoedit", m_editedMannik);
-    if (!CallProcedure(u"Mannik_Component_Insert", params, true, &m_mannikComponent))
+    if (!CallProcedure(u"Mannik_Component_Insert", params, false, &m_mannikComponent))
     {
         m_valid = false;
         Fail(u"the m_mannikComponent received from the Mannik Component Table insertion was invalid. "
@@ -530,7 +527,7 @@ void QMNPCCreator::CreateNewNPCRenderComponent(const std::u16string& iconPath,
             params.emplace_back(u"effect1ID", 69);
         else if (m_npcType == u"MissionGiver")
             params.emplace_back(u"effect1ID", 93);
-        answered = CallProcedure(u"NPCCreate_Render_Insert", params, true, &m_renderID);
+        answered = CallProcedure(u"NPCCreate_Render_Insert", params, false, &m_renderID);
     }
     if (!answered)
     {
@@ -616,7 +613,7 @@ void QMNPCCreator::CreateNewNPCComponents(const std::array<std::u16string, kSlot
         Fail(u"the NPC's components could not be registered. Terminating procedure");
         return;
     }
-    CommitSequence();
+    CommitTransaction();
 }
 
 int32_t QMNPCCreator::CreateVendorComponent(int32_t lootIndex)

@@ -14,26 +14,19 @@
 #include "kynlevel/LevelMsg7089.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
-#include "kynlevel/LevelMsg7119.h"
-#include "kynlevel/LevelMsg7158.h"
-#include "kynlevel/LevelMsg7222.h"
-#include "kynlevel/QMMsg7087.h"
-#include "kynlevel/QMMsg7090.h"
-#include "kynlevel/QMMsg7220.h"
-#include "kynlevel/QMMsg7221.h"
-#include "kynlevel/QMMsg7223.h"
-#include "kynlevel/QMMsg7231.h"
-#include "kynlevel/LevelMsg7233.h"
-#include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/LevelMsg7113.h"
 #include "kynlevel/LevelMsg7114.h"
 #include "kynlevel/LevelMsg7117.h"
+#include "kynlevel/LevelMsg7119.h"
 #include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7125.h"
+#include "kynlevel/LevelMsg7158.h"
+#include "kynlevel/LevelMsg7222.h"
+#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/NoObjectPickedQMMsg.h"
 #include "kynlevel/PushVignetteListQMMsg.h"
-#include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMControlManager.h"
+#include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/QMMsg7007.h"
@@ -45,12 +38,14 @@
 #include "kynlevel/QMMsg7064.h"
 #include "kynlevel/QMMsg7066.h"
 #include "kynlevel/QMMsg7071.h"
+#include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
+#include "kynlevel/QMMsg7087.h"
 #include "kynlevel/QMMsg7088.h"
-#include "kynlevel/QMMsg7076.h"
+#include "kynlevel/QMMsg7090.h"
 #include "kynlevel/QMMsg7101.h"
 #include "kynlevel/QMMsg7110.h"
 #include "kynlevel/QMMsg7115.h"
@@ -61,10 +56,15 @@
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMMsg7201.h"
 #include "kynlevel/QMMsg7202.h"
+#include "kynlevel/QMMsg7220.h"
+#include "kynlevel/QMMsg7221.h"
+#include "kynlevel/QMMsg7223.h"
 #include "kynlevel/QMMsg7225.h"
 #include "kynlevel/QMMsg7226.h"
 #include "kynlevel/QMMsg7227.h"
+#include "kynlevel/QMMsg7231.h"
 #include "kynlevel/QMPasteSelectionMsg.h"
+#include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/RemoveObjectGroupQMMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
@@ -323,15 +323,19 @@ void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
 
 void QMObjectEditor::OnFocusLost()
 {
+    EndPointerGesture();
+    // What was copied does not outlive the window's focus: a paste after coming back places nothing.
+    ClearCopyBuffer();
+}
+
+void QMObjectEditor::EndPointerGesture()
+{
+    // Ends a drag as a release would; EndDrag also settles a command an earlier release over the panels
+    // left pending, and keeps it pending while the mouse is over them.
     if (m_marquee.IsDragging())
         EndMarquee();
     else
-    {
-        // The cursor comes back and the panels follow again; a command kept over the panels still goes.
-        if (m_buttonHeld)
-            EndDrag();
-        CommitDragCommand();
-    }
+        EndDrag();
     m_buttonHeld = false;
 }
 
@@ -542,7 +546,6 @@ bool QMObjectEditor::OnInputFieldFocus(BaseMessage& message)
     m_inputFieldFocused = As<LevelMsg7089>(message).value != 0;
     return true;
 }
-
 
 bool QMObjectEditor::OnNPCUnsaved(BaseMessage& message)
 {
@@ -962,15 +965,7 @@ bool QMObjectEditor::GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) con
 
 void QMObjectEditor::UpdateUnsavedFlags() const
 {
-    // The scene the editor edits now.
-    constexpr uint64_t kCurrentScene = ~uint64_t{0};
-    const auto any = [this](bool zone)
-    {
-        return std::any_of(m_selection.begin(), m_selection.end(),
-                           [zone](const QMBaseObject* object) { return object->IsZoneObject() == zone; });
-    };
-    SetZoneUnsavedIf(any(true));
-    SetSceneUnsavedIf(any(false), kCurrentScene);
+    MarkSelectionUnsaved();
 }
 
 void QMObjectEditor::FocusOnSelection()

@@ -9,6 +9,7 @@
 #include "kynlevel/LevelMsg7119.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7158.h"
+#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/QMMsg7087.h"
 #include "kynlevel/QMMsg7090.h"
 #include "kynlevel/QMMsg7100.h"
@@ -19,7 +20,6 @@
 #include "kynlevel/QMMsg7221.h"
 #include "kynlevel/QMMsg7223.h"
 #include "kynlevel/QMMsg7231.h"
-#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMObjectEditor.h"
@@ -50,8 +50,9 @@ void QMObjectEditor::MarkSelectionChanged() const
 
 void QMObjectEditor::MarkObjectUnsaved(const QMBaseObject& object)
 {
-    SetZoneUnsavedIf(object.IsZoneObject());
-    SetSceneUnsavedIf(!object.IsZoneObject(), ~uint64_t{0});
+    // Network spawners are stored with the zone, every other object with its scene.
+    SetZoneUnsavedIf(object.IsNetworkSpawner());
+    SetSceneUnsavedIf(!object.IsNetworkSpawner(), ~uint64_t{0});
 }
 
 bool QMObjectEditor::OnEnemyRadii(BaseMessage& message)
@@ -239,7 +240,8 @@ void QMObjectEditor::GetSelectedLoadObjectList(uint64_t sceneID, bool move)
             message->configData.SetWString(
                 u"trigger_id", QMBaseObject::FormatTriggerText(static_cast<int64_t>(sceneID), triggerID));
         }
-        const bool local = message->loadKind == QMObjectKind::kSound || message->loadKind == QMObjectKind::kParticle;
+        const bool local =
+            message->loadKind == QMObjectKind::kSound || message->loadKind == QMObjectKind::kParticle;
         KYNGetNewObjectIDMsg id;
         id.kind = local ? kLocalIdCategory : kSceneIdCategory;
         SendTo(KYN_INTERFACE_GAMEOBJ, id);
@@ -279,8 +281,8 @@ void QMObjectEditor::CheckUserGenNPC(ZIM templateID, KYNOBJID objectID, KYNOBJID
     std::u16string type, description;
     GetDBValueWString(row.row, u"Objects", u"type", type);
     GetDBValueWString(row.row, u"Objects", u"description", description);
-    const bool userMade =
-        type == u"UserGeneratedNPCs" || (type == u"NPC" && description.find(u"__MG__") != std::u16string::npos);
+    const bool userMade = type == u"UserGeneratedNPCs" ||
+                          (type == u"NPC" && description.find(u"__MG__") != std::u16string::npos);
     if (userMade)
     {
         if (!m_npcRecordValid)

@@ -271,7 +271,7 @@ void QMObjectEditor::NudgeMove(int32_t key)
         return;
     }
     {
-        TransformUndoScope scope(true, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         ClearTerrainSnap();
         m_constraints &= ~kRotationSnap;
         TranslateSelection(step, true);
@@ -284,7 +284,7 @@ void QMObjectEditor::NudgeRotate(int32_t key)
     if (key != kKeyPad4 && key != kKeyPad6)
         return;
     {
-        TransformUndoScope scope(true, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         for (QMBaseObject* object : m_selection)
             if (!object->HasPlaceholderTransformFlag(kRotateLocked))
                 object->RotateByStep(key == kKeyPad4);
@@ -295,7 +295,7 @@ void QMObjectEditor::NudgeRotate(int32_t key)
 void QMObjectEditor::SnapSelectionToTerrain()
 {
     {
-        TransformUndoScope scope(true, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         m_constraints = kFollowTerrain;
         // Dropping is asked for explicitly: no lock holds it back.
         for (QMBaseObject* object : m_selection)
@@ -329,7 +329,7 @@ void QMObjectEditor::SnapObjectsToTerrainNormal()
 void QMObjectEditor::ResetSelectionRotation()
 {
     {
-        TransformUndoScope scope(true, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         for (QMBaseObject* object : m_selection)
             if (!object->HasPlaceholderTransformFlag(kRotateLocked))
                 object->ResetRotation();
@@ -502,8 +502,7 @@ void QMObjectEditor::RotateAllSelectedObjectsAroundPoint()
     const bool onTerrain = (m_constraints & kFollowTerrain) != 0;
     std::set<const LevelPath*> paths;
     {
-        // A drag's pending command already holds the transforms from before.
-        TransformUndoScope scope(m_pendingDrag == nullptr, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         for (QMBaseObject* object : m_selection)
         {
             if (object->HasPlaceholderTransformFlag(kRotateLocked | kMoveLocked))
@@ -542,7 +541,7 @@ bool QMObjectEditor::OnNumericTransform(BaseMessage& message)
     {
         // The panel is left alone until the whole selection has moved, also when a change ends in a throw.
         SuspendMultiselectScope suspended;
-        TransformUndoScope scope(true, m_selection, *m_undo);
+        TransformUndoScope scope(ShouldRecordTransform(), m_selection, *m_undo);
         for (QMBaseObject* object : m_selection)
             if (!object->HasPlaceholderTransformFlag(lock))
                 object->SetTransformComponent(component, entry.value2);

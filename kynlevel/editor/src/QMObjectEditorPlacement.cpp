@@ -10,9 +10,9 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelMsg7113.h"
 #include "kynlevel/LevelMsg7114.h"
-#include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMMsg7054.h"
@@ -24,10 +24,10 @@
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMPlayerSpawnMarkerMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMModifierKeys.h"
 #include "kynlevel/editor/QMObjectCopyNode.h"
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "kynui/UIUpdateVignetteList.h"
-#include "kynlevel/editor/QMModifierKeys.h"
 #include "kynutil/KynRandom.h"
 #include "kynutil/KynWorldUtils.h"
 
@@ -104,8 +104,8 @@ QMObjectCopyNode::QMObjectCopyNode(QMBaseObject& object)
     m_trigger = GetObjectTriggerCopy(&object);
 }
 
-void QMObjectCopyNode::Instantiate(const NiPoint3& target, const NiPoint3& origin, ResMgrLoadObjectMsg& message,
-                                   QMTriggerCopy& trigger) const
+void QMObjectCopyNode::Instantiate(const NiPoint3& target, const NiPoint3& origin,
+                                   ResMgrLoadObjectMsg& message, QMTriggerCopy& trigger) const
 {
     message = m_message;
     message.objectID = GetUniqueID(message.templateID);
@@ -265,7 +265,8 @@ void QMObjectEditor::PlaceActiveObject()
     if (!HasValidActiveObject())
         return;
     InputMsg6010 cursor;
-    SendTo(KYN_INTERFACE_INPUT, cursor);
+    if (!SendTo(KYN_INTERFACE_INPUT, cursor))
+        return;
     CameraMsg3088 ray;
     ray.cameraIndex = -1;
     ray.x = cursor.x;
@@ -284,7 +285,8 @@ void QMObjectEditor::PlaceActiveObject()
     }
     float scale = 1.0f;
     if (m_placementOptions.flag2)
-        scale = RandomPlacementScale(m_placementOptions.value1, m_placementOptions.value2, KynRandom::Get().Draw());
+        scale = RandomPlacementScale(m_placementOptions.value1, m_placementOptions.value2,
+                                     KynRandom::Get().Draw());
     auto create = std::make_shared<QMObjectCreateCommand>();
     CreateActiveObjectAt(*create, position, rotation, scale);
     m_undo->Execute(create);

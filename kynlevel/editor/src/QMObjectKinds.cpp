@@ -33,6 +33,7 @@
 #include "platform/system/SystemDesktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -478,12 +479,26 @@ void PostRender(float priority, std::unique_ptr<BaseMessage> message)
     GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, priority, std::move(message),
                                                 KYN_MSG_SITE);
 }
+
+std::atomic<int32_t> g_requestCells{0};
 } // namespace
+
+void QMEnemyObject::FreeCell(RequestCell* cell)
+{
+    delete cell;
+    --g_requestCells;
+}
+
+int32_t QMEnemyObject::GetRequestCellCount()
+{
+    return g_requestCells.load();
+}
 
 QMEnemyObject::QMEnemyObject()
 {
     m_record.kind = QMObjectKind::kEnemy;
     m_cell = new RequestCell{this};
+    ++g_requestCells;
     ResMgrRequestResourceMsg request;
     request.fileName = kRadiusTexture;
     request.completion = &QMEnemyObject::OnRadiusTextureLoaded;
@@ -494,20 +509,21 @@ QMEnemyObject::QMEnemyObject()
         return;
     }
     // Nobody took the request: it never completes, so the cell is still the object's own.
-    delete m_cell;
+    FreeCell(m_cell);
     m_cell = nullptr;
 }
 
 QMEnemyObject::~QMEnemyObject()
 {
-    if (m_requestID != -1)
-    {
-        ResMgrCancelRequestMsg cancel;
-        cancel.requestID = m_requestID;
-        Send(KYN_INTERFACE_RESMGR, cancel);
-    }
-    // The completion frees the cell when it runs; it finds no object in it.
-    if (m_cell != nullptr)
+    if (m_cell == nullptr)
+        return;
+    ResMgrCancelRequestMsg cancel;
+    cancel.requestID = m_requestID;
+    // A cancelled request is dropped with its completion, so the cell is freed here; when the cancel is
+    // not taken the completion may still run, finds no object in the cell and frees it.
+    if (m_requestID != -1 && Send(KYN_INTERFACE_RESMGR, cancel))
+        FreeCell(m_cell);
+    else
         m_cell->object = nullptr;
 }
 
@@ -518,7 +534,7 @@ void QMEnemyObject::OnRadiusTextureLoaded(ResMgrRequestResourceMsg* request)
     auto* cell = static_cast<RequestCell*>(request->completionContext);
     request->completionContext = nullptr;
     QMEnemyObject* object = cell->object;
-    delete cell;
+    FreeCell(cell);
     if (object == nullptr)
         return;
     object->m_cell = nullptr;

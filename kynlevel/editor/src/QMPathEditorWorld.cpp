@@ -66,6 +66,8 @@ void QMPathEditor::CreateNodeObject(LevelPath& path, uint32_t node, int32_t temp
     waypoint.GetPreviewObjects().push_back(id);
     ResMgrLoadObjectMsg load;
     load.templateID = templateID;
+    // A world-editor object, as every object the editor loads.
+    load.flag1 = 1;
     load.loadKind = editorType;
     load.objectID = id;
     load.position = waypoint.GetPosition();
@@ -90,9 +92,11 @@ void QMPathEditor::WaypointLoadNetworkObjectsFromZIM(int32_t templateID)
         PostDelete(id);
     listed.clear();
     const int32_t editorType = EditorTypeOf(templateID);
-    // Each node keeps its configuration, which the zone saves with it; only the preview objects are new.
+    // The old settings belonged to the old template: a new template starts every node afresh, so its
+    // objects carry only the editor's own keys.
     for (uint32_t node = 0; node < m_current->GetWaypointCount(); ++node)
     {
+        m_current->GetWaypoint(node)->GetSpawnerSettings().Clear();
         m_current->GetWaypoint(node)->GetPreviewObjects().clear();
         CreateNodeObject(*m_current, node, templateID, editorType);
     }

@@ -5,12 +5,12 @@
 #include "kynlevel/LevelSetTerrainEditingMsg.h"
 #include "kynlevel/LevelTerrainDirty.h"
 #include "kynlevel/MapResampler.h"
-#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynutil/KynHostPath.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynWholeFile.h"
 #include "kynutil/SafeFileWriter.h"
@@ -83,9 +83,8 @@ std::vector<uint8_t> MapAtSide(const std::vector<uint8_t>& map, uint32_t side, u
     return resampled;
 }
 
-// A decoded image, RGBA texels; null when the file is missing or not an image. An export replaces its
-// bitmaps together, so a commit a kill interrupted is finished first: else the import could take some
-// bitmaps from the new export and the rest from the old one.
+// A decoded image, RGBA texels; null when the file is missing or not an image. A commit of files together
+// that a kill interrupted is finished first, so that the bitmap read is one whole version of itself.
 NiPixelDataPtr ReadImage(const std::u16string& fileName)
 {
     SafeFileWriter::FinishInterruptedCommit(fileName);
@@ -128,48 +127,17 @@ bool SendToLevel(BaseMessage& message)
     return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
 }
 
-// The files of one export, each written under its temporary name and then committed as one set.
-class ExportSet
+// Writes one file of an export under its temporary name and replaces the old file only when it is whole; a
+// file that cannot be written keeps its old content and is logged, and the export goes on without it.
+bool WriteExportFile(const std::u16string& path, const std::function<bool(FILE*)>& write)
 {
-public:
-    // Opens the file and has the writer fill it; false (and the set is lost) when either fails.
-    bool Add(const std::u16string& path, const std::function<bool(FILE*)>& write)
-    {
-        m_paths.push_back(path);
-        auto& writer = m_writers.emplace_back(std::make_unique<SafeFileWriter>(path, u"wb", false));
-        FILE* file = nullptr;
-        return writer->Open(&file) == 0 && file != nullptr && write(file);
-    }
-    bool Commit()
-    {
-        std::vector<SafeFileWriter*> writers;
-        for (const auto& writer : m_writers)
-            writers.push_back(writer.get());
-        return SafeFileWriter::CommitTogether(writers);
-    }
-    // Gives up every file written so far; the targets keep what they held.
-    void Discard()
-    {
-        for (const auto& writer : m_writers)
-            writer->Discard();
-    }
-    const std::vector<std::u16string>& GetPaths() const { return m_paths; }
-
-private:
-    std::vector<std::unique_ptr<SafeFileWriter>> m_writers;
-    std::vector<std::u16string> m_paths;
-};
-
-void ReportFailedExport(const std::vector<std::u16string>& paths)
-{
-    std::u16string list;
-    for (const std::u16string& path : paths)
-        list += u"\n" + path;
-    SendChatLine(u"***Export FAILED.***");
-    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
-    error->title = u"Export Failed";
-    error->text = u"The terrain has NOT been exported; these files are as they were:\n" + list;
-    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
+    SafeFileWriter writer(path, u"wb", false);
+    FILE* file = nullptr;
+    if (writer.Open(&file) == 0 && file != nullptr && write(file) && writer.Commit())
+        return true;
+    writer.Discard();
+    GetKynLogger().LogF(2, u"Terrain export: %s could not be written", path.c_str());
+    return false;
 }
 } // namespace
 
@@ -245,32 +213,25 @@ bool QMTerrainManager::ExportTerrain(const std::u16string& fileName, bool minima
         }
     }
     const std::u16string stem = StemOf(fileName);
-    // The bitmaps and the mesh replace their files together or not at all; a bitmap without pixels (no
-    // chunk has that map) is no part of the set.
-    ExportSet set;
+    // Each file stands on its own: one that cannot be written does not keep the others from being exported.
+    // A bitmap without pixels (no chunk has that map) is not written.
     bool written = true;
     for (auto [image, suffix] : {std::pair{&heights, u".bmp"}, std::pair{&colour, u"_color.bmp"},
                                  std::pair{&blend, u"_blend.bmp"}, std::pair{&shadow, u"_shadow.bmp"}})
     {
         image->MirrorColumns();
-        if (image->HasPixels())
-            written = written &&
-                      set.Add(stem + suffix, [bitmap = image](FILE* file) { return bitmap->Write(file); });
+        if (image->HasPixels() &&
+            !WriteExportFile(stem + suffix, [bitmap = image](FILE* file) { return bitmap->Write(file); }))
+            written = false;
     }
-    written =
-        written && set.Add(stem + u".obj", [this](FILE* file) { return m_levelTerrain->WriteObj(file); });
-    if (!written || !set.Commit())
-    {
-        set.Discard();
-        ReportFailedExport(set.GetPaths());
-        return false;
-    }
+    if (!WriteExportFile(stem + u".obj", [this](FILE* file) { return m_levelTerrain->WriteObj(file); }))
+        written = false;
     QMExportSelectionColladaMsg collada;
     collada.fileName = WStringToUTF8(stem + u".dae");
     SendToLevel(collada);
     if (minimap)
         GenerateMinimap(stem, minimapSize);
-    return true;
+    return written;
 }
 
 void QMTerrainManager::ImportTerrain(const std::u16string& fileName, float low, float high,

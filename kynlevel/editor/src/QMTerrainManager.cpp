@@ -133,12 +133,13 @@ void QMTerrainManager::FillTexturePreviews(uint32_t chunkIndex, UIPopulateTextur
         query.key = static_cast<int32_t>(id);
         if (!SendTo(KYN_INTERFACE_GAMEOBJ, query) || query.row == nullptr)
             continue;
+        // The front widens these byte by byte, so each character goes over as its low byte.
         std::u16string text;
         if (GetDBValueWString(query.row, u"mapTextureResource", u"texturepath", text))
-            *paths[layer] = WStringToUTF8(text);
+            *paths[layer] = WStringToString(text);
         text.clear();
         if (GetDBValueWString(query.row, u"mapTextureResource", u"soundtype", text))
-            *sounds[layer] = WStringToUTF8(text);
+            *sounds[layer] = WStringToString(text);
     }
 }
 
@@ -163,11 +164,22 @@ void QMTerrainManager::CreateBrushes()
     {
         m_currentBrush->LoadBrushGraphic();
     }
+    HandBrushesTerrainBounds();
+}
+
+void QMTerrainManager::HandBrushesTerrainBounds()
+{
+    GetTerrainBounds(m_brushBounds[0], m_brushBounds[1], m_brushBounds[2], m_brushBounds[3]);
     for (const auto& brush : m_brushes)
     {
         if (brush != nullptr)
             brush->SetTerrainManager(this);
     }
+}
+
+void QMTerrainManager::OnZoneLoaded(Zone& /*zone*/)
+{
+    HandBrushesTerrainBounds();
 }
 
 void QMTerrainManager::ActivateCurrentBrush()
@@ -284,6 +296,11 @@ void QMTerrainManager::Run(float /*seconds*/, float frameSeconds)
     PerfProfileScope scope("QMTerrainManager::Run");
     if (IsTerrainLoaded() && m_currentBrush != nullptr)
     {
+        // A loaded zone's terrain comes in after the zone itself, and a typed command can replace it.
+        std::array<float, 4> bounds{};
+        GetTerrainBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+        if (bounds != m_brushBounds)
+            HandBrushesTerrainBounds();
         m_lastFrameTime = frameSeconds;
         m_currentBrush->Update();
     }

@@ -293,8 +293,9 @@ std::array<float, 4> QMTerrainManager::GetColourAt(float x, float z) const
     const size_t at = (size_t{row} * chunk->colourMapSize + column) * kTexelBytes;
     if (at + kTexelBytes > chunk->colourMap.size())
         return {};
+    // A colour texel holds blue, green, red, alpha, as the game's textures and the saved maps read it.
     const uint8_t* const texel = chunk->colourMap.data() + at;
-    return {FromByte(texel[0]), FromByte(texel[1]), FromByte(texel[2]), FromByte(texel[3])};
+    return {FromByte(texel[2]), FromByte(texel[1]), FromByte(texel[0]), FromByte(texel[3])};
 }
 
 void QMTerrainManager::SetColourAt(float x, float z, float red, float green, float blue, float alpha)
@@ -308,9 +309,9 @@ void QMTerrainManager::SetColourAt(float x, float z, float red, float green, flo
     if (at + kTexelBytes > chunk->colourMap.size())
         return;
     uint8_t* const texel = chunk->colourMap.data() + at;
-    texel[0] = ToByte(red);
+    texel[0] = ToByte(blue);
     texel[1] = ToByte(green);
-    texel[2] = ToByte(blue);
+    texel[2] = ToByte(red);
     texel[3] = ToByte(alpha);
 }
 

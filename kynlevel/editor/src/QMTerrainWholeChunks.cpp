@@ -10,7 +10,6 @@
 #include "kynlevel/LevelReplaceTerrainChunkTexturingMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
-#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/TerrainMapPixels.h"
@@ -30,7 +29,6 @@ namespace
 {
 constexpr int32_t kBlendSlot = 4;
 constexpr int32_t kColourSlot = 5;
-constexpr float kErrorPriority = 1.0f;
 constexpr std::array<uint8_t, 4> kBlankTexel = {0, 0, 0, 255};
 constexpr std::array<uint8_t, 4> kGreyTexel = {127, 127, 127, 255};
 constexpr int32_t kFourLayerTechnique = 101;
@@ -194,17 +192,11 @@ void QMTerrainManager::SetChunkTexture(int32_t chunkIndex, int32_t slot, const s
             }
         }
     }
-    // An id the table does not hold would be stored and saved as all ones; the layer keeps its texture.
+    // The layer takes the id -1 then, which draws no texture; the designer finds the name in the log.
     if (textureID < 0)
-    {
-        auto error = QMDisplayErrorsMsg::Create();
-        error->title = u"Unknown Terrain Texture";
-        error->text = u"The texture " + texturePath +
-                      u" is not in the terrain texture table, so the chunk's texture was not changed.";
-        GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error),
-                                                    KYN_MSG_SITE);
-        return;
-    }
+        GetKynLogger().LogF(2,
+                            u"Terrain: texture %s is not in the terrain texture table; the layer gets id -1",
+                            texturePath.c_str());
     if (allChunks)
     {
         for (uint32_t chunk = 0; chunk < chunkCount; ++chunk)

@@ -4,6 +4,8 @@
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/DirectionToYawPitchMatrix.h"
+#include "kynlevel/LevelGetTerrainBoundsMsg.h"
+#include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMModifierKeys.h"
 #include "kynlevel/editor/QMSceneManager.h"
@@ -108,10 +110,10 @@ void QMTransitionEditor::Build()
         AddRenderObject(m_lines[segment].data(), kRenderGroup);
 
         // Seen from outside by the front box and from inside by the back one, whose swapped corners face in.
-        NiNodePtr front = CreateBoxGeometry(NiPoint3(-0.5f, -0.5f, -0.5f), NiPoint3(0.5f, 0.5f, 0.5f), kBoxColour,
-                                            "QM_TRANSITION_BOX");
-        NiNodePtr back = CreateBoxGeometry(NiPoint3(0.5f, 0.5f, 0.5f), NiPoint3(-0.5f, -0.5f, -0.5f), kBoxColour,
-                                           "QM_TRANSITION_BOX");
+        NiNodePtr front = CreateBoxGeometry(NiPoint3(-0.5f, -0.5f, -0.5f), NiPoint3(0.5f, 0.5f, 0.5f),
+                                            kBoxColour, "QM_TRANSITION_BOX");
+        NiNodePtr back = CreateBoxGeometry(NiPoint3(0.5f, 0.5f, 0.5f), NiPoint3(-0.5f, -0.5f, -0.5f),
+                                           kBoxColour, "QM_TRANSITION_BOX");
         m_boxFront[segment] = FirstGeometry(front.data());
         m_boxBack[segment] = FirstGeometry(back.data());
         m_boxes[segment] = new NiNode;
@@ -125,8 +127,8 @@ void QMTransitionEditor::Build()
     for (size_t point = 0; point < kPoints; ++point)
     {
         const bool end = point == 0 || point == kPoints - 1;
-        m_markers[point] = CreateMarkerGeometry(kMarkerSize, end ? kGreen : kMagenta, "QM_TRANSITION_ENDPOINT",
-                                                false, nullptr);
+        m_markers[point] = CreateMarkerGeometry(kMarkerSize, end ? kGreen : kMagenta,
+                                                "QM_TRANSITION_ENDPOINT", false, nullptr);
         m_markerGeometry[point] = FirstGeometry(m_markers[point].data());
         m_markers[point]->SetAppCulled(true);
         AddRenderObject(m_markers[point].data(), kRenderGroup);
@@ -179,9 +181,19 @@ void QMTransitionEditor::OnScenePicked()
 
 uint8_t QMTransitionEditor::GetSceneAt(const NiPoint3& point) const
 {
-    if (m_terrain != nullptr)
-        return m_terrain->GetSceneAt(point.x, point.z);
-    return kNoScene;
+    if (m_terrain == nullptr)
+        return kNoScene;
+    // The terrain tool answers a point beyond the terrain with the scene of its edge chunk; nothing is
+    // painted out there, so such an end point stands in no scene.
+    if (const TerrainManager* level = m_terrain->GetTerrain())
+    {
+        LevelGetTerrainBoundsMsg bounds;
+        level->GetTerrainBounds(bounds);
+        if (!(point.x >= bounds.minX && point.x <= bounds.maxX && point.z >= bounds.minZ &&
+              point.z <= bounds.maxZ))
+            return kNoScene;
+    }
+    return m_terrain->GetSceneAt(point.x, point.z);
 }
 
 void QMTransitionEditor::IsActive(bool active)

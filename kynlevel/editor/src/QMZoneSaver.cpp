@@ -199,6 +199,14 @@ bool CommitRecoveryCopy(SafeFileWriter::CommitGroup& recovery, const std::u16str
 }
 } // namespace
 
+void QMZoneSaver::SetLevelSaverFileName(const std::u16string& path)
+{
+    m_levelFileName = path;
+    LevelSetZoneSaveNameMsg name;
+    name.fileName = StripPath(path, true, false);
+    SendToLevel(name);
+}
+
 void QMZoneSaver::ResetTerrainWarning()
 {
     s_terrainWarningShown = false;
@@ -251,9 +259,13 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
     const std::u16string zonePath = WithBackslashes(folder + zoneFile);
     const std::u16string terrainPath = WithBackslashes(folder + terrainFile);
 
+    // Under its own name only what changed is written; a zone saved into another folder (the user's, for a
+    // zone of the client's own tree) has none of its files there yet, and every one is written as under a
+    // new name.
     bool newName = true;
     LevelGetSaveNamesMsg saveNames;
-    if (SendToLevel(saveNames) && StripPath(saveNames.zoneFileName, true, false) == zoneFile)
+    if (folder == folderAsked.zoneFilePath && SendToLevel(saveNames) &&
+        StripPath(saveNames.zoneFileName, true, false) == zoneFile)
         newName = false;
 
     for (const auto& entry : zone->GetScenes())
@@ -275,6 +287,8 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
                    u"The zone has NOT been saved; its files are as they were:\n\n" + Shown(zonePath));
         return false;
     }
+    // The zone answers for its files by the terrain's name: from now on they are the ones just written.
+    zone->SetTerrainFilePath(WStringToString(terrainFile));
     std::vector<std::u16string> failed;
     if (!SaveTerrain(terrainPath, autosave, newName, static_cast<int32_t>(option)))
         failed.push_back(terrainPath);
@@ -413,8 +427,8 @@ void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newN
             failed.push_back(scenePath);
             continue;
         }
-        const bool written =
-            m_sceneWriter ? m_sceneWriter(scene, scenePath) : QMLevelSaver::WriteSceneFile(scene, scenePath);
+        const bool written = m_sceneWriter ? m_sceneWriter(scene, scenePath)
+                                           : QMLevelSaver::WriteSceneFile(scene, scenePath, *m_files);
         if (!written)
         {
             SendChatMSG(u"Failed to save file %s ", Shown(scenePath).c_str());

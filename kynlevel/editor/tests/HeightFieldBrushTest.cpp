@@ -5,6 +5,7 @@
 
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/QMMsg7079.h"
+#include "kynlevel/Zone.h"
 #include "kynlevel/editor/HeightFieldBrush.h"
 #include "kynresmgr2/ResMgrFileData.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
@@ -147,6 +148,44 @@ TEST(HeightFieldBrush, TheSquareFalloffFollowsTheRectangle)
     w.brush.Apply();
     EXPECT_FLOAT_EQ(w.Height(0, 8, 8), 6.0f);
     EXPECT_NEAR(w.tool.GetHeightAt(8.0f, 16.0f), 5.0f, 1e-4f);
+}
+
+// A zone loaded in the editor brings a larger terrain: the tool's brushes take its bounds, so a square
+// brush beyond the old terrain's edge paints where it is pointed. A new zone's terrain is in when the zone
+// is announced; a loaded zone's comes after it, and the tool's next frame hands it over.
+TEST(HeightFieldBrush, AZoneLoadedInTheEditorGivesTheBrushesItsBounds)
+{
+    for (const bool terrainAfterZone : {false, true})
+    {
+        SCOPED_TRACE(terrainAfterZone ? "terrain after the zone" : "terrain before the zone");
+        BrushWorld w;
+        FixtureChunk chunk;
+        chunk.a = 9;
+        chunk.height = 5.0f;
+        w.Load(1, 1, chunk);
+        w.tool.CreateBrushes();
+        Zone zone(GetKYNInterfaceTable());
+        if (terrainAfterZone)
+        {
+            w.tool.OnZoneLoaded(zone);
+            w.Load(2, 2, chunk);
+            w.tool.IsActive(true);
+            w.tool.Run(0.0f, QMBrush::kFrameUnit);
+        }
+        else
+        {
+            w.Load(2, 2, chunk);
+            w.tool.OnZoneLoaded(zone);
+        }
+        w.tool.SetLastFrameTime(QMBrush::kFrameUnit);
+        QMBrush& brush = *w.tool.GetCurrentBrush();
+        brush.HandleInput(QMBrush::kKeyApostrophe, 255, false, false, false);
+        ASSERT_EQ(brush.GetShape(), QMBrush::kSquare);
+        brush.SetStrength(10.0f);
+        brush.TakePick(true, 24.0f, 5.0f, 24.0f);
+        brush.Apply();
+        EXPECT_FLOAT_EQ(w.tool.GetHeightAt(24.0f, 24.0f), 6.0f);
+    }
 }
 
 // The grey image scales the amount over the brush rectangle, mirrored in both axes; the blank name drops it.

@@ -12,6 +12,7 @@
 #include "kynlevel/editor/QMLevelSaver.h"
 #include "kynlevelloaders/SceneLoader.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 
@@ -143,6 +144,34 @@ TEST(QMLevelSaver, ASceneThatCannotBeWrittenWholeKeepsItsOldFile)
         EXPECT_FALSE(fs::exists(saving.folder.path / "hill.lvl~"));
         EXPECT_EQ(saving.world.level.Posted<QMDisplayErrorsMsg>().size(), c.boxes);
     }
+}
+
+// A write-protected scene file is not replaced, though its folder would let the written copy be renamed
+// over it: the chat says so, the old file stays and no temporary copy is left. The protection is the checks'
+// answer, since a test run as root may write any file.
+TEST(QMLevelSaver, AWriteProtectedSceneFileIsNotReplaced)
+{
+    static std::u16string s_protectedPath;
+    const LevelFileChecks protectedFile{[](const std::u16string&) { return true; },
+                                        [](const std::u16string& path) { return path == s_protectedPath; }};
+    SceneToSave saving;
+    saving.world.describe = [](const BaseMessage& message) -> std::string
+    {
+        if (message.msgID == UISendMessage::kID)
+            return WStringToUTF8(
+                static_cast<const UISendMessage&>(message).args.GetMember("chatVal").GetStringW());
+        return {};
+    };
+    s_protectedPath = saving.Path();
+    std::ofstream(saving.folder.path / "hill.lvl", std::ios::binary) << "old scene";
+
+    EXPECT_FALSE(QMLevelSaver::WriteSceneFile(*saving.scene, saving.Path(), protectedFile));
+    EXPECT_EQ(ReadAll(saving.folder.path / "hill.lvl"),
+              std::vector<uint8_t>({'o', 'l', 'd', ' ', 's', 'c', 'e', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(saving.folder.path / "hill.lvl~"));
+    EXPECT_EQ(ChatLinesOf(saving.world.journal),
+              std::vector<std::string>{"This file is read only.  Select another file."});
+    s_protectedPath.clear();
 }
 
 TEST(QMLevelSaver, TheEditorOnlyTemplatesAreNeverSavable)

@@ -1,5 +1,6 @@
 // The NPC creator against a recording connection and fixture game data: the procedure calls of whole
-// creation and edit sequences, the failures and their transaction, the previews and the form's texts.
+// creation and edit sequences, the failures and the components' transaction, the previews and the form's
+// texts. The connection has one session, as the editor's has: after every message it must be free again.
 #include "EditorTestSupport.h"
 #include "OdbcTestDatabase.h"
 
@@ -160,6 +161,7 @@ protected:
         database = std::make_unique<KYNDBConnectionManager>(
             settings, KYNDBDialect::SqlServer(), [this] { return std::make_unique<RecordingSession>(log); });
         creator.SetDBConnection(database.get());
+        sessions = database.get();
         world.gameobj.answers[GameMsgWrapperBase::kMessageID] = [this](BaseMessage& message)
         { return AnswerGame(static_cast<GameMsgWrapperBase&>(message)); };
         world.gameobj.Answer<KYNMsg5001>(
@@ -276,6 +278,13 @@ protected:
         if (fill)
             fill(message);
         EXPECT_TRUE(target->iSendMessage(message));
+        // A transaction left open holds the one session: the next key -1 call (the mission editor's, or the
+        // creator's own) would wait for it for ever. Fail, and free it so that the test goes on.
+        const int64_t open = target->GetOpenTransaction();
+        EXPECT_EQ(open, -1) << "message " << message.msgID << " left its transaction open";
+        if (open != -1)
+            sessions->RollbackTransaction(open);
+        EXPECT_EQ(sessions->GetFreeSessionCount(), 1u) << "message " << message.msgID << " kept the session";
     }
     void Types(const char16_t* type, const char16_t* subSub)
     {
@@ -352,6 +361,7 @@ protected:
     CallLog log;
     GameData data;
     std::unique_ptr<KYNDBConnectionManager> database;
+    KYNDBConnectionManager* sessions = nullptr;
     QMNPCCreator creator{[] { return 3; }};
     QMNPCCreator* target = &creator;
     std::vector<std::pair<KYNOBJID, uint32_t>> gameMessages;
@@ -369,7 +379,7 @@ protected:
 
 const std::array<std::u16string, 6> kNoKeys = {u"none", u"none", u"none", u"none", u"none", u"none"};
 
-TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderInOneCommittedTransaction)
+TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderAndRegisterTheirComponentsInOneTransaction)
 {
     Send<InitNPCCreatorQMMsg>();
     const struct
@@ -386,16 +396,15 @@ TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderInOneCommittedTransactio
          u"sells",
          -1,
          33,
-         {"begin",
-          "NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:10,typelabel:text:"
-          "UserGeneratedNPCs,description:text:sells)@tx",
+         {"NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:10,typelabel:text:"
+          "UserGeneratedNPCs,description:text:sells)@-1",
           "Mannik_Component_Insert(npchead:int:0,npcchest:int:6,npclegs:int:8,npchairstyle:int:2,"
           "npchaircolor:int:1,"
           "npcchestdecal:int:0,npcheadcolor:int:0,npclefthand:int:0,npcrighthand:int:0,npceyebrowstyle:int:3,"
-          "npceyesstyle:int:0,npcmouthstyle:int:0)@tx",
+          "npceyesstyle:int:0,npcmouthstyle:int:0)@-1",
           "NPCCreate_Render_Insert(renderPath:text:mesh/npc.nif,iconPath:text:icons/npc.dds,shaderID:int:1,"
-          "animationGroupID:int:40,fadeVal:int:1,effect1ID:int:69)@tx",
-          "NPCCreate_Skills_Insert(objectID:int:100,skillsID:int:33)@tx",
+          "animationGroupID:int:40,fadeVal:int:1,effect1ID:int:69)@-1",
+          "begin", "NPCCreate_Skills_Insert(objectID:int:100,skillsID:int:33)@tx",
           "NPCCreate_Inventory_Insert(item1CompVal:int:600,item3CompVal:int:601)@tx",
           "NPCCreate_ComponentReg_Insert(mannikCompVal:int:101,isMannik:int:1,isMissionGiver:int:0,objectID:"
           "int:100,"
@@ -408,16 +417,15 @@ TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderInOneCommittedTransactio
          u"gives",
          -1,
          -1,
-         {"begin",
-          "NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:11,description:text:"
-          "__MG__gives,typelabel:text:NPC)@tx",
+         {"NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:11,description:text:"
+          "__MG__gives,typelabel:text:NPC)@-1",
           "Mannik_Component_Insert(npchead:int:0,npcchest:int:6,npclegs:int:8,npchairstyle:int:2,"
           "npchaircolor:int:1,"
           "npcchestdecal:int:0,npcheadcolor:int:0,npclefthand:int:0,npcrighthand:int:0,npceyebrowstyle:int:3,"
-          "npceyesstyle:int:0,npcmouthstyle:int:0)@tx",
+          "npceyesstyle:int:0,npcmouthstyle:int:0)@-1",
           "NPCCreate_Render_Insert(renderPath:text:mesh/npc.nif,iconPath:text:icons/npc.dds,shaderID:int:1,"
-          "animationGroupID:int:40,fadeVal:int:1,effect1ID:int:93)@tx",
-          "NPCCreate_Inventory_Insert(item1CompVal:int:600,item3CompVal:int:601)@tx",
+          "animationGroupID:int:40,fadeVal:int:1,effect1ID:int:93)@-1",
+          "begin", "NPCCreate_Inventory_Insert(item1CompVal:int:600,item3CompVal:int:601)@tx",
           "NPCCreate_ComponentReg_Insert(mannikCompVal:int:101,isMannik:int:1,isMissionGiver:int:1,objectID:"
           "int:100,"
           "renderCompVal:int:102,physicsCompID:int:4,physicsCompVal:int:3,scriptCompVal:int:9,"
@@ -429,12 +437,11 @@ TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderInOneCommittedTransactio
          u"x __MG__ y",
          15,
          -1,
-         {"begin",
-          "NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:12,typelabel:text:"
-          "UserGeneratedNPCs,description:text:x __MG__ y)@tx",
+         {"NPCCreate_Object_Insert(objectname:text:N,placeable:int:1,npcTemplateID:int:12,typelabel:text:"
+          "UserGeneratedNPCs,description:text:x __MG__ y)@-1",
           "NPCCreate_Render_Insert(renderPath:text:mesh/npc.nif,iconPath:text:icons/npc.dds,shaderID:int:1,"
-          "animationGroupID:int:40,fadeVal:int:1)@tx",
-          "NPCCreate_Inventory_Insert(item1CompVal:int:600,item3CompVal:int:601)@tx",
+          "animationGroupID:int:40,fadeVal:int:1)@-1",
+          "begin", "NPCCreate_Inventory_Insert(item1CompVal:int:600,item3CompVal:int:601)@tx",
           "NPCCreate_ComponentReg_Insert(isMannik:int:0,isMissionGiver:int:0,objectID:int:100,renderCompVal:"
           "int:101,"
           "physicsCompID:int:4,physicsCompVal:int:3,scriptCompVal:int:0,destroyableCompVal:int:5,hasScript:"
@@ -454,7 +461,6 @@ TEST_F(NPCCreatorTest, NewNPCsCallTheirProceduresInOrderInOneCommittedTransactio
         Components({u"Hat;icons/hat.dds", u"Odd;", u"nobody", u"Sword;NoIconFound", u"none", u"none"}, c.loot,
                    c.skill);
         EXPECT_EQ(log.lines, c.calls) << WStringToString(c.type);
-        EXPECT_EQ(creator.GetSequenceTransaction(), -1);
     }
     EXPECT_TRUE(Failures().empty());
     EXPECT_TRUE(creator.IsValid());
@@ -464,8 +470,8 @@ TEST_F(NPCCreatorTest, AMissionGiversMarkIsPutOnceAndADuplicateNameIsRefusedOnly
 {
     Types(u"MissionGiver", u"Dwarf");
     Object(u"N", u"__MG__already");
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[1].find("description:text:__MG__already,"), std::string::npos) << log.lines[1];
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("description:text:__MG__already,"), std::string::npos) << log.lines[0];
 
     log.lines.clear();
     Types(u"Vendor", u"Mannik");
@@ -473,7 +479,7 @@ TEST_F(NPCCreatorTest, AMissionGiversMarkIsPutOnceAndADuplicateNameIsRefusedOnly
     EXPECT_EQ(Failures(),
               std::vector<std::u16string>{u"QMNPCCreator::CheckDuplicatedName() A unique name is required, "
                                           u"terminating process"});
-    EXPECT_EQ(log.lines, std::vector<std::string>{"rollback"}) << "the new 7095 drops the open sequence";
+    EXPECT_TRUE(log.lines.empty());
     EXPECT_FALSE(creator.IsValid());
     log.lines.clear();
 
@@ -486,10 +492,10 @@ TEST_F(NPCCreatorTest, AMissionGiversMarkIsPutOnceAndADuplicateNameIsRefusedOnly
         });
     EXPECT_TRUE(creator.IsValid()) << "an edit starts afresh";
     Object(u"Existing", u"d");
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[1],
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0],
               "NPCCreate_Object_Insert(objectname:text:Existing,placeable:int:1,npcTemplateID:int:10,"
-              "typelabel:text:UserGeneratedNPCs,description:text:d,objectid:int:500)@tx");
+              "typelabel:text:UserGeneratedNPCs,description:text:d,objectid:int:500)@-1");
     EXPECT_EQ(creator.GetSelectedObject(), 0x123456789ULL);
 }
 
@@ -519,14 +525,14 @@ TEST_F(NPCCreatorTest, AnEditedVendorWritesItsOwnRowsAndReusesAVendorRow)
     EXPECT_EQ(
         log.lines,
         (std::vector<std::string>{
-            "begin",
             "NPCCreate_Object_Insert(objectname:text:Existing,placeable:int:1,npcTemplateID:int:10,typelabel:"
-            "text:UserGeneratedNPCs,description:text:old,objectid:int:500)@tx",
+            "text:UserGeneratedNPCs,description:text:old,objectid:int:500)@-1",
             "Mannik_Component_Insert(npchead:int:0,npcchest:int:6,npclegs:int:8,npchairstyle:int:2,"
             "npchaircolor:int:1,npcchestdecal:int:0,npcheadcolor:int:0,npclefthand:int:0,npcrighthand:int:0,"
-            "npceyebrowstyle:int:3,npceyesstyle:int:0,npcmouthstyle:int:0,mannikidtoedit:int:96)@tx",
+            "npceyebrowstyle:int:3,npceyesstyle:int:0,npcmouthstyle:int:0,mannikidtoedit:int:96)@-1",
             "NPCCreate_Render_Insert(renderPath:text:mesh/npc.nif,shaderID:int:1,animationGroupID:int:40,"
-            "fadeVal:int:1,ComponentIDVal:int:2500,effect1ID:int:69)@tx",
+            "fadeVal:int:1,ComponentIDVal:int:2500,effect1ID:int:69)@-1",
+            "begin",
             "NPCCreate_ComponentReg_Insert(mannikCompVal:int:101,isMannik:int:1,isMissionGiver:int:0,"
             "objectID:"
             "int:100,renderCompVal:int:102,physicsCompID:int:4,physicsCompVal:int:3,scriptCompVal:int:0,"
@@ -554,7 +560,7 @@ TEST_F(NPCCreatorTest, AnEditedVendorWritesItsOwnRowsAndReusesAVendorRow)
     EXPECT_EQ(creator.GetEditedTemplate(), -1);
 }
 
-TEST_F(NPCCreatorTest, AFailedStepRollsTheSequenceBackAndTheNextSequenceIsNotRefused)
+TEST_F(NPCCreatorTest, AFailedStepKeepsEarlierRowsAndTheNextNPCIsNotRefused)
 {
     // An unknown type: 7094 fails, and before the mend every later NPC was refused as well.
     Types(u"Nobody", u"Rock");
@@ -568,32 +574,94 @@ TEST_F(NPCCreatorTest, AFailedStepRollsTheSequenceBackAndTheNextSequenceIsNotRef
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.back(), "commit");
 
-    // A failing render insert: the object insert is undone, and 7097 writes nothing.
+    // A failing render insert: the object row stays, and 7097 writes nothing.
     log.lines.clear();
     log.failing = {"NPCCreate_Render_Insert"};
     Types(u"Plain", u"Rock");
     Object(u"M", u"d");
     Render();
     Components(kNoKeys, -1, -1);
-    EXPECT_EQ(log.lines.size(), 4u);
-    EXPECT_EQ(log.lines.back(), "rollback");
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("NPCCreate_Object_Insert(objectname:text:M,", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.lines[1].rfind("NPCCreate_Render_Insert(", 0), 0u) << log.lines[1];
     EXPECT_EQ(Failures().back(),
               u"the m_renderID received from the Render Component Table insertion was invalid. Terminating "
               u"procedure");
 
-    // A sequence left open is rolled back by the next 7095 and at shutdown.
-    log.failing.clear();
+    // A failing registry insert undoes what 7097 wrote before it, and only that.
     log.lines.clear();
+    log.failing = {"NPCCreate_ComponentReg_Insert"};
+    log.nextID = 200;
     Types(u"Plain", u"Rock");
-    Object(u"O", u"d");
-    Types(u"Plain", u"Rock");
-    Object(u"P", u"d");
-    creator.Shutdown();
-    EXPECT_EQ(log.lines[0], "begin");
-    EXPECT_EQ(log.lines[2], "rollback");
-    EXPECT_EQ(log.lines[3], "begin");
-    EXPECT_EQ(log.lines.back(), "rollback");
-    EXPECT_EQ(creator.GetDBConnection(), nullptr);
+    Object(u"R", u"d");
+    Render();
+    Components(kNoKeys, -1, 33);
+    ASSERT_EQ(log.lines.size(), 6u);
+    EXPECT_EQ(log.lines[2], "begin");
+    EXPECT_EQ(log.lines[3], "NPCCreate_Skills_Insert(objectID:int:200,skillsID:int:33)@tx");
+    EXPECT_EQ(log.lines[5], "rollback");
+    EXPECT_EQ(Failures().back(), u"the NPC's components could not be registered. Terminating procedure");
+}
+
+// The front submits the look, the skill and the rest of an edited NPC with buttons of their own: each submit
+// is written when it is made, and the editor's other tools find the one session free after each.
+TEST_F(NPCCreatorTest, EditsSubmittedOneByOneStayWhenAnotherNPCIsSelected)
+{
+    data.Add(u"Objects", {{u"id", 501},
+                          {u"name", std::u16string(u"Other")},
+                          {u"type", std::u16string(u"NPC")},
+                          {u"npcTemplateID", 12}});
+    auto select = [this](int32_t templateID)
+    {
+        Send<LevelMsg7100>(
+            [&](LevelMsg7100& m)
+            {
+                m.templateID = templateID;
+                m.objectID = 42;
+            });
+    };
+    select(500);
+    Mannik();
+    Send<LevelMsg7098>([](LevelMsg7098& m) { m.value = 33; });
+    select(501);
+    Send<LevelMsg7101>();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "Mannik_Component_Insert(npchead:int:0,npcchest:int:6,npclegs:int:8,npchairstyle:int:2,"
+                  "npchaircolor:int:1,npcchestdecal:int:0,npcheadcolor:int:0,npclefthand:int:0,"
+                  "npcrighthand:int:0,npceyebrowstyle:int:3,npceyesstyle:int:0,npcmouthstyle:int:0,"
+                  "mannikidtoedit:int:96)@-1",
+                  "NPCCreate_Skills_Insert(objectID:int:500,skillsID:int:33)@-1"}));
+    // As the mission editor calls: key -1 on the same manager.
+    TMapMappedObjects rows;
+    int32_t count = 0;
+    EXPECT_EQ(database->Call(rows, u"Mission_Insert", {}, KYNDBSource::kNoTransaction, count),
+              KYNDBSession::kSuccess);
+    EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(NPCCreatorTest, AnEditedRenderComponentOfIdZeroIsNeverWritten)
+{
+    // Render component 0 is shared by every player figure: an edit naming it would change them all.
+    data.Add(u"Objects", {{u"id", 502},
+                          {u"name", std::u16string(u"Zero")},
+                          {u"type", std::u16string(u"NPC")},
+                          {u"npcTemplateID", 12}});
+    data.Add(u"ComponentsRegistry", {{u"id", 502}, {u"component_type", 2}, {u"component_id", 0}});
+    Send<LevelMsg7100>(
+        [](LevelMsg7100& m)
+        {
+            m.templateID = 502;
+            m.objectID = 42;
+        });
+    Render();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(Failures(),
+              (std::vector<std::u16string>{
+                  u"the type ID used to edit the render component came back as 0. This would edit "
+                  u"all player figs - bad",
+                  u"the m_renderID received from the Render Component Table insertion was invalid. "
+                  u"Terminating procedure"}));
 }
 
 TEST_F(NPCCreatorTest, PreviewsSpawnAccessoriesAndSendAppearanceToTheSelectedNPC)
@@ -743,6 +811,7 @@ protected:
         database = std::make_unique<KYNDBConnectionManager>(file->Settings(1), dialect);
         ASSERT_TRUE(database->IsReady());
         onFile.SetDBConnection(database.get());
+        sessions = database.get();
         target = &onFile;
     }
     void TearDown() override
@@ -762,7 +831,7 @@ protected:
     QMNPCCreator onFile{[] { return 0; }};
 };
 
-TEST_P(NPCCreatorOnDatabaseTest, AFailedStepLeavesNothingAndTheNextSequenceCreatesTheNPC)
+TEST_P(NPCCreatorOnDatabaseTest, AFailedStepKeepsEarlierRowsAndTheNextNPCIsCreated)
 {
     Send<InitNPCCreatorQMMsg>();
     // 7094 fails on an unknown type; the sequence after it writes the whole NPC.
@@ -782,7 +851,8 @@ TEST_P(NPCCreatorOnDatabaseTest, AFailedStepLeavesNothingAndTheNextSequenceCreat
     const size_t registered = Count(u"ComponentsRegistry");
     EXPECT_GE(registered, 5u);
 
-    // The render step fails (no render asset for this type): the object and Mannik rows go again.
+    // The render step fails (no render asset for this type): the object and Mannik rows written before it
+    // stay, and nothing is registered.
     data.tables[u"NPCCreateData"][0][u"NPCCreateData"][u"RenderAsset"].SetWString(u"");
     Types(u"Vendor", u"Mannik");
     Object(u"M", u"d");
@@ -790,10 +860,26 @@ TEST_P(NPCCreatorOnDatabaseTest, AFailedStepLeavesNothingAndTheNextSequenceCreat
     Render();
     Components(kNoKeys, -1, -1);
     EXPECT_EQ(Failures().size(), 2u);
-    EXPECT_EQ(Count(u"Objects"), 1u);
-    EXPECT_EQ(Count(u"MannikComponent"), 1u);
+    EXPECT_EQ(Count(u"Objects"), 2u);
+    EXPECT_EQ(Count(u"MannikComponent"), 2u);
     EXPECT_EQ(Count(u"RenderComponent"), 1u);
     EXPECT_EQ(Count(u"ComponentsRegistry"), registered);
+
+    // A skill set on its own while editing, then another NPC selected: the row stays.
+    Send<LevelMsg7100>(
+        [](LevelMsg7100& m)
+        {
+            m.templateID = 500;
+            m.objectID = 42;
+        });
+    Send<LevelMsg7098>([](LevelMsg7098& m) { m.value = 34; });
+    Send<LevelMsg7100>(
+        [](LevelMsg7100& m)
+        {
+            m.templateID = 600;
+            m.objectID = 43;
+        });
+    EXPECT_EQ(Count(u"ObjectSkills"), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NPCCreatorOnDatabaseTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),

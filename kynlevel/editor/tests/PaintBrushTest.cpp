@@ -78,12 +78,13 @@ TEST(PaintBrush, TheTintBrushLiftsAndLowers)
     brush->SetAttributes("circle;10;10;0.6;false;255;0;0");
     brush->TakePick(true, 8.0f, 0.0f, 8.0f);
     ASSERT_TRUE(brush->Apply());
-    EXPECT_THAT(Bytes(w.ColourTexel(0, 4, 4)), ElementsAre(153, 102, 102, 255));
+    // The texel holds blue, green, red: the red brush raises byte 2.
+    EXPECT_THAT(Bytes(w.ColourTexel(0, 4, 4)), ElementsAre(102, 102, 153, 255));
     brush->SetMode(QMBrush::kLower);
     w.Chunk(0).colourMap[(4 * 8 + 4) * 4 + 3] = 7;
     brush->Apply();
     // 0.6 of the way back: red 153 → 0.8 × 0.6 + 0.1 = 0.58, the others 102 → 0.42.
-    EXPECT_THAT(Bytes(w.ColourTexel(0, 4, 4)), ElementsAre(147, 107, 107, 255));
+    EXPECT_THAT(Bytes(w.ColourTexel(0, 4, 4)), ElementsAre(107, 107, 147, 255));
     EXPECT_TRUE(brush->UndoOperationSet() == false);
     brush->EndOperationSet();
     EXPECT_TRUE(brush->UndoOperationSet());

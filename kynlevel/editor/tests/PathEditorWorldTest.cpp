@@ -70,13 +70,14 @@ TEST_F(PathWorldTest, ANetworkWithoutNodesStillAsksForTheEditorType)
     EXPECT_TRUE(loads.empty());
 }
 
-TEST_F(PathWorldTest, ANewTemplateReplacesEveryListedObjectAndKeepsTheNodeConfiguration)
+TEST_F(PathWorldTest, ANewTemplateReplacesEveryListedObjectAndEmptiesTheNodeConfiguration)
 {
     LevelPath& network = AddPath(u"net", 4, {NiPoint3(1, 0, 0), NiPoint3(2, 0, 0)});
     network.GetNetworkPreviewObjects() = {7, 8, 9};
     network.GetWaypoint(0)->GetPreviewObjects() = {8};
     network.GetWaypoint(0)->GetSpawnerSettings().SetFloat(u"radius", 4.0f);
     network.GetWaypoint(0)->GetSpawnerSettings().SetInt32(u"spawner_node_id", 9);
+    network.GetWaypoint(1)->GetSpawnerSettings().SetWString(u"weight", u"heavy");
     world.level.Answer<QMMsg7110>(
         [](QMMsg7110& ask)
         {
@@ -94,29 +95,34 @@ TEST_F(PathWorldTest, ANewTemplateReplacesEveryListedObjectAndKeepsTheNodeConfig
     {
         const ResMgrLoadObjectMsg& load = loads[node];
         EXPECT_EQ(load.templateID, 40);
+        EXPECT_EQ(load.flag1, 1) << "a world-editor object";
         EXPECT_EQ(load.loadKind, 12);
         EXPECT_EQ(load.objectID, 500u + node);
         EXPECT_FLOAT_EQ(load.position.x, 1.0f + node);
         EXPECT_TRUE(load.configData.GetBool(u"is_network_spawner"));
         EXPECT_EQ(load.configData.GetInt32(u"spawner_node_id"), static_cast<int32_t>(node));
         EXPECT_EQ(load.configData.GetWString(u"spawner_name"), u"net");
+        EXPECT_EQ(load.configData.Size(), 3u) << "only the editor's keys, node " << node;
+        EXPECT_EQ(network.GetWaypoint(node)->GetSpawnerSettings().Size(), 0u) << "node " << node;
         EXPECT_THAT(network.GetWaypoint(node)->GetPreviewObjects(), ElementsAre(500u + node));
     }
-    EXPECT_FLOAT_EQ(loads[0].configData.GetFloat(u"radius"), 4.0f);
     EXPECT_THAT(network.GetNetworkPreviewObjects(), ElementsAre(500u, 501u));
-    // The node keeps what the zone saves with it.
-    EXPECT_FLOAT_EQ(network.GetWaypoint(0)->GetSpawnerSettings().GetFloat(u"radius"), 4.0f);
 }
 
 TEST_F(PathWorldTest, LoadingEveryNetworkTwiceListsBothObjectsAndRemovalLeavesTheNetworkList)
 {
     LevelPath& network = AddPath(u"net", 4, {NiPoint3(0, 0, 0)});
     network.SetSpawnTemplate(33);
+    network.GetWaypoint(0)->GetSpawnerSettings().SetFloat(u"radius", 2.0f);
     AddPath(u"none", 4, {});
     Load(true);
     Load(true);
     ASSERT_EQ(loads.size(), 2u);
+    EXPECT_FLOAT_EQ(loads[1].configData.GetFloat(u"radius"), 2.0f)
+        << "loading the zone's networks keeps the nodes'";
+    EXPECT_FLOAT_EQ(network.GetWaypoint(0)->GetSpawnerSettings().GetFloat(u"radius"), 2.0f);
     EXPECT_EQ(loads[0].templateID, 33);
+    EXPECT_EQ(loads[0].flag1, 1) << "a world-editor object";
     EXPECT_EQ(loads[0].loadKind, -1) << "nobody answered the editor type";
     EXPECT_THAT(network.GetNetworkPreviewObjects(), ElementsAre(500u, 501u));
     EXPECT_THAT(network.GetWaypoint(0)->GetPreviewObjects(), ElementsAre(500u, 501u));

@@ -162,10 +162,14 @@ TEST(QMColladaExport, GoldenDocuments)
 TEST(QMColladaExport, TheAnglesReproduceTheRotation)
 {
     float z = 1.0f, y = 1.0f, x = 1.0f;
-    QMColladaExport::RotationToZYXDegrees(AboutAxis(30.0f, {0, 1, 0}), z, y, x);
-    EXPECT_EQ(z, 0.0f);
-    EXPECT_NEAR(y, 30.0f, 1e-4f);
-    EXPECT_EQ(x, 0.0f);
+    // A plain heading, on either side of the quarter turn, is the y angle alone.
+    for (const float heading : {30.0f, 90.0f, 120.0f, -120.0f, 150.0f, 180.0f})
+    {
+        QMColladaExport::RotationToZYXDegrees(AboutAxis(heading, {0, 1, 0}), z, y, x);
+        EXPECT_NEAR(z, 0.0f, 1e-4f) << heading;
+        EXPECT_NEAR(std::remainder(y - heading, 360.0f), 0.0f, 1e-4f) << heading << " gave " << y;
+        EXPECT_NEAR(x, 0.0f, 1e-4f) << heading;
+    }
 
     // Rz(c) Ry(b) Rx(a), applied in that order, is the rotation again.
     const NiQuaternion turns[] = {

@@ -1,11 +1,16 @@
 #include "PlacedObjectTestSupport.h"
+#include "gamemessages/QMPlaceholderUpdate.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kynlevel/QMMsg7088.h"
 #include "kynlevel/editor/QMObjectKinds.h"
+#include "kynrender/RenderHideObjectEffectsMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderShowObjectEffectsMsg.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynrender/RenderUpdateEffectPositionsMsg.h"
+#include "kynrender/RenderUpdateEffectRotationsMsg.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -13,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -65,6 +71,108 @@ TEST(QMParticleObject, SavesEveryEffectAndPlaysTheFirstWhenLoaded)
     EXPECT_EQ(world.render.Posted<RenderRemoveEffectMsg>().size(), 2u);
 }
 
+template <typename Message> std::vector<KYNOBJID> PostedEffects(const JournalInterface& render)
+{
+    std::vector<KYNOBJID> effects;
+    for (const Message* message : render.Posted<Message>())
+        effects.push_back(message->effectId);
+    return effects;
+}
+
+// Every instance of the emitter follows it, one message per instance: moved to and turned as the game scene
+// root stands in the world (the game moves that node), shown and hidden.
+TEST(QMParticleObject, EveryEffectInstanceFollowsTheEmitter)
+{
+    EffectWorld world;
+    auto emitter = MakePlacedObject<QMParticleObject>(72, 1409, QMObjectKind::kParticle);
+    emitter->SetEffect(u"fx\\a.psb");
+    emitter->SetEffect(u"fx\\b.psb");
+    const std::vector<KYNOBJID> both{501, 502};
+    NiNode* root = emitter->GetSceneRoot();
+    root->SetTranslate(NiPoint3(7.0f, 8.0f, 9.0f));
+    NiMatrix3 turned;
+    turned.FromEulerAnglesXYZ(0.0f, 0.5f, 0.0f);
+    root->SetRotate(turned);
+    root->Update(0.0f);
+
+    emitter->TranslateObject(NiPoint3(3.0f, 4.0f, 5.0f));
+    EXPECT_EQ(PostedEffects<RenderUpdateEffectPositionsMsg>(world.render), both);
+    for (const RenderUpdateEffectPositionsMsg* move : world.render.Posted<RenderUpdateEffectPositionsMsg>())
+        EXPECT_EQ(move->position, NiPoint3(7.0f, 8.0f, 9.0f));
+    EXPECT_TRUE(world.render.Posted<RenderUpdateEffectRotationsMsg>().empty());
+    world.render.posted.clear();
+
+    emitter->RotateObject(0.0f, 0.5f, 0.0f);
+    EXPECT_EQ(PostedEffects<RenderUpdateEffectRotationsMsg>(world.render), both);
+    NiQuaternion expected;
+    expected.FromRotation(turned);
+    for (const RenderUpdateEffectRotationsMsg* turn : world.render.Posted<RenderUpdateEffectRotationsMsg>())
+    {
+        EXPECT_NEAR(turn->w, expected.m_fW, 1e-6f);
+        EXPECT_NEAR(turn->x, expected.m_fX, 1e-6f);
+        EXPECT_NEAR(turn->y, expected.m_fY, 1e-6f);
+        EXPECT_NEAR(turn->z, expected.m_fZ, 1e-6f);
+    }
+    EXPECT_GT(std::fabs(expected.m_fY), 0.1f);
+    EXPECT_TRUE(world.render.Posted<RenderUpdateEffectPositionsMsg>().empty());
+    world.render.posted.clear();
+
+    emitter->OnHide();
+    EXPECT_EQ(PostedEffects<RenderHideObjectEffectsMsg>(world.render), both);
+    EXPECT_TRUE(world.render.Posted<RenderShowObjectEffectsMsg>().empty());
+    emitter->OnShow();
+    EXPECT_EQ(PostedEffects<RenderShowObjectEffectsMsg>(world.render), both);
+}
+
+// A placeholder tells its owner of each move, turn and scale with its id and whole transform; one without an
+// owner tells nobody.
+TEST(QMPlaceHolderObject, EveryChangeIsSentToTheOwner)
+{
+    EffectWorld world;
+    struct Update
+    {
+        KYNOBJID target;
+        KYNOBJID placeholderID;
+        NiPoint3 pos;
+        NiQuaternion rot;
+        float scale;
+    };
+    std::vector<Update> updates;
+    const auto before = world.gameobj.answers[GameMsgWrapperBase::kMessageID];
+    world.gameobj.answers[GameMsgWrapperBase::kMessageID] = [&](BaseMessage& message)
+    {
+        auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+        if (wrapper.GetGameMessage().messageID == QMPlaceholderUpdate().messageID)
+        {
+            const auto& update = static_cast<QMPlaceholderUpdate&>(wrapper.GetGameMessage());
+            updates.push_back({wrapper.targetID, update.placeholderID, update.pos, update.rot, update.scale});
+        }
+        return before(message);
+    };
+    auto marker = MakePlacedObject<QMPlaceHolderObject>(90, 2181, QMObjectKind::kPlaceHolder);
+    marker->TranslateObject(NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(updates.empty());
+
+    KynNameValue config;
+    config.SetUInt64(u"owner", 50);
+    marker->InitFromConfigData(&config);
+    ASSERT_EQ(marker->GetOwner(), 50u);
+    marker->TranslateObject(NiPoint3(4.0f, 5.0f, 6.0f));
+    marker->RotateObject(0.0f, 0.5f, 0.0f);
+    marker->ScaleObject(0.5f);
+    ASSERT_EQ(updates.size(), 3u);
+    for (const Update& update : updates)
+    {
+        EXPECT_EQ(update.target, 50u);
+        EXPECT_EQ(update.placeholderID, 90u);
+    }
+    EXPECT_EQ(updates[0].pos, NiPoint3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(updates[1].rot, marker->GetRotation());
+    EXPECT_NE(updates[1].rot, NiQuaternion::IDENTITY);
+    EXPECT_EQ(updates[2].scale, marker->GetScale());
+    EXPECT_EQ(updates[2].pos, marker->GetPosition());
+}
+
 TEST(QMParticleObject, ANameWithoutABackslashOrNoEffectShowsUnknown)
 {
     EffectWorld world;
@@ -104,10 +212,15 @@ struct EnemyWorld : PlacedObjectWorld
                 requests.push_back(std::make_unique<ResMgrRequestResourceMsg>(request));
                 return true;
             });
+        // As the resource manager does, a cancelled request is dropped with its completion.
         resmgr.Answer<ResMgrCancelRequestMsg>(
             [this](ResMgrCancelRequestMsg& cancel)
             {
+                if (!cancelTaken)
+                    return false;
                 cancelled.push_back(cancel.requestID);
+                std::erase_if(requests, [&cancel](const auto& request)
+                              { return request->requestID == cancel.requestID; });
                 return true;
             });
     }
@@ -120,6 +233,7 @@ struct EnemyWorld : PlacedObjectWorld
     int32_t lastRequest = 0;
     std::vector<std::unique_ptr<ResMgrRequestResourceMsg>> requests;
     std::vector<int32_t> cancelled;
+    bool cancelTaken = true;
 };
 
 KynNameValue Radii(float wander, float aggro, float tether)
@@ -183,19 +297,29 @@ TEST(QMEnemyObject, SelectingSubmitsTheRingsAboveTheObject)
     EXPECT_EQ(world.render.Posted<RenderRemoveObjectMsg>().size(), 3u);
 }
 
-// The texture arriving after the enemy is gone finds an empty cell: nothing is touched (the sanitizer build
-// catches a use after free) and the cell is freed.
-TEST(QMEnemyObject, ATextureArrivingAfterTheEnemyIsGoneTouchesNothing)
+// An enemy gone before its texture leaves no request cell behind: a taken cancel drops the completion, so the
+// enemy frees the cell; an untaken one leaves it to the completion, which touches nothing else (the sanitizer
+// build catches a use after free).
+TEST(QMEnemyObject, AnEnemyGoneBeforeItsTextureLeavesNoRequestCell)
 {
-    EnemyWorld world;
-    auto enemy = MakePlacedObject<QMEnemyObject>(82, 4000, QMObjectKind::kEnemy);
-    ASSERT_EQ(world.requests.size(), 1u);
-    EXPECT_EQ(world.requests[0]->fileName, "ui/qm/DebugRadius.dds");
-    const int32_t request = enemy->GetRequestID();
-    enemy.reset();
-    EXPECT_EQ(world.cancelled, (std::vector<int32_t>{request}));
-    world.CompleteAll();
-    EXPECT_TRUE(world.render.posted.empty());
+    for (const bool taken : {true, false})
+    {
+        SCOPED_TRACE(taken ? "cancel taken" : "cancel not taken");
+        EnemyWorld world;
+        world.cancelTaken = taken;
+        const int32_t before = QMEnemyObject::GetRequestCellCount();
+        auto enemy = MakePlacedObject<QMEnemyObject>(82, 4000, QMObjectKind::kEnemy);
+        ASSERT_EQ(world.requests.size(), 1u);
+        EXPECT_EQ(world.requests[0]->fileName, "ui/qm/DebugRadius.dds");
+        EXPECT_EQ(QMEnemyObject::GetRequestCellCount(), before + 1);
+        const int32_t request = enemy->GetRequestID();
+        enemy.reset();
+        EXPECT_EQ(world.cancelled, taken ? std::vector<int32_t>{request} : std::vector<int32_t>{});
+        EXPECT_EQ(world.requests.empty(), taken);
+        world.CompleteAll();
+        EXPECT_TRUE(world.render.posted.empty());
+        EXPECT_EQ(QMEnemyObject::GetRequestCellCount(), before);
+    }
 }
 
 // The panel's falloff is kept only when ordered and positive; switched off, both become -1 and are not saved.

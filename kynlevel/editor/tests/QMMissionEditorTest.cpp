@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -149,8 +150,9 @@ protected:
         script.rows["Mission_Update"] = {{{u"RetMissionID", Int(7)}}};
         KYNDBConnectSettings settings;
         settings.database = u"game";
-        database = std::make_unique<KYNDBConnectionManager>(settings, KYNDBDialect::SqlServer(),
-                                                            [this] { return std::make_unique<RecordingSession>(script); });
+        database = std::make_unique<KYNDBConnectionManager>(
+            settings, KYNDBDialect::SqlServer(),
+            [this] { return std::make_unique<RecordingSession>(script); });
         editor = std::make_unique<QMMissionEditor>();
         editor->SetDBConnection(database.get());
     }
@@ -238,9 +240,11 @@ const char* const kMissionNames =
     "@name @defined_type @defined_subtype @offer_objectID @isChoiceReward @repeatable @isMission "
     "@target_objectID @reward_currency @BrikScore @reward_reputation @reward_item1 @reward_item1_count "
     "@reward_item2 @reward_item2_count @reward_item3 @reward_item3_count @reward_item4 @reward_item4_count "
-    "@reward_currency_repeatable @reward_item1_repeatable @reward_item1_repeat_count @reward_item2_repeatable "
+    "@reward_currency_repeatable @reward_item1_repeatable @reward_item1_repeat_count "
+    "@reward_item2_repeatable "
     "@reward_item2_repeat_count @reward_item3_repeatable @reward_item3_repeat_count @reward_item4_repeatable "
-    "@reward_item4_repeat_count @reward_maximagination @reward_maxmodel @reward_maxhealth @reward_maxinventory "
+    "@reward_item4_repeat_count @reward_maximagination @reward_maxmodel @reward_maxhealth "
+    "@reward_maxinventory "
     "@reward_maxwidget @reward_maxwallet @reward_emote1 @reward_emote2 @reward_emote3 @reward_emote4 "
     "@requirement_mission @time_limit";
 const char* const kTextNames =
@@ -270,14 +274,19 @@ TEST_F(MissionEditorTest, EachModeSavesWithItsProceduresAndTheirWholeOrderedPara
         std::string missionNames;
         std::string id;
     } cases[] = {
-        {"new", {"Mission_Insert", "Mission_Insert_Text", "Mission_Insert_Task", "Mission_Insert_Task"},
-         kMissionNames, "41"},
+        {"new",
+         {"Mission_Insert", "Mission_Insert_Text", "Mission_Insert_Task", "Mission_Insert_Task"},
+         kMissionNames,
+         "41"},
         {"edit",
          {"Mission_Update", "Mission_Update_Text", "Mission_Remove_Task", "Mission_Insert_Task",
           "Mission_Insert_Task"},
-         std::string("@id ") + kMissionNames, "7"},
-        {"duplicate", {"Mission_Insert", "Mission_Insert_Text", "Mission_Insert_Task", "Mission_Insert_Task"},
-         kMissionNames, "41"},
+         std::string("@id ") + kMissionNames,
+         "7"},
+        {"duplicate",
+         {"Mission_Insert", "Mission_Insert_Text", "Mission_Insert_Task", "Mission_Insert_Task"},
+         kMissionNames,
+         "41"},
     };
     for (const auto& c : cases)
     {
@@ -311,8 +320,8 @@ TEST_F(MissionEditorTest, EachModeSavesWithItsProceduresAndTheirWholeOrderedPara
         EXPECT_EQ(script.calls[1].Value("offerNPCIcon"), "3");
         EXPECT_EQ(script.calls[1].Value("chat_state_1"), "'giverBeforeAccept'");
         const Recorded& task = script.calls[script.calls.size() - 2];
-        EXPECT_EQ(task.Names(),
-                  "@id @taskType @target @targetGroup @targetValue @taskParam1 @description @largeTaskIcon @IconID");
+        EXPECT_EQ(task.Names(), "@id @taskType @target @targetGroup @targetValue @taskParam1 @description "
+                                "@largeTaskIcon @IconID");
         EXPECT_EQ(task.Value("id"), c.id);
         EXPECT_EQ(task.Value("taskType"), "4");
         EXPECT_EQ(task.Value("target"), "5");
@@ -330,9 +339,9 @@ TEST_F(MissionEditorTest, AFormMissingItsRequiredKeysListsThemInOrderShowsTheBox
     const GFxValue reply = Save(GFxValue());
     EXPECT_FALSE(reply.FindMember("success")->GetBool());
     EXPECT_TRUE(script.calls.empty());
-    const std::vector<std::string> expected = {"missionName", "missionDescription", "passport",  "passportSub",
-                                               "giverZIM",    "turnInZIM",          "panelOffer", "panelInProgress",
-                                               "panelComplete", "panelSucceed"};
+    const std::vector<std::string> expected = {
+        "missionName", "missionDescription", "passport",        "passportSub",   "giverZIM",
+        "turnInZIM",   "panelOffer",         "panelInProgress", "panelComplete", "panelSucceed"};
     EXPECT_EQ(editor->GetErrors(), expected);
     const PanelCall* shown = LastCall("QMShowMissionErrors");
     ASSERT_NE(shown, nullptr);
@@ -342,8 +351,9 @@ TEST_F(MissionEditorTest, AFormMissingItsRequiredKeysListsThemInOrderShowsTheBox
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_STREQ(keys->GetElement(static_cast<uint32_t>(i))->GetString(), expected[i].c_str());
     ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes().back(), "This mission cannot be saved due to errors.  The fields highlighted in red need to be "
-                              "filled out correctly | Mission Editor Error");
+    EXPECT_EQ(Boxes().back(),
+              "This mission cannot be saved due to errors.  The fields highlighted in red need to be "
+              "filled out correctly | Mission Editor Error");
     EXPECT_NE(LastCall("QMClearMissionErrors"), nullptr);
 }
 
@@ -357,12 +367,12 @@ TEST_F(MissionEditorTest, FormValuesFollowTheReadingRules)
         std::function<bool(const QMMissionModel&)> holds;
         bool fails;
     } cases[] = {
-        {"item1", [](GFxValue& v) { v.SetNumber(-1); }, [](const QMMissionModel& m) { return m.rewards.items[0] == 0; },
-         false},
+        {"item1", [](GFxValue& v) { v.SetNumber(-1); },
+         [](const QMMissionModel& m) { return m.rewards.items[0] == 0; }, false},
         {"giverZIM", [](GFxValue& v) { v.SetNumber(-1); },
          [](const QMMissionModel& m) { return m.giver.templateID == -1; }, true},
-        {"repeatable", [](GFxValue& v) { v.SetNumber(2); }, [](const QMMissionModel& m) { return m.info.repeatable; },
-         false},
+        {"repeatable", [](GFxValue& v) { v.SetNumber(2); },
+         [](const QMMissionModel& m) { return m.info.repeatable; }, false},
         {"repeatable", [](GFxValue& v) { v.SetString("true"); },
          [](const QMMissionModel& m) { return !m.info.repeatable; }, false},
         {"passport", [](GFxValue& v) { v.SetNumber(6); },
@@ -380,7 +390,8 @@ TEST_F(MissionEditorTest, FormValuesFollowTheReadingRules)
         SCOPED_TRACE(c.key);
         EXPECT_TRUE(c.holds(editor->GetModel()));
         EXPECT_EQ(!reply.FindMember("success")->GetBool(), c.fails);
-        EXPECT_EQ(editor->GetErrors(), c.fails ? std::vector<std::string>{c.key} : std::vector<std::string>{});
+        EXPECT_EQ(editor->GetErrors(),
+                  c.fails ? std::vector<std::string>{c.key} : std::vector<std::string>{});
     }
 }
 
@@ -421,7 +432,8 @@ TEST_F(MissionEditorTest, TaskCountsAndKeys)
     GFxValue none = GoodForm();
     none.GetOrCreateMember("numTasks").SetNumber(0);
     Save(none);
-    EXPECT_EQ(Procedures(), (std::vector<std::string>{"Mission_Update", "Mission_Update_Text", "Mission_Remove_Task"}));
+    EXPECT_EQ(Procedures(),
+              (std::vector<std::string>{"Mission_Update", "Mission_Update_Text", "Mission_Remove_Task"}));
 
     // The eleventh task's keys begin "task:".
     GFxValue eleven = GoodForm();
@@ -443,13 +455,23 @@ TEST_F(MissionEditorTest, TaskCountsAndKeys)
     EXPECT_EQ(CallsOf("Mission_Insert_Task").size(), QMMissionEditor::kMaxTasks);
 }
 
-TEST_F(MissionEditorTest, EachTaskTakesItsOwnTargetsWhenThePanelSendsThem)
+TEST_F(MissionEditorTest, TasksShareTheFormsTargetsUnlessThePanelSendsTheirOwn)
 {
     editor->Init();
+    Save(GoodForm());
+    auto tasks = CallsOf("Mission_Insert_Task");
+    ASSERT_EQ(tasks.size(), 2u);
+    for (const Recorded* task : tasks)
+    {
+        EXPECT_EQ(task->Value("target"), "5");
+        EXPECT_EQ(task->Value("targetGroup"), "'5, 7'");
+    }
+
     GFxValue form = GoodForm();
     form.GetOrCreateMember("task1targetIDs").SetString("8,9");
+    script.calls.clear();
     Save(form);
-    const auto tasks = CallsOf("Mission_Insert_Task");
+    tasks = CallsOf("Mission_Insert_Task");
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[0]->Value("targetGroup"), "'5, 7'");
     EXPECT_EQ(tasks[1]->Value("targetGroup"), "'8, 9'");
@@ -536,15 +558,20 @@ TEST_F(MissionEditorTest, OnlyAnOKAnswerWithAMissionActs)
 
 TEST_F(MissionEditorTest, ALoadSendsTheModelInThePanelsOrder)
 {
-    script.rows["Mission_Select_Complete_Info"] = {
-        {{u"name", Text(u"Find Ada")}, {u"defined_type", Text(u"Battle")}, {u"repeatable", Flag(true)},
-         {u"reward_emote", Int(31)}, {u"reward_emote1", Int(99)}, {u"reward_emote2", Int(32)},
-         {u"offer_objectID", Int(100)}}};
+    script.rows["Mission_Select_Complete_Info"] = {{{u"name", Text(u"Find Ada")},
+                                                    {u"defined_type", Text(u"Battle")},
+                                                    {u"repeatable", Flag(true)},
+                                                    {u"reward_emote", Int(31)},
+                                                    {u"reward_emote1", Int(99)},
+                                                    {u"reward_emote2", Int(32)},
+                                                    {u"offer_objectID", Int(100)}}};
     script.rows["Mission_Select_Text_Complete_Info"] = {
         {{u"description", Text(u"desc")}, {u"offerNPCIcon", Int(6)}, {u"state_2_anim", Int(8)}}};
-    script.rows["Mission_Select_Task_Complete_Info"] = {
-        {{u"taskType", Int(3)}, {u"target", Int(5)}, {u"targetGroup", Text(u"5,7")}, {u"targetValue", Int(2)}},
-        {{u"taskType", Int(1)}}};
+    script.rows["Mission_Select_Task_Complete_Info"] = {{{u"taskType", Int(3)},
+                                                         {u"target", Int(5)},
+                                                         {u"targetGroup", Text(u"5,7")},
+                                                         {u"targetValue", Int(2)}},
+                                                        {{u"taskType", Int(1)}}};
     editor->HandleDupeMissionMsg(Answer("OK", 4));
     const PanelCall* sent = LastCall("QMDupeMissionUI");
     ASSERT_NE(sent, nullptr);
@@ -646,7 +673,8 @@ TEST_F(MissionEditorTest, TheGridShowsTheListOfTheRequestedDataType)
         EXPECT_EQ(rows->GetType() == GFxValue::VT_Undefined, c.ids.empty()) << c.type;
         ASSERT_EQ(rows->GetSize(), c.ids.size()) << c.type;
         for (size_t i = 0; i < c.ids.size(); ++i)
-            EXPECT_EQ(rows->GetElement(static_cast<uint32_t>(i))->FindMember("column0")->GetNumber(), c.ids[i]);
+            EXPECT_EQ(rows->GetElement(static_cast<uint32_t>(i))->FindMember("column0")->GetNumber(),
+                      c.ids[i]);
         EXPECT_STREQ(shown->args.FindMember("callDest")->GetString(), "giver");
         panel.clear();
     }
@@ -679,6 +707,28 @@ TEST_F(MissionEditorTest, ListsThatDoNotLoadShowTheirBoxes)
     EXPECT_EQ(boxes[1], "Cannot retrieve skills from the database | Mission Editor Error");
     EXPECT_EQ(boxes[2], "Cannot retrieve emotes from the database | Mission Editor Error");
     EXPECT_EQ(boxes[3], "Cannot retrieve game mission IDs from the database | Mission Editor Error");
+}
+
+// Without components the objects are not filed at all, and the load is not tried again at the next opening.
+TEST_F(MissionEditorTest, AFailedFirstComponentsQueryLeavesEveryTaskTypeListEmpty)
+{
+    script.rows["Mission_Select_Objects"] = {
+        {{u"id", Int(20)}, {u"name", Text(u"Ada")}, {u"type", Text(u"NPC")}}};
+    editor->Init();
+    std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Cannot retrieve game objects components from the database | Mission Editor Error");
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(),
+                         "Cannot retrieve components from the database | Mission Editor Error"),
+              0);
+    EXPECT_EQ(CallsOf("Mission_Select_Components").size(), 1u);
+    EXPECT_FALSE(editor->HasObject(20));
+
+    script.rows["Mission_Select_Components"] = {{{u"id", Int(20)}, {u"component_type", Int(4)}}};
+    editor->Init();
+    EXPECT_EQ(CallsOf("Mission_Select_Components").size(), 1u);
+    for (int32_t list = 0; list < QMMissionEditor::kTaskTypeCount; ++list)
+        EXPECT_TRUE(editor->GetTaskTypeList(list).empty()) << "list " << list;
 }
 
 // An edit whose task insert fails keeps the mission's old tasks, on a real SQLite file through unixODBC and
@@ -720,7 +770,8 @@ TEST_P(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
         for (const std::u16string& statement : schema)
         {
             KynNameValue unused;
-            ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement), KYNDBSession::kSuccess)
+            ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
+                      KYNDBSession::kSuccess)
                 << WStringToString(statement);
         }
         session.Disconnect();
@@ -737,8 +788,8 @@ TEST_P(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
     {
         TMapMappedObjects rows;
         int32_t count = 0;
-        database.Call(rows, u"Mission_Select_Task_Complete_Info", {KynNamedValue(u"missionID", int32_t{1})}, -1,
-                      count);
+        database.Call(rows, u"Mission_Select_Task_Complete_Info", {KynNamedValue(u"missionID", int32_t{1})},
+                      -1, count);
         std::vector<int32_t> types;
         for (const auto& [key, row] : rows)
         {
@@ -749,8 +800,8 @@ TEST_P(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
         return types;
     };
     GFxValue form;
-    for (const char* key : {"missionName", "missionDescription", "panelOffer", "panelInProgress", "panelComplete",
-                            "panelSucceed"})
+    for (const char* key : {"missionName", "missionDescription", "panelOffer", "panelInProgress",
+                            "panelComplete", "panelSucceed"})
         form.GetOrCreateMember(key).SetString(key);
     for (const char* key : {"passport", "passportSub", "giverZIM", "turnInZIM"})
         form.GetOrCreateMember(key).SetNumber(1);

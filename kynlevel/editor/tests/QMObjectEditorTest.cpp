@@ -13,6 +13,7 @@
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/ShowCursorMsg.h"
+#include "kynlevel/IsMouseOverUIQMMsg.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
@@ -403,19 +404,51 @@ TEST(QMObjectEditorLifetime, StartUpForgetsTheObjectsThePaletteEntryAndTheTransf
     EXPECT_EQ(world.editor.GetLastTransformFunction(), 3);
 }
 
-TEST(QMObjectEditorSelection, ChangedSelectedObjectsMarkTheZoneOrTheCurrentSceneUnsaved)
+namespace
+{
+// Counts the zone and scene "unsaved" marks the editor sends to the level.
+struct UnsavedMarks
+{
+    explicit UnsavedMarks(JournalInterface& level)
+    {
+        level.Answer<LevelMarkZoneModifiedMsg>(
+            [this](LevelMarkZoneModifiedMsg&)
+            {
+                ++zone;
+                return true;
+            });
+        level.Answer<LevelSetSceneModifiedMsg>(
+            [this](LevelSetSceneModifiedMsg& scene)
+            {
+                scenes.push_back(scene.sceneID);
+                return true;
+            });
+    }
+    int zone = 0;
+    std::vector<uint64_t> scenes;
+};
+
+void MakeNetworkSpawner(QMBaseObject& object)
+{
+    KynNameValue config;
+    config.SetBool(u"is_network_spawner", true);
+    object.InitFromConfigData(&config);
+}
+} // namespace
+
+TEST(QMObjectEditorSelection, ChangedObjectsMarkTheZoneForNetworkSpawnersAndTheCurrentSceneOtherwise)
 {
     struct Case
     {
         const char* name;
-        std::vector<bool> zoneObjects;
+        std::vector<bool> spawners;
         bool zoneMarked;
         bool sceneMarked;
     };
     const Case cases[] = {
         {"an empty selection marks nothing", {}, false, false},
         {"scene objects mark the scene", {false, false}, false, true},
-        {"zone objects mark the zone", {true}, true, false},
+        {"network spawners mark the zone", {true}, true, false},
         {"a mixed selection marks both", {false, true, false}, true, true},
     };
     for (const Case& c : cases)
@@ -424,32 +457,22 @@ TEST(QMObjectEditorSelection, ChangedSelectedObjectsMarkTheZoneOrTheCurrentScene
         ObjectEditorWorld world;
         world.editor.IsActive(true);
         world.editor.SetFunction(1);
-        for (size_t i = 0; i < c.zoneObjects.size(); ++i)
+        for (size_t i = 0; i < c.spawners.size(); ++i)
         {
             QMBaseObject* object = world.Add(static_cast<KYNOBJID>(i + 1));
-            object->SetZoneObject(c.zoneObjects[i]);
+            if (c.spawners[i])
+                MakeNetworkSpawner(*object);
             world.Click(true, object);
         }
-        ASSERT_EQ(world.editor.GetSelection().size(), c.zoneObjects.size());
-        int zoneMarks = 0;
-        std::vector<uint64_t> scenes;
-        world.level.Answer<LevelMarkZoneModifiedMsg>(
-            [&](LevelMarkZoneModifiedMsg&)
-            {
-                ++zoneMarks;
-                return true;
-            });
-        world.level.Answer<LevelSetSceneModifiedMsg>(
-            [&](LevelSetSceneModifiedMsg& scene)
-            {
-                scenes.push_back(scene.sceneID);
-                return true;
-            });
+        ASSERT_EQ(world.editor.GetSelection().size(), c.spawners.size());
+        UnsavedMarks marks(world.level);
 
         world.editor.UpdateUnsavedFlags();
 
-        EXPECT_EQ(zoneMarks, c.zoneMarked ? 1 : 0);
-        EXPECT_EQ(scenes, c.sceneMarked ? std::vector<uint64_t>{~uint64_t{0}} : std::vector<uint64_t>{});
+        EXPECT_EQ(marks.zone > 0, c.zoneMarked);
+        EXPECT_EQ(!marks.scenes.empty(), c.sceneMarked);
+        for (uint64_t scene : marks.scenes)
+            EXPECT_EQ(scene, ~uint64_t{0});
     }
 }
 
@@ -1656,6 +1679,59 @@ TEST(QMObjectEditorDrags, OnlyTheLeftButtonInATransformFunctionDragsAndLosingFoc
     EXPECT_FALSE(world.editor.IsButtonHeld());
 }
 
+// Losing the focus ends a drag as a release off the panels would: over the panels a command stays pending;
+// off them the cursor and the panels come back with the command, also for one left pending before.
+TEST(QMObjectEditorDrags, LosingFocusEndsTheDragOnlyOffThePanels)
+{
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "button held over the panels" : "drag left pending over the panels");
+        DragWorld world;
+        bool overPanels = false;
+        world.level.Answer<IsMouseOverUIQMMsg>(
+            [&overPanels](IsMouseOverUIQMMsg& ask)
+            {
+                ask.mouseOverUI = overPanels;
+                return true;
+            });
+        std::vector<bool> shown;
+        world.input.Answer<ShowCursorMsg>(
+            [&shown](ShowCursorMsg& show)
+            {
+                shown.push_back(show.show);
+                return true;
+            });
+        world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+        world.AddSelected(2, NiPoint3(2.0f, 0.0f, 0.0f));
+        world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+        world.dx = 10;
+        world.editor.ButtonHeld(223, false);
+        world.editor.Run(0.0f, 0.016f);
+        overPanels = true;
+        if (!held)
+            world.editor.ButtonReleased(223, false);
+        ASSERT_NE(world.editor.PendingDragCommand(), nullptr);
+        ASSERT_TRUE(QMObjectUISuppressed());
+        overPanels = held;
+
+        world.editor.OnFocusLost();
+
+        EXPECT_FALSE(world.editor.IsButtonHeld());
+        if (held)
+        {
+            EXPECT_NE(world.editor.PendingDragCommand(), nullptr);
+            EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 0u);
+            SetQMObjectUISuppressed(false);
+            continue;
+        }
+        EXPECT_EQ(world.editor.PendingDragCommand(), nullptr);
+        EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+        EXPECT_FALSE(QMObjectUISuppressed());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown.back());
+    }
+}
+
 TEST(QMObjectEditorDrags, RotationAboutAPointWaitsForItsPivotThenTurnsAndEscapeLeaves)
 {
     DragWorld world;
@@ -1746,6 +1822,59 @@ TEST(QMObjectEditorKeys, ANumericTransformSetsOneComponentOfEveryUnlockedObject)
     world.editor.iSendMessage(entry);
     EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+}
+
+// Keyed and typed transforms are their own undo step only with a selection and no drag pending: an
+// empty step would throw away the redo list, and a step of its own under a pending drag would put the
+// drag's command above it.
+TEST(QMObjectEditorKeys, TransformsRecordNoStepWithoutASelectionOrUnderAPendingDrag)
+{
+    using E = QMObjectEditor;
+    struct Case
+    {
+        const char* name;
+        int32_t function;
+        std::function<void(KeyWorld&)> act;
+    };
+    const auto press = [](int32_t key) { return [key](KeyWorld& world) { world.Press(key); }; };
+    const Case cases[] = {
+        {"keypad move", E::kFunctionMove, press(E::kKeyPad8)},
+        {"keypad turn", E::kFunctionRotate, press(E::kKeyPad4)},
+        {"F7", E::kFunctionMove, press(E::kKeyF7)},
+        {"Home", E::kFunctionRotate, press(E::kKeyHome)},
+        {"numeric entry", E::kFunctionMove,
+         [](KeyWorld& world)
+         {
+             QMMsg7077 entry;
+             entry.value1 = 0;
+             entry.value2 = 3.0f;
+             world.editor.iSendMessage(entry);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            KeyWorld world;
+            world.editor.SetFunction(c.function);
+            c.act(world);
+            EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 0u);
+        }
+        KeyWorld world;
+        QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 1.0f, 1.0f));
+        crate->RotateByStep(true);
+        world.editor.SetFunction(c.function);
+        auto drag = std::make_shared<QMTransformCommand>();
+        drag->Record(1);
+        world.editor.PendingDragCommand() = drag;
+        c.act(world);
+        EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 0u);
+        world.editor.CommitDragCommand();
+        EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+        // The one step goes back to before the drag began.
+        ASSERT_TRUE(world.editor.UndoStep(false));
+        EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 1.0f, 1.0f));
+    }
 }
 
 } // namespace
@@ -1867,6 +1996,19 @@ TEST(QMObjectEditorPlacement, PlacesTheActiveEntryWhereTheRayHitsOrFiftyUnitsAlo
     world.SetActive(-1, u"no such vignette", true);
     world.editor.PlaceActiveObject();
     EXPECT_TRUE(world.TakeLoads().empty());
+}
+
+// Without the cursor's place there is no ray to place along: nothing is placed, and no undo step made.
+TEST(QMObjectEditorPlacement, AnUnansweredCursorPlacesNothing)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.SetActive(300);
+    world.input.Answer<InputMsg6010>([](InputMsg6010&) { return false; });
+    world.editor.PlaceActiveObject();
+    EXPECT_TRUE(world.TakeLoads().empty());
+    EXPECT_TRUE(world.rayMasks.empty());
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 0u);
 }
 
 TEST(QMObjectEditorPlacement, RandomYawAndScaleFollowTheSeededGeneratorAndReachBothEnds)
@@ -2118,6 +2260,24 @@ TEST(QMObjectEditorPlacement, PasteKeepsTheLayoutAroundTheFirstCopyWithNewIds)
     EXPECT_TRUE(world.TakeLoads().empty());
 }
 
+// Alt-Tab away and back: the copy is gone, so a paste places nothing. An input reset alone keeps it.
+TEST(QMObjectEditorPlacement, LosingTheWindowFocusEmptiesTheCopyBuffer)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.AddSelected(1, NiPoint3(10.0f, 0.0f, 0.0f));
+    world.editor.CopySelection();
+    world.editor.InputInterrupted();
+    ASSERT_EQ(world.editor.GetCopyBuffer().size(), 1u);
+
+    world.editor.OnFocusLost();
+
+    EXPECT_TRUE(world.editor.GetCopyBuffer().empty());
+    world.hitPoint = NiPoint3(100.0f, 0.0f, 0.0f);
+    world.editor.PasteSelection();
+    EXPECT_TRUE(world.TakeLoads().empty());
+}
+
 TEST(QMObjectEditorPlacement, PastingAnObjectOnAMissingPathMakesThePathOnceUnderIt)
 {
     PlaceWorld world;
@@ -2270,6 +2430,33 @@ TEST(QMObjectEditorEdits, RenamingAPathReattachesEveryFollowerAndDeletingItDetac
     EXPECT_EQ(selected->GetAttachedPathName(), u"");
     EXPECT_EQ(other->GetAttachedPathName(), u"");
     EXPECT_EQ(elsewhere->GetAttachedPathName(), u"");
+}
+
+// The path editor's follow-ups mark each follower on its own: the zone for a network spawner, the
+// current scene for any other object.
+TEST(QMObjectEditorEdits, PathFollowUpsMarkTheZoneForANetworkSpawnerAndTheSceneOtherwise)
+{
+    for (const bool spawner : {false, true})
+    {
+        SCOPED_TRACE(spawner ? "network spawner" : "scene object");
+        PlaceWorld world;
+        world.editor.IsActive(true);
+        auto& path = world.paths[u"A"];
+        path = std::make_unique<LevelPath>();
+        path->SetName(u"A");
+        path->AddWaypoint(NiPoint3());
+        QMBaseObject* follower = world.Add(1);
+        if (spawner)
+            MakeNetworkSpawner(*follower);
+        follower->SetAttachedPath(u"A", false, false);
+        ASSERT_EQ(follower->GetAttachedPathName(), u"A");
+        UnsavedMarks marks(world.level);
+
+        world.editor.RenamePathReferences(u"A", u"");
+
+        EXPECT_EQ(marks.zone, spawner ? 1 : 0);
+        EXPECT_EQ(marks.scenes, spawner ? std::vector<uint64_t>{} : std::vector<uint64_t>{~uint64_t{0}});
+    }
 }
 
 TEST(QMObjectEditorEdits, CopyingIntoASceneKeepsTheOriginalsAndMovingDeletesThemOutsideUndo)

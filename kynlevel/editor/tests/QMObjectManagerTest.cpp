@@ -246,9 +246,20 @@ TEST(QMObjectKinds, ACannonPlacesItsMarkersAboveItAndSavesThem)
     EXPECT_FALSE(copy.configData.HasKey(u"activity_camera_pos"));
     EXPECT_EQ(copy.templateID, 300);
 
-    // Deleting everything takes the markers' game objects with the cannon.
+    // The cannon hides and shows both markers as their owner, leaving other hide reasons alone.
     const KYNOBJID camera = cannon->CameraMarker().GetObjectID();
     const KYNOBJID lookAt = cannon->LookAtMarker().GetObjectID();
+    QMBaseObject* const markers[] = {world.manager.FindObject(camera), world.manager.FindObject(lookAt)};
+    ASSERT_NE(markers[1], nullptr);
+    markers[1]->SetVisibleInQM(false, QMBaseObject::kHiddenByDesigner, false);
+    cannon->SetPlaceHoldersVisible(false);
+    EXPECT_EQ(markers[0]->GetHideBits(), QMBaseObject::kHiddenByOwner);
+    EXPECT_EQ(markers[1]->GetHideBits(), QMBaseObject::kHiddenByOwner | QMBaseObject::kHiddenByDesigner);
+    cannon->SetPlaceHoldersVisible(true);
+    EXPECT_TRUE(markers[0]->IsVisible());
+    EXPECT_EQ(markers[1]->GetHideBits(), QMBaseObject::kHiddenByDesigner);
+
+    // Deleting everything takes the markers' game objects with the cannon.
     std::vector<KYNOBJID> deleted;
     world.gameobj.Answer<DeleteObjectMsg>(
         [&](DeleteObjectMsg& remove)

@@ -1,6 +1,7 @@
 // The approval of a property zone, in a resource folder of its own with its two SQLite databases: the models
 // become templates once, known models are taken as they are, and a model that cannot be made whole leaves no
-// row, record or moved file behind and keeps the zone unsaved. The login's password reaches no log line or box.
+// row, record or moved file behind and keeps the zone unsaved. The login's password reaches no log line or
+// box.
 #include "EditorTestSupport.h"
 
 #include "database/KYNDBApprovalProcedures.h"
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -47,7 +49,8 @@ protected:
             for (const std::u16string& statement : ApprovalTablesSchema())
             {
                 KynNameValue unused;
-                ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement), KYNDBSession::kSuccess);
+                ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
+                          KYNDBSession::kSuccess);
             }
             session.Disconnect();
         }
@@ -99,10 +102,24 @@ protected:
             local.database = StringToWString((m_folder / WStringToString(settings.database)).string());
             KYNDBDialect dialect = KYNDBDialect::Sqlite();
             AddApprovalProcedures(dialect);
+            if (procedures)
+                procedures(dialect);
             return std::make_unique<KYNDBConnectionManager>(local, dialect);
         };
     }
-    void Approve(const char16_t* button = u"APPROVE") { QMQVPZoneApproval::ApprovalDialogCallback(button, Maker()); }
+    // The game data's insert answering as the statement does instead of the new template number.
+    void InsertAnswers(const char16_t* statement)
+    {
+        procedures = [statement](KYNDBDialect& dialect)
+        {
+            dialect.AddNamedProcedure(u"QVP_Insert_Object", {u"blueprintID", u"qbxml", u"nif", u"hkx"},
+                                      {{statement, {u"blueprintID", u"qbxml", u"nif", u"hkx"}}});
+        };
+    }
+    void Approve(const char16_t* button = u"APPROVE")
+    {
+        QMQVPZoneApproval::ApprovalDialogCallback(button, Maker());
+    }
     // The approval database's record of a model approved in an earlier run.
     void RecordApprovedBefore(int64_t blueprintID, int32_t templateID)
     {
@@ -156,6 +173,8 @@ protected:
     EditorWorld world;
     QMObjectLists lists;
     std::vector<KYNDBConnectSettings> made;
+    // Changes to the procedures of the databases the approval connects to.
+    std::function<void(KYNDBDialect&)> procedures;
 
 private:
     fs::path m_previous;
@@ -195,7 +214,8 @@ TEST_F(ZoneApprovalTest, TwoObjectsOfOneBlueprintMakeOneTemplateWithItsFilesMove
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Saved());
     EXPECT_EQ(Rows("zorvtest", u"QVPObjects", u"id"), std::vector<std::string>{"100001"});
-    EXPECT_EQ(Rows("zorvtest", u"QVPObjects", u"qbxml"), std::vector<std::string>{"brickmodels/qvp/5001.qbxml"});
+    EXPECT_EQ(Rows("zorvtest", u"QVPObjects", u"qbxml"),
+              std::vector<std::string>{"brickmodels/qvp/5001.qbxml"});
     EXPECT_EQ(Rows("zorvtest", u"QVPObjects", u"nif"), std::vector<std::string>{"mesh/qvp/5001.nif"});
     EXPECT_EQ(Rows("zorvtest", u"QVPObjects", u"hkx"), std::vector<std::string>{"qvp/5001.hkx"});
     EXPECT_EQ(Rows("QVPApprovedData", u"ApprovedObjects", u"Zim"), std::vector<std::string>{"100001"});
@@ -242,16 +262,52 @@ TEST_F(ZoneApprovalTest, AModelThatCannotBeMadeWholeLeavesNothingBehind)
         {"a missing source file", [] { fs::remove("user/5002.hkx"); }, u"is missing"},
         // The render model's folder cannot be made: a file stands in its place.
         {"a failing move", [] { std::ofstream("mesh") << "in the way"; }, u"Error moving the model file"},
+        // The template row is written and must go again.
+        {"an answer without retZIM",
+         [this] {
+             InsertAnswers(
+                 u"INSERT INTO \"QVPObjects\" (id, blueprintID) VALUES (100001, ?) RETURNING id AS other");
+         },
+         u"QVP_Insert_Object is broken"},
+        {"no answer row",
+         [this] { InsertAnswers(u"INSERT INTO \"QVPObjects\" (id, blueprintID) VALUES (100001, ?)"); },
+         u"QVP_Insert_Object is broken"},
+        {"retZIM 0",
+         [this] {
+             InsertAnswers(
+                 u"INSERT INTO \"QVPObjects\" (id, blueprintID) VALUES (0, ?) RETURNING id AS \"retZIM\"");
+         },
+         u"QVP_Insert_Object is broken"},
+        {"a negative retZIM",
+         [this] {
+             InsertAnswers(
+                 u"INSERT INTO \"QVPObjects\" (id, blueprintID) VALUES (-4, ?) RETURNING id AS \"retZIM\"");
+         },
+         u"QVP_Insert_Object is broken"},
+        // The template is made, then its record is refused.
+        {"a failing approval record",
+         [this]
+         {
+             procedures = [](KYNDBDialect& dialect)
+             {
+                 dialect.AddNamedProcedure(u"Insert_Object", {u"blueprintID", u"ZIM"},
+                                           {{u"INSERT INTO \"NoApprovals\" (blueprintID, Zim) VALUES (?, ?)",
+                                             {u"blueprintID", u"ZIM"}}});
+             };
+         },
+         u"Insert_Object failed"},
         // Last: the refusing trigger stays.
         {"a failing insert",
          []
          {
              KYNODBCSession session(KYNDBDialect::Sqlite());
-             ASSERT_TRUE(session.Connect(u"", StringToWString(fs::absolute("zorvtest").string()), u"", u"", 5, 20));
+             ASSERT_TRUE(
+                 session.Connect(u"", StringToWString(fs::absolute("zorvtest").string()), u"", u"", 5, 20));
              KynNameValue unused;
-             ASSERT_EQ(session.Execute(u"CREATE TRIGGER refuse BEFORE INSERT ON \"QVPObjects\" WHEN NEW.blueprintID = "
-                                       u"5002 BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                                       {}, unused, KYNDBSession::kStatement),
+             ASSERT_EQ(session.Execute(
+                           u"CREATE TRIGGER refuse BEFORE INSERT ON \"QVPObjects\" WHEN NEW.blueprintID = "
+                           u"5002 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           {}, unused, KYNDBSession::kStatement),
                        KYNDBSession::kSuccess);
              session.Disconnect();
          },
@@ -263,6 +319,7 @@ TEST_F(ZoneApprovalTest, AModelThatCannotBeMadeWholeLeavesNothingBehind)
         lists[1].clear();
         world.journal.clear();
         world.level.posted.clear();
+        procedures = nullptr;
         fs::remove_all("brickmodels");
         fs::remove_all("mesh");
         fs::remove_all("physics");
@@ -315,12 +372,13 @@ TEST_F(ZoneApprovalTest, AnUnreachableDatabaseShowsItsTextAndNeverThePassword)
         {
             made.push_back(settings);
             KYNDBConnectSettings local = settings;
-            local.database = settings.database == u"QVPApprovedData" ? u"/no/such/folder/approval.db"
-                                                                      : settings.database;
+            local.database =
+                settings.database == u"QVPApprovedData" ? u"/no/such/folder/approval.db" : settings.database;
             return std::make_unique<KYNDBConnectionManager>(local, KYNDBDialect::Sqlite());
         });
     EXPECT_FALSE(Saved());
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"Error converting QVP zone | cannot connect to QVP Approval database"});
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{
+                           u"Error converting QVP zone | cannot connect to QVP Approval database"});
     EXPECT_EQ(lists[1][0]->GetBlueprintID(), 5001);
     for (const auto& [level, line] : KynLogCapture::Get().lines)
         EXPECT_EQ(line.find(kSecret), std::u16string::npos) << WStringToString(line);

@@ -305,13 +305,18 @@ TEST(QMSceneManager, TheCurrentTransitionFollowsItsRecordThroughDeletes)
     }
 }
 
-// Operation 6 answers the painted scene, and 255 for the Global Scene, off the terrain and without an editor.
+// Operation 6 answers the painted scene, and 255 for the Global Scene, for an unpainted cell, beyond the
+// terrain and without an editor.
 TEST(QMSceneManager, TheSceneAtAPointIs255ForNoneAndForTheGlobalScene)
 {
     SceneWorld w;
     EXPECT_EQ(w.SceneAt(NiPoint3(4.0f, 0.0f, 12.0f)), 2);
     EXPECT_EQ(w.SceneAt(NiPoint3(4.0f, 0.0f, 4.0f)), 255);
     EXPECT_EQ(w.SceneAt(NiPoint3(4.0f, 0.0f, 20.0f)), 255);
+    // Beyond the terrain's sides next to the chunk of scene 2, and a point that is no place at all.
+    for (const NiPoint3& outside :
+         {NiPoint3(-3.0f, 0.0f, 12.0f), NiPoint3(11.0f, 0.0f, 12.0f), NiPoint3(std::nanf(""), 0.0f, 12.0f)})
+        EXPECT_EQ(w.SceneAt(outside), 255) << outside.x;
     // Without a terrain tool the transition editor answers 255; without an editor the asked scene (0 by
     // default) is answered as 255.
     QMSceneManager alone;

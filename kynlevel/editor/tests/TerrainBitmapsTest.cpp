@@ -7,6 +7,7 @@
 #include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynrender/RenderToTextureMsg.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/SafeFileWriter.h"
 #include "kynutil/testing/KynKillHarness.h"
 #include "platform/engine/NiCamera.h"
@@ -146,10 +147,10 @@ bool ExportVersion(BitmapWorld& w, int version)
 }
 } // namespace
 
-// The bitmaps and the mesh are one set: killed while exporting, a reader finds every file of one export or
-// all the old ones; on a full disk the export answers false, keeps the old files, leaves nothing beside them
-// and exports nothing more.
-TEST(TerrainBitmapExport, TheSetIsOneExportAfterAKillAndOldOnAFullDisk)
+// Each file of an export is replaced whole or not at all: killed while exporting, a reader finds every file
+// as one version of itself; on a full disk the export answers false, each file is whole and nothing is left
+// beside them.
+TEST(TerrainBitmapExport, EachFileIsOneWholeVersionAfterAKillAndOnAFullDisk)
 {
     BitmapWorld w;
     w.Load(2, 2, FixtureChunk{17, 1.0f, 8, 8});
@@ -162,19 +163,21 @@ TEST(TerrainBitmapExport, TheSetIsOneExportAfterAKillAndOldOnAFullDisk)
     ASSERT_NE(wholes[0], wholes[1]);
     WriteOriginals(w);
     wholes.push_back(ReadExport(w));
+    // Which file it is and whether it is whole, else empty.
+    const auto mixed = [&wholes](const std::vector<std::vector<uint8_t>>& found) -> std::string
+    {
+        for (size_t file = 0; file < found.size(); ++file)
+            if (std::none_of(wholes.begin(), wholes.end(),
+                             [&](const auto& whole) { return whole[file] == found[file]; }))
+                return std::string(kExportFiles[file]) + " is no whole version of itself";
+        return {};
+    };
     KynKillHarness harness;
     harness.kills = 60;
     harness.maxDelayMicroseconds = 30000;
-    const std::string problem =
-        harness.Run([&w](int version) { return ExportVersion(w, version); },
-                    [&]() -> std::string
-                    {
-                        const auto found = ReadExport(w);
-                        return std::find(wholes.begin(), wholes.end(), found) != wholes.end()
-                                   ? std::string()
-                                   : "the files come from different exports";
-                    });
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(harness.Run([&w](int version) { return ExportVersion(w, version); },
+                          [&]() { return mixed(ReadExport(w)); }),
+              "");
 
     // What the kills left aside, the full disk starts from the original files alone.
     for (const auto& entry : std::filesystem::directory_iterator(w.folder.path))
@@ -185,33 +188,68 @@ TEST(TerrainBitmapExport, TheSetIsOneExportAfterAKillAndOldOnAFullDisk)
         SCOPED_TRACE(limit);
         EXPECT_FALSE(KynKillHarness::SaveOnFullDisk([&w](int version) { return ExportVersion(w, version); },
                                                     1, limit));
-        EXPECT_EQ(ReadExport(w), wholes[2]);
+        EXPECT_EQ(mixed(ReadExport(w)), "");
         EXPECT_EQ(KynKillHarness::Leftovers(w.folder.path.string()), "");
     }
 }
 
-// A file of the set that cannot be replaced (a folder stands there) fails the export: the designer is told
-// which files stay as they were, in a box and in the chat, no other file changes and no COLLADA export
-// follows.
-TEST(TerrainBitmapExport, AFileThatCannotBeWrittenFailsTheWholeExportAndSaysSo)
+namespace
+{
+// The process logger's lines with their levels, from the first case that asks.
+std::vector<std::pair<int32_t, std::u16string>>& LoggedLines()
+{
+    static std::vector<std::pair<int32_t, std::u16string>> lines;
+    static const bool added = []
+    {
+        struct Capture : KynLogger::Reporter
+        {
+            Capture() : Reporter(0) {}
+            bool Log(const char16_t* text, int32_t level) override
+            {
+                lines.emplace_back(level, text);
+                return true;
+            }
+        };
+        GetKynLogger().AddReporter(std::make_unique<Capture>());
+        return true;
+    }();
+    (void)added;
+    return lines;
+}
+} // namespace
+
+// A file that cannot be replaced (a folder stands there) keeps what it was and is logged once; every other
+// file is still exported, and the COLLADA export and the minimap still follow. No box is shown.
+TEST(TerrainBitmapExport, AFileThatCannotBeWrittenIsLoggedAndTheRestIsStillExported)
 {
     BitmapWorld w;
     w.Load(2, 2, FixtureChunk{17, 1.0f, 8, 8});
+    ASSERT_TRUE(ExportVersion(w, 0));
+    const std::vector<std::vector<uint8_t>> exported = ReadExport(w);
     WriteOriginals(w);
     std::filesystem::remove(w.folder.path / "set_blend.bmp");
     std::filesystem::create_directories(w.folder.path / "set_blend.bmp" / "inside");
-    EXPECT_FALSE(ExportVersion(w, 0));
-    for (const char* name : {"set.bmp", "set_color.bmp", "set_shadow.bmp", "set.obj"})
+    const size_t mark = LoggedLines().size();
+    EXPECT_FALSE(w.tool.ExportTerrain(w.Name("set.terrain"), true, 32));
+    for (size_t file = 0; file < std::size(kExportFiles); ++file)
     {
-        const std::vector<uint8_t> bytes = ReadAll(w.folder.path / name);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("original ") + name);
+        SCOPED_TRACE(kExportFiles[file]);
+        if (std::string(kExportFiles[file]) == "set_blend.bmp")
+            EXPECT_TRUE(std::filesystem::is_directory(w.folder.path / "set_blend.bmp" / "inside"));
+        else
+            EXPECT_EQ(ReadAll(w.folder.path / kExportFiles[file]), exported[file]);
     }
     EXPECT_EQ(KynKillHarness::Leftovers(w.folder.path.string()), "");
-    const std::vector<QMDisplayErrorsMsg*> boxes = w.world.level.Posted<QMDisplayErrorsMsg>();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->title, u"Export Failed");
-    EXPECT_NE(boxes[0]->text.find(w.Name("set_blend.bmp")), std::u16string::npos);
-    EXPECT_TRUE(w.Lines("send 8 7137").empty());
+    std::vector<std::pair<int32_t, std::u16string>> logged(
+        LoggedLines().begin() + static_cast<ptrdiff_t>(mark), LoggedLines().end());
+    std::erase_if(logged, [](const auto& line)
+                  { return line.second.find(u"Terrain export") == std::u16string::npos; });
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, 2);
+    EXPECT_NE(logged[0].second.find(w.Name("set_blend.bmp")), std::u16string::npos);
+    EXPECT_TRUE(w.world.level.Posted<QMDisplayErrorsMsg>().empty());
+    EXPECT_EQ(w.Lines("send 8 7137").size(), 2u) << "the COLLADA export follows this one too";
+    EXPECT_FALSE(w.Lines("send 15 10048").empty()) << "the minimap follows";
 }
 
 TEST(TerrainBitmapExport, ColumnsAreMirroredAndEachMapKeepsItsBytes)

@@ -292,6 +292,8 @@ TEST(TerrainChunkSelectorOutline, NinePointsRoundTheChunkTwoUnitsAboveTheGround)
 TEST(TerrainChunkSelectorPick, APickShowsTheChunksOutlineTexturesAndBlendResolution)
 {
     PickWorld w;
+    // The front widens the paths byte by byte: a character goes over as its low byte.
+    w.rows[3][u"mapTextureResource"][u"texturepath"].SetWString(u"textures/\u00e9t\u00e9.dds");
     w.selector.IsActive(true);
     w.hit = NiPoint3(2.0f, 3.0f, 10.0f);
     w.selector.ButtonReleased(TerrainChunkSelector::kLeftButton, false);
@@ -302,7 +304,7 @@ TEST(TerrainChunkSelectorPick, APickShowsTheChunksOutlineTexturesAndBlendResolut
     EXPECT_TRUE(shown.secondSet) << "set-texture mode";
     EXPECT_EQ(shown.value2, 16) << "the chunk's blend map resolution";
     EXPECT_EQ(std::vector<std::string>({shown.texture1, shown.texture2, shown.texture3, shown.texture4}),
-              std::vector<std::string>({"textures/t1.dds", "", "textures/t3.dds", ""}));
+              std::vector<std::string>({"textures/t1.dds", "", "textures/\xe9t\xe9.dds", ""}));
     EXPECT_EQ(std::vector<std::string>(
                   {shown.setTexture1, shown.setTexture2, shown.setTexture3, shown.setTexture4}),
               std::vector<std::string>({"sound1", "", "sound3", ""}));

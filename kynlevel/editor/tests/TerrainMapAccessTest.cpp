@@ -90,9 +90,14 @@ const MapCase kMapCases[] = {
     {"colour 1.0 stores 255, 0.999 stores 254, out-of-range values saturate", false, true,
      [](BrushWorld& w)
      {
-         w.tool.SetColourAt(2.0f, 2.0f, 1.0f, 0.999f, 1.25f, -0.5f);
+         w.tool.SetColourAt(2.0f, 2.0f, 1.0f, 0.999f, -0.5f, 1.25f);
+         // Blue in byte 0, green in byte 1, red in byte 2, alpha in byte 3.
          EXPECT_THAT(std::vector<uint8_t>(w.ColourTexel(0, 1, 1), w.ColourTexel(0, 1, 1) + 4),
-                     ElementsAre(255, 254, 255, 0));
+                     ElementsAre(0, 254, 255, 255));
+         w.Chunk(0).colourMap[(size_t{1} * w.Chunk(0).colourMapSize + 1) * 4] = 51;
+         const std::array<float, 4> colour = w.tool.GetColourAt(2.0f, 2.0f);
+         EXPECT_FLOAT_EQ(colour[0], 1.0f);
+         EXPECT_FLOAT_EQ(colour[2], 0.2f);
          w.tool.SetBlendAt(2.0f, 2.0f, 1.667f, std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.2f);
          // Layer 1 in byte 2, layer 2 in byte 1, layer 3 in byte 0, the shadow in byte 3.
          EXPECT_THAT(std::vector<uint8_t>(w.BlendTexel(0, 2, 2), w.BlendTexel(0, 2, 2) + 4),
@@ -130,13 +135,13 @@ const MapCase kMapCases[] = {
     {"a texel on a shared border and a point just past it belong to the lower chunk", false, true,
      [](BrushWorld& w)
      {
-         w.tool.SetColourAt(8.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+         w.tool.SetColourAt(8.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f);
          EXPECT_EQ(w.ColourTexel(0, 3, 1)[0], 255);
          w.tool.SetColourAt(8.0005f, 2.0f, 0.0f, 1.0f, 0.0f, 1.0f);
          EXPECT_EQ(w.ColourTexel(0, 3, 1)[1], 255);
          EXPECT_EQ(w.ColourTexel(2, 0, 1)[0], 128);
          EXPECT_EQ(w.ColourTexel(2, 0, 1)[1], 128);
-         w.tool.SetColourAt(8.01f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+         w.tool.SetColourAt(8.01f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
          EXPECT_EQ(w.ColourTexel(2, 0, 1)[2], 255);
          // Both chunks list the border texel at the same position, one key for the brushes.
          Points lower;

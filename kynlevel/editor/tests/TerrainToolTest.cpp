@@ -13,6 +13,8 @@
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/LevelSetTerrainEditingMsg.h"
+#include "kynlevel/QMApplyBakedShadowsMsg.h"
+#include "kynlevel/QMBakeTerrainMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
@@ -352,6 +354,45 @@ TEST(QMTerrainManager, TheMessageSwitch)
              auto m = std::make_unique<QMSetChunkShadowMsg>();
              m->chunkIndex = 1;
              m->lightValue = 0.5f;
+             return m;
+         },
+         {},
+         true},
+        {"7131 of a valid size",
+         []
+         {
+             auto m = std::make_unique<QMSetBlendMapResolutionMsg>();
+             m->chunkIndex = 1;
+             m->blendMapSize = 16;
+             return m;
+         },
+         {},
+         true},
+        {"7131 of a refused size",
+         []
+         {
+             auto m = std::make_unique<QMSetBlendMapResolutionMsg>();
+             m->chunkIndex = 1;
+             m->blendMapSize = 8;
+             return m;
+         },
+         {},
+         false},
+        {"7133",
+         []
+         {
+             auto m = std::make_unique<QMApplyBakedShadowsMsg>();
+             m->chunkIndex = 1;
+             return m;
+         },
+         {},
+         true},
+        {"7134",
+         []
+         {
+             auto m = std::make_unique<QMBakeTerrainMsg>();
+             m->chunkIndex = 1;
+             m->shadowBake = true;
              return m;
          },
          {},

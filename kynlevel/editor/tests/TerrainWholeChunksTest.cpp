@@ -24,6 +24,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // The resource manager makes a texture of each layer name it is given (1 x 1), noting the names asked for.
@@ -164,16 +166,12 @@ TEST(TerrainChunkTextures, RefusedRequestsChangeNothing)
         int32_t slot;
         std::u16string texture;
         bool allChunks;
-        size_t errors;
     };
     const Case cases[] = {
-        {"an unknown name", 3, 1, u"missing.dds", false, 1},
-        {"an unknown name on all chunks", -1, 1, u"missing.dds", true, 1},
-        {"no name", 3, 1, u"", false, 1},
-        {"index 100 of 12 chunks", 100, 1, u"t5.dds", false, 0},
-        {"index -1 alone", -1, 1, u"t5.dds", false, 0},
-        {"the blend map has no size here", 3, 4, u"t5.dds", false, 0},
-        {"nor the colour map", 3, 5, u"t5.dds", false, 0},
+        {"index 100 of 12 chunks", 100, 1, u"t5.dds", false},
+        {"index -1 alone", -1, 1, u"t5.dds", false},
+        {"the blend map has no size here", 3, 4, u"t5.dds", false},
+        {"nor the colour map", 3, 5, u"t5.dds", false},
     };
     for (const Case& c : cases)
     {
@@ -183,7 +181,42 @@ TEST(TerrainChunkTextures, RefusedRequestsChangeNothing)
         EXPECT_TRUE(w.All() == before) << c.name;
         EXPECT_TRUE(w.Lines("send 8 7129").empty()) << c.name;
         EXPECT_TRUE(w.previews.empty()) << c.name;
-        EXPECT_EQ(w.Lines("post 8 7174").size(), c.errors) << c.name;
+        EXPECT_TRUE(w.Lines("post 8 7174").empty()) << c.name;
+    }
+}
+
+// A name the texture table does not hold, or none, gives the layer the id -1, stored as it is; no box is
+// shown and the other layers keep theirs.
+TEST(TerrainChunkTextures, AnUnknownOrEmptyNameStoresIdMinusOne)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t chunk;
+        std::u16string texture;
+        bool allChunks;
+        std::vector<uint32_t> changed;
+    };
+    const Case cases[] = {
+        {"an unknown name", 3, u"missing.dds", false, {3}},
+        {"an unknown name on all chunks", -1, u"missing.dds", true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"no name", 3, u"", false, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureWorld w;
+        const std::vector<TextureWorld::Snapshot> before = w.All();
+        w.tool.SetChunkTexture(c.chunk, 1, c.texture, c.allChunks);
+        for (uint32_t index = 0; index < 12; ++index)
+        {
+            std::array<uint32_t, 4> expected = before[index].textureIds;
+            if (std::find(c.changed.begin(), c.changed.end(), index) != c.changed.end())
+                expected[1] = static_cast<uint32_t>(-1);
+            EXPECT_EQ(w.Chunk(index).textureIds, expected) << index;
+        }
+        EXPECT_EQ(w.Lines("send 8 7129").size(), c.changed.size());
+        EXPECT_TRUE(w.Lines("post 8 7174").empty());
     }
 }
 

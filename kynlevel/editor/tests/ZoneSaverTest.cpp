@@ -4,10 +4,12 @@
 #include "SaveTestSupport.h"
 
 #include "kynlevel/LevelGetSaveNamesMsg.h"
+#include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynlevel/LevelMsg7152.h"
 #include "kynlevel/LevelSetZoneDataMsg.h"
+#include "kynlevel/LevelSetZoneSaveNameMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMMsg7048.h"
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
@@ -17,6 +19,7 @@
 #include "kynlevel/editor/QMZoneSaver.h"
 #include "kynlevelloaders/ZoneLoader.h"
 #include "kynui/UISendMessage.h"
+#include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 #include "kynutil/testing/KynKillHarness.h"
@@ -522,6 +525,45 @@ TEST(QMZoneSaver, ARenamedSceneMovesItsFilesAndListsThem)
     EXPECT_NE(text.find(oldTrigger + u" >> " + newTrigger), std::u16string::npos);
 }
 
+// A zone the resource manager loads gives the level its save name (the file without its folder), so the
+// first save under that name is no new name: the scene whose display name changed has its old file renamed.
+TEST(QMZoneSaver, ALoadedZoneSavesUnderTheNameItWasLoadedFrom)
+{
+    ZoneSaverWorld saving;
+    saving.savedName.clear();
+    saving.world.level.Answer<LevelSetZoneSaveNameMsg>(
+        [&saving](LevelSetZoneSaveNameMsg& told)
+        {
+            saving.savedName = told.fileName;
+            return true;
+        });
+    saving.saver.SetLevelSaverFileName(saving.PathOf(u"Foo.qvz"));
+    EXPECT_EQ(saving.savedName, u"Foo.qvz");
+
+    saving.SceneOf(1).SetModified(true);
+    std::ofstream(saving.folder.path / "foo_1_hill.lvl") << "old scene";
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0));
+    EXPECT_FALSE(fs::exists(saving.folder.path / "foo_1_hill.lvl"));
+    EXPECT_EQ(saving.Boxes("Scene files renamed"), 1);
+}
+
+// After a save the zone names its files after the ones written, also when no "ZoneTable" row names them: a
+// zone loaded from another file and a brand-new zone (no terrain file yet) alike.
+TEST(QMZoneSaver, ASavedZoneNamesTheFilesItWasSavedTo)
+{
+    for (const std::string& loadedTerrain : {std::string("Foo.raw"), std::string()})
+    {
+        SCOPED_TRACE(loadedTerrain);
+        ZoneSaverWorld saving;
+        saving.zone.SetTerrainFilePath(loadedTerrain);
+        ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Bar.qvz", false, 1100, 0));
+        LevelGetZoneFileNamesMsg names;
+        ASSERT_TRUE(saving.zone.GetAllFileNames(names));
+        EXPECT_EQ(StripPath(names.zoneFileName, true, false), u"Bar.qvz");
+        EXPECT_EQ(StripPath(names.terrainFileName, true, false), u"Bar.raw");
+    }
+}
+
 // A zone is never saved under no name: a path that ends in its folder, or in an extension alone, writes no
 // file, answers false and says so in a box.
 TEST(QMZoneSaver, ANamelessSaveWritesNothing)
@@ -567,6 +609,17 @@ TEST(QMZoneSaver, AZoneOfTheClientsTreeIsSavedInTheUsersFolder)
     EXPECT_EQ(HostPath(saving.terrainWrites[0]), user / "res" / "maps" / "test" / "Deck.raw");
     // The level is told the zone's folder is the user's now (7173).
     EXPECT_EQ(saving.world.Lines("send 8 7173").size(), 1u);
+
+    // Unchanged and under the name it was loaded with, a zone of the tree is still written whole into the
+    // user's folder: the level finds it there from now on, and a reload must find every file.
+    ZoneSaverWorld unchanged;
+    unchanged.terrainUnsaved = false;
+    unchanged.saver.SetSaveRoots(narrow(install), narrow(user / "again") + "/");
+    unchanged.zoneFolder = saving.zoneFolder;
+    ASSERT_TRUE(unchanged.saver.SaveZone(&unchanged.zone, u"Foo.qvz", false, 0, 0));
+    EXPECT_TRUE(fs::is_regular_file(user / "again" / "res" / "maps" / "test" / "Foo.qvz"));
+    EXPECT_EQ(unchanged.terrainWrites.size(), 1u);
+    EXPECT_EQ(unchanged.sceneWrites.size(), 2u);
 
     // A folder chosen in the user's folder that is not there yet is made for the save.
     ZoneSaverWorld fresh;

@@ -1,5 +1,6 @@
 #include "kynlevel/LevelPathManager.h"
 
+#include "client/ConfigMsg4009.h"
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBPostgresFunctions.h"
@@ -20,15 +21,18 @@
 #include "kynutil/BoundedReader.h"
 #include "kynutil/CheckedWriter.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynPathText.h"
 
 #include <algorithm>
 
-LevelPathManager::LevelPathManager(KYNDBSourceFactory propertyDatabase)
-    : mPropertyDatabase(std::move(propertyDatabase))
+LevelPathManager::LevelPathManager(KYNDBSourceFactory propertyDatabase, KYNDBSourceFactory editorDatabase)
+    : mPropertyDatabase(std::move(propertyDatabase)), mEditorDatabase(std::move(editorDatabase))
 {
     if (!mPropertyDatabase)
         mPropertyDatabase =
             KYNDBConnectionManager::MakeFactory(WithPropertyStatements(KYNDBDialect::Postgres()));
+    if (!mEditorDatabase)
+        mEditorDatabase = KYNDBConnectionManager::MakeFactory(EditorDatabaseDialect());
 }
 
 LevelPathManager::~LevelPathManager()
@@ -270,6 +274,35 @@ KYNDBDialect LevelPathManager::WithPropertyStatements(KYNDBDialect dialect)
     return dialect;
 }
 
+KYNDBDialect LevelPathManager::EditorDatabaseDialect()
+{
+    KYNDBDialect dialect = WithPropertyStatements(KYNDBDialect::Sqlite());
+    // The editor's database is made for its own tables; an older file gains this one on first use.
+    dialect.AddNamedStatement(
+        kPropertyTableStatement,
+        u"CREATE TABLE IF NOT EXISTS \"PropertyTemplate\" (\"mapID\" INTEGER, \"vendorMapID\" BIGINT, "
+        u"\"spawnName\" TEXT, \"type\" INTEGER, \"sizecode\" INTEGER, \"minimumPrice\" BIGINT, "
+        u"\"rentDuration\" BIGINT, \"name\" TEXT, \"description\" TEXT, \"cloneLimit\" INTEGER, "
+        u"\"reputationPerVote\" INTEGER, \"durationType\" INTEGER, \"achievementRequired\" INTEGER, "
+        u"\"zoneX\" REAL, \"zoneY\" REAL, \"zoneZ\" REAL, \"maxBuildHeight\" REAL, \"boundaryPoints\" TEXT)",
+        {});
+    dialect.AddNamedStatement(kPropertyIndexStatement,
+                              u"CREATE UNIQUE INDEX IF NOT EXISTS \"PropertyTemplate_MapSpawn\" ON "
+                              u"\"PropertyTemplate\" (\"mapID\", \"spawnName\")",
+                              {});
+    return dialect;
+}
+
+std::u16string LevelPathManager::EditorDatabaseFile(const std::u16string& name)
+{
+    ConfigMsg4009 folder;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &folder, KYN_MSG_SITE);
+    if (folder.folder.empty() || name.empty() || name.find_first_of(u"/\\:") != std::u16string::npos ||
+        name.find(u"..") != std::u16string::npos)
+        return {};
+    return JoinWithSeparator(folder.folder, name + u".db", u'/');
+}
+
 std::vector<std::u16string> LevelPathManager::PropertyFunctions(const KYNDBDialect& dialect)
 {
     if (!dialect.namedCallParameters)
@@ -365,6 +398,8 @@ std::unique_ptr<KYNDBSource> LevelPathManager::OpenPropertyDatabase(bool logWhen
     connect.server = settings.cfgData.GetWString(kPropertyHostKey);
     connect.database = settings.cfgData.GetWString(kPropertyDatabaseKey);
     connect.sessionCount = 1;
+    if (connect.server.empty() && connect.database.empty())
+        return OpenEditorDatabase(logWhenUnset);
     if (connect.server.empty() || connect.database.empty())
     {
         if (logWhenUnset)
@@ -378,6 +413,36 @@ std::unique_ptr<KYNDBSource> LevelPathManager::OpenPropertyDatabase(bool logWhen
         GetKynLogger().LogF(2, u"No property templates: the database %s on %s cannot be reached",
                             connect.database.c_str(), connect.server.c_str());
         return nullptr;
+    }
+    return database;
+}
+
+std::unique_ptr<KYNDBSource> LevelPathManager::OpenEditorDatabase(bool logWhenUnset)
+{
+    GetCfgDataMsg settings;
+    settings.cfgData.SetWString(kEditorDatabaseKey, kEditorDatabaseDefault);
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
+    KYNDBConnectSettings connect;
+    connect.database = EditorDatabaseFile(settings.cfgData.GetWString(kEditorDatabaseKey));
+    connect.sessionCount = 1;
+    if (connect.database.empty())
+    {
+        if (logWhenUnset)
+            GetKynLogger().LogF(2, u"Property paths not stored in the database: the editor's database has no "
+                                   u"place in the user folder");
+        return nullptr;
+    }
+    std::unique_ptr<KYNDBSource> database = mEditorDatabase(connect);
+    if (database == nullptr || !database->IsReady())
+    {
+        GetKynLogger().LogF(2, u"No property templates: the editor's database %s cannot be opened",
+                            connect.database.c_str());
+        return nullptr;
+    }
+    for (const char16_t* statement : {kPropertyTableStatement, kPropertyIndexStatement})
+    {
+        TMapMappedObjects unused;
+        database->Query(unused, {}, {}, statement, KYNDBSource::kNoTransaction);
     }
     return database;
 }

@@ -514,6 +514,7 @@ bool Zone::FindObjectConfig(LevelMsg7031& message) const
             message.found = true;
             message.configData = &request->configData;
             message.sceneID = sceneID;
+            message.position = request->position;
             return true;
         }
     }

@@ -4,11 +4,13 @@
 #include "tests/PathTestFixture.h"
 
 #include "OdbcTestDatabase.h"
+#include "client/ConfigMsg4009.h"
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNODBCSession.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelPathManager.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <filesystem>
@@ -422,6 +424,44 @@ TEST_F(PathPropertyTest, SavingWithoutSettingsOrWithoutPropertyPathsCallsNothing
     empty.SavePropertyPaths(kSavedZone);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(asked.empty());
+}
+
+// With neither of the property database's settings the paths go to the editor's own database file in the
+// user's folder (the one the editor opens by default), whose template table the first use makes: a save there
+// is what the next read of the zone finds.
+TEST_F(PathPropertyTest, WithoutSettingsThePathsLiveInTheEditorsOwnDatabase)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        std::filesystem::u8path("kyn editor database " + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::u8string wide = folder.u8string();
+    const std::u16string userFolder = UTF8ToWString(std::string(wide.begin(), wide.end()));
+    config.Answer<ConfigMsg4009>(
+        [&userFolder](ConfigMsg4009& asked)
+        {
+            asked.folder = userFolder;
+            return true;
+        });
+    host.clear();
+    database.clear();
+    std::string saved;
+    {
+        LevelPathManager manager(Fake(true));
+        ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"New lot"}, {{1, 2, 3}})));
+        LevelPath& path = *manager.FindPath(u"New lot");
+        SetTerms(path);
+        path.SetPropertyVendorZone(KynZoneID{1150, 0, 0});
+        saved = Describe(path);
+        manager.SavePropertyPaths(kSavedZone);
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "qmwtbony.db"));
+    LevelPathManager reread(Fake(true));
+    ASSERT_TRUE(ReadChunk(reread, PropertyChunk({u"New lot"})));
+    EXPECT_EQ(Describe(*reread.FindPath(u"New lot")), saved);
+    std::filesystem::remove_all(folder);
 }
 
 // On a throw-away SQLite file the save's statement, and on the tests' PostgreSQL server our function of it,

@@ -60,6 +60,7 @@ public:
         content.spawnPosition = NiPoint3(3, 0, 3);
         auto spawner = ObjectRequest(32, Scene::kSpawnerTemplate);
         spawner->configData.SetInt32(u"spawntemplate", 4567);
+        spawner->position = NiPoint3(7.0f, 1.5f, -2.25f);
         content.objects = {ObjectRequest(31, 10), spawner};
         scene.SetSceneData(content);
         scene.SetWanted(true);
@@ -119,6 +120,16 @@ std::vector<ZoneRow> Rows()
                         EXPECT_TRUE(found.found);
                         EXPECT_EQ(found.sceneID, 3u);
                         EXPECT_NE(found.configData, nullptr);
+                    }});
+    rows.push_back({7031, With<LevelMsg7031>([](auto& m) { m.objectID = 32; }), true, true,
+                    [](ZoneDispatchFixture&, BaseMessage& m, bool)
+                    {
+                        // The place as placed, which a search of the spawners lists.
+                        auto& found = As<LevelMsg7031>(m);
+                        EXPECT_TRUE(found.found);
+                        EXPECT_EQ(found.position.x, 7.0f);
+                        EXPECT_EQ(found.position.y, 1.5f);
+                        EXPECT_EQ(found.position.z, -2.25f);
                     }});
     rows.push_back({7031, With<LevelMsg7031>([](auto& m) { m.objectID = 99; }), false, false,
                     [](ZoneDispatchFixture&, BaseMessage& m, bool)

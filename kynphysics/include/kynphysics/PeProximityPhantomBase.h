@@ -10,11 +10,12 @@
 class hkpCollidable;
 class hkpPhantom;
 class hkpShape;
+class KYNInterfaceTable;
 class PeWorld;
 
-// A sensor volume that keeps the ids of the game objects whose bodies overlap it, for the proximity monitor
-// to compare from one look to the next. It sends nothing itself: its kit phantom's overlap hooks only keep
-// the set.
+// A sensor volume that keeps the ids of the game objects whose bodies overlap it and tells its owner, as
+// CollisionProximity and OffCollisionProximity, the moment an object comes or goes, so that a proximity
+// radius hears even an object that only passes through between two of the monitor's looks.
 class PeProximityPhantomBase
 {
 public:
@@ -25,18 +26,29 @@ public:
     };
 
     // The ids inside, and for each how many of its collidables overlap: an object stays inside until the
-    // last of its bodies has left.
+    // last of its bodies has left, and only its first arrival and its last departure are told.
     class OverlapSet
     {
     public:
-        OverlapSet(KYNOBJID owner, const hkpPhantom& phantom) : m_owner(owner), m_phantom(phantom) {}
+        OverlapSet(KYNOBJID owner, int32_t index, KYNInterfaceTable* table, const hkpPhantom& phantom)
+            : m_owner(owner), m_index(index), m_table(table), m_phantom(phantom)
+        {
+        }
         void Begin(const hkpCollidable& collidable);
         void End(const hkpCollidable& collidable);
         const std::set<KYNOBJID>& GetIds() const { return m_ids; }
+        // A phantom on its way out tells nothing more: the kit may still end its overlaps later, when the
+        // radius index may already belong to another radius of the owner.
+        void Silence() { m_silent = true; }
 
     private:
+        void Tell(KYNOBJID id, bool entered) const;
+
         KYNOBJID m_owner;
+        int32_t m_index;
+        KYNInterfaceTable* m_table;
         const hkpPhantom& m_phantom;
+        bool m_silent = false;
         std::set<KYNOBJID> m_ids;
         std::map<KYNOBJID, int32_t> m_counts;
     };
@@ -52,6 +64,8 @@ public:
     // sphere of radius r; the caller owns the reference.
     static const hkpShape* MakeShape(int32_t shapeKind, float radius);
 
+    // The table the owner is told through; the process's own unless set before Create.
+    void SetInterfaceTable(KYNInterfaceTable& table) { m_table = &table; }
     // Builds the phantom (once) and puts it into the world; null without a world.
     hkpPhantom* Create(KYNOBJID owner, int32_t kind, int32_t index, const NiPoint3& position);
     void MoveTo(const NiPoint3& position);
@@ -66,6 +80,7 @@ public:
 
 private:
     PeWorld* m_world;
+    KYNInterfaceTable* m_table = nullptr;
     hkpPhantom* m_phantom = nullptr;
     NiPoint3 m_position = NiPoint3(0.0f, 0.0f, 0.0f);
     float m_radius;

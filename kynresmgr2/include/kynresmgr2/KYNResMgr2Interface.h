@@ -128,6 +128,7 @@ private:
     void RunGuarded(void (KYNResMgr2Interface::*work)(), bool catchExceptions);
     void LoadOne(Pending pending);
     ResMgrLoader& LoaderFor(const ResMgrRequestResourceMsg& request) const;
+    // Main thread: asks interface 5 for the local player's position at most every kViewerRefreshMs.
     void RefreshViewerPoint();
 
     bool RequestResource(ResMgrRequestResourceMsg& request);
@@ -196,7 +197,9 @@ private:
     std::string m_publicAddress;
     std::thread m_loadingThread;
     std::thread m_downloadThread;
+    // Main thread only.
     uint64_t m_lastViewerRefreshMs = 0;
+    // The player's x and z as the main thread last read them (under m_lock); the download queue orders by it.
     float m_viewerX = 0.0f;
     float m_viewerZ = 0.0f;
 

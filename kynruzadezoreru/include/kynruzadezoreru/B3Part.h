@@ -36,7 +36,8 @@ public:
     static constexpr const char* kTagName = "b3part";
     // The configuration key of the behaviour marker's texture, and its value when the key is missing.
     static constexpr const char16_t* kMarkerTextureKey = u"BBB_BEHAVIOR_MARKER_TEXTURE";
-    static constexpr const char16_t* kDefaultMarkerTexture = u"textures/ui/hud/smashable.dds";
+    static constexpr const char16_t* kDefaultMarkerTexture =
+        u"textures/ui/mission_comics/Hud_icons/Smashable.dds";
 
     // Placed as the library brick's part, below the parent node, and asking for its model at once.
     B3Part(KYNInterfaceTable& table, NiNode* parent, B3Brick* brick, int32_t partIndex, int32_t designId,

@@ -9,6 +9,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderMsg10059.h"
 #include "kynrender/RenderRunPickerMsg.h"
+#include "kynresmgr2/ResMgrDownloadKey.h"
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UIInvokeFlash.h"
@@ -79,6 +80,9 @@ void PredownloadFirstZone(KYNInterfaceTable& table)
     ResMgrRequestResourceMsg request;
     request.fileName = name.fileName;
     request.resourceKind = ResMgrRequestResourceMsg::kKindZoneAssets;
+    // A background download ordered by distance: the player has not entered the zone yet, so it must not go
+    // ahead of a zone's own files.
+    request.downloadKey = DOWNLOAD_KEY_DEFAULT;
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
 }
 

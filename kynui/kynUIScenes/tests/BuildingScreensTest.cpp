@@ -478,6 +478,41 @@ TEST_F(BuildingScreensTest, AnEmptyOwnerOrAddressShowsNoEmptyParentheses)
     }
 }
 
+// The rental screen reads the coins and the rent as the numbers the program sends and writes them whole, a
+// large purse too; a text still shows as it came.
+TEST_F(BuildingScreensTest, TheRentalScreenWritesCoinsAndRentWhole)
+{
+    const struct
+    {
+        double coins;
+        const char* shows;
+    } cases[] = {
+        {250, "%[PROPERTY_UI_RENT] 100 / 1 month|%[PROPERTY_UI_COINS] 250|"},
+        {1125899906842624.0, "%[PROPERTY_UI_RENT] 100 / 1 month|%[PROPERTY_UI_COINS] 1125899906842624|"}};
+    for (const auto& c : cases)
+    {
+        Send("TogglePropertyVendor",
+             [&c](GFxValue& a)
+             {
+                 a.GetOrCreateMember("isReady").SetNumber(1);
+                 a.GetOrCreateMember("cost").SetNumber(100);
+                 a.GetOrCreateMember("rentDuration").SetString("1 month");
+                 a.GetOrCreateMember("playersMoney").SetNumber(c.coins);
+                 a.GetOrCreateMember("rentDurationType").SetNumber(1);
+                 a.GetOrCreateMember("hasAchievement").SetBoolean(true);
+             });
+        EXPECT_NE(std::string::npos, Shown("propertyVendor").find(c.shows)) << Shown("propertyVendor");
+    }
+    Send("TogglePropertyVendor",
+         [](GFxValue& a)
+         {
+             a.GetOrCreateMember("isReady").SetNumber(1);
+             a.GetOrCreateMember("playersMoney").SetString("many");
+         });
+    EXPECT_NE(std::string::npos, Shown("propertyVendor").find("%[PROPERTY_UI_COINS] many|"))
+        << Shown("propertyVendor");
+}
+
 // The voting screen closes with its answer, a vote or not, as the program no longer listens for a second one.
 TEST_F(BuildingScreensTest, TheVotingScreenClosesWithItsAnswer)
 {

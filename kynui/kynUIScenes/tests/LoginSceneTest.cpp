@@ -7,6 +7,7 @@
 #include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynrender/RenderMsg10059.h"
 #include "kynrender/RenderRunPickerMsg.h"
+#include "kynresmgr2/ResMgrDownloadKey.h"
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UIIsLoginScreenActive.h"
@@ -113,10 +114,12 @@ TEST_F(LoginSceneTest, StartHoldsTheFrontEndAndAsksForTheFirstZonesFiles)
             return true;
         });
     std::vector<std::pair<int32_t, std::string>> requests;
+    std::vector<ResMgrDownloadKey> keys;
     resources.Answer<ResMgrRequestResourceMsg>(
-        [&requests](ResMgrRequestResourceMsg& request)
+        [&requests, &keys](ResMgrRequestResourceMsg& request)
         {
             requests.emplace_back(request.resourceKind, request.fileName);
+            keys.push_back(request.downloadKey);
             return true;
         });
     std::vector<int32_t> environments;
@@ -140,6 +143,10 @@ TEST_F(LoginSceneTest, StartHoldsTheFrontEndAndAsksForTheFirstZonesFiles)
     EXPECT_EQ(asked.zoneID.cloneID, 0u);
     EXPECT_EQ(requests, (std::vector<std::pair<int32_t, std::string>>{
                             {ResMgrRequestResourceMsg::kKindZoneAssets, "first/first.kzz"}}));
+    // A background download by distance, not one of the zone's own that goes first.
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys[0] == DOWNLOAD_KEY_DEFAULT);
+    EXPECT_FALSE(keys[0] == DOWNLOAD_KEY_ZONE);
     EXPECT_EQ(environments, std::vector<int32_t>{3});
     EXPECT_EQ(mixers, std::vector<std::string>{"Front_End"});
     Record(kLogin).SceneEnd(manager.get(), nullptr);

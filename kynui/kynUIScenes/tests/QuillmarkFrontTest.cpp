@@ -309,13 +309,20 @@ TEST_F(QuillmarkFrontTest, DispatchesByCodeAndHandsUnknownCodesToTheObjectTools)
 
 TEST_F(QuillmarkFrontTest, BoxesWaitByPromptIdAndAnswerOnce)
 {
-    Run("dscn", "s");
-    ShowPostedBox();
+    // A box of another caller's waits under the id the scene prompt uses next; the prompt replaces it.
+    std::vector<std::u16string> earlierAnswers;
+    QMDisplayMessageBoxMsg earlier;
+    earlier.promptName = u"deletesceneprompt";
+    earlier.callback = [](void* context, const std::u16string& label)
+    { static_cast<std::vector<std::u16string>*>(context)->push_back(label); };
+    earlier.context = &earlierAnswers;
+    Send(front, earlier);
+    Trace();
     Run("dscn", "s");
     ShowPostedBox();
     EXPECT_EQ(1u, QuillmarkFront::PendingMessageBoxCount());
     Lines shown = Trace();
-    ASSERT_EQ(4u, shown.size());
+    ASSERT_EQ(2u, shown.size());
     EXPECT_EQ("post 8:7175 @1.0", shown[0]);
     EXPECT_EQ(
         "call DisplayQMMessageBox Delete Scene?" + FS + "Are you sure you want to delete this scene?" + FS +
@@ -323,11 +330,13 @@ TEST_F(QuillmarkFrontTest, BoxesWaitByPromptIdAndAnswerOnce)
             "the Recycle Bin.  It will NOT, however, remove those files from Alienbrain.  Connected "
             "transitions will also be deleted." +
             FS + "Delete" + FS + FS + "Don't Delete" + FS + "deletesceneprompt",
-        shown[2]);
+        shown[1]);
 
-    // The replacement's callback runs once; an answer twice and an unknown id do nothing.
+    // The replacement's callback runs once, the replaced one's never; an answer twice and an unknown id do
+    // nothing.
     Run("mbok", "deletesceneprompt" + FS + "Delete");
     EXPECT_EQ(Lines{"call ConfirmSceneDelete "}, Trace());
+    EXPECT_TRUE(earlierAnswers.empty());
     Run("mbok", "deletesceneprompt" + FS + "Delete");
     Run("mbok", "nosuchprompt" + FS + "Delete");
     EXPECT_EQ(Lines{}, Trace());

@@ -112,8 +112,8 @@ std::string Describe(const BaseMessage& message)
     {
         const auto& m = as((LevelSetLightEnvDataMsg*)nullptr);
         std::string text = std::string("{") + (m.setAll ? "all" : "some") + " " +
-                           WStringToString(m.skyDomeName) + " replace " +
-                           (m.replaceCullGroups ? "true" : "false");
+                           WStringToString(m.skyDomeName) + (m.markSceneModified ? " modified" : "") +
+                           " replace " + (m.replaceCullGroups ? "true" : "false");
         for (const CullingGroupCutoff& group : m.cullGroups)
             text += " " + std::to_string(group.groupID) + "," + Number(group.cutoffMin) + "," +
                     Number(group.cutoffMax);
@@ -368,22 +368,22 @@ TEST_F(QuillmarkTerrainTest, ColourAndEnvironmentCommandsFillTheLevelsMessages)
         {"senv 32 fields",
          "senv",
          values + ":false",
-         {"send 8:7139 {all env\\sky.nif replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
+         {"send 8:7139 {all env\\sky.nif modified replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
         // The list counts only after "true"; without it, any text in its place is not read.
         {"senv list without true",
          "senv",
          values + ":True:1" + US + "2" + US + "3",
-         {"send 8:7139 {all env\\sky.nif replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
+         {"send 8:7139 {all env\\sky.nif modified replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
         {"senv true without list",
          "senv",
          values + ":true",
-         {"send 8:7139 {all env\\sky.nif replace true}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
+         {"send 8:7139 {all env\\sky.nif modified replace true}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
         // Empty entries and entries of one or two parts are left out.
         {"senv list",
          "senv",
          values + ":true:1" + US + "12.5" + US + "99" + FS + FS + "3" + FS + "4" + US + "5" + FS + "7" + US +
              "0" + US + "0.25" + FS,
-         {"send 8:7139 {all env\\sky.nif replace true 1,12.5,99 7,0,0.25}",
+         {"send 8:7139 {all env\\sky.nif modified replace true 1,12.5,99 7,0,0.25}",
           "post 8:7004 @0.1 {env\\sky.nif true}"}},
         {"Hddr 0.25", "Hddr", "0.25", {"send 8:7145 {0.25}"}},
         {"Hddr 2.5", "Hddr", "2.5", {"send 8:7145 {1}"}},

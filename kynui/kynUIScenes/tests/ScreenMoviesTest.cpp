@@ -443,6 +443,8 @@ TEST_F(ScreenMoviesTest, SmallerScreensShowTheirMessagesAndAnswerFromTheirButton
     zone.GetOrCreateMember("zoneName").SetString("Sample Zone");
     zone.GetOrCreateMember("zoneStart").SetBoolean(true);
     zone.GetOrCreateMember("stats").GetOrCreateMember("Smashed").SetNumber(4);
+    zone.GetOrCreateMember("triggerObjectID").SetString("500");
+    zone.GetOrCreateMember("playerID").SetString("201");
     GFxValue showcase;
     showcase.GetOrCreateMember("description").SetString("Build a bridge");
     showcase.GetOrCreateMember("hasRequiredBricks").SetBoolean(true);
@@ -485,7 +487,14 @@ TEST_F(ScreenMoviesTest, SmallerScreensShowTheirMessagesAndAnswerFromTheirButton
          "activityClose",
          {"sendGameObjectMessage 55 ActivityCancel {}"}},
         {"Leaderboard", "ToggleLeaderboard", board, "boardRow1", "Ada       1200  ", "boardClose", {}},
-        {"ZoneSummary", "ToggleZoneSummary", zone, "zoneStats", "Smashed: 4", "zoneClose", {}},
+        // Closed, the summary tells the object that showed it, as a launch pad waits for.
+        {"ZoneSummary",
+         "ToggleZoneSummary",
+         zone,
+         "zoneStats",
+         "Smashed: 4",
+         "zoneClose",
+         {R"(sendGameObjectMessage 500 ZoneSummaryDismissed {playerID="201"})"}},
         {"ShowcaseInfo",
          "ToggleShowcaseInfo",
          showcase,
@@ -738,7 +747,7 @@ TEST_F(ScreenMoviesTest, TheBackpackStaysShutWhileTheGameHoldsItShutAndFollowsIt
 }
 // The HUD tells of a mission's task done: the update after the flag of Ada's mission was collected shows its
 // task and count for a while; the update of the mission just taken, a timer's update and the same counts
-// again show nothing.
+// again show nothing; the notice's time starts once a frame has drawn it.
 TEST_F(ScreenMoviesTest, TheHudTellsOfATaskDoneForAWhile)
 {
     GFxMovieViewPtr view = Load("hud");
@@ -777,6 +786,10 @@ TEST_F(ScreenMoviesTest, TheHudTellsOfATaskDoneForAWhile)
         EXPECT_TRUE(Send(*view, "UpdateMission", s.args)) << s.step;
         EXPECT_EQ(Shown(*view, "taskNotice"), s.shown) << s.step;
     }
+    // The frame that first draws the notice leaves its time whole, however long that frame took: one slow
+    // frame of several seconds does not end the notice before it was seen.
+    view->Advance(6.0f);
+    EXPECT_EQ(Shown(*view, "taskNotice"), "Smash the crate  1/1");
     view->Advance(3.0f);
     EXPECT_TRUE(Send(*view, "UpdateMission", update(1, 1)));
     EXPECT_EQ(Shown(*view, "taskNotice"), "Smash the crate  1/1");

@@ -18,6 +18,7 @@
 #include "kynui/UIInvokeFlash.h"
 #include "kynui/UILoadScene.h"
 #include "kynui/UILoadSubMovie.h"
+#include "kynui/UIMsg14025.h"
 #include "kynui/UIMsg14070.h"
 #include "kynui/UISceneCommand.h"
 #include "kynui/UISendMessage.h"
@@ -26,6 +27,7 @@
 #include "kynui/UISetLoginFeedback.h"
 #include "kynui/UIUnloadSubMovie.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/movie/GFxEvent.h"
 #include "platform/movie/GFxMovieView.h"
@@ -944,6 +946,55 @@ bool KVUIScaleformScene::InvokeFlashArgs(const char* function, const GFxValue* a
     return mainMovie != nullptr && function != nullptr && mainMovie->Invoke(function, args, count, result);
 }
 
+void KVUIScaleformScene::CallFlashFunction(UIMsg14025& call)
+{
+    if (call.result == nullptr || call.functionName.empty() || !SameSceneName(call.target))
+    {
+        return;
+    }
+    std::vector<GFxValue> args;
+    args.reserve(call.arguments.size());
+    for (const std::u16string& argument : call.arguments)
+    {
+        args.push_back(GFxValue::FromStringW(argument.c_str()));
+    }
+    const std::string function = WStringToString(call.functionName);
+    GFxValue answer;
+    if (!InvokeFlashArgs(function.c_str(), args.data(), static_cast<unsigned int>(args.size()), &answer))
+    {
+        return;
+    }
+    // The caller reads wide text; a narrow answer of the movie is handed on widened.
+    if (answer.GetType() == GFxValue::VT_String)
+    {
+        const char* text = answer.GetString();
+        const std::u16string wide = UTF8ToWString(text != nullptr ? text : "");
+        call.result->SetStringW(wide.c_str());
+    }
+    else
+    {
+        *call.result = answer;
+    }
+}
+
+bool KVUIScaleformScene::SameSceneName(const std::u16string& typed) const
+{
+    const std::string& own = GetName();
+    if (typed.size() != own.size())
+    {
+        return false;
+    }
+    auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        if (lower(typed[i]) != lower(static_cast<unsigned char>(own[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void KVUIScaleformScene::HandleLoginText(KVUIManager* manager, const char* function,
                                          const std::u16string& text)
 {
@@ -1102,6 +1153,9 @@ bool KVUIScaleformScene::iSendMessage(KVUIManager* manager, BaseMessage* message
         }
         break;
     }
+    case UIMsg14025::kID:
+        CallFlashFunction(*static_cast<UIMsg14025*>(message));
+        break;
     case UISceneCommand::kID:
         CommandHandler(manager, *static_cast<UISceneCommand*>(message));
         break;

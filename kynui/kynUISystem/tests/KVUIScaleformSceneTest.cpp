@@ -17,6 +17,7 @@
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIInvokeFlash.h"
+#include "kynui/UIMsg14025.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UISceneCommand.h"
 #include "kynui/UISendMessage.h"
@@ -24,6 +25,7 @@
 #include "kynui/UISetLoginFeedback.h"
 #include "kynui/UISwitchCursor.h"
 #include "kynui/UIUnloadSubMovie.h"
+#include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/window/KeyboardLayout.h"
 
@@ -752,6 +754,53 @@ function twice(n) return n * 2 end
     EXPECT_TRUE(scene.InvokeFlashArgs("twice", &argument, 1));
     KVUIScaleformScene idle;
     EXPECT_FALSE(idle.InvokeFlashArgs("twice", &argument, 1, &result));
+}
+
+// A Flash call typed as a slash command reaches the function of the named scene's movie with the typed words
+// and comes back with its answer as wide text; another scene's name or an unknown function leaves the result
+// empty.
+TEST_F(FlashSceneTest, ATypedFlashCallAnswersFromTheNamedScene)
+{
+    sources["ui/Hud.gfx"] = R"(
+movie = {width = 1024, height = 768, frameRate = 30}
+function join(a, b) return a .. "+" .. b end
+function twice(n) return tonumber(n) * 2 end
+)";
+    KVUIScaleformScene& scene = Start("Hud", 31, "");
+    struct Case
+    {
+        std::u16string target;
+        std::u16string function;
+        std::vector<std::u16string> arguments;
+        GFxValue::ValueType type;
+        std::u16string text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {u"Hud", u"join", {u"left", u"right"}, GFxValue::VT_StringW, u"left+right"},
+             {u"hud", u"join", {u"\u00e9t\u00e9", u"x"}, GFxValue::VT_StringW, u"\u00e9t\u00e9+x"},
+             {u"Hud", u"twice", {u"21"}, GFxValue::VT_Number, u""},
+             {u"Chat", u"join", {u"left", u"right"}, GFxValue::VT_Undefined, u""},
+             {u"Hud", u"missing", {}, GFxValue::VT_Undefined, u""},
+         })
+    {
+        GFxValue result;
+        UIMsg14025 call;
+        call.target = c.target;
+        call.functionName = c.function;
+        call.arguments = c.arguments;
+        call.result = &result;
+        scene.iSendMessage(manager.get(), &call);
+        const std::string what = WStringToUTF8(c.target + u" " + c.function);
+        ASSERT_EQ(result.GetType(), c.type) << what;
+        if (c.type == GFxValue::VT_StringW)
+        {
+            EXPECT_EQ(std::u16string(result.GetStringW()), c.text) << what;
+        }
+        if (c.type == GFxValue::VT_Number)
+        {
+            EXPECT_EQ(result.GetNumber(), 42.0) << what;
+        }
+    }
 }
 
 // A call with one text gives back the function's answer as text: empty for an answer that is no text, nothing

@@ -45,8 +45,10 @@ public:
                             int32_t particleCached, int32_t emittersActive, int32_t emittersActiveAgain,
                             int32_t particlesActive, float fps, int32_t polyCount, int32_t visibleObjects,
                             int32_t totalObjects, int32_t drawCalls, float gpuTime);
-    void RequestGpuEvent(std::u16string_view name);
-    bool TakeGpuEventRequest(std::u16string_view name);
+    // The PIX-event names: a named stretch of the frame is bracketed by a GPU event for as long as its name
+    // is in the set.
+    void AddPixEventName(std::u16string_view name);
+    bool HasPixEventName(std::u16string_view name) const;
 
     PerfNode* GetRoot() const { return m_root.get(); }
     PerfNode* GetCurrent() const { return m_current; }
@@ -61,7 +63,7 @@ private:
     bool m_enabled = false;
     bool m_enableRequested = false;
     uint32_t m_frameThreadId = 0;
-    std::set<std::u16string, std::less<>> m_gpuEventRequests;
+    std::set<std::u16string, std::less<>> m_pixEventNames;
     std::set<std::string, std::less<>> m_labels;
 };
 

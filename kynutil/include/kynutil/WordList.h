@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The words a restricted chat mode lets a player type: stems from a word-list file expanded into their
@@ -23,7 +24,8 @@ public:
     size_t GetDictionarySize() const { return mDictionary.size(); }
 
 private:
-    void AddEntry(const std::u16string& line);
+    // Adds the line's stem and its derived forms, each tried first at the hint, which ends after the last.
+    void AddEntry(std::u16string_view line, std::set<std::u16string>::iterator& hint);
 
     std::set<std::u16string> mDictionary;
     std::set<std::u16string> mLearned;

@@ -10,6 +10,13 @@ local function service(name, args) return ExternalInterface.call("callService", 
 local function L(key) return "%[" .. key .. "]" end
 local function yes(value) return value == true or (type(value) == "number" and value > 0) end
 local function text(value) return value ~= nil and value ~= ui.null and tostring(value) or "" end
+-- A count the program sends as a number (coins, a rent), written whole: tostring gives a large one an
+-- exponent. The movie's numbers are single precision, so one beyond 16777216 shows rounded. Anything that is
+-- not a number is shown as it came.
+local function whole(value)
+    local n = tonumber(value)
+    return n ~= nil and n == n and string.format("%.0f", n) or text(value)
+end
 -- A value set beside a name in parentheses, after the gap given; nothing for a value left empty (a lot that
 -- nobody owns has no owner's name).
 local function aside(gap, value)
@@ -372,8 +379,8 @@ local function showVendor(a)
         lines = {L("PROPERTY_UI_WAITING")}
     else
         lines = {text(a.propertyName) .. aside("  ", a.address), text(a.propertyDescription),
-                 L("PROPERTY_UI_RENT") .. " " .. text(a.cost) .. " / " .. text(a.rentDuration),
-                 L("PROPERTY_UI_COINS") .. " " .. text(a.playersMoney),
+                 L("PROPERTY_UI_RENT") .. " " .. whole(a.cost) .. " / " .. text(a.rentDuration),
+                 L("PROPERTY_UI_COINS") .. " " .. whole(a.playersMoney),
                  a.hasAchievement == true and "" or (L("PROPERTY_UI_NEEDS_MISSION") .. " " .. text(a.reqMissionID))}
     end
     vendor:show(a.visible ~= false)

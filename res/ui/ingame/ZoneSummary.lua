@@ -1,5 +1,7 @@
 -- The zone summary: the zone's name, whether the player arrives or leaves, what the player did there (the
 -- stats, name by number) and how many of its missions there are ("ToggleZoneSummary"), with a Close button.
+-- Closed, it tells the object that showed it (triggerObjectID) that the player (playerID) dismissed it
+-- ("ZoneSummaryDismissed"): a launch pad waits for that before it asks for the zone.
 movie = {width = 1280, height = 720, frameRate = 30}
 
 local kLeft, kTop, kWidth, kHeight = 420, 140, 440, 360
@@ -23,8 +25,18 @@ local arrival = add("text", {name = "zoneArrival", x = kLeft + 14, y = kTop + 46
 local stats = add("text", {name = "zoneStats", x = kLeft + 14, y = kTop + 74, size = 14, color = 0x202020, text = ""})
 local missions = add("text", {name = "zoneMissions", x = kLeft + 14, y = kTop + kHeight - 80, size = 14,
                               color = 0x202020, text = ""})
+local shownFor = nil
+local function dismiss()
+    show(false)
+    local summary = shownFor
+    shownFor = nil
+    if summary ~= nil then
+        ExternalInterface.call("sendGameObjectMessage", summary.trigger, "ZoneSummaryDismissed",
+                               {playerID = summary.player})
+    end
+end
 add("rect", {name = "zoneClose", x = kLeft + kWidth - 124, y = kTop + kHeight - 42, width = 110, height = 30,
-             color = 0x5A3A8A, hit = true, onPress = function() show(false) end})
+             color = 0x5A3A8A, hit = true, onPress = dismiss})
 add("text", {name = "zoneCloseLabel", x = kLeft + kWidth - 124, y = kTop + kHeight - 36, width = 110,
              align = "center", size = 14, color = 0xFFFFFF, text = tr("UI_CLOSE")})
 
@@ -32,6 +44,8 @@ function sendMessage(name, args)
     if name ~= "ToggleZoneSummary" then return false end
     if type(args) ~= "table" then args = {} end
     show(true)
+    local trigger = textOf(args.triggerObjectID)
+    shownFor = (trigger ~= "" and trigger ~= "0") and {trigger = trigger, player = textOf(args.playerID)} or nil
     title.text = textOf(args.zoneName)
     arrival.text = tr(args.zoneStart == true and "ZONE_SUMMARY_WELCOME" or "ZONE_SUMMARY_LEAVING")
     local names = {}

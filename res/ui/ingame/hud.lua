@@ -566,6 +566,9 @@ local hintTime = 0
 local taskNotice = ui.text{name = "taskNotice", x = 340, y = 236, width = 600, align = "center", size = 20,
                            color = 0xFFE070, text = ""}
 local taskNoticeTime = 0
+-- A notice's time runs from the frame that first draws it: on a slow machine one frame can last longer than
+-- the whole notice, which would otherwise end before it was ever seen.
+local taskNoticeDrawn = false
 local taskCounts = {}
 local function noticeTasks(args)
     local id = tostring(args.id)
@@ -584,6 +587,7 @@ local function noticeTasks(args)
             taskNotice.text = string.format("%s  %d/%d", tostring(task.text or ""), done,
                                             math.floor(tonumber(task.numTotal) or 0))
             taskNoticeTime = 4
+            taskNoticeDrawn = false
         end
     end
     taskCounts[id] = counts
@@ -601,7 +605,9 @@ function onEnterFrame(seconds)
         hintTime = hintTime - (seconds or 0)
         if hintTime <= 0 then hint.text = "" end
     end
-    if taskNoticeTime > 0 then
+    if taskNoticeTime > 0 and not taskNoticeDrawn then
+        taskNoticeDrawn = true
+    elseif taskNoticeTime > 0 then
         taskNoticeTime = taskNoticeTime - (seconds or 0)
         if taskNoticeTime <= 0 then
             taskNotice.text = ""

@@ -26,6 +26,6 @@ public:
 private:
     // The step numbers and their children.
     static std::map<int32_t, int32_t> Steps(const Parameters& parameters);
-    // Files the record of the step; a never-expiring record replaces the older ones of this chain and child.
+    // Files the record of the step on the caster, under the child it cast.
     void FileStepRecord(const BehaviorArgs* args, int32_t childID, uint32_t intervalMS) const;
 };

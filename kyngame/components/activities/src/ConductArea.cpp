@@ -143,13 +143,21 @@ void ConductArea::ShowAll(KYNInterfaceTable& table)
 
 std::u16string ConductArea::FindOrMakeCinematicPath(KYNInterfaceTable& table, KYNGameObject& owner)
 {
-    const std::u16string name = owner.GetName();
+    std::u16string name;
+    FindOrMakeCinematicPath(table, owner, name);
+    return name;
+}
+
+bool ConductArea::FindOrMakeCinematicPath(KYNInterfaceTable& table, KYNGameObject& owner,
+                                          std::u16string& name)
+{
+    name = owner.GetName();
     LevelGetPathByNameMsg find;
     find.name = name;
     table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &find, KYN_MSG_SITE);
     if (find.path != nullptr)
     {
-        return name;
+        return true;
     }
     LevelCreatePathMsg create;
     create.name = name;
@@ -157,7 +165,8 @@ std::u16string ConductArea::FindOrMakeCinematicPath(KYNInterfaceTable& table, KY
     table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &create, KYN_MSG_SITE);
     if (create.path == nullptr)
     {
-        return std::u16string();
+        name.clear();
+        return false;
     }
     GetPosition where;
     owner.iSendMessage(where);
@@ -180,7 +189,7 @@ std::u16string ConductArea::FindOrMakeCinematicPath(KYNInterfaceTable& table, KY
     {
         waypoint->SetRotation(rotation);
     }
-    return name;
+    return true;
 }
 
 void ConductArea::PlayCinematic(KYNInterfaceTable& table, KYNOBJID player, const std::u16string& pathName)

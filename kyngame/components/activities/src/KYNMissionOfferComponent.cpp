@@ -537,14 +537,19 @@ bool KYNMissionOfferComponent::msgOfferMission(GameMessageBase& message)
     }
     else
     {
-        const std::u16string path = ConductArea::FindOrMakeCinematicPath(Table(), *GetOwner());
-        if (path.empty())
+        std::u16string path;
+        if (!ConductArea::FindOrMakeCinematicPath(Table(), *GetOwner(), path))
         {
             // No path: the cylinder stays out of the world, and nobody is hidden.
             return true;
         }
-        mCinematicPath = path;
-        HandleMissionCinematic(path);
+        // A giver without a name has a path of no name: there is no cinematic to play, but the talk still
+        // hides the bystanders around it.
+        if (!path.empty())
+        {
+            mCinematicPath = path;
+            HandleMissionCinematic(path);
+        }
     }
     mArea->Open();
     return true;

@@ -587,7 +587,10 @@ void KYNRacingControlComponent::UpdateDistancesAndRanks()
             QuatGetZAxis(normal, waypoint->GetRotation());
             NiPoint3 projected;
             ProjectOntoPlane(projected, normal, PlaneCenter(*waypoint), racer.trackedPosition);
-            // What is left of the lap: to the plane, then along the track from it back to the start.
+            // What is left of the lap: to the plane, then along the track from it back to the start. Waypoint
+            // k's weight alone, against waypoint 0's weight as the lap, would count the leg from the last
+            // plane to the start twice for k = 0 and not at all elsewhere: a racer just past the last plane
+            // would drop by about a lap and fall to the back of the ranking until it crossed the finish.
             double remaining = (projected - racer.trackedPosition).Length();
             if (plane > 0)
             {
@@ -603,10 +606,11 @@ void KYNRacingControlComponent::UpdateDistancesAndRanks()
                               static_cast<double>(racer.lapDistanceRemaining);
         order.push_back(&racer);
     }
-    // The leader is the racer furthest along; equal progress keeps the ascending ids.
+    // Rank 1 goes to the racer least far along, the order the race scripts read; equal progress keeps the
+    // ascending ids. No part of the client shows the rank itself.
     std::stable_sort(order.begin(), order.end(),
                      [](const RacingPlayerInfo* a, const RacingPlayerInfo* b)
-                     { return a->totalProgress > b->totalProgress; });
+                     { return a->totalProgress < b->totalProgress; });
     for (size_t i = 0; i < order.size(); ++i)
     {
         RacingPlayerInfo& racer = *order[i];

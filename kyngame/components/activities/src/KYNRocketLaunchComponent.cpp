@@ -54,7 +54,6 @@
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISendMessage.h"
-#include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
 #include "platform/engine/NiNode.h"
@@ -75,6 +74,7 @@ constexpr const char* kPlayerAnimate = "PlayerAnimate";
 constexpr const char* kRocketLaunch = "RocketLaunch";
 constexpr const char* kRocketFiring = "RocketFiring";
 constexpr const char* kTimerExpired = "TimerExpired";
+constexpr const char* kGiveUp = "LaunchGiveUp";
 constexpr float kEquippedDelay = 0.5f;
 constexpr float kEquippedRetry = 0.2f;
 constexpr float kPlayerAnimateDelay = 3.0f;
@@ -305,7 +305,6 @@ void KYNRocketLaunchComponent::StartLaunch(KYNOBJID sender, KYNOBJID rocket, int
     mRocketID = rocket;
     mPreloadCount = 0;
     mZoneParam = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(param1)));
-    mLaunchStartTime = GetKynFrameTimer().GetTimeSeconds();
 
     GameMsgWrapper<::GetGMLevel> level(mPlayerID);
     SendWrapped(level);
@@ -366,6 +365,12 @@ void KYNRocketLaunchComponent::StartLaunch(KYNOBJID sender, KYNOBJID rocket, int
             SendGameState("pushGameState");
             mGameStatePushed = true;
         }
+    }
+    else
+    {
+        // Another player's preloads, or its rocket's model, that never come would keep the pad busy for
+        // good and hide every later launcher; the local player's own limit asks for the zone instead.
+        MakeTimer(kPreloadGiveUpSeconds, kGiveUp, mPlayerID);
     }
 
     GameMsgWrapper<EquipInventory> equip(mPlayerID);
@@ -494,6 +499,10 @@ bool KYNRocketLaunchComponent::onTimerDone(GameMessageBase& message)
         RequestZone(static_cast<KYNOBJID>(id), mZoneParam);
         Cleanup();
     }
+    else if (name == u"LaunchGiveUp")
+    {
+        Cleanup();
+    }
     return true;
 }
 
@@ -501,16 +510,13 @@ void KYNRocketLaunchComponent::BeginTheLaunchSequence()
 {
     if (mPreloadCount < 2)
     {
-        // Another player's preloads that never finish would keep the pad busy for good and hide every later
-        // launcher; the local player's own limit asks for the zone at 30 s instead.
-        if (mPlayerID != LocalPlayer() &&
-            GetKynFrameTimer().GetTimeSeconds() + kEquippedRetry - mLaunchStartTime >= kPreloadGiveUpSeconds)
-        {
-            Cleanup();
-            return;
-        }
         MakeTimer(kEquippedRetry, kEquipped, mPlayerID);
         return;
+    }
+    // Set down, the launch runs to its end by itself.
+    if (mPendingTimers.count(TimerKey(kGiveUp, mPlayerID)) != 0)
+    {
+        CancelTimer(kGiveUp, mPlayerID);
     }
     GameMsgWrapper<SetCustomBuild> custom(mRocketID);
     SendWrapped(custom);
@@ -689,11 +695,9 @@ void KYNRocketLaunchComponent::CancelLaunch(KYNOBJID sender)
         unequip.msg.itemtounequip = rocket->second.id;
         SendWrapped(unequip);
     }
-    // A cancelled launch gives back what it took from the player; a finished one goes on to the zone change.
-    if (sender == mPlayerID)
-    {
-        UndoLaunchChanges();
-    }
+    // A cancelled launch gives back what it took from its player, whoever the cancel names; a finished one
+    // goes on to the zone change.
+    UndoLaunchChanges();
     Cleanup();
 }
 

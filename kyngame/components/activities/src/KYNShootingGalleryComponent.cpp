@@ -512,10 +512,19 @@ bool KYNShootingGalleryComponent::msgActivityStart(GameMessageBase& message)
     countdown.show = true;
     SendToInterface(KYN_INTERFACE_UI, countdown);
     KYNMsg5019 timer;
-    timer.callback = new ShootingGalleryStartTimer(this, &Table());
+    timer.callback = new ShootingGalleryStartTimer(GetStartTimerLink(), &Table());
     timer.delay = kStartDelay;
     SendToInterface(KYN_INTERFACE_GAMEOBJ, timer);
     return true;
+}
+
+const std::shared_ptr<KYNShootingGalleryComponent*>& KYNShootingGalleryComponent::GetStartTimerLink()
+{
+    if (mStartTimerLink == nullptr)
+    {
+        mStartTimerLink = std::make_shared<KYNShootingGalleryComponent*>(this);
+    }
+    return mStartTimerLink;
 }
 
 bool KYNShootingGalleryComponent::msgActivityStop(GameMessageBase& message)
@@ -701,8 +710,12 @@ void KYNShootingGalleryComponent::CleanUpGallery()
 
 void KYNShootingGalleryComponent::Shutdown()
 {
-    // Camera, control, cursor and HUD are the gallery's to give back only while the local player is inside;
-    // outside, another mode may hold them.
+    // A countdown still running starts no clock for a gallery that is no longer there.
+    mStartTimerLink.reset();
+    // Camera, control, cursor and HUD are the gallery's to give back only while the local player is inside:
+    // the exit restores the camera, turns every HUD scene back on and unpauses the controls, and outside the
+    // gallery that would take them from whatever mode holds them now (building, another activity, a
+    // cinematic).
     if (mInActivity && GetOwner() != nullptr)
     {
         ActivityExit exit;

@@ -82,7 +82,8 @@ NiQuaternion SurfaceRotation(const NiPoint3& normal)
 }
 
 // Tenths of a second, truncated toward zero, as "2.5 sec" or "-0.5 sec"; nothing for a time that is no
-// number.
+// number. The tenths are the bonus's own: taking the whole seconds divided by 1000 as the figure after the
+// point would show ".0" for every bonus under 1000 seconds, so 2.5 would read "2.0 sec" and -0.5 "0.0 sec".
 std::u16string SecondsText(float seconds)
 {
     if (!std::isfinite(seconds))

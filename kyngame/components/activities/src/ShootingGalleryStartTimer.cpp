@@ -8,14 +8,16 @@
 
 namespace
 {
-KYNOBJID OwnerID(const KYNShootingGalleryComponent* gallery)
+KYNOBJID OwnerID(const std::shared_ptr<KYNShootingGalleryComponent*>& gallery)
 {
-    return gallery != nullptr && gallery->GetOwner() != nullptr ? gallery->GetOwner()->GetObjectID() : 0;
+    return gallery != nullptr && *gallery != nullptr && (*gallery)->GetOwner() != nullptr
+               ? (*gallery)->GetOwner()->GetObjectID()
+               : 0;
 }
 } // namespace
 
-ShootingGalleryStartTimer::ShootingGalleryStartTimer(KYNShootingGalleryComponent* gallery,
-                                                     KYNInterfaceTable* table)
+ShootingGalleryStartTimer::ShootingGalleryStartTimer(
+    const std::shared_ptr<KYNShootingGalleryComponent*>& gallery, KYNInterfaceTable* table)
     : mGallery(gallery), mProxy(std::make_unique<KYNGameObjProxy>(OwnerID(gallery), nullptr, table))
 {
 }
@@ -24,16 +26,18 @@ ShootingGalleryStartTimer::~ShootingGalleryStartTimer() = default;
 
 int32_t ShootingGalleryStartTimer::timerCall()
 {
-    if (mProxy->GetCurrentID() == 0 || mGallery == nullptr)
+    const std::shared_ptr<KYNShootingGalleryComponent*> link = mGallery.lock();
+    if (mProxy->GetCurrentID() == 0 || link == nullptr || *link == nullptr || (*link)->GetOwner() == nullptr)
     {
         return 1;
     }
-    mGallery->SetWaitingForStart(false);
-    if (mGallery->GetActivityStartTime() > -1.0f)
+    KYNShootingGalleryComponent& gallery = **link;
+    gallery.SetWaitingForStart(false);
+    if (gallery.GetActivityStartTime() > -1.0f)
     {
         StartActivityTime start;
-        start.startTime = mGallery->GetActivityStartTime();
-        mGallery->GetOwner()->iSendMessage(start);
+        start.startTime = gallery.GetActivityStartTime();
+        gallery.GetOwner()->iSendMessage(start);
     }
     return 1;
 }

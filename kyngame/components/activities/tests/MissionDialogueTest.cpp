@@ -155,6 +155,25 @@ TEST_F(MissionDialogueTest, TurningInChecksTheObjectAndTheRoomForRewards)
                                                "player:TerminateInteraction"}));
 }
 
+// Mission 16 pays 100 and widens the wallet by 50: a purse that holds 1000 takes the pay up to 950 held.
+TEST_F(MissionDialogueTest, AWalletRewardOfTheSameMissionCountsTowardsTheLimit)
+{
+    Start();
+    Ready(16, {1});
+    const struct
+    {
+        int64_t held;
+        bool fits;
+    } cases[] = {{0, true}, {900, true}, {950, true}, {951, false}};
+    for (const auto& c : cases)
+    {
+        currency = c.held;
+        EXPECT_EQ(ToPlayer<CanReceiveAllRewards>([](CanReceiveAllRewards& can) { can.iMissionID = 16; }),
+                  c.fits)
+            << c.held;
+    }
+}
+
 TEST_F(MissionDialogueTest, CancelAndAnimationDone)
 {
     Start();

@@ -19,6 +19,11 @@
 #include "kynui/UISendMessage.h"
 
 #include "gamemessages/GetGameObjectPointer.h"
+#include "gamemessages/GetInteraction.h"
+#include "gamemessages/GetMissionData.h"
+#include "gamemessages/GetMissionIDsList.h"
+#include "gamemessages/RequestLinkedMission.h"
+#include "gamemessages/SetName.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/CheckUseRequirements.h"
@@ -298,6 +303,135 @@ TEST_F(MissionOfferTest, WithoutAPathTheCylinderStaysOutOfTheWorld)
     ASSERT_NE(giver.GetConductPhantom(), nullptr);
     EXPECT_FALSE(giver.GetConductPhantom()->IsInWorld());
     EXPECT_TRUE(giver.GetCinematicPath().empty());
+}
+
+// A giver without a name gets a path of no name from the level: no cinematic, but the talk goes on as with
+// any path, so the cylinder goes into the world and hides the bystanders.
+TEST_F(MissionOfferTest, AnUnnamedGiversMadePathStillHidesTheBystanders)
+{
+    KYNMissionOfferComponent& giver = AddGiver();
+    GameMsgWrapper<SetName> unnamed(kCaptain);
+    unnamed.msg.name = u"";
+    Send(unnamed);
+    LevelPath created;
+    level.Answer<LevelCreatePathMsg>(
+        [&](LevelCreatePathMsg& create)
+        {
+            create.path = &created;
+            return true;
+        });
+    interaction = kCaptain;
+    Offer();
+    EXPECT_TRUE(giver.IsConversationActive());
+    EXPECT_TRUE(giver.GetCinematicPath().empty());
+    EXPECT_EQ(created.GetWaypointCount(), 1u);
+    ASSERT_NE(giver.GetConductPhantom(), nullptr);
+    EXPECT_TRUE(giver.GetConductPhantom()->IsInWorld());
+    const std::vector<std::string> offered = TakeTrace();
+    EXPECT_EQ(std::count_if(offered.begin(), offered.end(),
+                            [](const std::string& line)
+                            { return line.find("PlayCinematic") != std::string::npos; }),
+              0);
+    AddBystander(30, true, true, 2147483647, false);
+    ToGiver<CollisionPhantom>([](CollisionPhantom& enter) { enter.objectID = 30; });
+    EXPECT_EQ(TakeTrace(), std::vector<std::string>{"30:SetVisible false 1"});
+}
+
+// Whether a follow-up of a mission is offered here decides whether the conversation stays open after it.
+// The night watch (504) gives 16 and its repeatable follow-up 17; the captain (500) gives 10, 11 (handed in
+// at the mailbox), 12, 13, 14 (after 10) and 15.
+TEST_F(MissionOfferTest, AFollowUpIsOfferedByTheRequirementOrByTheNextNewMission)
+{
+    constexpr ZIM kNightWatch = 504;
+    struct Case
+    {
+        const char* what;
+        ZIM giver;
+        int32_t mission;
+        std::map<int32_t, int32_t> states;
+        bool before;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a follow-up of the mission", kNightWatch, 16, {{16, 4}, {17, 1}}, false, true},
+        {"a repeatable follow-up done before", kNightWatch, 16, {{16, 4}, {17, 1 | 8}}, false, false},
+        {"a follow-up needs no state of its own", 500, 10, {{10, 4}}, false, true},
+        {"the mission itself first, a new one next", 500, 11, {{11, 4}, {10, 1}}, false, true},
+        {"another mission first", 500, 12, {{11, 4}, {10, 1}}, false, false},
+        {"a repeat offer next", 500, 11, {{11, 4}, {13, 1 | 8}}, false, false},
+        {"nothing for the player", 500, 11, {}, false, false},
+        {"nothing for the player, offered before", 500, 11, {}, true, true},
+        {"only the mission itself, offered before", 500, 11, {{11, 4}}, true, true},
+    };
+    KYNOBJID id = 120;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        states = c.states;
+        AddGiver(id, c.giver);
+        GameMsgWrapper<RequestLinkedMission> ask(id);
+        ask.msg.missionID = c.mission;
+        ask.msg.playerID = kPlayer;
+        ask.msg.bMissionOffered = c.before;
+        Send(ask);
+        EXPECT_EQ(ask.msg.bMissionOffered, c.offered);
+        ++id;
+    }
+}
+
+// The giver's mission data: the state is the one of the object the request is rerouted to.
+TEST_F(MissionOfferTest, TheGiverAnswersForItsMissionsByTheAskersState)
+{
+    AddGiver();
+    struct Case
+    {
+        const char* what;
+        int32_t mission;
+        KYNOBJID asker;
+        std::map<int32_t, int32_t> states;
+        uint32_t offerStatus;
+        bool complete;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"available", 10, kPlayer, {{10, 1}}, 1, false, "Find three crates for me"},
+        {"active", 10, kPlayer, {{10, 2}}, 0, false, "Still looking?"},
+        {"ready", 10, kPlayer, {{10, 2 | 4}}, 0, true, "You found them!"},
+        {"done before", 13, kPlayer, {{13, 8}}, 0, false, "Sweep again?"},
+        {"a repeat offer", 13, kPlayer, {{13, 1 | 8}}, 1, false, "Sweep again?"},
+        {"asked for nobody", 10, 0, {{10, 4}}, 0, false, "Find three crates for me"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        states = c.states;
+        GameMsgWrapper<GetMissionData> data(kCaptain);
+        data.msg.missionID = c.mission;
+        data.msg.rerouteID = c.asker;
+        Send(data);
+        EXPECT_EQ(data.msg.iOfferStatus, c.offerStatus);
+        EXPECT_EQ(data.msg.bComplete, c.complete);
+        EXPECT_EQ(WStringToString(data.msg.strMissionText), c.text);
+    }
+    GameMsgWrapper<GetMissionData> chats(kCaptain);
+    chats.msg.missionID = 10;
+    Send(chats);
+    EXPECT_EQ(WStringToString(chats.msg.chat1), "Got a job for you");
+    EXPECT_EQ(WStringToString(chats.msg.chat4), "Thanks again");
+
+    GameMsgWrapper<GetMissionIDsList> list(kCaptain);
+    Send(list);
+    EXPECT_EQ(list.msg.missionIDsList, (std::vector<int32_t>{10, 11, 12, 13, 14, 15}));
+    GameMsgWrapper<GetInteraction> interaction(kCaptain);
+    Send(interaction);
+    EXPECT_EQ(interaction.msg.type, InteractionType::MISSION);
+    for (const int32_t type : {73, 72, 1})
+    {
+        GameMsgWrapper<HasComponentType> has(kCaptain);
+        has.msg.iComponent = type;
+        Send(has);
+        EXPECT_EQ(has.msg.bHasComponent, type == 73) << type;
+    }
 }
 
 TEST_F(MissionOfferTest, BystandersAreHiddenByWhatTheyAre)

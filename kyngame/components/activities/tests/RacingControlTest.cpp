@@ -460,9 +460,17 @@ TEST_F(RacingTest, ProgressRunsOnAcrossTheLastPlanesAndTheFinish)
     {
         EXPECT_NEAR(progress[i], expected[i], 1e-3) << i;
     }
+    // Past the last plane (k = 0) the progress goes on rising: measured against waypoint 0's weight alone
+    // (300) with waypoint 0's weight as what is left, it would fall to about -99 there.
+    for (size_t i = 1; i < progress.size(); ++i)
+    {
+        EXPECT_GT(progress[i], progress[i - 1]) << i;
+    }
+    EXPECT_GT(progress[4], 300.0);
 }
 
-TEST_F(RacingTest, TheLeaderHasRankOneAndListenersMayRemoveRacers)
+// Rank 1 is the racer least far along, as the race scripts read the ranks.
+TEST_F(RacingTest, TheLastRacerHasRankOneAndListenersMayRemoveRacers)
 {
     Race();
     Join(201, 401);
@@ -473,9 +481,9 @@ TEST_F(RacingTest, TheLeaderHasRankOneAndListenersMayRemoveRacers)
     places[402] = kBottom;
     places[403] = kBottom;
     RunFrame(0.1f);
-    notices.clear();
-    // 203 leads and 202 follows 201, who stays behind; before, equal progress kept the ids' order.
-    places[403] = kRight;
+    EXPECT_TRUE(notices.empty()) << "equal progress keeps the ids' order";
+    // 201 leads, 202 follows and 203 stays behind.
+    places[401] = kRight;
     places[402] = NiPoint3(20, 0, -5);
     RunFrame(0.1f);
     EXPECT_EQ(Racer(203).rank, 1u);
@@ -489,16 +497,16 @@ TEST_F(RacingTest, TheLeaderHasRankOneAndListenersMayRemoveRacers)
     {
         onRankChanged = nullptr;
         RemoveActivityUser leave;
-        leave.userID = 203;
+        leave.userID = 201;
         Deliver(leave);
     };
-    places[401] = kTop;
+    places[403] = kTop;
     RunFrame(0.1f);
     // The walk passes over the racer that left and ranks the rest again once it is over.
-    EXPECT_EQ(racing->FindPlayer(203), nullptr);
-    EXPECT_EQ(Racer(201).rank, 1u);
-    EXPECT_EQ(Racer(202).rank, 2u);
-    EXPECT_EQ(notices, (std::vector<std::string>{"rank 201 3>1", "rank 202 2>3", "rank 202 3>2"}));
+    EXPECT_EQ(racing->FindPlayer(201), nullptr);
+    EXPECT_EQ(Racer(202).rank, 1u);
+    EXPECT_EQ(Racer(203).rank, 2u);
+    EXPECT_EQ(notices, (std::vector<std::string>{"rank 202 2>1", "rank 203 1>3", "rank 203 3>2"}));
 }
 
 TEST_F(RacingTest, RacersJoinOnceAndTheLastToLeaveStopsTheControl)

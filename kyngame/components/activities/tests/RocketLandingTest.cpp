@@ -553,6 +553,41 @@ TEST_F(RocketLandingTest, TheLocalPlayersExpressionsFollowTheLandingStartOnTheir
                                    "face Blink at 6.98", "face Shocked at 14.54", "face Blink at 15.31"));
 }
 
+// A player object that goes while its rocket is still landing takes the temporary rocket with it, by a
+// deletion posted for later: the rocket is not deleted in the middle of the player's own deletion.
+TEST_F(RocketLandingTest, APlayerGoneMidLandingTakesItsTemporaryRocketWithIt)
+{
+    Place(kOther);
+    Begin();
+    MakeRocket();
+    PreloadsDone();
+    ASSERT_EQ(component->GetStage(), KYNRocketLandingComponent::Stage::Landing);
+    const KYNOBJID rocket = component->GetTempRocketID();
+    ASSERT_NE(rocket, 0u);
+    ASSERT_NE(FindObject(rocket), nullptr);
+    std::vector<std::pair<float, KYNOBJID>> deletions;
+    iface.onPost = [&deletions](float priority, const BaseMessage& message)
+    {
+        if (message.msgID == DeleteObjectMsg::kID)
+        {
+            deletions.emplace_back(priority, static_cast<const DeleteObjectMsg&>(message).objectID);
+        }
+    };
+    DeleteObjectMsg remove;
+    remove.objectID = kOther;
+    iface.iSendMessage(&remove);
+    EXPECT_EQ(FindObject(kOther), nullptr);
+    EXPECT_EQ(deletions, (std::vector<std::pair<float, KYNOBJID>>{{1.0f, rocket}}));
+    EXPECT_NE(FindObject(rocket), nullptr) << "posted, not done at once";
+    // The interface's queue served, as the frame does.
+    while (std::unique_ptr<BaseMessage> posted = iface.GetNextMessage())
+    {
+        iface.iSendMessage(posted.get());
+    }
+    EXPECT_EQ(FindObject(rocket), nullptr);
+    iface.onPost = nullptr;
+}
+
 TEST_F(RocketLandingTest, ASecondLandingInTheSameLifeCompletesNormally)
 {
     Place(kLocal);

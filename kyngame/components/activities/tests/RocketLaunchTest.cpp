@@ -59,6 +59,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <map>
 
 namespace
 {
@@ -192,6 +193,15 @@ protected:
     bool Heard(const std::string& who, GameMessageBase& message)
     {
         const std::string at = who + ":";
+        if (message.messageID == SetPosition::kID)
+        {
+            placed[who] = static_cast<SetPosition&>(message).pos;
+        }
+        else if (message.messageID == SetRotation::kID)
+        {
+            const auto& turn = static_cast<SetRotation&>(message);
+            turned[who] = NiQuaternion(turn.w, turn.x, turn.y, turn.z);
+        }
         if (const std::string line = TraceNotes::Describe(message); !line.empty())
         {
             events.push_back(at + line);
@@ -260,6 +270,31 @@ protected:
             iface.iSendMessage(&remove);
         }
         auto object = Make(kPad);
+        // The pad's place and turn, as its render and physics would answer them.
+        static const GetPosition padWhere;
+        static const GetRotation padTurned;
+        auto posing = std::make_unique<TestComponent>("pad");
+        TestComponent& pose = *posing;
+        object->AddComponent(std::move(posing));
+        object->StartComponent(&pose);
+        pose.Listen(padWhere, true);
+        pose.Listen(padTurned, true);
+        pose.onHandle = [this](TestComponent&, GameMessageBase& message)
+        {
+            if (message.messageID == GetPosition::kID)
+            {
+                static_cast<GetPosition&>(message).pos = padPosition;
+            }
+            else
+            {
+                auto& rotation = static_cast<GetRotation&>(message);
+                rotation.w = padTurn.m_fW;
+                rotation.x = padTurn.m_fX;
+                rotation.y = padTurn.m_fY;
+                rotation.z = padTurn.m_fZ;
+            }
+            return true;
+        };
         auto owned = std::make_unique<KYNRocketLaunchComponent>(67, &table);
         pad = owned.get();
         pad->LoadConfigData(config);
@@ -323,6 +358,9 @@ protected:
     KYNGameObject* padObject = nullptr;
     NiNodePtr node;
     NiPoint3 padPosition{5.0f, 0.0f, 5.0f};
+    NiQuaternion padTurn{0.6f, 0.0f, 0.8f, 0.0f};
+    std::map<std::string, NiPoint3> placed;
+    std::map<std::string, NiQuaternion> turned;
     uint8_t localGMLevel = 0;
     bool rocketLoaded = true;
     bool rocketsInWorld = true;
@@ -442,7 +480,7 @@ TEST_F(RocketLaunchTest, ARemotePlayersDeferredLaunchPlaysWithoutTheLocalSteps)
     Place();
     Fire(u"RocketEquipped", kOther, kOtherRocket, 3);
     EXPECT_THAT(events, ElementsAre("other:preload rocket-generic-launch-start for 500 player 202",
-                                    "server:203", "other:equip 602"));
+                                    "timer LaunchGiveUp|202 30", "server:203", "other:equip 602"));
     events.clear();
     // The deferred path waits for the player's child model.
     AddObject(kOtherRocket, "otherrocket");
@@ -456,8 +494,13 @@ TEST_F(RocketLaunchTest, ARemotePlayersDeferredLaunchPlaysWithoutTheLocalSteps)
     EXPECT_TRUE(events.empty()) << "the notice is asked for once";
     Preloaded(kOther);
     AdvanceTimers(0.5f);
+    EXPECT_EQ(events.front(), "cancel LaunchGiveUp|202") << "set down, the launch runs to its end";
     AdvanceTimers(3.0f);
     Completed(kOther, u"rocket-generic-launch-start");
+    events.clear();
+    // Later than the give-up, the flight still ends by itself.
+    AdvanceTimers(30.0f);
+    EXPECT_EQ(pad->GetActiveUserID(), kOther);
     events.clear();
     Completed(kOtherRocket, u"rocket-launch-end");
     EXPECT_THAT(events,
@@ -555,6 +598,68 @@ TEST_F(RocketLaunchTest, PreloadsThatNeverFinishEndTheLaunchAfterThirtySeconds)
         AdvanceTimers(0.2f);
     }
     EXPECT_EQ(Only("server:701").size(), 1u);
+}
+
+// Another player's rocket whose model never reports ready used to keep the pad busy for good, hiding every
+// later launcher.
+TEST_F(RocketLaunchTest, AnotherPlayersLaunchWhoseRocketNeverLoadsEndsAfterThirtySeconds)
+{
+    rocketsInWorld = false;
+    Place();
+    Fire(u"RocketEquipped", kOther, kOtherRocket);
+    AdvanceTimers(29.9f);
+    EXPECT_EQ(pad->GetActiveUserID(), kOther);
+    events.clear();
+    AdvanceTimers(0.2f);
+    EXPECT_EQ(pad->GetActiveUserID(), 0u);
+    EXPECT_THAT(events, ElementsAre("other:play idle tell", "cancel LaunchGiveUp|202"));
+    events.clear();
+    Fire(u"RocketEquipped", kOther, kOtherRocket);
+    EXPECT_TRUE(Only("other:hidden").empty()) << "the pad is free again";
+}
+
+// The climb-in starts at the pad's own place and turn; the 30 s limit asks for the zone of the local player
+// with the launch's zone parameter.
+TEST_F(RocketLaunchTest, ThePlayerClimbsInAtThePadAndTheLimitNamesTheLocalPlayer)
+{
+    Place();
+    Fire(u"RocketEquipped", kLocal, kLocalRocket, 9);
+    Preloaded(kLocal);
+    AdvanceTimers(0.5f);
+    EXPECT_EQ(placed["rocket"], padPosition);
+    placed.clear();
+    turned.clear();
+    AdvanceTimers(3.0f);
+    ASSERT_EQ(placed.count("player"), 1u);
+    EXPECT_EQ(placed["player"], padPosition);
+    ASSERT_EQ(turned.count("player"), 1u);
+    EXPECT_EQ(turned["player"], padTurn);
+    events.clear();
+    AdvanceTimers(26.6f);
+    EXPECT_THAT(Only("server:701"), ElementsAre("server:701 ZonePlayer 201 9 -1 -1"));
+    EXPECT_EQ(pad->GetActiveUserID(), 0u);
+}
+
+// A cancel that names another player still ends the local player's launch on this pad, and so gives the
+// local player back the stun and the physics the launch took; the sender's own rocket slot is emptied.
+TEST_F(RocketLaunchTest, ACancelNamingAnotherPlayerStillGivesTheLocalPlayerBackControl)
+{
+    Place();
+    extraSlotItem = 777;
+    Fire(u"RocketEquipped", kLocal, kLocalRocket);
+    Preloaded(kLocal);
+    AdvanceTimers(0.5f);
+    AdvanceTimers(3.0f);
+    Completed(kLocal, u"rocket-generic-launch-start");
+    events.clear();
+    Fire(u"CancelLaunch", kOther);
+    EXPECT_THAT(events,
+                ElementsAre("other:freeze", "server:204", "other:unequip 777", "player:stun pop",
+                            "player:physics on", "player:detach", "server:204", "player:unequip 601",
+                            "player:play idle tell", "ui:popGameState cinematic", "cancel EquippedRocket|201",
+                            "cancel PlayerAnimate|201", "cancel RocketFiring|201", "cancel RocketLaunch|201",
+                            "cancel TimerExpired|201"));
+    EXPECT_EQ(pad->GetActiveUserID(), 0u);
 }
 
 TEST_F(RocketLaunchTest, TheSummaryHoldsTheZoneRequestUntilItIsDismissed)

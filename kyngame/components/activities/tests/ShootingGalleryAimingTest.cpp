@@ -327,7 +327,8 @@ TEST_F(ShootingGalleryAimingTest, AScoreShowsItsPointsAndTenthsOfSecondsAboveThe
     };
     const char* white = "|1,1,1|";
     const char* red = "|0.9,0,0.05|";
-    // A time bonus that is no number shows no time line.
+    // The tenths are the bonus's own, truncated toward zero; a time bonus that is no number shows no time
+    // line.
     const Case cases[] = {
         {150, 5.0f, "150\n5.0 sec"},
         {-50, 0.0f, "-50\n"},
@@ -336,8 +337,10 @@ TEST_F(ShootingGalleryAimingTest, AScoreShowsItsPointsAndTenthsOfSecondsAboveThe
         {0, -0.5f, "-0.5 sec"},
         {0, 0.0f, nullptr},
         {10, std::numeric_limits<float>::quiet_NaN(), "10\n"},
+        {20, -3.75f, "20\n-3.7 sec"},
+        {0, 1234.5f, "1234.5 sec"},
     };
-    const bool good[] = {true, false, true, true, false, false, true};
+    const bool good[] = {true, false, true, true, false, false, true, true, true};
     for (size_t index = 0; index < std::size(cases); ++index)
     {
         const Case& c = cases[index];

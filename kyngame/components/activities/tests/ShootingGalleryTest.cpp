@@ -309,16 +309,24 @@ TEST_F(ShootingGalleryTest, EnteringStartingStoppingAndLeavingFollowTheirTraces)
 
 TEST_F(ShootingGalleryTest, TheCountdownUnpausesAfterFourSecondsAndStartsTheClockOfALimitedGame)
 {
+    enum Gone
+    {
+        kNothing,
+        kObject,
+        // The gallery shut down while its object stays: the countdown's timer is still due.
+        kComponent
+    };
     struct Case
     {
         float timeLimit;
-        bool objectGone;
+        Gone gone;
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {60.0f, false, {"gallery:start 60"}},
-        {-1.0f, false, {}},
-        {60.0f, true, {}},
+        {60.0f, kNothing, {"gallery:start 60"}},
+        {-1.0f, kNothing, {}},
+        {60.0f, kObject, {}},
+        {60.0f, kComponent, {}},
     };
     for (const Case& c : cases)
     {
@@ -334,16 +342,20 @@ TEST_F(ShootingGalleryTest, TheCountdownUnpausesAfterFourSecondsAndStartsTheCloc
         AdvanceTimers(0.0f);
         AdvanceTimers(3.9f);
         EXPECT_TRUE(gallery->IsPaused());
-        if (c.objectGone)
+        if (c.gone == kObject)
         {
             DeleteObjectMsg remove;
             remove.objectID = kGallery;
             iface.iSendMessage(&remove);
         }
+        else if (c.gone == kComponent)
+        {
+            gallery->Shutdown();
+        }
         events.clear();
         AdvanceTimers(0.2f);
-        EXPECT_EQ(Only("gallery:start"), c.heard) << c.timeLimit;
-        if (!c.objectGone)
+        EXPECT_EQ(Only("gallery:start"), c.heard) << c.timeLimit << " " << c.gone;
+        if (c.gone == kNothing)
         {
             EXPECT_FALSE(gallery->IsPaused());
         }

@@ -47,8 +47,8 @@ template <typename Record, typename Visit> bool VisitReplica(Record& r, Visit vi
            visit(r.bAllBricksConnected) && visit(r.iNumberOfBricksInModel);
 }
 
-// The replica's wide strings: a count of 0 leaves the text the record had. A count beyond what the stream
-// still holds fails the read before anything is allocated.
+// The replica's wide strings: a count of 0 is an empty text. A count beyond what the stream still holds
+// fails the read before anything is allocated.
 bool ReadReplicaField(BitStream& stream, std::u16string& text)
 {
     uint32_t count = 0;
@@ -58,6 +58,7 @@ bool ReadReplicaField(BitStream& stream, std::u16string& text)
     }
     if (count == 0)
     {
+        text.clear();
         return true;
     }
     if (!GameMessagePayload::HasRoomFor(stream, count, 16))
@@ -92,8 +93,9 @@ KYNInterfaceTable& KYNBlueprintComponent::Table() const
 
 bool KYNBlueprintComponent::ReadReplica(BitStream& stream, BlueprintMetadata& record)
 {
-    // Read over a copy, so that a read that fails part-way changes nothing and an empty text keeps the old.
-    BlueprintMetadata fresh = record;
+    // The replica is the whole record: it is read into a fresh one (what it does not carry starts empty),
+    // which replaces the record only when the read succeeds, so that a cut replica changes nothing.
+    BlueprintMetadata fresh;
     if (!VisitReplica(fresh, [&stream](auto& field) { return ReadReplicaField(stream, field); }))
     {
         return false;

@@ -197,15 +197,37 @@ void KYNModularBuildComponent::Startup(KYNGameObject* owner)
 
 bool KYNModularBuildComponent::msgSetPosition(GameMessageBase& message)
 {
-    GetBorder().SetPosition(static_cast<SetPosition&>(message).pos);
+    const NiPoint3& position = static_cast<SetPosition&>(message).pos;
+    GetBorder().SetPosition(position);
+    if (NiNode* node = StandaloneVolumeNode())
+    {
+        node->SetTranslate(position);
+        node->Update(0.0f);
+    }
     return true;
 }
 
 bool KYNModularBuildComponent::msgSetRotation(GameMessageBase& message)
 {
     const auto& turn = static_cast<SetRotation&>(message);
-    GetBorder().SetRotation(NiQuaternion(turn.w, turn.x, turn.y, turn.z));
+    const NiQuaternion rotation(turn.w, turn.x, turn.y, turn.z);
+    GetBorder().SetRotation(rotation);
+    if (NiNode* node = StandaloneVolumeNode())
+    {
+        node->SetRotate(rotation);
+        node->Update(0.0f);
+    }
     return true;
+}
+
+// A volume hung under the border's ribbon moves with it; one standing by itself is moved here.
+NiNode* KYNModularBuildComponent::StandaloneVolumeNode() const
+{
+    if (mVolume == nullptr || mVolumeOnRibbon)
+    {
+        return nullptr;
+    }
+    return mVolume->GetNode();
 }
 
 bool KYNModularBuildComponent::msgQMAttributesPush(GameMessageBase& message)

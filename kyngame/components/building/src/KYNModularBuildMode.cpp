@@ -24,6 +24,7 @@
 #include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynphysics/PhysicsCameraFrustumCollisionMsg.h"
+#include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynphysics/PhysicsSlerpMsg.h"
 #include "kynresmgr2/TextureOnTriStrip.h"
@@ -357,10 +358,12 @@ void KYNModularBuildComponent::EnterModBuild(const NiPoint3& startPosition)
         if (const TextureOnTriStrip* ribbon = GetBorder().GetRibbon())
         {
             mVolume->SetParent(ribbon->GetNode());
+            mVolumeOnRibbon = true;
         }
         else if (NiNode* node = mVolume->GetNode())
         {
-            // Without a drawn border the volume stands at the station by itself.
+            // Without a drawn border the volume stands at the station by itself; the station's moves and
+            // turns move it (msgSetPosition, msgSetRotation).
             node->SetTranslate(OwnerPosition());
             node->SetRotate(OwnerRotation());
         }
@@ -776,8 +779,12 @@ void KYNModularBuildComponent::PreventPlayerFromGettingStuck()
 
 bool KYNModularBuildComponent::IsDropDestinationOK(const NiPoint3& point, const NiPoint3& destination)
 {
-    // The ray test runs in world 0, the one the station's objects are in.
+    // The ray is cast in the game's world with the filter the physics interface answers for it, so it meets
+    // only what that world's group table lets a ray meet.
+    PhysicsGetCollisionMaskMsg world;
+    Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &world, KYN_MSG_SITE);
     PhysicsRaycastMsg ray;
+    ray.collisionInfo = world.mask;
     ray.from = point + NiPoint3(0.0f, kDropLift, 0.0f);
     ray.to = destination;
     return !Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE);

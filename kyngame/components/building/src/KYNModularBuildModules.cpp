@@ -144,10 +144,14 @@ void KYNModularBuildComponent::GiveBackModule(KYNOBJID playerID, KYNOBJID module
     PostDelete(module);
 }
 
-KYNOBJID KYNModularBuildComponent::PlaceIntoSlot(KYNOBJID playerID, int32_t slot, KYNOBJID module)
+KYNOBJID KYNModularBuildComponent::PlaceIntoSlot(KYNOBJID playerID, int32_t slot, KYNOBJID module, bool near)
 {
     PlacementHelper& placement = GetPlacements()[static_cast<size_t>(slot)];
     ModularBuild::PlaySoundMB(Table(), playerID, kSlotSound);
+    if (near)
+    {
+        placement.HandleEvent(PlacementHelper::kPlayerNear);
+    }
     placement.HandleEvent(PlacementHelper::kPlaced);
     const KYNOBJID old = placement.GetPlacedModule();
     placement.SetPlacedModule(module);
@@ -635,8 +639,8 @@ void KYNModularBuildComponent::DroppingModel3RS()
     const KYNOBJID player = LocalPlayer();
     for (size_t i = 0; i < mModelPartFlights.size(); ++i)
     {
-        GetPlacements()[i].HandleEvent(PlacementHelper::kPlayerNear);
-        if (const KYNOBJID old = PlaceIntoSlot(player, static_cast<int32_t>(i), mModelPartFlights[i].id))
+        if (const KYNOBJID old =
+                PlaceIntoSlot(player, static_cast<int32_t>(i), mModelPartFlights[i].id, true))
         {
             GiveBackModule(player, old);
         }
@@ -664,8 +668,8 @@ bool KYNModularBuildComponent::onModulePickedUp(KYNOBJID, GameMessageBase& messa
     {
         return true;
     }
-    // A value no slot has: the ModuleEquipped that follows brings the real part code.
-    mCarriedPartCode = static_cast<int32_t>(static_cast<uint32_t>(picked.moduleID & 0xFFFFFFFFu));
+    // The ModuleEquipped that follows brings the real part code.
+    mCarriedPartCode = PartCodeOfNoSlot(picked.moduleID);
     int32_t partCode = -1;
     ModuleInfoOf(picked.moduleID, mModulePlacementRotation, &partCode);
     picked.templateID = TemplateOf(picked.moduleID);
@@ -692,6 +696,24 @@ bool KYNModularBuildComponent::onModulePickedUp(KYNOBJID, GameMessageBase& messa
     mNearestDropped = 0;
     UpdateButtonState(UpdateEnableCheck());
     return true;
+}
+
+// The low 32 bits of the id, stepped past -1 and every slot's part code: client ids count up from a fixed
+// high word, so their low bits are small numbers that real part codes can equal.
+int32_t KYNModularBuildComponent::PartCodeOfNoSlot(KYNOBJID moduleID) const
+{
+    uint32_t code = static_cast<uint32_t>(moduleID & 0xFFFFFFFFu);
+    const auto taken = [this](int32_t candidate)
+    {
+        return candidate == -1 ||
+               std::any_of(GetPlacements().begin(), GetPlacements().end(),
+                           [candidate](const PlacementHelper& slot) { return slot.HasPartCode(candidate); });
+    };
+    while (taken(static_cast<int32_t>(code)))
+    {
+        ++code;
+    }
+    return static_cast<int32_t>(code);
 }
 
 bool KYNModularBuildComponent::onAttachItem(KYNOBJID, GameMessageBase& message)

@@ -364,6 +364,14 @@ bool KYNModuleAssemblyComponent::onMainKFMLoaded(GameMessageBase& message)
     const ResMgrRequestResourceMsg* request = static_cast<ModuleAssemblyKFMLoaded&>(message).resource;
     mMainActor = request != nullptr ? request->actorManager : nullptr;
     mMainActorLoaded = mMainActor != nullptr;
+    if (!mMainActorLoaded)
+    {
+        // Nothing to hang the parts on; no longer waiting for it, they are handed over by themselves.
+        GetKynLogger().Log(u"ModuleAssembly main animated model came without an actor manager; the parts are "
+                           u"handed over alone",
+                           3);
+        mMainPending = false;
+    }
     MaybeAssemble();
     return true;
 }

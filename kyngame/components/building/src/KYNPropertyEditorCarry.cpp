@@ -834,11 +834,9 @@ void KYNPropertyEditorComponent::CheckForNearestModel()
     float best = kNearestStart;
     for (const KYNOBJID id : mPropertyModels)
     {
+        // A model that does not answer yet counts where an unanswered position puts it.
         NiPoint3 m;
-        if (!PositionOf(id, m))
-        {
-            continue;
-        }
+        PositionOf(id, m);
         const NiPoint3 d = m - p;
         const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
         if (squared < best)

@@ -237,12 +237,10 @@ bool KYNPropertyEditorComponent::onGetBuildType(GameMessageBase& message)
     return true;
 }
 
-void KYNPropertyEditorComponent::RestartTimer(const char* name)
+void KYNPropertyEditorComponent::RestartTimer(const char* name, KYNOBJID cancelTarget)
 {
-    // Always on the owner, where the timer runs: a cancel sent anywhere else leaves the running timer to fire
-    // next to the new one.
     KYNCancelTimerMsg cancel;
-    cancel.objectID = OwnID();
+    cancel.objectID = cancelTarget;
     cancel.name = std::u16string(name, name + std::char_traits<char>::length(name));
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &cancel, KYN_MSG_SITE);
     ComponentTimers::Start(kTimerLength, std::make_unique<KYNMessageCallback>(OwnID(), name, &Table()),
@@ -264,12 +262,23 @@ void KYNPropertyEditorComponent::ToggleBehaviourEdit(bool visible)
     SendUI("ToggleBehaviorEdit", std::move(args));
 }
 
-void KYNPropertyEditorComponent::SwitchMode(int32_t mode, bool /*cancelOnOwner*/)
+void KYNPropertyEditorComponent::RestartActionBarTimer(bool cancelOnOwner)
+{
+    // A switch from the UI cancels where the last cancel went (nowhere before the first one), so the
+    // refresh of an earlier switch may still come before this one's.
+    if (cancelOnOwner)
+    {
+        mActionBarCancelTarget = OwnID();
+    }
+    RestartTimer(kUIModeTimer, mActionBarCancelTarget);
+}
+
+void KYNPropertyEditorComponent::SwitchMode(int32_t mode, bool cancelOnOwner)
 {
     const KYNOBJID local = LocalCharacter();
     if (mEditMode == kModeCarrying && mode != kModePrevious)
     {
-        RestartTimer(kUIModeTimer);
+        RestartActionBarTimer(true);
         return;
     }
     if (mode == kModePrevious)
@@ -282,7 +291,7 @@ void KYNPropertyEditorComponent::SwitchMode(int32_t mode, bool /*cancelOnOwner*/
         mEditMode = mode;
     }
     mClicksAllowed = false;
-    RestartTimer(kCooldownTimer);
+    RestartTimer(kCooldownTimer, OwnID());
     switch (mEditMode)
     {
     case kModeSelect:
@@ -315,7 +324,7 @@ void KYNPropertyEditorComponent::SwitchMode(int32_t mode, bool /*cancelOnOwner*/
     default:
         break;
     }
-    RestartTimer(kUIModeTimer);
+    RestartActionBarTimer(cancelOnOwner);
 }
 
 bool KYNPropertyEditorComponent::onTimerDone(GameMessageBase& message)
@@ -421,7 +430,7 @@ void KYNPropertyEditorComponent::ButtonReleased(uint8_t button, bool)
     }
     }
     mClicksAllowed = false;
-    RestartTimer(kCooldownTimer);
+    RestartTimer(kCooldownTimer, OwnID());
 }
 
 void KYNPropertyEditorComponent::RequestDeleteModel(KYNOBJID modelID)

@@ -202,16 +202,18 @@ void KYNPropertyManagementComponent::OpenUI()
     {
         return;
     }
-    if (!AddHandler("PropertyManagementSelected", Handler(&C::onPropertyManagementSelected)))
+    // Every callback is offered even when one is refused; the window is this plaque's once any of them is
+    // held, so that closing it takes back the ones that were.
+    bool accepted = AddHandler("PropertyManagementSelected", Handler(&C::onPropertyManagementSelected));
+    accepted = AddHandler("UpdateLocalPropertyValues", Handler(&C::onUpdateLocalPropertyValues)) || accepted;
+    accepted = AddHandler("ReqModLog", Handler(&C::HandleModLogRequestFromUI)) || accepted;
+    accepted = AddHandler("GMModResponse", Handler(&C::HandleGMModResponse)) || accepted;
+    accepted = AddHandler("ModReq", Handler(&C::HandleModRequest)) || accepted;
+    accepted = AddHandler("SetUnmod", Handler(&C::SetUnmoderated)) || accepted;
+    if (accepted)
     {
-        return;
+        sWindowOwner = OwnID();
     }
-    AddHandler("UpdateLocalPropertyValues", Handler(&C::onUpdateLocalPropertyValues));
-    AddHandler("ReqModLog", Handler(&C::HandleModLogRequestFromUI));
-    AddHandler("GMModResponse", Handler(&C::HandleGMModResponse));
-    AddHandler("ModReq", Handler(&C::HandleModRequest));
-    AddHandler("SetUnmod", Handler(&C::SetUnmoderated));
-    sWindowOwner = OwnID();
 }
 
 void KYNPropertyManagementComponent::CloseUI(bool fromSelection)
@@ -415,15 +417,16 @@ void KYNPropertyManagementComponent::SetUnmoderated(const GFxValue&)
 void KYNPropertyManagementComponent::HandleModLogRequestFromUI(const GFxValue& args)
 {
     const double number = NumberOf(args, "numRecords");
-    // A whole number of records or days, none below 0.
+    // A whole number of records or seconds, none below 0.
     const int64_t n =
         std::isfinite(number) && number > 0.0 ? static_cast<int64_t>(std::min(number, 1.0e9)) : 0;
     PropertyModerationLogRequest request;
     if (FlagOf(args, "days"))
     {
-        // The log of the last n days, not of the last n seconds.
+        // The request reaches back n seconds from now, n itself and not n days: the log request has always
+        // carried it so.
         request.resultCount = 0;
-        request.startingDate = std::max<int64_t>(0, Now() - n * kDaySeconds);
+        request.startingDate = std::max<int64_t>(0, Now() - n);
     }
     else
     {

@@ -116,7 +116,8 @@ void KYNPropertyVendorComponent::Startup(KYNGameObject* owner)
 void KYNPropertyVendorComponent::Run(uint32_t timeMs, float)
 {
     mNowMs = timeMs;
-    // The record is asked for again every few seconds, not every frame, until it is there.
+    // The record is asked for again every few seconds until it is there, not every frame: each try sends the
+    // server a query, and one a frame floods it while it is slow to answer.
     if (mWaiting && timeMs - mQueriedMs >= kRetryMs)
     {
         mWaiting = false;
@@ -191,14 +192,14 @@ bool KYNPropertyVendorComponent::msgOpenPropertyVendor(GameMessageBase&)
         const PropertyData& d = data.data;
         GetCurrency currency;
         ToObject(player, currency);
-        args.GetOrCreateMember("playersMoney").SetInt64AsString(currency.currency);
+        args.GetOrCreateMember("playersMoney").SetNumber(static_cast<double>(currency.currency));
         args.GetOrCreateMember("zoneID").SetString(std::to_string(mMapID).c_str());
         args.GetOrCreateMember("propertyName").SetStringW(d.templateName.c_str());
         const std::u16string address =
             StringToWString(std::to_string(d.zoneID.cloneID)) + u" " + d.templateName;
         args.GetOrCreateMember("address").SetStringW(address.c_str());
         args.GetOrCreateMember("propertyDescription").SetStringW(d.description.c_str());
-        args.GetOrCreateMember("rentDurationType").SetUInt64AsString(d.rentDurationType);
+        args.GetOrCreateMember("rentDurationType").SetNumber(static_cast<double>(d.rentDurationType));
         args.GetOrCreateMember("rentDuration")
             .SetStringW(formatRentalPeriod(Translator(), d.rentDurationType, d.rentDuration).c_str());
         args.GetOrCreateMember("cost").SetNumber(d.rentCost);

@@ -1188,9 +1188,10 @@ bool KYNQuickBuildComponent::msgDelayCreateEffect(GameMessageBase& message)
     return true;
 }
 
-bool KYNQuickBuildComponent::msgSetPosition(GameMessageBase& message)
+// A waiting pile is set up again from where the object stands now, and only while its bricks are shown.
+bool KYNQuickBuildComponent::msgSetPosition(GameMessageBase&)
 {
-    if (mPilePending && ValidateActivatorPos(static_cast<::SetPosition&>(message).pos))
+    if (mPilePending)
     {
         SetUpPileWhenReady();
     }

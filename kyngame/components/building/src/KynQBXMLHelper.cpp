@@ -203,6 +203,19 @@ void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResou
     const ResMgrFileData* file = completion.fileData.data();
     if (file != nullptr && file->GetData() != nullptr && file->GetSize() > 0)
     {
+        // The objects of one model ask for its file together, before the first answer: that one is parsed
+        // and its meshes asked for, the later ones take its list as a helper asking afterwards would.
+        const auto cached = ModelCache().find(record.modelName);
+        if (cached != ModelCache().end())
+        {
+            if (current)
+            {
+                mBricks = cached->second;
+                RecomputeLowestY();
+                SendBricksLoaded();
+            }
+            return;
+        }
         BrickInfoList bricks;
         InitializeQBXMLData(bricks, file->GetBytes(), false);
         if (bricks.empty())

@@ -212,8 +212,8 @@ TEST_F(BlueprintComponentTest, ACutOrOverlongReplicaChangesNothing)
     EXPECT_TRUE(refreshed.empty());
 }
 
-// A wide string sent with the count 0 leaves the text the record had; every other field takes the new value.
-TEST_F(BlueprintComponentTest, AnEmptyWideStringOfTheReplicaKeepsTheTextBefore)
+// A later replica replaces the whole record: a wide string sent with the count 0 empties its text.
+TEST_F(BlueprintComponentTest, AnEmptyWideStringOfTheReplicaEmptiesTheText)
 {
     KYNBlueprintComponent& blueprint = Blueprint(Owned());
     BitStream golden;
@@ -235,8 +235,8 @@ TEST_F(BlueprintComponentTest, AnEmptyWideStringOfTheReplicaKeepsTheTextBefore)
     stream.ResetReadPointer();
     blueprint.Unserialize(stream, true);
     ASSERT_NE(Metadata(), nullptr);
-    EXPECT_EQ(Metadata()->sName, u"Rocket");
-    EXPECT_EQ(Metadata()->sBehaviorsInModelByZim, u"9:1;");
+    EXPECT_EQ(Metadata()->sName, u"");
+    EXPECT_EQ(Metadata()->sBehaviorsInModelByZim, u"");
     EXPECT_EQ(Metadata()->sDescription, u"Blue one");
     EXPECT_EQ(Metadata()->iVotes, 12);
 }

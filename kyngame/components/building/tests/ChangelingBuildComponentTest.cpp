@@ -236,9 +236,8 @@ TEST_F(ChangelingBuildComponentTest, OnlyTheMaximumOfTheAddedBricksBounceTheOthe
         const ResMgrLoadObjectMsg& load = resourceAnswers.loads[i];
         EXPECT_EQ(load.templateID, 103002);
         EXPECT_EQ(load.position.y, 0.0f) << "on the ground";
-        EXPECT_FLOAT_EQ(load.rotation[0] * load.rotation[0] + load.rotation[1] * load.rotation[1] +
-                            load.rotation[3] * load.rotation[3],
-                        1.0f);
+        EXPECT_FLOAT_EQ(load.rotation[1] * load.rotation[1] + load.rotation[3] * load.rotation[3], 1.0f);
+        EXPECT_EQ(load.rotation[0], 0.0f) << "a turn about the vertical";
         EXPECT_EQ(load.rotation[2], 0.0f) << "a turn about the vertical";
     }
 }

@@ -111,6 +111,29 @@ TEST_F(KynQBXMLHelperTest, AParsedModelIsReadOnceAndHandedToLaterHelpersAtOnce)
     EXPECT_EQ(modelReads, 1);
 }
 
+// A crowd of one model's objects asks for the file before any answer arrives: the file is parsed and its
+// meshes asked for once, and every helper gets the bricks.
+TEST_F(KynQBXMLHelperTest, HelpersAskingTogetherParseTheModelOnce)
+{
+    KynQBXMLHelper& first = MakeHelper();
+    first.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    KynQBXMLHelper second(&table);
+    second.SetOwnerObject(kOwner, 40);
+    second.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    ASSERT_EQ(resourceAnswers.pending.size(), 2u);
+    const std::string model = "3002 0 0 0\n3002 1 1 0\n";
+    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
+    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
+    EXPECT_EQ(modelReads, 1);
+    EXPECT_EQ(resourceAnswers.paths,
+              (std::vector<std::string>{"brickModels/row.qbxml", "brickModels/row.qbxml",
+                                        "mesh/bricks/200_system/single_mesh/m3002.nif"}));
+    EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, &second}));
+    EXPECT_EQ(first.GetBrickCount(), 2u);
+    EXPECT_EQ(second.GetBrickCount(), 2u);
+    EXPECT_EQ(second.GetPendingRequestCount(), 0u);
+}
+
 TEST_F(KynQBXMLHelperTest, ACompletionAfterTheOwnerWentOnlyFreesItsRecord)
 {
     KynQBXMLHelper& made = MakeHelper();

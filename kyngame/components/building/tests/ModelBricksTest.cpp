@@ -20,6 +20,7 @@
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/SetDestroyableModelBricks.h"
 #include "gamemessages/SetModelToBuild.h"
+#include "gamemessages/SetRotation.h"
 #include "gamemessages/SpawnModelBricks.h"
 #include "gamemessages/UseItemOnClient.h"
 
@@ -329,6 +330,35 @@ TEST_F(ModelBuilderTest, ProgressSpawnsBricksInStaggeredArcs)
     Spawn(3.0f);
     EXPECT_FLOAT_EQ(builder.GetProgress(), 1.0f);
     EXPECT_EQ(builder.GetLoader().CountSpawnedBricks(), 40);
+}
+
+// The model stands where its builder stands, turned as the builder is turned: a quarter turn about the
+// vertical takes the brick at (1, 1, 0) of the model to (0, 1, -1) from the builder.
+TEST_F(ModelBuilderTest, TheBricksLandAtTheBuildersPlaceAndTurn)
+{
+    KYNModelBuilderComponent& builder = Builder();
+    const float half = std::sqrt(0.5f);
+    GameMsgWrapper<SetRotation> turn(kBuilder);
+    turn.msg.w = half;
+    turn.msg.y = half;
+    Send(turn);
+    Build(40);
+    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/Castle.qbxml"), Row(2)));
+    Spawn(1.0f);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        RunFrame(0.1f);
+    }
+    const NiPoint3 expected[] = {NiPoint3(10, 0, 0), NiPoint3(10, 1, -1)};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        const MotionProbeComponent& brick = ProbeOf(builder.GetLoader().GetSpawnedObjectID(i));
+        EXPECT_NEAR(brick.position.x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(brick.position.y, expected[i].y, 1e-4f) << i;
+        EXPECT_NEAR(brick.position.z, expected[i].z, 1e-4f) << i;
+        EXPECT_NEAR(std::fabs(brick.rotation.m_fW), half, 1e-4f) << i;
+        EXPECT_NEAR(std::fabs(brick.rotation.m_fY), half, 1e-4f) << i;
+    }
 }
 
 TEST_F(ModelBuilderTest, ANewModelClearsTheBricksAndMinusOneOnlyClears)

@@ -3,6 +3,7 @@
 
 #include "PointNear.h"
 
+#include "kyncamera/CameraCreateMsg.h"
 #include "kyncamera/CameraPlayCinematicMsg.h"
 #include "kyninput/InputMsg6020.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -95,12 +98,16 @@ TEST_F(ModularBuildConfirmTest, TheEnableStateFollowsTheSlotsAndTheInventory)
     EXPECT_FALSE(station->UpdateEnableCheck());
     EXPECT_EQ("ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Your_inventory_is_full\"}",
               registry.Lines("ModBuildEnableCheck").back());
-    const size_t sounds = Count(kStation, 751);
+    details.clear();
     station->UpdateButtonState(true);
-    EXPECT_EQ(sounds, Count(kStation, 751)) << "already enabled";
+    EXPECT_TRUE(details.empty()) << "already enabled";
     station->UpdateButtonState(false);
+    EXPECT_TRUE(details.empty()) << "disabled";
     station->UpdateButtonState(true);
-    EXPECT_EQ(sounds + 1, Count(kStation, 751));
+    EXPECT_EQ(
+        (std::vector<std::string>{"player help 38", "player sound {b598faa1-9f61-48bb-a3f6-eab8ba5ce883}",
+                                  "station sound {19762853-f69b-4025-85b9-b94269ac19f3}"}),
+        details);
 }
 
 // "confirmed" as a number above 0 or true confirms; 0 or false cancels and empties the slots.
@@ -176,6 +183,44 @@ TEST_F(ModularBuildConfirmTest, TheCompletionSendsTheBlobAndTheModules)
     EXPECT_TRUE(station->GetDroppedModules().empty());
 }
 
+// Confirming celebrates (the player's animation, the station's two sounds); the rising model then turns
+// twice by 0.35 about the vertical, each turn put before the rotation it turns.
+TEST_F(ModularBuildConfirmTest, TheCompletionCelebratesAndTurnsTheModelTwice)
+{
+    const NiQuaternion station0(std::cos(0.25f), std::sin(0.25f), 0.0f, 0.0f); // about x, so order matters
+    const NiQuaternion turn(std::cos(0.175f), 0.0f, std::sin(0.175f), 0.0f);
+    stationRotation = station0;
+    EnterIdleBuild();
+    FillSlots();
+    details.clear();
+    station->ConfirmModBuild();
+    EXPECT_EQ((std::vector<std::string>{"player animation rebuild-celebrate 1.07",
+                                        "station sound {f4b818fa-23e3-4c96-bf1e-f029a82ec1b2}",
+                                        "station sound {a63084ee-87d0-4f4b-a6a7-f894b98ed77a}"}),
+              details);
+    const struct
+    {
+        Build::RunState until;
+        NiQuaternion start, end;
+        const char* what;
+    } stages[] = {
+        {&Build::Building2RS, station0, station0, "rising"},
+        {&Build::Building3RS, station0, turn * station0, "first turn"},
+        {&Build::Building4RS, turn * station0, turn * (turn * station0), "second turn"},
+    };
+    for (const auto& stage : stages)
+    {
+        for (int i = 0; i < 20 && station->GetRunState() != stage.until; ++i)
+        {
+            Frame(0.1f);
+            MakeLoadedObjects();
+        }
+        ASSERT_EQ(stage.until, station->GetRunState()) << stage.what;
+        ExpectSameRotation(stage.start, station->GetModelFlight().startRotation, stage.what);
+        ExpectSameRotation(stage.end, station->GetModelFlight().endRotation, stage.what);
+    }
+}
+
 // Only a path of type 3 plays as the cinematic.
 TEST_F(ModularBuildConfirmTest, TheCinematicNeedsACameraPath)
 {
@@ -191,15 +236,34 @@ TEST_F(ModularBuildConfirmTest, TheCinematicNeedsACameraPath)
             });
         KynNameValue config;
         config.SetWString(u"modular_build_cinematic", u"Launch");
+        config.SetFloat(u"modular_build_cinematic_lead_in", 2.5f);
         Station(62, config);
         Frame();
         MakeLoadedObjects();
         Frame();
         SetBuildMode(true);
         FillSlots();
-        const size_t before = camera.Count(CameraPlayCinematicMsg::kID);
+        std::vector<std::string> shots;
+        camera.onMessage = [&shots](BaseMessage& message)
+        {
+            if (message.msgID == CameraCreateMsg::kID)
+            {
+                shots.push_back("create " +
+                                std::to_string(static_cast<CameraCreateMsg&>(message).cameraIndex));
+            }
+            else if (message.msgID == CameraPlayCinematicMsg::kID)
+            {
+                const auto& play = static_cast<CameraPlayCinematicMsg&>(message);
+                char leadIn[16];
+                std::snprintf(leadIn, sizeof(leadIn), "%.2f", play.leadIn);
+                shots.push_back("play " + std::to_string(play.cameraIndex) + " " +
+                                std::string(play.pathName.begin(), play.pathName.end()) + " " + leadIn);
+            }
+        };
         station->ConfirmModBuild();
-        EXPECT_EQ(before + (type == 3 ? 1 : 0), camera.Count(CameraPlayCinematicMsg::kID)) << type;
+        const std::vector<std::string> played = {"create 10", "play 10 Launch 2.50"};
+        EXPECT_EQ(type == 3 ? played : std::vector<std::string>(), shots) << type;
+        camera.onMessage = nullptr;
         Restart();
     }
 }

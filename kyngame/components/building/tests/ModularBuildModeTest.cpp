@@ -163,6 +163,32 @@ TEST_F(ModularBuildModeTest, TheGreyVolumeFadesInAndOut)
     EXPECT_FALSE(station->GetBuildAreaVolume()->IsShown());
 }
 
+// The dark volume stands where the station stands, and goes with it when the station is moved or turned.
+TEST_F(ModularBuildModeTest, TheVolumeFollowsTheStation)
+{
+    EnterIdleBuild();
+    ASSERT_NE(nullptr, station->GetBuildAreaVolume());
+    NiNode* node = station->GetBuildAreaVolume()->GetNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(kStationPosition, node->GetTranslate());
+    GameMsgWrapper<SetPosition> move(kStation);
+    move.msg.pos = NiPoint3(30.0f, 1.0f, -5.0f);
+    Send(move);
+    EXPECT_EQ(move.msg.pos, node->GetTranslate());
+    GameMsgWrapper<SetRotation> turn(kStation);
+    turn.msg.w = std::cos(0.25f);
+    turn.msg.y = std::sin(0.25f);
+    turn.msg.x = turn.msg.z = 0.0f;
+    Send(turn);
+    NiQuaternion rotation;
+    node->GetRotate(rotation);
+    const float sign = rotation.m_fW < 0.0f ? -1.0f : 1.0f;
+    EXPECT_NEAR(turn.msg.w, sign * rotation.m_fW, 1e-4f);
+    EXPECT_NEAR(0.0f, sign * rotation.m_fX, 1e-4f);
+    EXPECT_NEAR(turn.msg.y, sign * rotation.m_fY, 1e-4f);
+    EXPECT_NEAR(0.0f, sign * rotation.m_fZ, 1e-4f);
+}
+
 // The hop lifts the middle of a flight by 3; the turn is the physics interface's, the identity without it.
 TEST_F(ModularBuildModeTest, AFlightHopsAndTurns)
 {

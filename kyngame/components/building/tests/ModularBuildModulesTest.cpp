@@ -4,7 +4,9 @@
 
 #include "PointNear.h"
 
+#include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynphysics/PhysicsSlerpMsg.h"
 
 #include "gamemessages/ClientUse.h"
 #include "gamemessages/ClientUseModuleOn.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -65,6 +69,35 @@ protected:
     {
         return std::find(sent.begin(), sent.end(), std::make_pair(kPlayer, id)) != sent.end();
     }
+    // The station turned about y, its model turned about x (row 64), the module's placement about z and
+    // the player about y again: no two of them commute, so a product in another order is another rotation.
+    void TurnEverything()
+    {
+        stationRotation = kStationTurn;
+        EnterIdleBuild(64);
+        things[kPlayer].rotation = kPlayerTurn;
+    }
+    // Every rotation pair the flights ask the physics interface to interpolate, left unanswered.
+    void RecordTurns()
+    {
+        physics.Answer<PhysicsSlerpMsg>(
+            [this](PhysicsSlerpMsg& slerp)
+            {
+                turns.emplace_back(slerp.from, slerp.to);
+                return false;
+            });
+    }
+    void TearDown() override
+    {
+        physics.scripted.erase(PhysicsSlerpMsg::kID);
+        ModularBuildWorld::TearDown();
+    }
+
+    inline static const NiQuaternion kStationTurn{std::cos(0.3f), 0.0f, std::sin(0.3f), 0.0f};
+    inline static const NiQuaternion kModelTurn{0.98006658f, 0.19866933f, 0.0f, 0.0f};
+    inline static const NiQuaternion kPlacementTurn{std::cos(0.15f), 0.0f, 0.0f, std::sin(0.15f)};
+    inline static const NiQuaternion kPlayerTurn{std::cos(0.55f), 0.0f, std::sin(0.55f), 0.0f};
+    std::vector<std::pair<NiQuaternion, NiQuaternion>> turns;
 };
 } // namespace
 
@@ -189,6 +222,119 @@ TEST_F(ModularBuildModulesTest, ADroppedModuleSnapsOrLands)
     }
 }
 
+// A module bound for a slot turns from the player's rotation times its placement to the station's rotation
+// times the model's extra rotation times its placement; one dropped on the ground turns from the first to
+// none; one used on a slot is turned at once to the second.
+TEST_F(ModularBuildModulesTest, ModulesTurnFromThePlayerToTheirSlot)
+{
+    const NiQuaternion inHand = kPlayerTurn * kPlacementTurn;
+    const NiQuaternion inSlot = kStationTurn * kModelTurn * kPlacementTurn;
+    {
+        SCOPED_TRACE("snapped");
+        TurnEverything();
+        RecordTurns();
+        Drop(SlotPosition(0) + NiPoint3(1.0f, 0.0f, 0.0f), 200, 2);
+        MakeLoadedObjects();
+        things[station->GetCurrentModule()].placement = kPlacementTurn;
+        Frame();
+        Frame();
+        ASSERT_FALSE(turns.empty());
+        ExpectSameRotation(inHand, turns.front().first, "start");
+        ExpectSameRotation(inSlot, turns.front().second, "end");
+        Restart();
+    }
+    {
+        SCOPED_TRACE("dropped");
+        TurnEverything();
+        turns.clear();
+        Drop(SlotPosition(0) + NiPoint3(12.0f, 0.0f, 0.0f), 200, 2);
+        MakeLoadedObjects();
+        things[station->GetCurrentModule()].placement = kPlacementTurn;
+        Frame();
+        Frame();
+        ASSERT_FALSE(turns.empty());
+        ExpectSameRotation(inHand, turns.front().first, "start");
+        ExpectSameRotation(NiQuaternion::IDENTITY, turns.front().second, "end");
+        Restart();
+    }
+    {
+        SCOPED_TRACE("used on a slot");
+        TurnEverything();
+        UseOn(Slots()[0].GetInitialGhost(), 200);
+        const KYNOBJID module = station->GetCurrentModule();
+        MakeLoadedObjects();
+        things[module].placement = kPlacementTurn;
+        Frame();
+        ExpectSameRotation(inSlot, things[module].rotation, "turned");
+    }
+}
+
+// The rays that look for room to drop a module on the ground carry the filter the physics interface answers.
+TEST_F(ModularBuildModulesTest, TheDropRaysUseThePhysicsFilter)
+{
+    EnterIdleBuild();
+    constexpr uint32_t kFilter = 0x5A;
+    physics.Answer<PhysicsGetCollisionMaskMsg>(
+        [](PhysicsGetCollisionMaskMsg& query)
+        {
+            query.mask = kFilter;
+            return true;
+        });
+    std::vector<uint32_t> filters;
+    physics.Answer<PhysicsRaycastMsg>(
+        [&filters](PhysicsRaycastMsg& ray)
+        {
+            filters.push_back(ray.collisionInfo);
+            return true; // blocked both ways, so both rays are cast
+        });
+    Drop(SlotPosition(0) + NiPoint3(10.0f, 0.0f, 0.0f), 200, 2);
+    MakeLoadedObjects();
+    Frame();
+    EXPECT_EQ((std::vector<uint32_t>{kFilter, kFilter}), filters);
+    physics.scripted.erase(PhysicsRaycastMsg::kID);
+    physics.scripted.erase(PhysicsGetCollisionMaskMsg::kID);
+}
+
+// A module lying at the station comes within reach below 10: it becomes the one to pick up and both markers
+// show; at 10 they go again. While the player carries a module the drop marker stays hidden.
+TEST_F(ModularBuildModulesTest, ALyingModuleIsInReachBelowTen)
+{
+    EnterIdleBuild();
+    const NiPoint3 lying(40.0f, 0.0f, 0.0f);
+    GameMsgWrapper<UseItemOnClient> use(kStation);
+    use.msg.playerID = kPlayer;
+    use.msg.itemToUse = 4100;
+    use.msg.itemZIM = 200;
+    use.msg.targetPosition = lying;
+    Send(use);
+    MakeLoadedObjects();
+    const KYNOBJID module = station->GetCurrentModule();
+    const struct
+    {
+        float distance;
+        bool carrying;
+        bool inReach;
+    } steps[] = {
+        {10.0f, false, false}, {9.9f, false, true}, {10.0f, false, false},
+        {9.9f, false, true},   {9.9f, true, true},
+    };
+    for (const auto& step : steps)
+    {
+        if (step.carrying)
+        {
+            ModuleEquipped equipped;
+            equipped.iPartCode = 1;
+            equipped.bIsEquipped = true;
+            station->onModuleEquipped(kPlayer, equipped);
+        }
+        things[kPlayer].position = lying + NiPoint3(step.distance, 0.0f, 0.0f);
+        Frame();
+        EXPECT_EQ(step.inReach ? module : 0u, station->GetPickUpCandidate()) << step.distance;
+        EXPECT_EQ(step.inReach, station->IsPlayerMarkerShown()) << step.distance;
+        EXPECT_EQ(step.inReach && !step.carrying, station->IsDropMarkerShown()) << step.distance;
+    }
+}
+
 // Within two seconds of a drop the next is ignored; an object without a scene node is not dropped but the
 // equipment resent.
 TEST_F(ModularBuildModulesTest, DropsWaitAndNeedAnEquippedModule)
@@ -243,7 +389,7 @@ TEST_F(ModularBuildModulesTest, PickUpsReachTen)
 // index, turned to the slot, and fills it.
 TEST_F(ModularBuildModulesTest, AFinishedModelSplitsIntoItsSlots)
 {
-    EnterIdleBuild();
+    TurnEverything();
     things[kPlayer].position = NiPoint3(20.0f, 0.0f, 0.0f);
     modelParts.zims = {200, 400, 300};
     modelParts.poss = {NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 2.0f, 0.0f), NiPoint3(0.0f, 3.0f, 0.0f)};
@@ -259,6 +405,12 @@ TEST_F(ModularBuildModulesTest, AFinishedModelSplitsIntoItsSlots)
     Frame();
     EXPECT_EQ(&Build::DroppingModel2RS, station->GetRunState()) << "the parts do not exist yet";
     MakeLoadedObjects();
+    const NiQuaternion placements[] = {kPlacementTurn, kPlacementTurn * kPlacementTurn, kPlayerTurn};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        things[station->GetModelPartFlights()[i].id].placement = placements[i];
+    }
+    StartTrace();
     Frames(13);
     EXPECT_EQ(&Build::IdleRS, station->GetRunState());
     for (size_t i = 0; i < 3; ++i)
@@ -268,6 +420,41 @@ TEST_F(ModularBuildModulesTest, AFinishedModelSplitsIntoItsSlots)
         EXPECT_TRUE(Slots()[i].IsFilled()) << i;
         // The flight ends once its eased progress passes 0.99.
         EXPECT_LT((SlotPosition(i) - things[part].position).Length(), 0.05f) << i;
+        ExpectSameRotation(kStationTurn * kModelTurn * placements[i],
+                           station->GetModelPartFlights()[i].endRotation, "turned to the slot");
+    }
+    // Per slot: the slot's sound to the player, then the slot's two events (player near, placed), each of
+    // which shows or hides its ghost.
+    std::vector<std::string> landing;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(landing),
+                 [](const std::string& line)
+                 { return line == "player 751" || (line.rfind("ghost", 0) == 0 && line.ends_with(" 176")); });
+    landing.resize(std::min<size_t>(landing.size(), 9));
+    EXPECT_EQ((std::vector<std::string>{"player 751", "ghost0 176", "ghost0 176", "player 751", "ghost1 176",
+                                        "ghost1 176", "player 751", "ghost2 176", "ghost2 176"}),
+              landing);
+}
+
+// Until the equip names its part, a module just picked up counts as a part no slot takes, even when its id's
+// low bits equal a slot's part code (client ids count up from a fixed high word).
+TEST_F(ModularBuildModulesTest, APickedUpModuleCarriesNoSlotsPart)
+{
+    EnterIdleBuild();
+    lastID = 0x0400000000000001; // the module made next is ...02, and slot 0 takes part 2
+    UseOn(Slots()[0].GetInitialGhost(), 200);
+    MakeLoadedObjects();
+    Frame(3.0f);
+    const KYNOBJID module = Slots()[0].GetPlacedModule();
+    ASSERT_EQ(2u, module & 0xFFFFFFFFu);
+    things[kPlayer].position = things[module].position;
+    ModulePickedUp picked;
+    picked.moduleID = module;
+    station->onModulePickedUp(kPlayer, picked);
+    const int32_t carried = station->GetCarriedPartCode();
+    EXPECT_NE(-1, carried);
+    for (const PlacementHelper& slot : Slots())
+    {
+        EXPECT_FALSE(slot.HasPartCode(carried)) << carried;
     }
 }
 

@@ -24,15 +24,19 @@
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/Help.h"
 #include "gamemessages/ModularBuildFinish.h"
 #include "gamemessages/ModuleAssemblyPartInfo.h"
 #include "gamemessages/ModuleInfo.h"
 #include "gamemessages/MoveItemBetweenInventoryTypes.h"
+#include "gamemessages/PlayAnimation.h"
+#include "gamemessages/PlayKVAudioEmitter.h"
 #include "gamemessages/SetBuildMode.h"
 #include "gamemessages/SetPosition.h"
 #include "gamemessages/SetRotation.h"
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,6 +130,7 @@ protected:
                 finished =
                     static_cast<const ModularBuildFinish&>(wrapper.GetGameMessage()).vModuleTemplateIDs;
             }
+            Detail(Who(wrapper.targetID), wrapper.GetGameMessage());
             if (wrapper.GetGameMessage().messageID == MoveItemBetweenInventoryTypes::kID)
             {
                 const auto& move =
@@ -179,7 +184,7 @@ protected:
         static const GetRotation rotation;
         place.Listen(position);
         place.Listen(rotation);
-        place.onHandle = [](TestComponent&, GameMessageBase& message)
+        place.onHandle = [this](TestComponent&, GameMessageBase& message)
         {
             if (message.messageID == GetPosition::kID)
             {
@@ -188,8 +193,10 @@ protected:
             else
             {
                 auto& turn = static_cast<GetRotation&>(message);
-                turn.w = 1.0f;
-                turn.x = turn.y = turn.z = 0.0f;
+                turn.w = stationRotation.m_fW;
+                turn.x = stationRotation.m_fX;
+                turn.y = stationRotation.m_fY;
+                turn.z = stationRotation.m_fZ;
             }
             return true;
         };
@@ -298,8 +305,37 @@ protected:
         tracing = true;
     }
 
+    // The sounds, helps and animations sent to objects, as "player sound {guid}", "player help 38" or
+    // "player animation rebuild-celebrate 1.07".
+    void Detail(const std::string& who, const GameMessageBase& message)
+    {
+        switch (message.messageID)
+        {
+        case PlayKVAudioEmitter::kID:
+            details.push_back(who + " sound " +
+                              static_cast<const PlayKVAudioEmitter&>(message).m_KVAudioEventGUID);
+            break;
+        case Help::kID:
+            details.push_back(who + " help " + std::to_string(static_cast<const Help&>(message).iHelpID));
+            break;
+        case PlayAnimation::kID:
+        {
+            const auto& play = static_cast<const PlayAnimation&>(message);
+            char priority[16];
+            std::snprintf(priority, sizeof(priority), "%.2f", play.fPriority);
+            details.push_back(who + " animation " +
+                              std::string(play.animationID.begin(), play.animationID.end()) + " " + priority);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
     RecordingUIRegistry registry;
     KYNModularBuildComponent* station = nullptr;
+    NiQuaternion stationRotation = NiQuaternion::IDENTITY;
+    std::vector<std::string> details;
     KYNOBJID lastID = kFirstNewID;
     std::vector<Load> loads;
     std::map<KYNOBJID, Thing> things;

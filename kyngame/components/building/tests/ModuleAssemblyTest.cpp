@@ -7,6 +7,7 @@
 #include "kyngame/components/building/ModuleAssembly.h"
 #include "kyngame/components/physics/KYNSimplePhysComponent.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "platform/engine/NiCamera.h"
 
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/GetPosition.h"
@@ -411,6 +412,75 @@ TEST_F(ModuleAssemblyTest, BadTopologyLogsAndHandsNothingOver)
     }
     EXPECT_TRUE(Logged(u"Badness encountered within ModuleAssembly::AssembleNIF; check the db etc", 3));
     EXPECT_TRUE(handedNodes.empty());
+}
+
+// A root part the topology names outside the parts, or whose model is not a scene node, leaves nothing to
+// hand over: the line is logged and the render component gets nothing.
+TEST_F(ModuleAssemblyTest, ARootPartThatIsNoSceneNodeHandsNothingOver)
+{
+    const struct
+    {
+        int32_t componentID;
+        bool rootIsLeaf; // the root is the tail, completed as a camera rather than a node
+        const char* what;
+    } cases[] = {
+        {53, false, "root part 7 of 3"},
+        {54, true, "root part 2 is no node"},
+    };
+    for (const auto& c : cases)
+    {
+        Options options;
+        options.componentID = c.componentID;
+        options.configuredBlob = kThreeParts;
+        Assembly(options);
+        MakeParts();
+        NiAVObjectPtr camera = new NiCamera;
+        CompletePart(0);
+        CompletePart(1);
+        ASSERT_TRUE(c.rootIsLeaf ? CompleteWith(kPartPaths[2], camera) : CompletePart(2)) << c.what;
+        EXPECT_TRUE(Logged(u"Badness encountered within ModuleAssembly::AssembleNIF; check the db etc", 3))
+            << c.what;
+        EXPECT_TRUE(handedNodes.empty()) << c.what;
+        EXPECT_TRUE(handedActors.empty()) << c.what;
+        DeleteAllObjects();
+        KynLogCapture::Get().Clear();
+    }
+}
+
+// An animated main model that comes without its actor manager is no model to hang the parts on: the line
+// is logged and the joined parts are handed over by themselves, whether it came before or after them.
+TEST_F(ModuleAssemblyTest, AnAnimatedMainModelWithoutAnActorLeavesThePartsAlone)
+{
+    for (const bool mainFirst : {true, false})
+    {
+        Options options;
+        options.templateID = 901;
+        options.configuredBlob = kThreeParts;
+        Assembly(options);
+        MakeParts();
+        if (mainFirst)
+        {
+            ASSERT_TRUE(CompleteWith("models/rocket.kfm", nullptr, nullptr));
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            CompletePart(i);
+        }
+        if (!mainFirst)
+        {
+            EXPECT_TRUE(handedNodes.empty()) << "still waiting for the main model";
+            ASSERT_TRUE(CompleteWith("models/rocket.kfm", nullptr, nullptr));
+        }
+        EXPECT_TRUE(Joined()) << mainFirst;
+        EXPECT_EQ(handedNodes, (std::vector<NiAVObject*>{parts[0].data()})) << mainFirst;
+        EXPECT_TRUE(handedActors.empty()) << mainFirst;
+        EXPECT_TRUE(Logged(u"ModuleAssembly main animated model came without an actor manager; the parts are "
+                           u"handed over alone",
+                           3))
+            << mainFirst;
+        DeleteAllObjects();
+        handedNodes.clear();
+    }
 }
 
 TEST_F(ModuleAssemblyTest, PhysicsIsMadeOnlyInTheWorldAndOnlyWithoutAPositionSource)

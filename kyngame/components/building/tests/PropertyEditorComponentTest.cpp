@@ -12,6 +12,7 @@
 #include "gamemessages/GetBlueprintMetadata.h"
 #include "gamemessages/GetParentObj.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/HKXLoaded.h"
 #include "gamemessages/HandleUGCEquipPostDeleteBasedOnEditMode.h"
 #include "gamemessages/HandleUGCEquipPreCreateBasedOnEditMode.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
@@ -329,17 +330,33 @@ TEST_F(PropertyEditorMouseTest, TheBehaviourPanelOpensAtTheModelAndFollowsItOnly
                                         "updateBehaviorUIPosition{xPosition=-1,yPosition=-1}"}));
 }
 
-TEST_F(PropertyEditorTest, TheActionBarRefreshesOnceASecondAfterTheLastSwitch)
+// A switch from the UI cancels the bar's refresh where the last cancel went. Nowhere after the begin: the
+// begin's refresh stands (the timer keeps one of a name per object) and shows the new mode early. On the
+// owner once a pick-up has cancelled there: the later switch replaces the earlier refresh.
+TEST_F(PropertyEditorTest, AUISwitchCancelsTheBarRefreshWhereTheLastCancelWent)
 {
-    // The switch of the begin starts the refresh; a switch from the UI half a second later must replace it,
-    // not run next to it.
+    AddModel(3001, Model());
     Begin();
     AdvanceTimers(0.5f);
     UIAction(2);
     AdvanceTimers(0.6f);
+    EXPECT_EQ(ActionBarLines(), (std::vector<std::string>{"UpdatePropertyEditActionBar{editMode=2}"}));
+    AdvanceTimers(0.5f);
+    EXPECT_EQ(ActionBarLines().size(), 1u);
+
+    UIAction(0);
+    Attach(3001);
+    Detach(3001);
+    ASSERT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
+    AdvanceTimers(1.1f);
+    registry.lines.clear();
+    UIAction(2);
+    AdvanceTimers(0.5f);
+    UIAction(3);
+    AdvanceTimers(0.6f);
     EXPECT_TRUE(ActionBarLines().empty());
     AdvanceTimers(0.5f);
-    EXPECT_EQ(ActionBarLines(), (std::vector<std::string>{"UpdatePropertyEditActionBar{editMode=2}"}));
+    EXPECT_EQ(ActionBarLines(), (std::vector<std::string>{"UpdatePropertyEditActionBar{editMode=3}"}));
 }
 
 TEST_F(PropertyEditorTest, WhileCarryingASwitchIsRefusedButTheBarIsRefreshed)
@@ -499,6 +516,24 @@ TEST_F(PropertyEditorTest, MarkersShowWithinTenUnitsOfTheNearestModel)
     EXPECT_FALSE(editor->IsModelMarkerShown());
 }
 
+// A listed model that is not in the world yet answers no position and counts at the origin.
+TEST_F(PropertyEditorTest, AModelWithoutAnAnswerCountsAtTheOrigin)
+{
+    Model model;
+    model.position = NiPoint3(9.0f, 0.0f, 0.0f);
+    AddModel(4301, model);
+    Begin();
+    ModelsOnProperty({4301, 4399});
+    playerPosition = NiPoint3(3.0f, 0.0f, 0.0f);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetNearestModel(), 4399u);
+    EXPECT_TRUE(editor->IsModelMarkerShown());
+    playerPosition = NiPoint3(-7.0f, 0.0f, 0.0f);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetNearestModel(), 4399u);
+    EXPECT_TRUE(editor->IsModelMarkerShown());
+}
+
 TEST_F(PropertyEditorTest, APlayerLeavingThePropertyIsPutBackOnTheGround)
 {
     bool inside = true;
@@ -601,6 +636,41 @@ TEST_F(PropertyEditorTest, ACarriedModelWidensTheCameraUntilItIsPutDown)
     EXPECT_EQ(editor->GetFootprint(), nullptr);
     EXPECT_EQ(cameraSets[3057], (std::vector<float>{cameraSets[3057][0], 10.0f}));
     EXPECT_EQ(cameraSets[3058], (std::vector<float>{cameraSets[3058][0], 25.0f}));
+}
+
+// A model whose bounds are not there yet is waited for: the footprint comes with its physics file, not from
+// asking again every frame.
+TEST_F(PropertyEditorTest, AModelWithoutBoundsGetsItsFootprintWhenItsPhysicsFileIsLoaded)
+{
+    AddModel(4451, Model());
+    Begin();
+    Attach(4451);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        RunFrame(0.02f);
+    }
+    EXPECT_EQ(editor->GetFootprint(), nullptr);
+    models[4451].bounds = AxisAlignedBox::FromMinMax(NiPoint3(-1, 0, -1), NiPoint3(1, 1, 1));
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetFootprint(), nullptr) << "it waits for the file, it does not look again";
+    GameMsgWrapper<HKXLoaded> loaded(4451);
+    Send(loaded);
+    EXPECT_NE(editor->GetFootprint(), nullptr);
+}
+
+// Only the carried model's detach ends the carry; another item's leaves it as it is.
+TEST_F(PropertyEditorTest, DetachingAnotherItemLeavesTheCarry)
+{
+    AddModel(4461, Model());
+    AddModel(4462, Model());
+    Begin();
+    Attach(4461);
+    Detach(4462);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeCarrying);
+    EXPECT_EQ(editor->GetCarriedModel(), 4461u);
+    Detach(4461);
+    EXPECT_EQ(editor->GetCarriedModel(), 0u);
 }
 
 TEST_F(PropertyEditorTest, TwoRightTurnsGlideTheModelHalfwayRound)

@@ -240,21 +240,40 @@ TEST_F(PropertyManagementTest, ARequestThatRepeatsTheStateIsNotSent)
     EXPECT_EQ(0, actions[3].action);
 }
 
-TEST_F(PropertyManagementTest, TheLogOfDaysReachesThatManyDaysBack)
+// "days" takes the count as seconds back from now, as the request has always carried it.
+TEST_F(PropertyManagementTest, TheLogOfDaysReachesThatManySecondsBack)
 {
     Download(kPlaque, Buyable());
     Window();
     registry.Call("ReqModLog", Args({{"numRecords", Number(7)}, {"days", Flag(true)}}));
     registry.Call("ReqModLog", Args({{"numRecords", Number(7)}, {"days", Flag(false)}}));
     registry.Call("ReqModLog", Args({{"numRecords", Number(-3)}, {"days", Number(1)}}));
+    registry.Call("ReqModLog", Args({{"numRecords", Number(1.0e12)}, {"days", Flag(false)}}));
+    management->SetCalendarClock([] { return int64_t{100}; });
     registry.Call("ReqModLog", Args({{"numRecords", Number(1.0e12)}, {"days", Flag(true)}}));
-    ASSERT_EQ(4u, logRequests.size());
+    ASSERT_EQ(5u, logRequests.size());
     EXPECT_EQ(0u, logRequests[0].resultCount);
-    EXPECT_EQ(kNow - 604800, logRequests[0].startingDate);
+    EXPECT_EQ(kNow - 7, logRequests[0].startingDate);
     EXPECT_EQ(7u, logRequests[1].resultCount);
     EXPECT_EQ(0, logRequests[1].startingDate);
-    EXPECT_EQ(kNow, logRequests[2].startingDate) << "no days below 0";
-    EXPECT_EQ(0, logRequests[3].startingDate) << "never before 1970";
+    EXPECT_EQ(kNow, logRequests[2].startingDate) << "nothing reaches forward";
+    EXPECT_EQ(1000000000u, logRequests[3].resultCount) << "a huge count is capped";
+    EXPECT_EQ(0, logRequests[4].startingDate) << "never before 1970";
+}
+
+// A callback name the movie already holds for someone else must not keep this window's other five away.
+TEST_F(PropertyManagementTest, ARefusedCallbackLeavesTheOtherFiveRegistered)
+{
+    registry.handlers.emplace("PropertyManagementSelected", UIDelegate());
+    Download(kPlaque, Buyable());
+    Window();
+    EXPECT_EQ(6u, registry.handlers.size());
+    EXPECT_TRUE(registry.Call("ReqModLog", Args({{"numRecords", Number(7)}, {"days", Flag(false)}})));
+    ASSERT_EQ(1u, logRequests.size());
+    EXPECT_EQ(kPlaque, KYNPropertyManagementComponent::GetWindowOwner());
+    DeleteAllObjects();
+    ASSERT_EQ(1u, registry.handlers.size()) << "closing takes back only what this window held";
+    EXPECT_TRUE(registry.handlers.at("PropertyManagementSelected").IsNull()) << "the other holder's stays";
 }
 
 TEST_F(PropertyManagementTest, OnlyAChangeIsSentWhenTheWindowCloses)
@@ -273,6 +292,40 @@ TEST_F(PropertyManagementTest, OnlyAChangeIsSentWhenTheWindowCloses)
                   Args({{"affirm", Number(1)}, {"name", Text("Lakeside")}, {"description", Text("")}}));
     ASSERT_EQ(1u, updates.size());
     EXPECT_EQ(u"Lakeside", updates[0].name);
+}
+
+// The window's own update goes out as it stands, even when it repeats the property's values.
+TEST_F(PropertyManagementTest, ALocalUpdateIsSentWithoutComparing)
+{
+    PropertyData data = Buyable();
+    Download(kPlaque, data);
+    Window();
+    registry.Call("UpdateLocalPropertyValues",
+                  Args({{"name", Text("Hilltop")}, {"desc", Text("")}, {"renew", Number(0)}}));
+    registry.Call("UpdateLocalPropertyValues",
+                  Args({{"name", Text("Lakeside")}, {"desc", Text("By the lake")}, {"renew", Number(1)}}));
+    ASSERT_EQ(2u, updates.size());
+    EXPECT_EQ(u"Hilltop", updates[0].name);
+    EXPECT_EQ(u"Lakeside", updates[1].name);
+    EXPECT_EQ(u"By the lake", updates[1].description);
+    EXPECT_EQ(1, updates[1].renew);
+}
+
+// A game master's answer that repeats the property's state is not sent; the other one is, without a text.
+TEST_F(PropertyManagementTest, AnApprovalOfAnApprovedPropertyIsNotSent)
+{
+    PropertyData data = Buyable();
+    data.moderationStatus = 4;
+    Download(kPlaque, data);
+    Window();
+    registry.Call("GMModResponse", Args({{"approve", Flag(true)}, {"modText", Text("fine")}}));
+    EXPECT_TRUE(actions.empty());
+    data.moderationStatus = 5;
+    Download(kPlaque, data);
+    registry.Call("GMModResponse", Args({{"approve", Number(1)}, {"modText", Text("fine")}}));
+    ASSERT_EQ(1u, actions.size());
+    EXPECT_EQ(4, actions[0].action);
+    EXPECT_EQ(u"", actions[0].info) << "only a rejection carries its text";
 }
 
 TEST_F(PropertyManagementTest, PickTypeFollowsThePlaque)

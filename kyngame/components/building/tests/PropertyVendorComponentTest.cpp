@@ -108,9 +108,9 @@ TEST_F(PropertyVendorTest, TheWindowShowsTheRentalAndASecondVendorIsRefused)
     EXPECT_EQ(1150, vendor->GetMapID());
     EXPECT_EQ(77u, vendor->GetCloneID());
     EXPECT_EQ(
-        std::vector<std::string>{"TogglePropertyVendor{visible=true,isReady=1,playersMoney=\"1234\",zoneID="
+        std::vector<std::string>{"TogglePropertyVendor{visible=true,isReady=1,playersMoney=1234,zoneID="
                                  "\"1150\",propertyName=\"Pine Lane\",address=\"77 Pine Lane\","
-                                 "propertyDescription=\"By the lake\",rentDurationType=\"2\",rentDuration="
+                                 "propertyDescription=\"By the lake\",rentDurationType=2,rentDuration="
                                  "\"2 days\",cost=300,reqMissionID=0,hasAchievement=true,__UI_OPTIONS__={"
                                  "release_input=true}}"},
         registry.Lines("TogglePropertyVendor"))

@@ -12,6 +12,7 @@
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynutil/KynRandom.h"
 
+#include "gamemessages/BricksLoaded.h"
 #include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/CheckUseRequirements.h"
 #include "gamemessages/ChildLoaded.h"
@@ -26,6 +27,7 @@
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
+#include "gamemessages/SetPosition.h"
 #include "kynlevel/QMControlManager.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@ namespace
 // Values as the replica carries them: each byte in memory order, its bits from the highest.
 const std::string kNoUsers = "0";
 const std::string kI32_0 = "00000000 00000000 00000000 00000000";
+const std::string kI32_4 = "00000100 00000000 00000000 00000000";
 const std::string kI32_5 = "00000101 00000000 00000000 00000000";
 const std::string kI32_6 = "00000110 00000000 00000000 00000000";
 const std::string kI32_7 = "00000111 00000000 00000000 00000000";
@@ -324,6 +327,17 @@ TEST_F(QuickBuildComponentTest, ABuildInUseRefusesWithoutATooltipAndImaginationI
     trace.clear();
     EXPECT_FALSE(Usable());
     EXPECT_TRUE(trace.empty()) << ::testing::PrintToString(trace);
+}
+
+// A build that takes no imagination is open to a player who has none.
+TEST_F(QuickBuildComponentTest, ABuildThatCostsNothingIsUsableWithoutImagination)
+{
+    AddQuickBuild(KynNameValue(), 7101);
+    ASSERT_EQ(quickBuild->GetImaginationCost(), 0);
+    imagination = 0;
+    EXPECT_TRUE(Usable());
+    EXPECT_EQ(Count("ui ToggleTooltip '%s%n: you need %d more imagination.' 5000"), 0u)
+        << ::testing::PrintToString(trace);
 }
 
 TEST_F(QuickBuildComponentTest, EnablingTwiceHoldsThePlayerOnceAndRunningOutSaysSo)
@@ -685,6 +699,35 @@ TEST_F(QuickBuildComponentTest, AnUnplacedActivatorStandsOnTheGroundUnderTheObje
     EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3(4.0f, 3.0f, 5.0f)));
     EXPECT_EQ(quickBuild->GetSettings().mActivatorPosition, NiPoint3(4.0f, -2.0f, 5.0f));
     EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3::ZERO)) << "a placed activator stays";
+}
+
+// A pile with nowhere to stand waits; a move of the object sets it up where the object stands then, not at a
+// position the move message names, and not once its bricks are no longer shown.
+TEST_F(QuickBuildComponentTest, AWaitingPileStandsWhereTheObjectIsOnceItMoves)
+{
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active);
+        physicsAnswers.SetFlatGround(-2.0f);
+        AddQuickBuild(KynNameValue(), 1, active ? 530 : 531);
+        ProbeOf(buildOwner).position = NiPoint3::ZERO;
+        SetBricks(20);
+        Replica(Block(kI32_0, "0", kID_510) + "0", false);
+        GameMsgWrapper<BricksLoaded> loaded(buildOwner);
+        loaded.msg.pLoader = quickBuild->GetBrickHelper();
+        Send(loaded);
+        ASSERT_EQ(quickBuild->GetSettings().mActivatorPosition, NiPoint3::ZERO) << "nowhere to stand yet";
+        if (!active)
+        {
+            Replica(Block(kI32_4, "0", kID_510) + "0", false);
+        }
+        ProbeOf(buildOwner).position = NiPoint3(4.0f, 3.0f, 5.0f);
+        SetPosition named;
+        named.pos = NiPoint3(9.0f, 9.0f, 9.0f);
+        quickBuild->msgSetPosition(named);
+        EXPECT_EQ(quickBuild->GetSettings().mActivatorPosition,
+                  active ? NiPoint3(4.0f, -2.0f, 5.0f) : NiPoint3::ZERO);
+    }
 }
 
 // The world editor on: the level interface of the process says so.

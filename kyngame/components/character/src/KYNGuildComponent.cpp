@@ -98,10 +98,6 @@ void KYNGuildComponent::SendRefresh() const
 
 void KYNGuildComponent::SortGuildMembers()
 {
-    if (mGuild.members.empty())
-    {
-        return;
-    }
     mGuild.memberList.clear();
     for (const auto& [id, member] : mGuild.members)
     {

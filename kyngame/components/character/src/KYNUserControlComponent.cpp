@@ -66,7 +66,8 @@ namespace
 struct SchemeChoice
 {
     int32_t current = 1;
-    int32_t previous = 0;
+    // Starts where the current one starts.
+    int32_t previous = 1;
     bool chosenOnce = false;
     uint32_t lastInteractionTick = 0;
 };

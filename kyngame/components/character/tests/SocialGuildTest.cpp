@@ -292,6 +292,19 @@ TEST_F(SocialGuildTest, RosterChangesKeepTheDisplayOrder)
     EXPECT_TRUE(canInvite.msg.bResult);
 }
 
+TEST_F(SocialGuildTest, TheLastMemberRemovedLeavesNoOneShown)
+{
+    std::vector<char> bytes;
+    PutEntry(bytes, 1, true, u"Ann", 10, u"Crux");
+    Populate(bytes, 1);
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"Ann+"}));
+    To<GuildRemovePlayer>([](GuildRemovePlayer& r) { r.i64PlayerID = 10; });
+    EXPECT_TRUE(Shown().empty()) << "the guild window must not list a member who left";
+    GameMsgWrapper<GetCachedGuildData> cached(kPlayer);
+    Send(cached);
+    EXPECT_TRUE(cached.msg.mGuildData.memberList.empty());
+}
+
 TEST_F(SocialGuildTest, InvitationsAreADialogOrADeclineForTheIgnored)
 {
     Clear();

@@ -249,6 +249,21 @@ TEST_F(UserControlComponentTest, ReturningToThePreviousSchemeKeepsThePreviousInd
     EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 3);
 }
 
+// Before any scheme is installed the previous scheme is the current one's start value, 1. The first install
+// stores the configured index as current before it sets the scheme up, so the previous scheme is then the
+// installed one and going back stays there.
+TEST_F(UserControlComponentTest, ThePreviousSchemeStartsAtTheCurrentSchemesStartValue)
+{
+    EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 1);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 1);
+    Player();
+    ASSERT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 0);
+    EXPECT_EQ(KYNUserControlComponent::GetPreviousSchemeIndex(), 0);
+    PlayerToPreviousControlScheme back;
+    EXPECT_TRUE(player->iSendMessage(back));
+    EXPECT_EQ(KYNUserControlComponent::GetCurrentSchemeIndex(), 0);
+}
+
 TEST_F(UserControlComponentTest, TheComponentHoldsItsClientStateAndInputSinkFromStartupToShutdown)
 {
     Player();

@@ -359,9 +359,9 @@ void KYNDestroyableComponent::PerformSmashableDeath(KYNOBJID killer, float angle
             RotationOf(OwnerID(), rotation);
             mModelHelper->SetSpawnOrigin(explosion);
             mModelHelper->SetModelRotation(rotation);
-            // Smash bricks stay until the world-wide limit takes the oldest of them.
             std::vector<KYNOBJID> ids;
-            mModelHelper->SpawnAllWithDropEffect(count, ids, mExplodeFactor, direction, true, false);
+            mModelHelper->SpawnAllWithDropEffect(count, ids, mExplodeFactor, direction, fromSmash,
+                                                 spawned.iNumBricks > 0);
             StoreSpawnedBrickIDs(ids);
         }
         if (!fromSmash)
@@ -515,8 +515,9 @@ void KYNDestroyableComponent::GetRespawnData(NiPoint3& position, NiQuaternion& r
         }
         else
         {
-            const auto index = KynRandom::Get().RandInt(static_cast<uint32_t>(members.size()));
-            picked = *std::next(members.begin(), std::min<size_t>(index, members.size() - 1));
+            // RandInt's bound is inclusive.
+            const auto index = KynRandom::Get().RandInt(static_cast<uint32_t>(members.size() - 1));
+            picked = *std::next(members.begin(), index);
         }
     }
     if (picked != 0)

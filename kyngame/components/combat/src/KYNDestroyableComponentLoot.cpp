@@ -166,6 +166,7 @@ void KYNDestroyableComponent::DropNewLoot(int32_t currency, KYNOBJID source, KYN
         for (auto at = denominations.rbegin(); at != denominations.rend() && remaining >= 1 &&
                                                static_cast<int32_t>(coins.size()) < kMaxCoinsPerDrop;)
         {
+            // A coin worth nothing would never use the amount up, and one of negative worth would grow it.
             if (at->first <= 0 || remaining < at->first)
             {
                 ++at;
@@ -173,20 +174,6 @@ void KYNDestroyableComponent::DropNewLoot(int32_t currency, KYNOBJID source, KYN
             }
             coins.push_back({at->second, at->first});
             remaining -= at->first;
-        }
-        // What the coins could not make (beyond the coin limit, or below the smallest coin) goes with the
-        // last coin, so that the pickups add up to the amount dropped.
-        if (remaining >= 1 && !denominations.empty())
-        {
-            if (coins.empty())
-            {
-                const auto smallest = std::find_if(denominations.begin(), denominations.end(),
-                                                   [](const auto& d) { return d.first > 0; });
-                const auto& chosen = smallest != denominations.end() ? *smallest : *denominations.begin();
-                coins.push_back({chosen.second, 0});
-            }
-            coins.back().value = static_cast<int32_t>(std::min<int64_t>(
-                int64_t{coins.back().value} + remaining, std::numeric_limits<int32_t>::max()));
         }
         for (const LootObject& coin : coins)
         {

@@ -9,6 +9,7 @@
 #include "gamemessages/ChildDetached.h"
 #include "gamemessages/ChildRemoved.h"
 #include "gamemessages/IsItemEquipped.h"
+#include "gamemessages/SetParentObj.h"
 #include "gamemessages/StatEventTriggered.h"
 
 #include <limits>
@@ -26,6 +27,7 @@ void KYNFactionTriggerComponent::Startup(KYNGameObject* owner)
     RegisterMessage(&MessagePrototype<ChildRemoved>(), nullptr);
     RegisterMessage(&MessagePrototype<ChildDetached>(), nullptr);
     RegisterMessage(&MessagePrototype<CheckTriggersAndFireIfNeeded>(), nullptr);
+    RegisterMessage(&MessagePrototype<SetParentObj>(), nullptr);
 }
 
 bool KYNFactionTriggerComponent::iSendMessage(GameMessageBase& message)
@@ -59,6 +61,10 @@ bool KYNFactionTriggerComponent::iSendMessage(GameMessageBase& message)
         CheckEventsAndTriggerIfNeeded(static_cast<int32_t>(check.Stat), check.StatValue, check.TotalValue);
         return true;
     }
+    case SetParentObj::kID:
+        // The old parent forgot this object with its ChildDetached; one with triggers joins the new one's
+        // children, or the new parent's stat checks would never reach them.
+        return !mTriggers.empty() && TellParent();
     default:
         return KYNComponent::iSendMessage(message);
     }
@@ -81,13 +87,21 @@ void KYNFactionTriggerComponent::AddTrigger(StatTrigger trigger)
     }
     const int32_t stat = trigger.stat;
     mTriggers.emplace(stat, std::move(trigger));
+    TellParent();
+}
+
+bool KYNFactionTriggerComponent::TellParent()
+{
     const KYNOBJID parent = GetOwner() != nullptr ? GetOwner()->GetParentID() : 0;
-    if (parent != 0)
+    // An object made its own parent has nobody to forward its checks.
+    if (parent == 0 || parent == GetOwner()->GetObjectID())
     {
-        GameMsgWrapper<AddStatTriggerChild> child(parent);
-        child.msg.ChildID = GetOwner()->GetObjectID();
-        SendToGameObjects(&Table(), child);
+        return false;
     }
+    GameMsgWrapper<AddStatTriggerChild> child(parent);
+    child.msg.ChildID = GetOwner()->GetObjectID();
+    SendToGameObjects(&Table(), child);
+    return true;
 }
 
 bool KYNFactionTriggerComponent::Fires(const StatTrigger& trigger, int32_t statValue, int32_t totalValue)

@@ -298,7 +298,7 @@ void KYNPetComponent::SetAllStates(uint32_t states)
         RestoreDefaultIcon();
         return;
     }
-    if (mCurrentIcon >= kFirstIconBit && (states & mCurrentIcon) != 0)
+    if ((states & mCurrentIcon) != 0)
     {
         return;
     }

@@ -434,7 +434,8 @@ void KYNPlayerPetTamingComponent::HandleMinigameStart(const NiPoint3& petDestina
     NiPoint3 flat(toPet.x, 0.0f, toPet.z);
     const float horizontal = flat.Unitize();
     const NiPoint3 middle = player + toPet * 0.5f;
-    const NiPoint3 side = flat.Cross(NiPoint3::UNIT_Y);
+    // As long as the horizontal distance: the area object stands further out the further away the pet waits.
+    const NiPoint3 side = toPet.Cross(NiPoint3::UNIT_Y);
 
     mBuildCentre = middle;
     mBuildCentre.y = std::max(middle.y, GroundHeight(middle));
@@ -446,7 +447,8 @@ void KYNPlayerPetTamingComponent::HandleMinigameStart(const NiPoint3& petDestina
     if (BrickVisualization* visualization = mBrickModel.GetVisualization())
     {
         visualization->SetBuilder(OwnID());
-        visualization->SetTarget(mBuildCentre, NiQuaternion::IDENTITY);
+        visualization->Start(mBuildCentre, mBuildFocus, NiQuaternion::IDENTITY, NiQuaternion::IDENTITY,
+                             kBuildHeight, OwnID());
         visualization->PrepareVisualization();
         visualization->SetVisualizationState(BrickVisualization::kStateIdle);
     }
@@ -728,8 +730,18 @@ void KYNPlayerPetTamingComponent::HandleMinigameEnd()
     }
     PlayerToPreviousControlScheme previous;
     ToSelf(previous);
-    mBrickModel.Despawn(true);
+    if (BrickVisualization* visualization = mBrickModel.GetVisualization())
+    {
+        // The bricks and the build focus marker the start made: the next game sets up a marker of its own.
+        visualization->DespawnAll();
+    }
+    else
+    {
+        mBrickModel.Despawn(true);
+    }
     mPuzzles.clear();
+    // The fade-out dims from the end colour, whatever the fade-in had reached when the game ended.
+    mBubble.SetColour(mBubble.GetSettings().end);
     mBubble.StartFadeOut();
     if (mPhantom != nullptr)
     {

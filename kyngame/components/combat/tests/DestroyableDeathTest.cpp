@@ -8,6 +8,7 @@
 #include "kynlevel/LevelMsg7069.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynRandom.h"
 
 #include "gamemessages/Die.h"
 #include "gamemessages/GetObjectsInGroup.h"
@@ -22,6 +23,8 @@
 #include "gamemessages/ToggleTacArc.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace
 {
@@ -371,6 +374,43 @@ TEST_F(DestroyableDeathTest, TheRespawnPointIsTheCheckpointTheClosestARandomMemb
                                        });
     player->GetRespawnData(position, rotation);
     EXPECT_EQ(position, NiPoint3(9.0f, 9.0f, 9.0f)) << "the checkpoint first";
+}
+
+TEST_F(DestroyableDeathTest, ARandomRespawnPointIsAnyMemberAlike)
+{
+    KYNDestroyableComponent* player = Victim(KYNDestroyableComponent::kDeathFade, true, true);
+    const KYNOBJID members[] = {kNear, kFar, kZoneControl};
+    for (size_t i = 0; i < std::size(members); ++i)
+    {
+        MakeProbe(members[i], u"Anywhere");
+        AnswerOn<::GetPosition>(members[i],
+                                [i](::GetPosition& where)
+                                {
+                                    where.pos = NiPoint3(static_cast<float>(i + 1), 0.0f, 0.0f);
+                                    return true;
+                                });
+    }
+    SetRespawnGroup anywhere;
+    anywhere.respawnGroup = u"Anywhere";
+    anywhere.findClosest = false;
+    player->iSendMessage(anywhere);
+    KynRandom::Get().Seed(2718);
+    constexpr int kRespawns = 3000;
+    int picks[3] = {};
+    for (int n = 0; n < kRespawns; ++n)
+    {
+        NiPoint3 position;
+        NiQuaternion rotation;
+        player->GetRespawnData(position, rotation);
+        const int member = static_cast<int>(position.x) - 1;
+        ASSERT_TRUE(member >= 0 && member < 3) << position.x;
+        ++picks[member];
+    }
+    for (int count : picks)
+    {
+        // A third each; a last member picked for every draw past the end would come up half the time.
+        EXPECT_NEAR(count, kRespawns / 3, kRespawns / 20) << ::testing::PrintToString(picks);
+    }
 }
 
 TEST_F(DestroyableDeathTest, APlayerLosesCoinsOnDeath)

@@ -14,11 +14,18 @@
 #include "gamemessages/DropLoot.h"
 #include "gamemessages/NotifyFadeUpVisComplete.h"
 #include "gamemessages/SetDestroyableModelBricks.h"
+#include "gamemessages/Smash.h"
 #include "gamemessages/UnSmash.h"
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -113,8 +120,54 @@ protected:
         return values;
     }
 
+    // The kit's game data with these coins (value, template) in place of its own, from a folder of the
+    // case's.
+    struct Denomination
+    {
+        int32_t value;
+        ZIM objectID;
+    };
+    void UseDenominations(const std::vector<Denomination>& denominations)
+    {
+        std::ifstream in(std::filesystem::path(std::string(KYNGAME_TESTING_FIXTURES)) / "destroyable.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t coins = xml.find("<table name=\"CurrencyDenominations\">");
+        ASSERT_NE(coins, std::string::npos);
+        const size_t rows = xml.find("<rows>", coins) + std::strlen("<rows>");
+        const size_t end = xml.find("</rows>", rows);
+        std::string replaced;
+        for (const Denomination& d : denominations)
+        {
+            replaced += "<row value=\"" + std::to_string(d.value) + "\" objectid=\"" +
+                        std::to_string(d.objectID) + "\"/>";
+        }
+        xml.replace(rows, end - rows, replaced);
+        if (folder.empty())
+        {
+            std::string pattern = (std::filesystem::path(::testing::TempDir()) / "kyn-loot-XXXXXX").string();
+            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+            folder = pattern;
+        }
+        const std::filesystem::path file = folder / "denominations.xml";
+        std::ofstream(file) << xml;
+        settings.SetWString(u"DBFILE", UTF8ToWString(file.string()));
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.exitProcess = [](int) { ADD_FAILURE() << "the game data with other coins did not load"; };
+        GetKYNDataCacheService().CreateDataCache(environment);
+    }
+    ~DestroyableLootTest() override
+    {
+        if (!folder.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+
     std::vector<Created> created;
     std::vector<KYNOBJID> deleted;
+    std::filesystem::path folder;
 };
 
 TEST_F(DestroyableLootTest, CoinsGoFromTheLargestDenominationDown)
@@ -135,16 +188,39 @@ TEST_F(DestroyableLootTest, CoinsGoFromTheLargestDenominationDown)
     EXPECT_NE(created[0].id, created[1].id);
 }
 
-TEST_F(DestroyableLootTest, TheLastCoinCarriesWhatTheCoinsCouldNotMake)
+TEST_F(DestroyableLootTest, WhatTheCoinsCannotMakeIsNotDropped)
 {
-    KYNDestroyableComponent* crate = Crate();
-    SetLocalPlayer(kPlayer);
-    crate->DropNewLoot(2000, kCrate, kPlayer, 0, -1, true, NiPoint3::ZERO, false);
-    const std::vector<int32_t> coins = Coins();
-    ASSERT_EQ(coins.size(), 15u) << "at most fifteen coins";
-    EXPECT_EQ(coins.back(), 600);
-    EXPECT_EQ(std::accumulate(coins.begin(), coins.end(), 0), 2000) << "the pickups add up to the amount";
-    EXPECT_FALSE(created.front().config.HasKey(u"deleteTimeMin")) << "a server drop has no delete times";
+    struct Case
+    {
+        const char* name;
+        std::vector<Denomination> denominations; // empty: the kit's 1, 10 and 100
+        int32_t amount;
+        std::vector<int32_t> coins;
+    };
+    const Case cases[] = {
+        {"fifteen coins at most, the rest is lost", {}, 2000, std::vector<int32_t>(15, 100)},
+        {"below the smallest coin", {{10, 7006}, {100, 7007}}, 7, {}},
+        {"the remainder below the smallest coin", {{10, 7006}, {100, 7007}}, 125, {100, 10, 10}},
+        {"coins worth nothing or less are left out", {{0, 7005}, {-5, 7008}, {10, 7006}}, 25, {10, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        DeleteAllObjects();
+        if (!c.denominations.empty())
+        {
+            UseDenominations(c.denominations);
+        }
+        KYNDestroyableComponent* crate = Crate();
+        SetLocalPlayer(kPlayer);
+        created.clear();
+        crate->DropNewLoot(c.amount, kCrate, kPlayer, 0, -1, true, NiPoint3::ZERO, false);
+        EXPECT_EQ(Coins(), c.coins) << c.name;
+        if (!created.empty())
+        {
+            EXPECT_FALSE(created.front().config.HasKey(u"deleteTimeMin"))
+                << "a server drop has no delete times";
+        }
+    }
 }
 
 TEST_F(DestroyableLootTest, ItemsArePowerupsThemselvesOrWrappedInTheDroppedLootTemplate)
@@ -239,6 +315,69 @@ TEST_F(DestroyableLootTest, WithACapOfZeroASmashThrowsOneBrickAndDeletesItAtOnce
     EXPECT_EQ(deleted, (std::vector<KYNOBJID>{created[0].id}));
     EXPECT_TRUE(KYNDestroyableComponent::GetSpawnedBrickIDs().empty());
     EXPECT_EQ(Heard(kCrate, "SetVisible"), (std::vector<std::string>{"930 SetVisible{ fadeTime=0; visible=false;  }"}));
+}
+
+TEST_F(DestroyableLootTest, SmashBricksLastOnlyFromASmashAndComeSortedWhenTheObjectHadBricks)
+{
+    struct Case
+    {
+        const char* name;
+        bool smash; // a Smash, else a server Die
+        uint32_t hadBricks;
+        bool lastForever;
+        std::vector<ZIM> templates;
+    };
+    // The bricks stand from the top down; a draw of 0 every time shuffles them so: 1, 2, 3, 0.
+    const std::vector<ZIM> shuffled = {8001, 8002, 8003, 8000};
+    const std::vector<ZIM> byHeight = {8003, 8002, 8001, 8000};
+    const Case cases[] = {
+        {"a Die", false, 0, false, shuffled},
+        {"a Smash", true, 0, true, shuffled},
+        {"a Die of an object that had bricks", false, 2, false, byHeight},
+    };
+    for (const Case& c : cases)
+    {
+        DeleteAllObjects();
+        KYNDestroyableComponent::ResetProcessValues();
+        settings.SetInt32(u"SMASHABLES_MAX_BRICK_COUNT", 100);
+        KYNDestroyableComponent* crate = Crate(true);
+        Place(kCrate, NiPoint3(4.0f, 0.0f, 4.0f));
+        AnswerOn<GetNumSpawnedBricks>(kCrate,
+                                      [had = c.hadBricks](GetNumSpawnedBricks& spawned)
+                                      {
+                                          spawned.iNumBricks = had;
+                                          return true;
+                                      });
+        BrickInfoList bricks(4);
+        for (size_t i = 0; i < bricks.size(); ++i)
+        {
+            bricks[i].designID = 3000 + static_cast<int32_t>(i);
+            bricks[i].dropWeight = 1;
+            bricks[i].position = NiPoint3(0.0f, 3.0f - static_cast<float>(i), 0.0f);
+        }
+        SetDestroyableModelBricks hand;
+        hand.bricks = &bricks;
+        crate->iSendMessage(hand);
+        crate->GetModelHelper()->SetShuffleDraw([] { return 0; });
+        created.clear();
+        if (c.smash)
+        {
+            ::Smash smash;
+            crate->iSendMessage(smash);
+        }
+        else
+        {
+            Die die;
+            crate->die(die);
+        }
+        std::vector<ZIM> templates;
+        for (const Created& brick : created)
+        {
+            templates.push_back(brick.templateID);
+            EXPECT_EQ(brick.config.GetBool(u"dropeffect.lastforever"), c.lastForever) << c.name;
+        }
+        EXPECT_EQ(templates, c.templates) << c.name;
+    }
 }
 
 TEST_F(DestroyableLootTest, TheWorldsBrickListDropsGoneAndQueuedIdsBeforeKeepingItsLimit)

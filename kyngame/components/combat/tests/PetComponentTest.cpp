@@ -436,6 +436,20 @@ TEST_F(PetComponentTest, NewIconBitsShowTheNextIconAtOnce)
     EXPECT_TRUE(TakeTrace().empty());
 }
 
+TEST_F(PetComponentTest, NewBitsThatHoldTheNoIconMarkWaitForTheClock)
+{
+    KYNPetComponent& pet = AddPet(false);
+    PetBlock block;
+    block.status = 0x1;
+    Read(pet, block, true);
+    TakeTrace();
+    ASSERT_EQ(pet.GetCurrentIcon(), 0x8000u) << "no icon shows";
+    block.status = 0x28001;
+    Read(pet, block, false);
+    EXPECT_TRUE(TakeTrace().empty()) << "the current mark, 0x8000, is still set in the new bits";
+    EXPECT_EQ(Seconds(3)[2], Lines{"pet:SetIconAboveHead 0 101"});
+}
+
 TEST_F(PetComponentTest, StateTypesAskForTheirMasks)
 {
     KYNPetComponent& pet = AddPet(false);

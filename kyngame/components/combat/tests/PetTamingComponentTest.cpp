@@ -2,6 +2,7 @@
 // server, the hidden bystanders, the grey bubble, the UI handlers, and the build puzzle: the grid, the pieces
 // drawn from the model files, the picks, right and wrong builds with their delays and costs.
 #include "TamingWorld.h"
+#include "kyngame/components/building/BrickVisualization.h"
 #include "kynrender/RenderAddObjectMsg.h"
 
 #include "kynresmgr2/FadeoutVolumeGen.h"
@@ -62,16 +63,55 @@ TEST_F(PetTamingComponentTest, TheStartFramesTheBuildAreaInOrder)
     const KynNameValue& area = configs[taming->GetBuildAreaID()];
     EXPECT_FALSE(area.GetBool(u"create_physics"));
     EXPECT_EQ(area.GetInt32(u"shader_override"), 81);
-    // The area object stands 6 to the side of the middle between player and pet, 4.5 below it.
+    // The area object stands to the side of the middle between player and pet, six times the horizontal
+    // distance (the way to the pet crossed with the up axis), 4.5 below it.
     const NiPoint3& areaAt = positions[taming->GetBuildAreaID()];
+    EXPECT_NEAR(areaAt.x, 25.0f - 6.0f * 60.0f, 1e-3f);
     EXPECT_NEAR(areaAt.y, -4.5f, 1e-4f);
-    EXPECT_NEAR(std::hypot(areaAt.x - 25.0f, areaAt.z - 30.0f), 6.0f, 1e-3f);
+    EXPECT_NEAR(areaAt.z, 30.0f + 6.0f * 50.0f, 1e-3f);
     EXPECT_NEAR(taming->GetBuildCentre().x, 25.0f, 1e-4f);
     EXPECT_NEAR(taming->GetBuildFocus().y, 3.5f, 1e-4f);
     EXPECT_EQ(taming->GetPetID(), kPet);
     GetPetTamingMinigameActive active;
     SendTo(kPlayer, active);
     EXPECT_TRUE(active.bActive);
+}
+
+TEST_F(PetTamingComponentTest, EachGameSetsUpItsBuildFocusMarkerAtItsStartAndTakesItAwayAtItsEnd)
+{
+    const auto markers = [this]
+    {
+        std::vector<KYNOBJID> ids;
+        for (size_t i = 0; i < created.size(); ++i)
+        {
+            if (created[i] == BrickVisualization::kBuildFocusTemplate)
+            {
+                ids.push_back(loaded[i]);
+            }
+        }
+        return ids;
+    };
+    // The second game is played elsewhere.
+    for (const NiPoint3& start : {NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(30.0f, 0.0f, 0.0f)})
+    {
+        playerAt = start;
+        created.clear();
+        loaded.clear();
+        StartBuilding();
+        const std::vector<KYNOBJID> marker = markers();
+        ASSERT_EQ(marker.size(), 1u) << "the marker stands over the build area while the pieces are picked";
+        EXPECT_EQ(positions[marker[0]], taming->GetBuildCentre());
+        AdvanceTimers(0.0f);
+        for (KYNOBJID piece : Pieces(true))
+        {
+            Pick(piece);
+        }
+        RequestBuild();
+        EXPECT_EQ(markers().size(), 1u) << "the build uses the marker the start made";
+        deleted.clear();
+        Notify(NotifyPetTamingMinigameNotifyType::SUCCESS);
+        EXPECT_EQ(std::count(deleted.begin(), deleted.end(), marker[0]), 1);
+    }
 }
 
 TEST_F(PetTamingComponentTest, TheBuildCameraStandsFurtherBackForWiderGrids)
@@ -257,6 +297,22 @@ TEST_F(PetTamingComponentTest, TheGreyBubbleRisesBlendsAndFades)
     EXPECT_NEAR(taming->GetBubbleColour()[0], bubble.end[0] * 0.5f, 1e-4f);
     RunFrame(0.6f);
     EXPECT_FALSE(taming->GetFadeVolume()->IsShown());
+}
+
+// A game that ends while the bubble still rises fades out from the end colour, not from where the rise was.
+TEST_F(PetTamingComponentTest, TheGreyBubbleFadesOutFromTheEndColourWhenTheGameEndsEarly)
+{
+    StartBuilding();
+    RunFrame(0.625f);
+    const GrayBubbleTimeline::Settings& bubble = KYNPlayerPetTamingComponent::kBubbleTimeline;
+    ASSERT_NEAR(taming->GetBubbleColour()[3], bubble.first[3] * 0.5f, 1e-4f);
+    Notify(NotifyPetTamingMinigameNotifyType::QUIT);
+    for (size_t i = 0; i < bubble.end.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(taming->GetBubbleColour()[i], bubble.end[i]) << i;
+    }
+    RunFrame(0.5f);
+    EXPECT_NEAR(taming->GetBubbleColour()[3], bubble.end[3] * 0.5f, 1e-4f);
 }
 
 TEST_F(PetTamingComponentTest, TheGreyBubbleIsDrawnForNoObjectSoThePlayerStaysDrawn)

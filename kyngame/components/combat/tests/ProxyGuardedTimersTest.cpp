@@ -163,7 +163,7 @@ TEST_F(ProxyGuardedTimersTest, TheGalleryStartsItsClockOnlyWithAStartTime)
         events.clear();
         gallery.SetWaitingForStart(true);
         gallery.SetActivityStartTime(startTime);
-        ShootingGalleryStartTimer timer(&gallery, &table);
+        ShootingGalleryStartTimer timer(gallery.GetStartTimerLink(), &table);
         // A cancel runs the start as well.
         EXPECT_EQ(timer.timerCancelled(), 1);
         EXPECT_FALSE(gallery.IsWaitingForStart());

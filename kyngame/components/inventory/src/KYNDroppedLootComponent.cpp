@@ -262,15 +262,19 @@ void KYNDroppedLootComponent::Run(uint32_t timeMs, float frameTime)
     }
     const uint32_t sinceStart = timeMs - mStartTime;
     const float elapsed = static_cast<float>(sinceStart) * 0.001f;
-    if (elapsed > mLifetime && !mAttracting)
+    if (elapsed > mLifetime)
     {
+        if (mAttracting)
+        {
+            // Past its lifetime an attracting loot stays where it is, neither moved nor deleted: only its
+            // owner's touch can still hand it over.
+            return;
+        }
         Deactivate();
         DeleteSelf();
     }
     else if (mAttracting)
     {
-        // Past its lifetime an attracting loot goes on towards its owner: the attraction limit forces the
-        // hand-over, which deletes it or throws it out afresh, so it never hangs in the air for good.
         ProcessItemAttractionToTarget(frameTime);
     }
     else if (mPhantom != nullptr)
@@ -307,31 +311,27 @@ void KYNDroppedLootComponent::Run(uint32_t timeMs, float frameTime)
         }
         else
         {
-            // The frame's step is taken first and the ground asked under where it ends, so that a step that
-            // would end below the clearance lands the loot on it in this frame: the loot is never shown
-            // inside the terrain, as it was for a frame at each landing when the step followed the ground
-            // test.
             NiPoint3 p = mPhantom->GetPosition();
-            if (elapsed > 0.0f)
-            {
-                const float dt = std::min(frameTime, kMaxFrameStep);
-                mVelocity.y += kGravity * dt;
-                p += mVelocity * dt;
-            }
             const float ground = GroundHeight(p);
+            bool bounced = false;
             if (p.y < ground + kFlyingClearance)
             {
                 p.y = ground + kFlyingClearance;
                 if (std::fabs(mVelocity.y) < kRestSpeed)
                 {
-                    mPhantom->SetPosition(p);
                     StopLootMovement();
-                    p = mPhantom->GetPosition();
                 }
                 else if (mVelocity.y < 0.0f)
                 {
                     mVelocity.y *= kBounce;
+                    bounced = true;
                 }
+            }
+            if (!mAtRest && !bounced && elapsed > 0.0f)
+            {
+                const float dt = std::min(frameTime, kMaxFrameStep);
+                mVelocity.y += kGravity * dt;
+                p += mVelocity * dt;
             }
             mPhantom->SetPosition(p);
         }
@@ -354,14 +354,6 @@ void KYNDroppedLootComponent::StopLootMovement()
     if (p.y <= ground + kRestingSnap)
     {
         p.y = ground;
-        mPhantom->SetPosition(p);
-    }
-    else if (p.y > ground + kFlyingClearance)
-    {
-        // A flight that ends while the loot is still in the air (its time ran out between bounces, or it was
-        // dropped from above a free spot it could not find) would leave it hanging there, up to a few units
-        // over the ground; it comes down to the clearance, where a landing rests.
-        p.y = ground + kFlyingClearance;
         mPhantom->SetPosition(p);
     }
 }
@@ -437,7 +429,9 @@ bool KYNDroppedLootComponent::msgCollisionPhantom(GameMessageBase& message)
     {
         ::GetPosition owner;
         ToObject(mOwnerID, owner);
-        if ((owner.pos - Position()).SqrLength() < kPickupDistanceSquared)
+        ::GetPosition self;
+        ToSelf(self);
+        if ((owner.pos - self.pos).SqrLength() < kPickupDistanceSquared)
         {
             AttemptToGiveSelfToOwner();
         }

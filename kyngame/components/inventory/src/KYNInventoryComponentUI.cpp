@@ -652,10 +652,10 @@ bool KYNInventoryComponent::msgSetInventoryFilter(GameMessageBase& message)
     {
         unsigned include = 0;
         unsigned exclude = 0;
-        if (set.filterData.empty() || std::sscanf(set.filterData.c_str(), "%u:%u", &include, &exclude) != 2)
+        // The numbers read are kept: "5" or "5:" asks for include mask 5 with no exclusion.
+        if (!set.filterData.empty())
         {
-            include = 0;
-            exclude = 0;
+            static_cast<void>(std::sscanf(set.filterData.c_str(), "%u:%u", &include, &exclude));
         }
         filter.includeMask = include;
         filter.excludeMask = exclude;
@@ -1060,7 +1060,7 @@ bool KYNInventoryComponent::msgGetObjectReportInfo(GameMessageBase& message)
         {
             const std::string label = KynFormatA("Name: %S, Object ID", location.c_str());
             equipped.GetOrCreateMember(label.c_str()) =
-                GFxValue::GFxValueFromInt64(static_cast<int64_t>(entry.id));
+                GFxValue::GFxValueFromUInt64(static_cast<uint64_t>(entry.id));
         }
     }
     return true;

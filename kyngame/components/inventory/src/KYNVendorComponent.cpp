@@ -308,9 +308,8 @@ void KYNVendorComponent::ShowTooltip(const char16_t* key, int32_t time)
 
 void KYNVendorComponent::VendorStatusUpdate(const TMapItem& inventory)
 {
-    // Each update is the whole stock: items no longer sold leave the window, and every item takes the count
-    // and the slot of this update.
-    TMapItem items;
+    // The stock accumulates over the vendor's lifetime: an item already known keeps the count and the slot it
+    // first came with, and the slot of a new item is its place in this update.
     uint16_t slot = 0;
     for (const auto& [id, entry] : inventory)
     {
@@ -320,9 +319,8 @@ void KYNVendorComponent::VendorStatusUpdate(const TMapItem& inventory)
         item.subkey = entry.subkey;
         item.count = entry.count;
         item.slot = slot++;
-        items.emplace(entry.id, item);
+        mItems.try_emplace(entry.id, item);
     }
-    mItems = std::move(items);
     OpenVendorWindow();
 }
 

@@ -235,10 +235,17 @@ protected:
         {
             probe.Listen(*heard);
         }
+        if (lootAnswersAt)
+        {
+            probe.Listen(kOwnerPosition);
+        }
         probe.onHandle = [this, item](TestComponent&, GameMessageBase& message)
         {
             switch (message.messageID)
             {
+            case GetPosition::kID:
+                static_cast<GetPosition&>(message).pos = *lootAnswersAt;
+                return true;
             case IsItemRespond::kID:
                 static_cast<IsItemRespond&>(message).isitem = item;
                 return true;
@@ -312,6 +319,8 @@ protected:
     std::vector<uint32_t> toggles;
     float ground = 0.0f;
     std::optional<NiPoint3> emptySpot = NiPoint3(4.8f, 0.0f, 2.4f);
+    // Where another component of the loot object says the loot is.
+    std::optional<NiPoint3> lootAnswersAt;
     NiPoint3 start = NiPoint3(0.0f, 3.0f, 0.0f);
     NiPoint3 ownerAt = NiPoint3(100.0f, 0.0f, 100.0f);
     bool room = true;
@@ -348,31 +357,36 @@ TEST_F(DroppedLootTest, ItFliesToAFreeSpotBouncesAndRestsAboveTheGround)
     EXPECT_EQ(GroupOf(loot), 13u);
     EXPECT_TRUE(loot.CanBePickedUp());
 
-    // Up, down with bounces, never below the clearance while it flies (a frame's step that would end below
-    // it lands there), and still once the flight time is over, near its spot, on the ground or at the
-    // clearance.
+    // Up, down with bounces. The ground is asked where the frame starts: a step may end below the clearance,
+    // and the next frame sets the loot onto the clearance and turns it upwards without moving it further
+    // (a bounce frame takes no step).
     float highest = 0.0f;
-    float lowest = 100.0f;
     int frames = 0;
-    int landings = 0;
+    int bounces = 0;
+    NiPoint3 before = loot.GetPhantom()->GetPosition();
     for (; frames < 60 && !loot.IsAtRest(); ++frames)
     {
+        const float falling = loot.GetVelocity().y;
         RunFrame(0.05f);
-        const float y = loot.GetPhantom()->GetPosition().y;
-        highest = std::max(highest, y);
-        if (!loot.IsAtRest())
+        const NiPoint3 at = loot.GetPhantom()->GetPosition();
+        highest = std::max(highest, at.y);
+        if (falling < 0.0f && loot.GetVelocity().y > 0.0f)
         {
-            lowest = std::min(lowest, y);
-            landings += y == 0.35f ? 1 : 0;
+            ++bounces;
+            EXPECT_LT(before.y, 0.35f);
+            EXPECT_EQ(at.y, 0.35f);
+            EXPECT_EQ(at.x, before.x);
+            EXPECT_EQ(at.z, before.z);
+            EXPECT_NEAR(loot.GetVelocity().y, falling * -0.575f, 1e-5f);
         }
+        before = at;
     }
     EXPECT_TRUE(loot.IsAtRest());
     EXPECT_LE(frames, 36);
     EXPECT_GT(highest, 8.0f);
-    EXPECT_EQ(lowest, 0.35f);
-    EXPECT_GE(landings, 2);
+    EXPECT_GE(bounces, 1);
     const float restY = loot.GetPhantom()->GetPosition().y;
-    EXPECT_TRUE(restY == 0.0f || (restY > 0.3f && restY <= 0.35f)) << restY;
+    EXPECT_TRUE(restY == 0.0f || restY > 0.3f) << restY;
     EXPECT_NEAR(loot.GetPhantom()->GetPosition().x, 4.8f, 0.5f);
     const NiPoint3 rested = loot.GetPhantom()->GetPosition();
     RunFor(1.0f);
@@ -390,6 +404,21 @@ TEST_F(DroppedLootTest, AShortFlightOrNoFreeSpotEndsAtOnceAndRestsOnTheGround)
     EXPECT_TRUE(loot.IsAtRest());
     // Within 0.3 of the ground: set onto it.
     EXPECT_NEAR(loot.GetPhantom()->GetPosition().y, 0.0f, 1e-6f);
+}
+
+// A flight whose time runs out while the loot is still high in the air ends there: only a loot within 0.3
+// of the ground is set onto it.
+TEST_F(DroppedLootTest, AFlightEndingByTimeInTheAirRestsWhereItIs)
+{
+    start = NiPoint3(0.0f, 80.0f, 0.0f);
+    emptySpot = NiPoint3(4.8f, 0.0f, 2.4f);
+    KYNDroppedLootComponent& loot = AddLoot(kCoin, Config(10));
+    RunFor(2.5f);
+    ASSERT_TRUE(loot.IsAtRest());
+    const NiPoint3 rested = loot.GetPhantom()->GetPosition();
+    EXPECT_GT(rested.y, 10.0f);
+    RunFor(1.0f);
+    EXPECT_EQ(loot.GetPhantom()->GetPosition(), rested);
 }
 
 TEST_F(DroppedLootTest, ItBlinksThroughItsLastTenSecondsAndThenGoes)
@@ -497,6 +526,23 @@ TEST_F(DroppedLootTest, TheOwnerDrawsItInAndTakesItByKind)
     }
 }
 
+// The owner's touch asks the loot object where the loot is, so that another component placing the loot
+// decides whether the owner is within reach.
+TEST_F(DroppedLootTest, TheTouchAsksTheLootObjectWhereItIs)
+{
+    start = NiPoint3(0.0f, 0.0f, 0.0f);
+    emptySpot = start;
+    ownerAt = NiPoint3(10.0f, 0.0f, 0.0f);
+    lootAnswersAt = NiPoint3(9.0f, 0.0f, 0.0f);
+    KYNDroppedLootComponent& loot = AddLoot(kCoin, Config(5));
+    RunFor(0.8f);
+    TakeTrace();
+    Touch();
+    EXPECT_EQ(TakeTrace(),
+              (std::vector<std::string>{"owner:PickupCurrency 5", "loot:PlayFXEffect pickup", "delete 900"}));
+    EXPECT_FALSE(loot.IsActive());
+}
+
 TEST_F(DroppedLootTest, AttractionSpeedsUpNearTheOwnerAndNeverOvershoots)
 {
     ownerAt = NiPoint3(14.0f, 0.0f, 0.0f);
@@ -532,10 +578,11 @@ TEST_F(DroppedLootTest, AttractionSpeedsUpNearTheOwnerAndNeverOvershoots)
     EXPECT_EQ(TakeTrace(), Expected({"owner:PickupCurrency 5", "loot:PlayFXEffect pickup", "delete 900"}));
 }
 
-// A loot whose lifetime ran out while it was drawn towards its owner used to hang in the air for good.
-TEST_F(DroppedLootTest, ALifetimeEndingDuringTheAttractionStillEndsTheLoot)
+// Past its lifetime an attracting loot stops where it is: not moved, not deleted, not forced on its owner
+// by the attraction limit. Only its owner's touch within reach still hands it over.
+TEST_F(DroppedLootTest, ALifetimeEndingDuringTheAttractionStopsTheLootUntilItsOwnerTouchesIt)
 {
-    ownerAt = NiPoint3(40.0f, 0.0f, 0.0f);
+    ownerAt = NiPoint3(14.0f, 0.0f, 0.0f);
     start = NiPoint3(0.0f, 0.0f, 0.0f);
     emptySpot = start;
     KynNameValue config = Config(5);
@@ -544,13 +591,65 @@ TEST_F(DroppedLootTest, ALifetimeEndingDuringTheAttractionStillEndsTheLoot)
     KYNDroppedLootComponent& loot = AddLoot(kCoin, config);
     RunFor(0.8f);
     Touch();
+    ASSERT_TRUE(loot.IsAttracting());
     TakeTrace();
-    RunFor(2.0f, 0.1f);
-    // Past its lifetime and still coming, it is neither deleted nor given up on.
+    RunFor(0.3f);
+    const NiPoint3 stopped = loot.GetPhantom()->GetPosition();
+    EXPECT_GT(stopped.x, 0.0f);
+    RunFor(4.0f, 0.1f);
+    EXPECT_EQ(loot.GetPhantom()->GetPosition(), stopped);
     EXPECT_TRUE(loot.IsAttracting());
+    EXPECT_TRUE(loot.IsActive());
     EXPECT_TRUE(TakeTrace().empty());
-    RunFor(1.2f, 0.1f);
+    // A touch from afar keeps it there; one within reach hands it over.
+    Touch();
+    EXPECT_TRUE(TakeTrace().empty());
+    ownerAt = stopped + NiPoint3(1.0f, 0.0f, 0.0f);
+    Touch();
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"owner:PickupCurrency 5", "loot:PlayFXEffect pickup", "delete 900"}));
+}
+
+// The hand-over forced by the attraction limit ends the frame: going on towards an owner within reach
+// would ask for the same loot a second time.
+TEST_F(DroppedLootTest, TheForcedHandOverAsksTheOwnerOnce)
+{
+    struct Case
+    {
+        const char* name;
+        ZIM lootTemplate;
+        int32_t currency;
+        bool room;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"currency", kCoin, 5, true, {"owner:PickupCurrency 5", "loot:PlayFXEffect pickup", "delete 900"}},
+        {"an item with room",
+         kSword,
+         0,
+         true,
+         {"owner:CanPickup 3001 x1", "owner:PickupItem 900", "loot:PlayFXEffect pickup", "delete 900"}},
+        {"a refused item", kSword, 0, false, {"owner:CanPickup 3001 x1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        room = true;
+        ownerAt = NiPoint3(40.0f, 0.0f, 0.0f);
+        start = NiPoint3(0.0f, 0.0f, 0.0f);
+        emptySpot = start;
+        KYNDroppedLootComponent& loot = AddLoot(c.lootTemplate, Config(c.currency), c.currency == 0);
+        RunFor(0.8f);
+        Touch();
+        ASSERT_TRUE(loot.IsAttracting());
+        RunFor(2.9f, 0.1f);
+        TakeTrace();
+        // The owner steps next to it just as the limit is reached.
+        room = c.room;
+        ownerAt = loot.GetPhantom()->GetPosition();
+        RunFrame(0.15f);
+        EXPECT_EQ(TakeTrace(), Expected(c.trace));
+    }
 }
 
 TEST_F(DroppedLootTest, ARefusedItemIsThrownOutAgainFromWhereItIs)
@@ -717,6 +816,7 @@ TEST_F(DroppedLootTest, TheIconTextureSwapTakesTheItemsIconOnce)
     ResMgrRequestResourceMsg late = requests[0];
     late.texture = NiSourceTexture::Create(new NiPixelData(1, 1));
     KYNDroppedLootComponent::OnTextureLoaded(&late);
+    EXPECT_EQ(texturing->GetBaseTexture(), done.texture);
 }
 
 TEST_F(DroppedLootTest, TheReportAndTheComponentType)

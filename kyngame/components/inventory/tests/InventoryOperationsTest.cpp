@@ -2,6 +2,10 @@
 
 #include "gamemessages/AddItemToInventoryClientSync.h"
 #include "gamemessages/CanPickup.h"
+#include "gamemessages/ClientEquipModeWasChanged.h"
+#include "gamemessages/EquipInventory.h"
+#include "gamemessages/GetEquippedItemType.h"
+#include "gamemessages/IsItemEquippable.h"
 #include "gamemessages/MissionNeedsZIM.h"
 #include "gamemessages/MoveInventoryBatch.h"
 #include "gamemessages/MoveItemInInventory.h"
@@ -9,8 +13,9 @@
 #include "gamemessages/RemoveItemFromInventory.h"
 #include "gamemessages/RequestUseItemOn.h"
 #include "gamemessages/ServerPickup.h"
-#include "gamemessages/SetInventorySize.h"
 #include "gamemessages/SetInventoryFilter.h"
+#include "gamemessages/SetInventorySize.h"
+#include "gamemessages/UnEquipInventory.h"
 #include "gamemessages/UpdateInventoryGroup.h"
 #include "gamemessages/UpdateInventoryGroupContents.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
@@ -152,6 +157,54 @@ TEST_F(InventoryOperations, ABatchTakesWhatThereIsWhenPartialAndNothingOtherwise
     }
 }
 
+// A batch starts with the item it names, then takes the first items of the kind; the item named is taken
+// only once, and an emptied item goes unless it is worn.
+TEST_F(InventoryOperations, ABatchStartsWithTheItemItNames)
+{
+    const struct
+    {
+        KYNOBJID start;
+        uint32_t count;
+        uint32_t left40;
+        uint32_t left41;
+        uint32_t left42;
+        std::vector<KYNOBJID> deleted;
+    } cases[] = {
+        {0, 10, 10, 5, 3, {}},
+        {41, 10, 15, 0, 3, {41}},
+        {41, 4, 20, 1, 3, {}},
+        {42, 27, 0, 1, 0, {42, 40}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.start) + " x" + std::to_string(c.count));
+        StartPlayer(false);
+        Synch(2, {Item(40, 1000, 20, 0), Item(41, 1000, 5, 1), Item(42, 1000, 3, 2)});
+        // The last case's player took its items' objects with it.
+        RunFrame(0.01f);
+        deleted.clear();
+        auto batch = Ask<MoveInventoryBatch>(
+            [&c](MoveInventoryBatch& move)
+            {
+                move.count = c.count;
+                move.moveZIM = 1000;
+                move.srcBag = 2;
+                move.dstBag = 9;
+                move.startObjectID = c.start;
+            });
+        EXPECT_TRUE(batch->msg.bOutSuccess);
+        EXPECT_EQ(batch->msg.count, c.count);
+        const auto left = [this](KYNOBJID id)
+        { return inventory->FindBag(2)->count(id) != 0 ? inventory->FindBag(2)->at(id).count : 0u; };
+        EXPECT_EQ(left(40), c.left40);
+        EXPECT_EQ(left(41), c.left41);
+        EXPECT_EQ(left(42), c.left42);
+        RunFrame(0.01f);
+        EXPECT_EQ(deleted, c.deleted);
+        DeleteAllObjects();
+    }
+}
+
 TEST_F(InventoryOperations, RemovalsTakeByIDOrByTemplateAcrossBagsAndNeverMoreThanIsOwned)
 {
     StartPlayer(false);
@@ -201,6 +254,49 @@ TEST_F(InventoryOperations, RemovalsTakeByIDOrByTemplateAcrossBagsAndNeverMoreTh
     EXPECT_EQ(inventory->FindBag(0)->count(42), 0u);
     RunFrame(0.01f);
     EXPECT_EQ(deleted, (std::vector<KYNOBJID>{41, 40, 42}));
+}
+
+// Bricks leaving the brick bag count down the zone's brick statistic by what was removed; other bags do not.
+TEST_F(InventoryOperations, RemovingBricksCountsThemOffTheZonesStatistic)
+{
+    StartPlayer(true);
+    Synch(2, {Item(40, 1000, 5, 0), Item(41, 1000, 4, 1)});
+    Synch(0, {Item(42, 1000, 6, 0)});
+    const auto statistics = [this]()
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : toServer)
+        {
+            if (line.rfind("ModifyPlayerZoneStatistic", 0) == 0)
+            {
+                const size_t at = line.find("statValue=");
+                found.push_back(line.substr(at, line.find(';', at) - at));
+            }
+        }
+        toServer.clear();
+        return found;
+    };
+    const auto remove = [this](int32_t bag, KYNOBJID id, int32_t templateID, uint32_t count)
+    {
+        return Ask<RemoveItemFromInventory>(
+                   [=](RemoveItemFromInventory& r)
+                   {
+                       r.eInvType = bag;
+                       r.iObjID = id;
+                       r.iObjTemplate = templateID;
+                       r.iStackCount = count;
+                       r.forceDeletion = true;
+                   })
+            ->msg.bOutSuccess;
+    };
+    statistics();
+    EXPECT_TRUE(remove(2, 0, 1000, 7));
+    EXPECT_EQ(statistics(), std::vector<std::string>{"statValue=-7"});
+    // By id with no count: the whole stack, and the statistic falls by it.
+    EXPECT_TRUE(remove(2, 41, -1, 0));
+    EXPECT_EQ(statistics(), std::vector<std::string>{"statValue=-2"});
+    EXPECT_TRUE(remove(0, 42, -1, 2));
+    EXPECT_TRUE(statistics().empty());
 }
 
 TEST_F(InventoryOperations, DeletionRestrictionsByCheckType)
@@ -406,5 +502,115 @@ TEST_F(InventoryOperations, PickingUpAsksTheLootAndUsingAnItemOnAnotherObjectAsk
     ASSERT_EQ(toServer.size(), 2u);
     EXPECT_EQ(toServer[0].rfind("UseNonEquipmentItem", 0), 0u);
     EXPECT_EQ(toServer[1].rfind("EquipInventory", 0), 0u);
+}
+
+// Using equipment puts it on or takes it off; the request goes to the wearer's components and to the server.
+// In client equip mode what has no equippable component is worn and taken off by the client alone: the
+// request is marked local only and never reaches the server.
+TEST_F(InventoryOperations, UsingEquipmentPutsItOnOrTakesItOffAndTheClientsOwnStaysLocal)
+{
+    static const EquipInventory equipPrototype;
+    static const UnEquipInventory unequipPrototype;
+    static const IsItemEquippable equippablePrototype;
+    const struct
+    {
+        const char* name;
+        bool clientMode;
+        ZIM templateID;
+        bool worn;
+        KYNOBJID target;
+        int object; // -1 no object, else its answer to IsItemEquippable
+        std::string heard;
+    } cases[] = {
+        {"off, put on", false, 1001, false, 0, -1, "EquipInventory 40 flags 0 | EquipInventory server"},
+        {"off, take off", false, 1001, true, 0, -1, "UnEquipInventory 40 flags 0 | UnEquipInventory server"},
+        {"the owner as target", false, 1001, true, kPlayer, -1,
+         "UnEquipInventory 40 flags 0 | UnEquipInventory server"},
+        {"client, put on", true, 1001, false, 0, -1, "EquipInventory 40 flags 8000"},
+        {"client, take off", true, 1001, true, 0, -1, "UnEquipInventory 40 flags 8000"},
+        {"client, equippable template on", true, 1005, false, 0, -1,
+         "EquipInventory 40 flags 0 | EquipInventory server"},
+        {"client, equippable template off", true, 1005, true, 0, -1,
+         "UnEquipInventory 40 flags 0 | UnEquipInventory server"},
+        {"its object says equipment", false, 1003, false, 0, 1,
+         "EquipInventory 40 flags 0 | EquipInventory server"},
+        {"its object says not", false, 1001, false, 0, 0, "UseNonEquipmentItem server"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heard;
+        StartPlayer(false, KynNameValue(),
+                    [this, &heard](KYNGameObject& player)
+                    {
+                        TestComponent& probe = AddComponent(player, "wearer");
+                        probe.Listen(equipPrototype);
+                        probe.Listen(unequipPrototype);
+                        probe.onHandle = [&heard](TestComponent&, GameMessageBase& message)
+                        {
+                            const bool on = message.messageID == EquipInventory::kID;
+                            char flags[16];
+                            std::snprintf(flags, sizeof(flags), "%x", message.flags & 0x8000u);
+                            heard.push_back(
+                                std::string(on ? "EquipInventory " : "UnEquipInventory ") +
+                                std::to_string(on ? static_cast<EquipInventory&>(message).itemtoequip
+                                                  : static_cast<UnEquipInventory&>(message).itemtounequip) +
+                                " flags " + flags);
+                            return false;
+                        };
+                    });
+        Synch(0, {Item(40, c.templateID)});
+        if (c.object >= 0)
+        {
+            Enter(40, "item", {&equippablePrototype});
+            components[40]->onHandle = [&c](TestComponent&, GameMessageBase& message)
+            {
+                static_cast<IsItemEquippable&>(message).check = c.object == 1;
+                return true;
+            };
+        }
+        if (c.worn)
+        {
+            inventory->Wear(u"special_r", 40);
+        }
+        if (c.clientMode)
+        {
+            To<ClientEquipModeWasChanged>([](ClientEquipModeWasChanged& mode) { mode.bEnabled = true; });
+        }
+        toServer.clear();
+        To<RequestUseItemOn>(
+            [&c](RequestUseItemOn& use)
+            {
+                use.itemToUse = 40;
+                use.targetObject = c.target;
+            });
+        for (const std::string& line : toServer)
+        {
+            heard.push_back(line.substr(0, line.find_first_of(" ({")) + " server");
+        }
+        std::string all;
+        for (const std::string& line : heard)
+        {
+            all += (all.empty() ? "" : " | ") + line;
+        }
+        EXPECT_EQ(all, c.heard);
+        DeleteAllObjects();
+    }
+}
+
+// The template worn at a location is the worn item's own answer; an empty location or an item that does not
+// answer leaves the question as it was.
+TEST_F(InventoryOperations, TheTemplateWornAtALocationComesFromTheWornItem)
+{
+    StartPlayer(false);
+    // The item's object answers with its own template.
+    Enter(Make(40, 0, 1002));
+    inventory->Wear(u"hair", 40);
+    inventory->Wear(u"legs", 41);
+    const auto worn = [this](const char16_t* slot)
+    { return Ask<GetEquippedItemType>([slot](GetEquippedItemType& type) { type.slot = slot; })->msg.zimID; };
+    EXPECT_EQ(worn(u"hair"), 1002);
+    EXPECT_EQ(worn(u"legs"), -1);
+    EXPECT_EQ(worn(u"neck"), -1);
 }
 } // namespace

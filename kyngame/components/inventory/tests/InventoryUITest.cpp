@@ -7,21 +7,30 @@
 #include "gamemessages/DisplayTooltip.h"
 #include "gamemessages/GetBlueprintMetadata.h"
 #include "gamemessages/GetInventoryFilter.h"
+#include "gamemessages/GetInventoryGroups.h"
 #include "gamemessages/GetNameForPetByDBID.h"
 #include "gamemessages/GetObjectReportInfo.h"
 #include "gamemessages/GetPropertyData.h"
+#include "gamemessages/InventoryRefreshItemDetails.h"
+#include "gamemessages/ModerationNotifyClient.h"
+#include "gamemessages/NotifyClientB3ModelReady.h"
+#include "gamemessages/RefreshRenderAsset.h"
 #include "gamemessages/ReportInven.h"
+#include "gamemessages/SetBlueprintModerationStatus.h"
+#include "gamemessages/SetBlueprintOptimizedFlag.h"
 #include "gamemessages/SetInventoryFilter.h"
 #include "gamemessages/UpdateInventoryGroup.h"
 #include "gamemessages/UpdateInventoryGroupContents.h"
 #include "gamemessages/UseItemRequirementsResponse.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/components/character/InventoryItemDetails.h"
 #include "kyngame/components/character/KYNPlayerFlagsComponent.h"
 #include "kyngame/components/inventory/InventoryComponentCreators.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynTimeText.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +284,210 @@ TEST_F(InventoryUI, FiltersShowAGroupOrASearchAndAllOfTheBagOtherwise)
     auto get = Ask<GetInventoryFilter>([](GetInventoryFilter& get) { get.inventoryType = 2; });
     EXPECT_EQ(get->msg.filterType, "SEARCH");
     EXPECT_EQ(get->msg.filterData, "3:4");
+
+    // What the search text holds of its two numbers is kept, the rest stays 0.
+    struct Search
+    {
+        const char* data;
+        const char* shown;
+        const char* masks;
+    };
+    for (const Search& c : {Search{"5", "42 ", "5:0"}, Search{"5:", "42 ", "5:0"}, Search{"4:1", "", "4:1"},
+                            Search{"", "42 41 40 ", "0:0"}, Search{"apples", "42 41 40 ", "0:0"}})
+    {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(locations(filter("SEARCH", c.data)), c.shown);
+        get = Ask<GetInventoryFilter>([](GetInventoryFilter& get) { get.inventoryType = 2; });
+        EXPECT_EQ(get->msg.filterData, c.masks);
+    }
+}
+
+TEST_F(InventoryUI, GroupsAreAddedRenamedRemovedAndFilledAndAShownGroupIsShownAgain)
+{
+    StartPlayer(false);
+    Synch(2, {Item(40, 1000, 1, 5), Item(42, 1003, 1, 1)});
+    const auto group = [this](const char* action, const char* id, const char16_t* name)
+    {
+        To<UpdateInventoryGroup>(
+            [=](UpdateInventoryGroup& update)
+            {
+                update.action = action;
+                update.inventoryType = 2;
+                update.groupID = id;
+                update.groupName = name;
+            });
+    };
+    const auto groups = [this]()
+    {
+        std::string listed;
+        const auto answer = Ask<GetInventoryGroups>([](GetInventoryGroups& get) { get.inventoryType = 2; });
+        for (const InventoryGroup& g : answer->msg.groups)
+        {
+            listed += g.id + "=" + WStringToUTF8(g.name) + "(" + std::to_string(g.templateIDs.size()) + ") ";
+        }
+        return listed;
+    };
+    const auto contents = [this](const char* action, const char* id, ZIM templateID)
+    {
+        uiLines.clear();
+        To<UpdateInventoryGroupContents>(
+            [=](UpdateInventoryGroupContents& update)
+            {
+                update.action = action;
+                update.inventoryType = 2;
+                update.groupID = id;
+                update.templateID = templateID;
+            });
+        const std::vector<std::string> lines = Lines("UpdateBrikBagItems");
+        return lines.size();
+    };
+    group("ADD", "red", u"Red");
+    group("ADD", "blue", u"Blue");
+    group("ADD", "red", u"Again");
+    group("ADD", "", u"Nameless");
+    EXPECT_EQ(groups(), "blue=Blue(0) red=Red(0) ");
+    group("MODIFY", "red", u"Crimson");
+    group("MODIFY", "green", u"Green");
+    group("RENAME", "blue", u"Navy");
+    EXPECT_EQ(groups(), "blue=Blue(0) red=Crimson(0) ");
+
+    To<SetInventoryFilter>(
+        [](SetInventoryFilter& set)
+        {
+            set.inventoryType = 2;
+            set.filterType = "GROUP";
+            set.filterData = "red";
+        });
+    // Contents of the shown group show the bag again; those of another group do not.
+    EXPECT_EQ(contents("ADD", "red", 1000), 1u);
+    EXPECT_EQ(contents("ADD", "red", 1003), 1u);
+    EXPECT_EQ(contents("ADD", "blue", 1003), 0u);
+    EXPECT_EQ(contents("ADD", "green", 1003), 0u);
+    EXPECT_EQ(groups(), "blue=Blue(1) red=Crimson(2) ");
+    EXPECT_EQ(contents("REMOVE", "red", 1000), 1u);
+    EXPECT_EQ(Lines("UpdateBrikBagItems").back().find("id=\"40\""), std::string::npos);
+    EXPECT_EQ(groups(), "blue=Blue(1) red=Crimson(1) ");
+    EXPECT_EQ(contents("CLEAR", "red", 0), 1u);
+    EXPECT_EQ(groups(), "blue=Blue(1) red=Crimson(0) ");
+
+    group("REMOVE", "red", u"");
+    group("REMOVE", "green", u"");
+    EXPECT_EQ(groups(), "blue=Blue(1) ");
+    EXPECT_TRUE(
+        Ask<GetInventoryGroups>([](GetInventoryGroups& get) { get.inventoryType = 3; })->msg.groups.empty());
+}
+
+// A model's moderation result and its ready files reach the model's item and show it again; a refresh shows
+// an item of any bag again.
+TEST_F(InventoryUI, ModelNoticesAndRefreshesShowTheItemAgain)
+{
+    GetKYNTranslator().LoadLocaleFile(u"fixtures/inventory_locale.xml", u"en_US");
+    std::vector<std::string> requests;
+    resources.Answer<ResMgrRequestResourceMsg>(
+        [&requests](ResMgrRequestResourceMsg& request)
+        {
+            requests.push_back(request.fileName + " kind " + std::to_string(request.resourceKind) +
+                               (request.completion == nullptr ? "" : " completion"));
+            return true;
+        });
+    iface.answers[KYNGetUserModelFileNamesMsg::kID] = [](BaseMessage& message)
+    {
+        auto& files = static_cast<KYNGetUserModelFileNamesMsg&>(message);
+        files.renderFile = u"user/" + StringToWString(std::to_string(files.modelID)) + u"/model.nif";
+        files.physicsFile = u"user/" + StringToWString(std::to_string(files.modelID)) + u"/model.hkx";
+        return true;
+    };
+    StartPlayer(true);
+    static const SetBlueprintModerationStatus moderation;
+    static const SetBlueprintOptimizedFlag optimized;
+    static const RefreshRenderAsset refresh;
+    std::vector<std::string> heard;
+    for (KYNOBJID id : {60, 61, 62})
+    {
+        Enter(id, "model", {&moderation, &optimized, &refresh});
+        components[id]->onHandle = [id, &heard](TestComponent&, GameMessageBase& message)
+        {
+            std::string line = std::to_string(id) + " ";
+            switch (message.messageID)
+            {
+            case SetBlueprintModerationStatus::kID:
+                line +=
+                    "status " + std::to_string(static_cast<SetBlueprintModerationStatus&>(message).newStatus);
+                break;
+            case SetBlueprintOptimizedFlag::kID:
+                line += std::string("optimized ") +
+                        (static_cast<SetBlueprintOptimizedFlag&>(message).bIsOptimized ? "true" : "false");
+                break;
+            default:
+                line += "render " + WStringToUTF8(static_cast<RefreshRenderAsset&>(message).assetname);
+                break;
+            }
+            heard.push_back(line);
+            return true;
+        };
+    }
+    const auto moderate = [this](KYNOBJID blueprint)
+    {
+        return To<ModerationNotifyClient>(
+            [blueprint](ModerationNotifyClient& notice)
+            {
+                notice.blueprintID = blueprint;
+                notice.newstatus = 2;
+            });
+    };
+    const auto ready = [this](KYNOBJID blueprint)
+    {
+        return To<NotifyClientB3ModelReady>([blueprint](NotifyClientB3ModelReady& notice)
+                                            { notice.blueprintID = blueprint; });
+    };
+
+    // No model of the blueprint: refused, though the ready model's files are still asked for.
+    EXPECT_FALSE(moderate(900));
+    EXPECT_TRUE(Logged(u"Missing blueprint in inventory 1 900", 3));
+    EXPECT_TRUE(ready(900));
+    EXPECT_EQ(requests, (std::vector<std::string>{"user/900/model.nif kind 2", "user/900/model.hkx kind 2"}));
+    EXPECT_TRUE(heard.empty());
+
+    Synch(5, {Item(60, 6662, 1, 0, 900), Item(61, 6662, 1, 1, 901), Item(62, 6662, 1, 2, 900)});
+    uiLines.clear();
+    requests.clear();
+    EXPECT_TRUE(moderate(900));
+    EXPECT_EQ(heard, std::vector<std::string>{"60 status 2"});
+    ASSERT_EQ(uiLines.size(), 2u);
+    EXPECT_EQ(uiLines[0].rfind("UpdateBrikBagItem{", 0), 0u) << uiLines[0];
+    EXPECT_NE(uiLines[0].find("id=\"60\""), std::string::npos) << uiLines[0];
+    EXPECT_EQ(uiLines[1], "ToggleTooltip{strDialogText=\"Your model was approved.\",iTime=3000,bShow=true}");
+    EXPECT_TRUE(requests.empty());
+
+    KynLogCapture::Get().Clear();
+    heard.clear();
+    uiLines.clear();
+    EXPECT_FALSE(moderate(999));
+    EXPECT_TRUE(Logged(u"Missing blueprint in inventory 1 999", 3));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(uiLines.empty());
+
+    // Every item of the ready model is flagged, shown again and given its render file.
+    EXPECT_TRUE(ready(900));
+    EXPECT_EQ(requests, (std::vector<std::string>{"user/900/model.nif kind 2", "user/900/model.hkx kind 2"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"60 optimized true", "60 render user/900/model.nif",
+                                               "62 optimized true", "62 render user/900/model.nif"}));
+    ASSERT_EQ(uiLines.size(), 2u);
+    EXPECT_NE(uiLines[0].find("id=\"60\""), std::string::npos) << uiLines[0];
+    EXPECT_NE(uiLines[1].find("id=\"62\""), std::string::npos) << uiLines[1];
+
+    // A refresh shows the item again from the bag that holds it; an unknown item shows nothing.
+    Synch(2, {Item(40, 1000, 1, 5)});
+    uiLines.clear();
+    EXPECT_TRUE(
+        To<InventoryRefreshItemDetails>([](InventoryRefreshItemDetails& r) { r.itemToRefresh = 40; }));
+    ASSERT_EQ(uiLines.size(), 1u);
+    EXPECT_EQ(uiLines[0].rfind("UpdateBrikBagItem{", 0), 0u) << uiLines[0];
+    EXPECT_NE(uiLines[0].find("id=\"40\""), std::string::npos) << uiLines[0];
+    uiLines.clear();
+    EXPECT_TRUE(
+        To<InventoryRefreshItemDetails>([](InventoryRefreshItemDetails& r) { r.itemToRefresh = 77; }));
+    EXPECT_TRUE(uiLines.empty());
 }
 
 TEST_F(InventoryUI, TheFirstBrickShowsItsHintOnceAndTheFirstEquippableItsTutorial)
@@ -349,5 +562,23 @@ TEST_F(InventoryUI, TheChatReportFillsOnlyTheConversionsItExpectsAndTheDebugRepo
     EXPECT_NE(
         std::find(rows.begin(), rows.end(), "/Inventory/Items in bags/Backpack/Apple/isEquipped = false"),
         rows.end());
+}
+
+// The report names each worn item by its location and gives its id unsigned, as every id the UI sees.
+TEST_F(InventoryUI, TheDebugReportListsTheWornItemsByLocationWithUnsignedIds)
+{
+    StartPlayer(true);
+    inventory->Wear(u"hair", -2);
+    inventory->Wear(u"legs", 41);
+    GFxValue info;
+    To<GetObjectReportInfo>([&info](GetObjectReportInfo& report) { report.info = &info; });
+    std::vector<std::string> rows;
+    DumpReport(info, "", rows);
+    std::vector<std::string> worn;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(worn),
+                 [](const std::string& row) { return row.rfind("/Inventory/Equipped Items/", 0) == 0; });
+    EXPECT_EQ(worn, (std::vector<std::string>{
+                        "/Inventory/Equipped Items/Name: hair, Object ID = \"18446744073709551614\"",
+                        "/Inventory/Equipped Items/Name: legs, Object ID = \"41\""}));
 }
 } // namespace

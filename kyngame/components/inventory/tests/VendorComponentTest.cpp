@@ -275,7 +275,7 @@ const std::vector<std::string> kOpening = {"ui:add BuyItem", "ui:add SellItem", 
 const std::vector<std::string> kClosing = {"ui:ToggleVendorWindow off 2", "ui:remove BuyItem", "ui:remove SellItem",
                                            "ui:remove CloseVendor", "ui:unservice GetVendorItems"};
 
-TEST_F(VendorComponentTest, OneWindowIsOpenAtATimeAndEachUpdateIsTheWholeStock)
+TEST_F(VendorComponentTest, OneWindowIsOpenAtATimeAndTheStockAccumulates)
 {
     KYNVendorComponent& vendor = AddVendor();
     // Not opened by the server: refused.
@@ -291,20 +291,21 @@ TEST_F(VendorComponentTest, OneWindowIsOpenAtATimeAndEachUpdateIsTheWholeStock)
     EXPECT_EQ(vendor.GetItems().at(4).slot, 0);
     EXPECT_EQ(vendor.GetItems().at(9).slot, 1);
 
-    // An update of the open window sends nothing; it replaces the stock, numbering the slots again.
+    // An update of the open window sends nothing. A known item keeps its count and slot, an item the update
+    // no longer lists stays, and a new item takes its place in this update as its slot.
     EXPECT_TRUE(Update(Stock({{9, 3001, 7}, {12, 3003, 1}})));
     EXPECT_TRUE(TakeTrace().empty());
-    ASSERT_EQ(vendor.GetItems().size(), 2u);
-    EXPECT_EQ(vendor.GetItems().count(4), 0u);
-    EXPECT_EQ(vendor.GetItems().at(9).count, 7u);
-    EXPECT_EQ(vendor.GetItems().at(9).slot, 0);
+    ASSERT_EQ(vendor.GetItems().size(), 3u);
+    EXPECT_EQ(vendor.GetItems().at(4).count, 5u);
+    EXPECT_EQ(vendor.GetItems().at(9).count, 2u);
+    EXPECT_EQ(vendor.GetItems().at(9).slot, 1);
     EXPECT_EQ(vendor.GetItems().at(12).slot, 1);
 
     GFxValue result;
     lastDelegates.at("GetVendorItems").Invoke(GFxValue(), result);
     EXPECT_STREQ(result.FindMember("vendor_id")->GetString(), "2");
-    ASSERT_EQ(result.FindMember("items")->GetSize(), 2u);
-    EXPECT_EQ(result.FindMember("items")->GetElement(1)->FindMember("templateID")->GetNumber(), 3003.0);
+    ASSERT_EQ(result.FindMember("items")->GetSize(), 3u);
+    EXPECT_EQ(result.FindMember("items")->GetElement(2)->FindMember("templateID")->GetNumber(), 3003.0);
 
     // A second vendor closes the first through its close message.
     AddVendor(kSecondVendor);

@@ -186,8 +186,25 @@ void KYNProximityMonitorComponent::SetProximityRadius(const std::u16string& name
         RadiusEntry& entry = mRadii[free];
         entry.radius = radius;
         entry.names.insert(name);
-        entry.phantom = CreateProximityPhantom(radius, free);
-        index = free;
+        // The name's record comes before the phantom: the physics layer tells the objects already inside
+        // while the phantom is made, and they are announced to the name at once.
+        mRadiusNames[name] = RadiusName{free, fov};
+        Activate();
+        BeginWalk();
+        std::unique_ptr<ProximityPhantom> phantom = CreateProximityPhantom(radius, free);
+        // A handler of those notices may have taken the radius away, or set it again with a phantom of its
+        // own.
+        if (const auto made = mRadii.find(free);
+            made != mRadii.end() && made->second.radius == radius && made->second.phantom == nullptr)
+        {
+            made->second.phantom = std::move(phantom);
+        }
+        else if (phantom != nullptr)
+        {
+            mRetired.push_back(std::move(phantom));
+        }
+        EndWalk();
+        return;
     }
     mRadiusNames[name] = RadiusName{index, fov};
     Activate();
@@ -321,7 +338,31 @@ void KYNProximityMonitorComponent::AnnounceNames(uint32_t index, KYNOBJID object
     {
         return;
     }
-    const std::set<std::u16string> names = entry->second.names;
+    // The phantom is not the only road: a character's own contacts also tell of proximity phantoms it
+    // touches, often a little before or after the phantom does. The phantom's set decides, and each
+    // object is announced once on its way in and once on its way out.
+    RadiusEntry& radius = entry->second;
+    const std::set<KYNOBJID>* overlapping =
+        radius.phantom != nullptr ? radius.phantom->GetOverlapSet() : nullptr;
+    if (entered)
+    {
+        if (radius.announced.count(objectID) != 0 ||
+            (overlapping != nullptr && overlapping->count(objectID) == 0))
+        {
+            return;
+        }
+        radius.announced.insert(objectID);
+    }
+    else
+    {
+        if (radius.announced.count(objectID) == 0 ||
+            (overlapping != nullptr && overlapping->count(objectID) != 0))
+        {
+            return;
+        }
+        radius.announced.erase(objectID);
+    }
+    const std::set<std::u16string> names = radius.names;
     BeginWalk();
     for (const std::u16string& name : names)
     {
@@ -348,58 +389,6 @@ bool KYNProximityMonitorComponent::msgOffCollisionProximity(GameMessageBase& mes
     return true;
 }
 
-void KYNProximityMonitorComponent::ReportOverlapChanges()
-{
-    struct Change
-    {
-        uint32_t index;
-        KYNOBJID objectID;
-        bool entered;
-    };
-    std::vector<Change> changes;
-    for (auto& [index, entry] : mRadii)
-    {
-        const std::set<KYNOBJID>* overlapping =
-            entry.phantom != nullptr ? entry.phantom->GetOverlapSet() : nullptr;
-        const std::set<KYNOBJID> now = overlapping != nullptr ? *overlapping : std::set<KYNOBJID>();
-        for (const KYNOBJID id : now)
-        {
-            if (entry.reported.count(id) == 0)
-            {
-                changes.push_back({index, id, true});
-            }
-        }
-        for (const KYNOBJID id : entry.reported)
-        {
-            if (now.count(id) == 0)
-            {
-                changes.push_back({index, id, false});
-            }
-        }
-        entry.reported = now;
-    }
-    KYNGameObject* owner = GetOwner();
-    for (const Change& change : changes)
-    {
-        if (change.entered)
-        {
-            CollisionProximity collision;
-            collision.objectID = change.objectID;
-            collision.proximityIndex = change.index;
-            collision.senderID = change.objectID;
-            owner->iSendMessage(collision);
-        }
-        else
-        {
-            OffCollisionProximity collision;
-            collision.objectID = change.objectID;
-            collision.proximityIndex = change.index;
-            collision.senderID = change.objectID;
-            owner->iSendMessage(collision);
-        }
-    }
-}
-
 void KYNProximityMonitorComponent::Run(uint32_t, float frameTime)
 {
     PerfProfileScope scope("KYNProximityMonitorComponent::Run");
@@ -421,8 +410,9 @@ void KYNProximityMonitorComponent::Run(uint32_t, float frameTime)
             entry.phantom->UpdatePosition(position);
         }
     }
+    // Radii without a field of view are told by their phantoms as objects come and go; only the others are
+    // looked at here.
     BeginWalk();
-    ReportOverlapChanges();
     std::vector<std::u16string> polled;
     for (const auto& [name, record] : mRadiusNames)
     {

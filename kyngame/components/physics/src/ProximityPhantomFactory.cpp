@@ -16,6 +16,7 @@ public:
         : mTable(table), mPhantom(world, request.radius, request.shapeKind, request.mode,
                                   request.collisionInfo, request.spare)
     {
+        mPhantom.SetInterfaceTable(table);
         mPhantom.Create(request.owner, request.kind, static_cast<int32_t>(request.index), request.position);
     }
 

@@ -145,6 +145,21 @@ protected:
                 collision.senderID = who;
             });
     }
+    // What the physics layer's phantom does as an object comes or goes: its set first, then its notice.
+    void Pass(KYNOBJID who, uint32_t index, bool entered)
+    {
+        std::set<KYNOBJID>& overlaps = factory.live.at(index)->overlaps;
+        if (entered)
+        {
+            overlaps.insert(who);
+            Collide<CollisionProximity>(who, index);
+        }
+        else
+        {
+            overlaps.erase(who);
+            Collide<OffCollisionProximity>(who, index);
+        }
+    }
     std::set<KYNOBJID> Objects(const std::u16string& name, const std::u16string& type = u"")
     {
         GameMsgWrapper<GetProximityObjects> get(kOwner);
@@ -287,26 +302,51 @@ TEST_F(ProximityMonitorTest, OverlapsWithoutAFieldOfViewAreAnnouncedToEveryNameI
     Set(u"alpha", 10.0f);
     Set(u"watch", 10.0f, 45.0f);
     Set(u"far", 30.0f);
-    Collide<CollisionProximity>(201, 0);
-    Collide<OffCollisionProximity>(201, 0);
+    Pass(201, 0, true);
+    Pass(201, 0, false);
     Collide<CollisionProximity>(201, 7);
     EXPECT_EQ(TakeUpdates(), (std::vector<std::string>{"ENTER alpha 201 ", "ENTER zeta 201 ",
                                                        "LEAVE alpha 201 ", "LEAVE zeta 201 "}));
 
-    // The phantoms' overlaps are compared at each poll and announced the same way.
-    factory.live.at(0)->overlaps = {202, 201};
-    factory.live.at(1)->overlaps = {203};
-    RunFrame(0.31f);
+    // Only the phantoms' notices announce these radii: the polls announce no object a second time, nor one
+    // the phantom lists without having told of it.
+    Pass(202, 0, true);
+    Pass(203, 1, true);
     EXPECT_EQ(TakeUpdates(),
-              (std::vector<std::string>{"ENTER alpha 201 ", "ENTER zeta 201 ", "ENTER alpha 202 ",
-                                        "ENTER zeta 202 ", "ENTER far 203 "}));
-    factory.live.at(0)->overlaps = {202};
+              (std::vector<std::string>{"ENTER alpha 202 ", "ENTER zeta 202 ", "ENTER far 203 "}));
+    factory.live.at(0)->overlaps.insert(201);
     RunFrame(0.31f);
-    EXPECT_EQ(TakeUpdates(), (std::vector<std::string>{"LEAVE alpha 201 ", "LEAVE zeta 201 "}));
     RunFrame(0.31f);
     EXPECT_TRUE(TakeUpdates().empty());
-    EXPECT_EQ(Objects(u"alpha"), (std::set<KYNOBJID>{202}));
+    EXPECT_EQ(factory.live.at(0)->moves, 2);
+    EXPECT_EQ(Objects(u"alpha"), (std::set<KYNOBJID>{201, 202}));
     EXPECT_EQ(Objects(u"far"), (std::set<KYNOBJID>{203}));
+}
+
+// A character's own contacts tell of the proximity phantoms it touches as well, a little before or after the
+// phantom does: the phantom's set decides, and each object is announced once each way.
+TEST_F(ProximityMonitorTest, NoticesFromOtherRoadsAnnounceNoObjectTwice)
+{
+    Set(u"talk", 10.0f);
+    Collide<CollisionProximity>(201, 0);
+    EXPECT_TRUE(TakeUpdates().empty());
+    Pass(201, 0, true);
+    Collide<CollisionProximity>(201, 0);
+    EXPECT_EQ(TakeUpdates(), std::vector<std::string>{"ENTER talk 201 "});
+    Collide<OffCollisionProximity>(201, 0);
+    EXPECT_TRUE(TakeUpdates().empty());
+    Pass(201, 0, false);
+    Collide<OffCollisionProximity>(201, 0);
+    EXPECT_EQ(TakeUpdates(), std::vector<std::string>{"LEAVE talk 201 "});
+
+    // A radius too small for a phantom has only the notices to go by.
+    Set(u"tiny", 1e-8f);
+    ASSERT_EQ(IndexOf(u"tiny"), 1u);
+    Collide<CollisionProximity>(202, 1);
+    Collide<CollisionProximity>(202, 1);
+    Collide<OffCollisionProximity>(202, 1);
+    Collide<OffCollisionProximity>(202, 1);
+    EXPECT_EQ(TakeUpdates(), (std::vector<std::string>{"ENTER tiny 202 ", "LEAVE tiny 202 "}));
 }
 
 TEST_F(ProximityMonitorTest, PollsCountObjectsStrictlyInsideTheRadiusAndTheFieldOfView)
@@ -388,7 +428,7 @@ TEST_F(ProximityMonitorTest, AHandlerMayUnsetOrClearRadiiWhileTheyAreWalked)
             phantomDuringWalk = factory.destroyed.empty();
         }
     };
-    Collide<CollisionProximity>(201, 0);
+    Pass(201, 0, true);
     EXPECT_EQ(TakeUpdates(), std::vector<std::string>{"ENTER a 201 "});
     EXPECT_TRUE(phantomDuringWalk);
     EXPECT_EQ(factory.destroyed, std::vector<uint32_t>{0});

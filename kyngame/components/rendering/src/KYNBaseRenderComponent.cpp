@@ -262,6 +262,7 @@ KYNBaseRenderComponent::~KYNBaseRenderComponent()
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &dropped, KYN_MSG_SITE);
     }
     ReleaseBillboardNode();
+    LeaveSharedBillboard();
     if (mChatBubble.IsActive())
     {
         mChatBubble.Remove();

@@ -27,6 +27,10 @@
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 
+#include <cstring>
+#include <map>
+#include <utility>
+
 namespace
 {
 const NiColor kPetNameColor(0.5f, 0.25f, 1.0f);
@@ -50,6 +54,49 @@ void FillBar(GFxValue& tree, const char* value, const char* visible, int32_t cur
         tree.GetOrCreateMember(value).SetNumber(static_cast<float>(current) / maximum * 100.0f);
     }
     tree.GetOrCreateMember(visible).SetStringW(Shown(shown));
+}
+
+// Billboards that show the same picture share one movie and its texture: a field of smashables at full
+// health would otherwise hold a movie, its script state and a texture each, all drawing the same bars.
+// Keyed by the interface table too, since each client (and each test world) has movies of its own.
+struct SharedBillboard
+{
+    FxPlayStreamPtr movie;
+    int users = 0;
+};
+using SharedBillboardKey = std::pair<const KYNInterfaceTable*, std::u16string>;
+
+std::map<SharedBillboardKey, SharedBillboard>& SharedBillboards()
+{
+    // Never destroyed: a movie still listed at the exit is not let go after the renderer has gone.
+    static auto* shared = new std::map<SharedBillboardKey, SharedBillboard>;
+    return *shared;
+}
+
+// What the movie shows for a tree: its members in order with their values, numbers to the bit.
+std::u16string ContentKey(const GFxValue& tree)
+{
+    std::u16string key;
+    for (uint32_t i = 0; i < tree.GetMemberCount(); ++i)
+    {
+        const std::string& name = tree.GetMemberName(i);
+        key.append(name.begin(), name.end());
+        key.push_back(u'=');
+        const GFxValue& value = tree.GetMemberValue(i);
+        if (value.GetType() == GFxValue::VT_Number)
+        {
+            const double number = value.GetNumber();
+            char16_t bits[sizeof(double) / sizeof(char16_t)];
+            std::memcpy(bits, &number, sizeof(number));
+            key.append(bits, std::size(bits));
+        }
+        else if (value.GetStringW() != nullptr)
+        {
+            key.append(value.GetStringW());
+        }
+        key.push_back(u'\n');
+    }
+    return key;
 }
 } // namespace
 
@@ -202,16 +249,22 @@ void KYNBaseRenderComponent::UpdateBillboardContent()
         return;
     }
     mBillboardDirty = false;
-    ShowsNametag nametag;
-    owner->iSendMessage(nametag);
-    GetIsPet pet;
-    owner->iSendMessage(pet);
     GFxValue tree;
+    ComposeBillboardContent(*owner, tree);
+    ShowBillboardContent(tree);
+}
+
+void KYNBaseRenderComponent::ComposeBillboardContent(KYNGameObject& owner, GFxValue& tree)
+{
+    ShowsNametag nametag;
+    owner.iSendMessage(nametag);
+    GetIsPet pet;
+    owner.iSendMessage(pet);
     tree.SetObject();
-    if (nametag.bShow || pet.bIsPet || owner->IsCharacter())
+    if (nametag.bShow || pet.bIsPet || owner.IsCharacter())
     {
         NiColor colour;
-        const std::u16string name = _generateName(*owner, colour);
+        const std::u16string name = _generateName(owner, colour);
         tree.GetOrCreateMember("nameTxt").SetStringW(name.c_str());
         tree.GetOrCreateMember("nameVisible").SetStringW(Shown(true));
         tree.GetOrCreateMember("nameColor").SetNumber(NameColorValue(colour));
@@ -221,7 +274,7 @@ void KYNBaseRenderComponent::UpdateBillboardContent()
         tree.GetOrCreateMember("nameVisible").SetStringW(Shown(false));
     }
     GetEntityStruct entity;
-    owner->iSendMessage(entity);
+    owner.iSendMessage(entity);
     const sEntity& info = entity.EntityInfo;
     FillBar(tree, "armor", "armorVisible", info.armor, info.maxArmor, info.maxArmor > 0.0f);
     FillBar(tree, "imagin", "imaginVisible", info.imagination, info.maxImagination,
@@ -229,8 +282,117 @@ void KYNBaseRenderComponent::UpdateBillboardContent()
     FillBar(tree, "health", "healthVisible", info.health, info.maxHealth,
             mHealthBarAllowed && info.maxHealth > 1.0f);
     tree.GetOrCreateMember("interactVisible").SetStringW(Shown(mShowInteractIcon));
-    mBillboardMovie->Invoke("healthBar", &tree, 1);
-    mBillboardMovie->Render(false, true);
+}
+
+void KYNBaseRenderComponent::ShowBillboardContent(const GFxValue& tree)
+{
+    std::map<SharedBillboardKey, SharedBillboard>& shared = SharedBillboards();
+    SharedBillboardKey key(&Table(), ContentKey(tree));
+    const FxPlayStreamPtr shown = mBillboardMovie;
+    const auto same = shared.find(key);
+    if (same != shared.end() && same->second.movie != mBillboardMovie)
+    {
+        // Another object's movie shows this picture already.
+        LeaveSharedBillboard();
+        mBillboardMovie = same->second.movie;
+        ++same->second.users;
+        mBillboardContent = std::move(key.second);
+    }
+    else
+    {
+        const auto own = mBillboardContent.empty()
+                             ? shared.end()
+                             : shared.find(SharedBillboardKey(&Table(), mBillboardContent));
+        if (own != shared.end() && own->second.movie == mBillboardMovie && own->second.users > 1 &&
+            own->first != key)
+        {
+            // The others go on showing the picture this movie has: this object takes a movie of its own.
+            FxPlayStreamPtr fresh = LoadBillboardMovie();
+            if (fresh == nullptr)
+            {
+                return;
+            }
+            LeaveSharedBillboard();
+            mBillboardMovie = fresh;
+        }
+        else if (own != shared.end() && own->second.movie == mBillboardMovie && own->first != key)
+        {
+            // Shown by this object alone: the movie is drawn anew and listed under its new picture.
+            shared.erase(own);
+            mBillboardContent.clear();
+        }
+        mBillboardMovie->Invoke("healthBar", &tree, 1);
+        mBillboardMovie->Render(false, true);
+        if (mBillboardContent != key.second)
+        {
+            LeaveSharedBillboard();
+            const auto [entry, added] = shared.try_emplace(key);
+            if (added)
+            {
+                entry->second.movie = mBillboardMovie;
+            }
+            if (entry->second.movie == mBillboardMovie)
+            {
+                ++entry->second.users;
+                mBillboardContent = std::move(key.second);
+            }
+        }
+    }
+    if (mBillboardMovie != shown && mBillboardNode != nullptr)
+    {
+        // The quad shows the texture of the movie it has now.
+        for (unsigned int i = 0; i < mBillboardNode->GetArrayCount(); ++i)
+        {
+            NiAVObject* child = mBillboardNode->GetAt(i);
+            auto* texturing =
+                child != nullptr
+                    ? static_cast<NiTexturingProperty*>(child->GetProperty(NiProperty::TEXTURING))
+                    : nullptr;
+            if (texturing != nullptr)
+            {
+                texturing->SetBaseTexture(mBillboardMovie->GetRenderTexture());
+            }
+        }
+    }
+}
+
+void KYNBaseRenderComponent::LeaveSharedBillboard()
+{
+    if (mBillboardContent.empty())
+    {
+        return;
+    }
+    std::map<SharedBillboardKey, SharedBillboard>& shared = SharedBillboards();
+    const auto entry = shared.find(SharedBillboardKey(&Table(), mBillboardContent));
+    if (entry != shared.end() && entry->second.movie == mBillboardMovie && --entry->second.users <= 0)
+    {
+        shared.erase(entry);
+    }
+    mBillboardContent.clear();
+}
+
+FxPlayStreamPtr KYNBaseRenderComponent::LoadBillboardMovie()
+{
+    UILoadScene load;
+    load.movieName = "ui/ingame/healthbar";
+    load.antialias1 = false;
+    load.antialias2 = false;
+    load.keep = false;
+    load.chooseExtension = true;
+    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
+    FxPlayStreamPtr movie = TakeAnsweredStream(load.result);
+    if (movie != nullptr && !movie->HasMovie())
+    {
+        GetKynLogger().LogF(4, u"Unable to load the healthbar");
+        return nullptr;
+    }
+    if (movie != nullptr)
+    {
+        movie->advanceInterval = 1.0f;
+        movie->SetRenderTexture(movie->GetMovieInfo().width, movie->GetMovieInfo().height, false, true);
+        movie->AdvanceMovie(0.0f);
+    }
+    return movie;
 }
 
 NiPoint2 KYNBaseRenderComponent::BillboardQuadSize(int32_t movieWidth, int32_t movieHeight)
@@ -246,31 +408,31 @@ bool KYNBaseRenderComponent::CreateBillboard()
     {
         return false;
     }
-    UILoadScene load;
-    load.movieName = "ui/ingame/healthbar";
-    load.antialias1 = false;
-    load.antialias2 = false;
-    load.keep = false;
-    load.chooseExtension = true;
-    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-    FxPlayStreamPtr movie = TakeAnsweredStream(load.result);
-    if (movie != nullptr && !movie->HasMovie())
+    KYNGameObject* owner = GetOwner();
+    GFxValue tree;
+    ComposeBillboardContent(*owner, tree);
+    // A picture no movie shows yet is drawn by a movie of this object's own; one that another object's movie
+    // shows already is taken from it; one this object's movie shows since it last left the local character
+    // stays as it is.
+    const auto same = SharedBillboards().find(SharedBillboardKey(&Table(), ContentKey(tree)));
+    const bool listed = same != SharedBillboards().end();
+    if (!listed)
     {
-        GetKynLogger().LogF(4, u"Unable to load the healthbar");
+        if (FxPlayStreamPtr movie = LoadBillboardMovie())
+        {
+            LeaveSharedBillboard();
+            mBillboardMovie = movie;
+        }
+        if (mBillboardMovie == nullptr)
+        {
+            return false;
+        }
     }
-    else if (movie != nullptr)
+    if (!listed || same->second.movie != mBillboardMovie)
     {
-        mBillboardMovie = movie;
-        mBillboardMovie->advanceInterval = 1.0f;
-        mBillboardMovie->SetRenderTexture(mBillboardMovie->GetMovieInfo().width,
-                                          mBillboardMovie->GetMovieInfo().height, false, true);
-        mBillboardMovie->AdvanceMovie(0.0f);
+        ShowBillboardContent(tree);
     }
-    if (mBillboardMovie == nullptr)
-    {
-        return false;
-    }
-    UpdateBillboardContent();
+    mBillboardDirty = false;
     if (mBillboardNode == nullptr)
     {
         const NiPoint2 size =

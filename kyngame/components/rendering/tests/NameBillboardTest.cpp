@@ -257,6 +257,68 @@ TEST_F(NameBillboardTest, TheMovieFillsTheHealthBarTreeAndTheQuadShowsItsTexture
     EXPECT_EQ(movie.invocations.back().args[0].FindMember("health"), nullptr);
 }
 
+// A crowd of objects showing the same bars shares one movie and its texture; one whose bars change takes a
+// movie of its own, and one whose bars come to equal another's shares that one's.
+TEST_F(NameBillboardTest, ObjectsShowingTheSameBillboardShareOneMovie)
+{
+    const auto texture = [](const KYNBaseRenderComponent& renderer)
+    {
+        const auto* quad = renderer.GetBillboardNode();
+        const auto* texturing =
+            quad != nullptr
+                ? static_cast<const NiTexturingProperty*>(quad->GetAt(0)->GetProperty(NiProperty::TEXTURING))
+                : nullptr;
+        return texturing != nullptr ? texturing->GetBaseTexture() : nullptr;
+    };
+    RecordingPlayStream& full = Scene("ui/ingame/healthbar", 128, 32);
+    traits.entity.health = 4;
+    traits.entity.maxHealth = 4.0f;
+    KYNBaseRenderComponent& a = Speaker(700, u"");
+    KYNBaseRenderComponent& b = Speaker(701, u"");
+    Proximity(a, true);
+    Proximity(b, true);
+    EXPECT_EQ(sceneFlags.size(), 1u);
+    EXPECT_EQ(a.GetBillboardMovie(), &full);
+    EXPECT_EQ(b.GetBillboardMovie(), &full);
+    ASSERT_NE(b.GetBillboardNode(), a.GetBillboardNode());
+    EXPECT_EQ(texture(b), full.textures[0].texture);
+    // Drawn again with what it shows already: still the shared movie.
+    b.UpdateBillboardContent();
+    EXPECT_EQ(sceneFlags.size(), 1u);
+    EXPECT_EQ(b.GetBillboardMovie(), &full);
+
+    RecordingPlayStream& hurt = Scene("ui/ingame/healthbar", 128, 32);
+    traits.entity.health = 2;
+    b.UpdateBillboardContent();
+    EXPECT_EQ(sceneFlags.size(), 2u);
+    EXPECT_EQ(b.GetBillboardMovie(), &hurt);
+    ASSERT_FALSE(hurt.textures.empty());
+    EXPECT_EQ(texture(b), hurt.textures[0].texture);
+    EXPECT_EQ(hurt.invocations.back().args[0].FindMember("health")->GetNumber(), 50.0);
+    // The other goes on showing full health.
+    EXPECT_EQ(a.GetBillboardMovie(), &full);
+    EXPECT_EQ(texture(a), full.textures[0].texture);
+    EXPECT_EQ(full.invocations.back().args[0].FindMember("health")->GetNumber(), 100.0);
+
+    a.UpdateBillboardContent();
+    EXPECT_EQ(sceneFlags.size(), 2u);
+    EXPECT_EQ(a.GetBillboardMovie(), &hurt);
+    EXPECT_EQ(texture(a), hurt.textures[0].texture);
+
+    // Alone with its movie: the movie itself is drawn with the new bars.
+    RecordingPlayStream& unused = Scene("ui/ingame/healthbar", 128, 32);
+    KYNBaseRenderComponent& c = Speaker(702, u"");
+    traits.entity.health = 1;
+    Proximity(c, true);
+    EXPECT_EQ(sceneFlags.size(), 3u);
+    ASSERT_EQ(c.GetBillboardMovie(), &unused);
+    traits.entity.health = 3;
+    c.UpdateBillboardContent();
+    EXPECT_EQ(sceneFlags.size(), 3u);
+    EXPECT_EQ(c.GetBillboardMovie(), &unused);
+    EXPECT_EQ(unused.invocations.back().args[0].FindMember("health")->GetNumber(), 75.0);
+}
+
 TEST_F(NameBillboardTest, TheBillboardFollowsTheModelIntoAndOutOfThePipe)
 {
     Scene("ui/ingame/healthbar", 128, 32);
@@ -383,7 +445,9 @@ TEST_F(NameBillboardTest, ASceneWithoutAMovieKeepsTheBillboardsMovie)
     Names(renderer, false);
     EXPECT_EQ(renderer.GetBillboardNode(), nullptr);
 
+    // Renamed meanwhile, so that the billboard needs a movie showing the new name.
     Scene("ui/ingame/healthbar", 128, 32, false);
+    Name(600, u"Di");
     LogCapture::Get().Clear();
     Names(renderer, true);
     EXPECT_TRUE(LogCapture::Get().Contains(u"Unable to load the healthbar", 4));

@@ -388,10 +388,15 @@ bool KYNScriptComponent::CreateStateMachine()
 bool KYNScriptComponent::RegisterNamedMessage(const std::string& name)
 {
     const GameMessageCreatorBase* creator = GameMessageRegistry::Instance().FindCreatorByName(name);
-    // A message the script could never receive is as much the author's mistake as a misspelt one.
-    if (creator == nullptr || !IsLuaCompatible(*creator))
+    if (creator == nullptr)
     {
         return false;
+    }
+    // A message with no form in Lua is left out without a word: scripts name such messages among the others
+    // they handle, and the handler is simply never called.
+    if (!IsLuaCompatible(*creator))
+    {
+        return true;
     }
     uint32_t flags = 0;
     const GameMessageBase prototype(creator->GetID(), creator->GetFlags(flags));
@@ -554,13 +559,10 @@ bool KYNScriptComponent::OnNotification(KYNOBJID handlerID, GameMessageBase& mes
     {
         return true;
     }
-    // A script that has failed hears nothing, which is no missing function.
-    if (IsScriptRunning())
-    {
-        ReportScriptError(
-            ("Couldn't call " + function + " on object " + std::to_string(static_cast<int64_t>(GetOwnerID())))
-                .c_str());
-    }
+    // A script that has failed has no functions left to call, so it too reports each notification.
+    ReportScriptError(
+        ("Couldn't call " + function + " on object " + std::to_string(static_cast<int64_t>(GetOwnerID())))
+            .c_str());
     return false;
 }
 

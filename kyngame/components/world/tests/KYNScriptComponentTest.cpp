@@ -14,6 +14,7 @@
 #include "kynscript/ScriptMsg12004.h"
 
 #include "gamemessages/AddMessage.h"
+#include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CreatePositionString.h"
 #include "gamemessages/FireEvent.h"
@@ -216,6 +217,13 @@ TEST_F(ScriptComponentTest, AddMessageRegistersEachNameOnceAndReportsUnknownName
     EXPECT_EQ(greeter->CountOwnerListeners(ProximityUpdate::kID), 1);
     EXPECT_EQ(system.GetLastError(), "");
 
+    // A name the registry knows but that has no form in Lua is left out without a word.
+    const int32_t addedListeners = greeter->CountOwnerListeners(AddedtoWorld::kID);
+    add.messageName = u"onAddedtoWorld";
+    EXPECT_TRUE(greeter->iSendMessage(add));
+    EXPECT_EQ(greeter->CountOwnerListeners(AddedtoWorld::kID), addedListeners);
+    EXPECT_EQ(system.GetLastError(), "");
+
     add.messageName = u"onNoSuchThing:onFireEvent";
     EXPECT_TRUE(greeter->iSendMessage(add));
     EXPECT_NE(
@@ -224,15 +232,6 @@ TEST_F(ScriptComponentTest, AddMessageRegistersEachNameOnceAndReportsUnknownName
         std::string::npos)
         << system.GetLastError();
     EXPECT_EQ(greeter->CountOwnerListeners(FireEvent::kID), 1);
-
-    // A name the registry knows but that has no form in Lua is refused the same way.
-    add.messageName = u"onAddedtoWorld";
-    EXPECT_TRUE(greeter->iSendMessage(add));
-    EXPECT_NE(
-        system.GetLastError().find(
-            "Attempting to register non-existent message or message that is not Lua compatibleAddedtoWorld"),
-        std::string::npos)
-        << system.GetLastError();
 }
 
 TEST_F(ScriptComponentTest, AStateMachineBegunInOnStartupTakesTheMessages)
@@ -461,6 +460,18 @@ TEST_F(ScriptComponentTest, NotificationsCallTheNotifyFunctionOrReportItMissing)
     GameMsgWrapper<TimerDone> timer(40);
     Send(timer);
     EXPECT_NE(system.GetLastError().find("Couldn't call notifyTimerDone on object -1152921504606846971"),
+              std::string::npos)
+        << system.GetLastError();
+
+    // Once the script has failed no notify function is called, and each notification is reported.
+    ASSERT_EQ(luaL_dostring(greeter->GetScript()->GetState(), "function onTimerDone() error('x') end"), 0);
+    GameMsgWrapper<TimerDone> own(kListener);
+    Send(own);
+    ASSERT_FALSE(greeter->GetScript()->IsValid());
+    ASSERT_EQ(system.GetLastError().find("Couldn't call"), std::string::npos) << system.GetLastError();
+    Fire(40, u"again");
+    EXPECT_EQ(Trace(greeter), "onStartup;notify:40:ring;");
+    EXPECT_NE(system.GetLastError().find("Couldn't call notifyFireEvent on object -1152921504606846971"),
               std::string::npos)
         << system.GetLastError();
 }

@@ -26,6 +26,7 @@
 #include "gamemessages/IsItemEquipped.h"
 #include "gamemessages/PlayAnimation.h"
 #include "gamemessages/SendPicoMessageToServer.h"
+#include "gamemessages/SetParentObj.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/StatEventTriggered.h"
 
@@ -172,6 +173,41 @@ TEST_F(StatTriggerTest, AnEquippedItemFiresItsTriggersAndEveryCheckIsForwarded)
     equipped = true;
     answersEquipped = false;
     EXPECT_EQ(Check(kItem, 33, 100), (std::vector<std::string>{"gem checked 33"})) << "nobody answered";
+}
+
+TEST_F(StatTriggerTest, AnItemMovedToAnotherParentJoinsItsTriggerChildren)
+{
+    constexpr KYNOBJID kBag = 803;
+    auto bag = Make(kBag);
+    KYNFactionTriggerComponent& bagTrigger =
+        AddTo(*bag, std::make_unique<KYNFactionTriggerComponent>(&table));
+    Enter(std::move(bag));
+    GameMsgWrapper<SetParentObj> untriggered(kItem);
+    untriggered.msg.objIDParent = kBag;
+    Send(untriggered);
+    EXPECT_TRUE(bagTrigger.GetTriggerChildren().empty()) << "an item without triggers has nothing to forward";
+
+    GameMsgWrapper<SetParentObj> back(kItem);
+    back.msg.objIDParent = kPlayer;
+    Send(back);
+    AddTrigger("low", StatTriggerStat::HEALTH, StatTriggerOperator::LESS, 5);
+    ASSERT_EQ(playerTrigger->GetTriggerChildren(), (std::set<KYNOBJID>{kItem}));
+
+    GameMsgWrapper<SetParentObj> moved(kItem);
+    moved.msg.objIDParent = kBag;
+    Send(moved);
+    EXPECT_TRUE(playerTrigger->GetTriggerChildren().empty()) << "the old parent lets go";
+    EXPECT_EQ(bagTrigger.GetTriggerChildren(), (std::set<KYNOBJID>{kItem})) << "the new one forwards";
+    EXPECT_EQ(Check(kBag, 3, 10), (std::vector<std::string>{"fired low sender 801 parent 803 3/10"}));
+
+    GameMsgWrapper<SetParentObj> alone(kItem);
+    alone.msg.bSetToSelf = true;
+    Send(alone);
+    EXPECT_TRUE(bagTrigger.GetTriggerChildren().empty());
+    AddTrigger("high", StatTriggerStat::HEALTH, StatTriggerOperator::GREATER, 8);
+    // A trigger child of itself would forward each check to itself without end.
+    ASSERT_TRUE(itemTrigger->GetTriggerChildren().empty()) << "its own parent is not its own trigger child";
+    EXPECT_EQ(Check(kItem, 3, 10), (std::vector<std::string>{"fired low sender 801 parent 801 3/10"}));
 }
 
 class ActivatorTest : public GameObjWorldTest

@@ -25,7 +25,8 @@ public:
         KYNInterfaceTable* table = nullptr;
         // Makes database back ends; empty: a database back end never opens.
         KYNDBSourceFactory databaseFactory;
-        // Ends the process; empty: std::exit.
+        // Ends the process; empty: the log is flushed and closed, then the process ends at once (std::_Exit),
+        // without running the exit list.
         std::function<void(int)> exitProcess;
     };
 

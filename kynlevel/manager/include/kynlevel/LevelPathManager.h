@@ -26,13 +26,21 @@ public:
     static constexpr const char16_t* kPropertyProcedure = u"PropertyTemplate_SelectMap";
     // Stores one property path's template, by map and spawn name, where the select above reads it.
     static constexpr const char16_t* kPropertySaveProcedure = u"PropertyTemplate_PathInsertUpdate_3";
-    // The configuration keys of the development database that holds the property templates; while either
-    // is empty no property template is read.
+    // The configuration keys of the development database that holds the property templates. With neither
+    // set the templates live in the editor's own database file; with only one set none is read or stored.
     static constexpr const char16_t* kPropertyHostKey = u"QMPROPERTYDBHOST";
     static constexpr const char16_t* kPropertyDatabaseKey = u"QMPROPERTYDATABASE";
+    // The setting that names the editor's own database, and its default.
+    static constexpr const char16_t* kEditorDatabaseKey = u"DATACACHEDATABASE";
+    static constexpr const char16_t* kEditorDatabaseDefault = u"qmwtbony";
+    // The statements that give the editor's own database the template table the read and the save use.
+    static constexpr const char16_t* kPropertyTableStatement = u"PropertyTemplate_MakeTable";
+    static constexpr const char16_t* kPropertyIndexStatement = u"PropertyTemplate_MakeIndex";
 
-    // propertyDatabase null: connection managers over the development database's driver.
-    explicit LevelPathManager(KYNDBSourceFactory propertyDatabase = nullptr);
+    // propertyDatabase null: connection managers over the development database's driver; editorDatabase
+    // null: connection managers over the editor's own database file.
+    explicit LevelPathManager(KYNDBSourceFactory propertyDatabase = nullptr,
+                              KYNDBSourceFactory editorDatabase = nullptr);
     // A manager holding paths tells the editor they are gone.
     ~LevelPathManager();
     LevelPathManager(const LevelPathManager&) = delete;
@@ -66,16 +74,23 @@ public:
     // them on a server whose procedures are functions called by name (PostgreSQL); none for other dialects.
     static std::vector<std::u16string> PropertyFunctions(const KYNDBDialect& dialect);
     // Editor save: hands every property path of the zone to the save procedure, one call each, on the
-    // property database the templates are read from; while its settings are empty nothing runs (one level-2
-    // line). A database that cannot be reached or a failed call is logged and the save goes on: the paths
-    // are in the zone file all the same.
+    // property database the templates are read from; while only one of its settings is set nothing runs (one
+    // level-2 line). A database that cannot be reached or a failed call is logged and the save goes on: the
+    // paths are in the zone file all the same.
     void SavePropertyPaths(const KynZoneID& zone);
     // The save procedure's parameters for one path, by name, in the procedure's order.
     static std::vector<KynNamedValue> PropertyPathParameters(const LevelPath& path, const KynZoneID& zone);
+    // The editor's own database file in the user's folder: the database setting's name with ".db"; empty
+    // without a user folder or with a name that would leave it.
+    static std::u16string EditorDatabaseFile(const std::u16string& name);
+    // The dialect of the editor's own database: the property statements and the making of their table.
+    static KYNDBDialect EditorDatabaseDialect();
 
 private:
-    // The property database from the settings; null (logged at level 2 when asked) while either is empty.
+    // The property database from the settings, the editor's own one while neither is set; null (logged at
+    // level 2 when asked) while only one is set or the editor's database has no place.
     std::unique_ptr<KYNDBSource> OpenPropertyDatabase(bool logWhenUnset);
+    std::unique_ptr<KYNDBSource> OpenEditorDatabase(bool logWhenUnset);
     bool CreatePath(const std::u16string& name, int32_t type, LevelPath*& answer);
     bool RenamePath(const std::u16string& oldName, const std::u16string& newName);
     bool CopyPath(const std::u16string& sourceName, const std::u16string& newName);
@@ -84,4 +99,5 @@ private:
     // Paths are held by pointer: the editor and game code keep pointers to them across appends.
     std::vector<std::unique_ptr<LevelPath>> mPaths;
     KYNDBSourceFactory mPropertyDatabase;
+    KYNDBSourceFactory mEditorDatabase;
 };

@@ -106,6 +106,8 @@ public:
     KynZoneID GetZoneID() const { return m_zoneID; }
     const NiPoint3& GetPosition() const { return m_position; }
     const std::string& GetTerrainFilePath() const { return m_terrainFilePath; }
+    // A save names the zone's files after its terrain file from then on.
+    void SetTerrainFilePath(std::string path) { m_terrainFilePath = std::move(path); }
     const std::u16string& GetZoneText(int index) const { return index == 0 ? m_zoneText1 : m_zoneText2; }
     const std::vector<Transition>& GetTransitions() const { return m_transitions; }
     // The editor's transitions replace the zone's before a save.

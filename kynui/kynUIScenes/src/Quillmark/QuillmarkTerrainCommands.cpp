@@ -433,6 +433,8 @@ bool ReadEnvironmentText(const std::u16string& text, LevelSetLightEnvDataMsg& en
     skyDome.skyDomeName = fields.Narrow(next++);
     skyDome.markSceneModified = true;
     colour(environment.lightColor);
+    // The edit marks the scene changed itself: the sky dome's message does not when the scene has no dome.
+    environment.markSceneModified = true;
     environment.replaceCullGroups = fields.IsTrue(next++);
     environment.cullGroups.clear();
     if (!environment.replaceCullGroups)

@@ -26,6 +26,7 @@ class GFxMovieView;
 class NiGeometry;
 class KYNInterfaceTable;
 class UISceneCommand;
+class UIMsg14025;
 
 // The scene that plays one Flash movie (the login screen, character selection and creation, the editor's
 // Flash screens, overlays): it loads the movie with its sub-movies, lays them out, feeds them input and the
@@ -217,6 +218,11 @@ private:
     void Defer(const BaseMessage& message);
     void FlushDeferredMessages(KVUIManager* manager);
     void HandleLoginText(KVUIManager* manager, const char* function, const std::u16string& text);
+    // A Flash call typed as a slash command: the scene of the typed name (A-Z in any case) calls the function
+    // of its main movie with the typed words and leaves the answer in the call's result; any other scene, or
+    // a movie without that function, leaves the result as it was.
+    void CallFlashFunction(UIMsg14025& call);
+    bool SameSceneName(const std::u16string& typed) const;
     void InvokeFlash(const class UIInvokeFlash& invoke);
     void LoadSubMovie(KVUIManager* manager, const class UILoadSubMovie& load);
     void UnloadSubMovie(KVUIManager* manager, const class UIUnloadSubMovie& unload);

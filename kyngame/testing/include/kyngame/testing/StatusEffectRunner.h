@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-// The status-effect component's run as behaviours rely on it, until the component itself is built: ended
-// effects leave first (end, then deletion when asked), then each other effect is stamped, waits out its
-// interval and runs; a run that does not finish uses up one of a positive repeat count.
+// The run of KYNStatusEffectComponent (components/combat, tested there) as behaviours rely on it, without a
+// game object, so that behaviour tests need not link the combat components: ended effects leave first
+// (end, then deletion when asked), then each other effect is stamped, waits out its interval and runs; a
+// run that does not finish uses up one of a positive repeat count. The component's taking every effect
+// off and putting it back around a change (apply, unapply) is left out: tests of that go to the component.
 class StatusEffectRunner
 {
 public:

@@ -254,9 +254,6 @@ public:
     uint32_t GetGlomID() const { return m_glomID; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
     bool IsFrozen() const { return m_frozen; }
-    // A zone object is saved with the zone; every other object belongs to a scene.
-    void SetZoneObject(bool zoneObject) { m_zoneObject = zoneObject; }
-    bool IsZoneObject() const { return m_zoneObject; }
 
 protected:
     // Sends a game message of class Msg to this object; the answer is read from the wrapper's msg.
@@ -288,7 +285,6 @@ protected:
     uint8_t m_hideBits = 0;
     bool m_blockingVolume = false;
     bool m_frozen = false;
-    bool m_zoneObject = false;
     LevelPath* m_attachedPath = nullptr;
     std::u16string m_attachedPathName;
     uint32_t m_startWaypoint = 0;

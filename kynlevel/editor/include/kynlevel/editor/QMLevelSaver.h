@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kynlevel/LevelFileChecks.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,10 +16,11 @@ class Scene;
 namespace QMLevelSaver
 {
 // Counts the write in the scene's save revision, then writes the file at path; false, with the old file
-// kept, when it cannot be opened (a write-protected one says so), the scene has no environment or sky dome,
-// an editor-only object is among its objects (with one box), or any write fails. A spawned object standing in
-// another scene than the one saved is logged as a warning and saved all the same.
-bool WriteSceneFile(Scene& scene, const std::u16string& path);
+// kept, when it cannot be opened or is write-protected (either says so), the scene has no environment or sky
+// dome, an editor-only object is among its objects (with one box), or any write fails. A spawned object
+// standing in another scene than the one saved is logged as a warning and saved all the same.
+bool WriteSceneFile(Scene& scene, const std::u16string& path,
+                    const LevelFileChecks& files = LevelFileChecks::HostFiles());
 
 // The file name in the current zone's folder.
 std::u16string CheckFilePath(const std::u16string& fileName);

@@ -18,9 +18,11 @@ class KYNDBConnectionManager;
 // object templates written through the game database's stored procedures, reads the game data through the
 // data cache, and fills the form's pickers and fields. Main thread only.
 //
-// The writes of one creation or edit sequence (from its first write to the end of 7097) run in one
-// transaction of the shared connection: a failed step, a new sequence or a shutdown while one is open rolls
-// the sequence back, so no half-made NPC stays in the database.
+// Each message's writes are done when its handler returns: every step writes outside a transaction, so what
+// earlier submits wrote stays even when a later step fails or the designer moves on to another NPC, and
+// the editor's one database session is free again for the other tools between messages. Only 7097's writes
+// (vendor, skill, inventory and the component registry) go in one transaction, opened and ended inside its
+// handler, so that an NPC is never left registered with half its components.
 class QMNPCCreator
 {
 public:
@@ -35,7 +37,7 @@ public:
     // Keeps the first non-null connection.
     void SetDBConnection(KYNDBConnectionManager* database);
     KYNDBConnectionManager* GetDBConnection() const { return m_database; }
-    // Rolls back a sequence still open and lets the connection go; the root calls it before closing it.
+    // Lets the connection go; the root calls it before closing it.
     void Shutdown();
 
     // True for every id, also for the ids it ignores.
@@ -82,8 +84,8 @@ public:
     {
         return m_accessories.at(static_cast<size_t>(slot));
     }
-    // The transaction of the open sequence, or -1.
-    int64_t GetSequenceTransaction() const { return m_transaction; }
+    // The transaction a handler holds open, or -1; always -1 between messages.
+    int64_t GetOpenTransaction() const { return m_transaction; }
 
 private:
     void SetNPCBaseTypes(const std::u16string& type, const std::u16string& subtype,
@@ -118,15 +120,15 @@ private:
                                 std::vector<KynNamedValue>& params) const;
     std::string GetColourList();
 
-    // One procedure call. sequence: the call belongs to the open creation sequence (one is begun when none
-    // is open). newID: read the id of the first answer row's unnamed column. False when the call failed or,
-    // with newID, answered no row.
-    bool CallProcedure(const char16_t* procedure, const std::vector<KynNamedValue>& params, bool sequence,
-                       int32_t* newID);
-    // A failure of a sequence step: the sequence rolls back and the failure is shown.
+    // One procedure call. inTransaction: the call belongs to the handler's transaction (one is begun when
+    // none is open), else it runs on its own with key -1. newID: read the id of the first answer row's
+    // unnamed column. False when the call failed or, with newID, answered no row.
+    bool CallProcedure(const char16_t* procedure, const std::vector<KynNamedValue>& params,
+                       bool inTransaction, int32_t* newID);
+    // A failure of a step: the handler's transaction, if any, rolls back and the failure is shown.
     void Fail(const std::u16string& text);
-    void CommitSequence();
-    void RollbackSequence();
+    void CommitTransaction();
+    void RollbackTransaction();
 
     std::map<std::u16string, int32_t> m_slotIndex;
     std::array<std::map<std::u16string, int32_t>, kSlotCount> m_accessories;

@@ -106,10 +106,11 @@ public:
     void Startup() override;
     void IsActive(bool active) override;
     void Run(float seconds, float frameSeconds) override;
+    // Ends a drag or marquee and empties the copy buffer.
     void OnFocusLost() override;
     void Shutdown() override;
-    // The input sink's reset.
-    void InputInterrupted() override { OnFocusLost(); }
+    // The input sink's reset: ends a drag or marquee; the copy buffer stays.
+    void InputInterrupted() override { EndPointerGesture(); }
 
     void SetTerrainManager(QMTerrainManager* terrain) { m_terrain = terrain; }
     // Group A on or off; then false while off, else group B and true for every id. The object manager's
@@ -160,8 +161,9 @@ public:
     bool GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) const;
     // Backs the editor camera away from the selection's centre until the selection fits its view.
     void FocusOnSelection();
-    // After the selected objects changed: the zone is unsaved when one of them is a zone object, the
-    // current scene when one of them is not; an empty selection marks nothing.
+    // After the selected objects changed: the zone is unsaved when one of them is a network spawner
+    // (those are saved with the zone), the current scene when one of them is not; an empty selection
+    // marks nothing.
     void UpdateUnsavedFlags() const;
 
     // The object mode's keys (scan codes). Only key presses act; the first row of the key table whose
@@ -211,6 +213,10 @@ public:
     // Home: the rotation of every selected object that may turn goes back to none.
     void ResetSelectionRotation();
     void MarkSelectionUnsaved() const;
+    // A keyed or typed transform is its own undo step only when there is something to move and no drag
+    // command is pending: the pending command already holds the transforms from before, and an empty
+    // step would only throw the redo list away.
+    bool ShouldRecordTransform() const { return m_pendingDrag == nullptr && !m_selection.empty(); }
     // The left button (223) as the input sink reports it while the mode is on: held starts the rubber band
     // (selection function with Ctrl) or a drag; released ends either, or picks under the cursor.
     void ButtonHeld(uint8_t button, bool extended) override;
@@ -256,12 +262,13 @@ public:
     // Empties the selection; unless exiting, every placed object takes its editor-shutdown step.
     void ShutdownObjects(bool exiting);
     // The path editor's follow-ups over every placed object attached to the path: a rename re-attaches them
-    // (an empty new name, for a deleted path, detaches them), a waypoint shift (7207) and a waypoint drag (7208)
-    // move them with their waypoints.
+    // (an empty new name, for a deleted path, detaches them), a waypoint shift (7207) and a waypoint drag
+    // (7208) move them with their waypoints.
     void RenamePathReferences(const std::u16string& oldName, const std::u16string& newName);
     void HandlePointShift(BaseMessage& message);
     void HandleDrag(BaseMessage& message);
-    // Groups: the selection joins one; with an object id other than 0 that object leaves it, else the selection.
+    // Groups: the selection joins one; with an object id other than 0 that object leaves it, else the
+    // selection.
     void AddSelectionToGroup(const std::string& name);
     void RemoveObjectsFromGroup(const std::string& name, KYNOBJID objectID);
     // New copies of the selection (markers left out) in the scene, triggers moved along; a move then deletes
@@ -296,8 +303,8 @@ public:
     void DeleteObject(QMObjectDeleteCommand* command);
     // The Delete key: the selection deleted as one undo step; network spawners are only deselected.
     void DeleteSelection();
-    // Copy and paste: the selection (markers left out) into the copy buffer; the buffer pasted where the mouse
-    // points, keeping its layout around the first copy, and selected when it arrives.
+    // Copy and paste: the selection (markers left out) into the copy buffer; the buffer pasted where the
+    // mouse points, keeping its layout around the first copy, and selected when it arrives.
     void CopySelection();
     void ClearCopyBuffer();
     void PasteSelection();
@@ -310,6 +317,7 @@ public:
 private:
     struct Handler;
     static const std::vector<Handler>& Handlers();
+    void EndPointerGesture();
     struct KeyRow;
     static std::span<const KeyRow> KeyTable();
     bool DragsInFunction() const;
@@ -398,7 +406,8 @@ private:
     std::set<KYNOBJID> m_pendingSelection;
     // The id each object's highlight geometry was requested under; none until its first selection.
     std::unordered_map<KYNOBJID, uint64_t> m_highlightIDs;
-    // What a copy keeps for a paste, in selection order; it lives across zones until the next copy.
+    // What a copy keeps for a paste, in selection order; it lives across zones until the next copy, the
+    // window losing the focus or shutdown.
     std::vector<std::shared_ptr<QMObjectCopyNode>> m_copyBuffer;
     NiPoint3 m_pivot;
     bool m_buttonHeld = false;

@@ -81,6 +81,9 @@ public:
     float GetIndicatorScale(int32_t which) const;
     int32_t GetRequestID() const { return m_requestID; }
     static void OnRadiusTextureLoaded(ResMgrRequestResourceMsg* request);
+    // Request cells of every enemy not yet freed: those of enemies still waiting for the texture and those
+    // a completion still has to free.
+    static int32_t GetRequestCellCount();
 
     enum Radius
     {
@@ -94,6 +97,7 @@ private:
     {
         QMEnemyObject* object = nullptr;
     };
+    static void FreeCell(RequestCell* cell);
     void Rescale(int32_t which);
     void PlaceIndicators();
 

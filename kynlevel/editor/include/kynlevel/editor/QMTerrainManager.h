@@ -73,6 +73,9 @@ public:
     // panel's brush's mode); panel 7 is the texture panel and opens the chunk selector.
     void UpdateGUIMode(int32_t panel, int32_t subMode);
 
+    // A zone loaded or created in the editor brings a terrain of its own: the brushes take its bounds, here
+    // and again in Run once a loaded zone's terrain has come in after the zone.
+    void OnZoneLoaded(Zone& zone) override;
     void IsActive(bool active) override;
     void Run(float seconds, float frameSeconds) override;
     void HandleInput(int32_t key, uint8_t button, bool released, bool ctrl, bool alt, bool shift) override;
@@ -115,10 +118,10 @@ public:
     // green and red ("_blend") and the shadow in grey ("_shadow"). Image row k is world x, column j world z
     // with the columns mirrored; each chunk is a block of the largest chunk's size, a smaller map resampled
     // and smaller height rows spread end to end over the block. Then the level's ".obj" mesh, the object
-    // editor's ".dae" of the selection and, when asked, the minimap. The bitmaps and the mesh are one set,
-    // committed together: when a file of it cannot be written, none replaces its old file, the designer is
-    // told in a box and the chat, nothing more is exported and the answer is false. False, doing nothing,
-    // without a loaded terrain.
+    // editor's ".dae" of the selection and, when asked, the minimap. Each file replaces its old one only
+    // when it is written whole; one that cannot be written keeps its old content, is logged and the export
+    // goes on with the next, the ".dae" and the minimap always following. True when every file was written;
+    // false, doing nothing, without a loaded terrain.
     bool ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize);
     // Lays such bitmaps back over the chunks: flags are heights, colour, blend and shadow; a bitmap that is
     // missing or no image is skipped. Grey heights span low to high; a "_heightRGB" bitmap's 24-bit value /
@@ -204,6 +207,10 @@ private:
     QMBrush* m_currentBrush = nullptr;
     int32_t m_function = 0;
     bool m_brushActive = false;
+    // The terrain bounds the brushes were last given: minimum x, minimum z, maximum x, maximum z.
+    std::array<float, 4> m_brushBounds{};
+
+    void HandBrushesTerrainBounds();
     bool m_modified = false;
     bool m_flairShown = true;
     bool m_inputRegistered = false;

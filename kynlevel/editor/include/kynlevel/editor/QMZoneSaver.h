@@ -53,7 +53,9 @@ public:
         m_userFolder = std::move(userFolder);
     }
 
-    void SetLevelSaverFileName(const std::u16string& path) { m_levelFileName = path; }
+    // The zone file a load brings in: the level manager saves under its name from now on (auto-saves, the
+    // dialog's first name, and which scene files a save under it renames).
+    void SetLevelSaverFileName(const std::u16string& path);
     void ClearSceneSaverFileName() { m_sceneFileName.clear(); }
 
     // Tests: the file questions of the writable check, and the terrain and scene writers.

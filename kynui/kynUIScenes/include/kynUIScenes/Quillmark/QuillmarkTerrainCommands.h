@@ -28,8 +28,9 @@ std::vector<NiPoint3> FavouriteColours(const std::u16string& text);
 
 // The environment text of "senv" (fields separated by ":", in the environment tab's order, then "true" when
 // a culling list follows and the list: entries separated by character 29, each group, near and far
-// separated by character 31) read into the environment and the sky dome. False, both untouched, without its
-// 32 fields; an empty culling entry or one of fewer than three parts is left out.
+// separated by character 31) read into the environment and the sky dome, both marking the scene changed.
+// False, both untouched, without its 32 fields; an empty culling entry or one of fewer than three parts is
+// left out.
 bool ReadEnvironmentText(const std::u16string& text, LevelSetLightEnvDataMsg& environment,
                          LevelSetSkyDomeMsg& skyDome);
 

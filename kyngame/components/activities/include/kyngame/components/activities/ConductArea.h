@@ -51,6 +51,9 @@ public:
     // The level path named after the object, or one made for it with a waypoint in front of the object and a
     // little to its side at eye height, looking back at it; empty when the level makes none.
     static std::u16string FindOrMakeCinematicPath(KYNInterfaceTable& table, KYNGameObject& owner);
+    // The same, telling apart a path the level has or made (true, its name in `name`, which is empty for an
+    // object without a name) from none at all (false).
+    static bool FindOrMakeCinematicPath(KYNInterfaceTable& table, KYNGameObject& owner, std::u16string& name);
     static void PlayCinematic(KYNInterfaceTable& table, KYNOBJID player, const std::u16string& pathName);
 
 private:

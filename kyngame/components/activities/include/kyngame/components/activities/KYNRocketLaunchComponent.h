@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kComponentType = 67;
     static constexpr float kPickPriority = 0.44f;
     static constexpr int32_t kPickType = 15;
-    // A re-armed wait for the preloads that would fall due this long after the start ends the launch.
+    // Another player's launch that has not set its rocket down this long after the start ends.
     static constexpr float kPreloadGiveUpSeconds = 30.0f;
 
     // The rocket models and animations every pad preloads when it enters the world, in request order.
@@ -112,6 +112,4 @@ private:
     // What the launch changed on the local player that a cancel gives back.
     bool mStunPushed = false;
     bool mPhysicsTurnedOff = false;
-    // The frame timer's seconds at the starting event.
-    float mLaunchStartTime = 0.0f;
 };

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class BaseMessage;
@@ -70,6 +71,8 @@ public:
     // activity's start time is the time limit.
     bool IsWaitingForStart() const { return mPaused; }
     void SetWaitingForStart(bool waiting) { mPaused = waiting; }
+    // What the start countdown's timer reaches the gallery through; cut when the gallery shuts down or goes.
+    const std::shared_ptr<KYNShootingGalleryComponent*>& GetStartTimerLink();
     float GetActivityStartTime() const { return mTimeLimit; }
     void SetActivityStartTime(float time) { mTimeLimit = time; }
 
@@ -142,6 +145,9 @@ private:
     NiPoint3 mMuzzlePosition;
     double mMinimumDistance = 0.0;
     bool mPaused = false;
+    // Cut when the gallery shuts down or goes, while the timer may still be waiting in the game-object
+    // interface with the object alive.
+    std::shared_ptr<KYNShootingGalleryComponent*> mStartTimerLink;
     bool mInActivity = false;
     std::array<KYNOBJID, 3> mReticules{};
     bool mAimValid = false;

@@ -14,8 +14,9 @@ class ShootingGalleryStartTimer : public KYNTimerCallback
 public:
     static constexpr float kDelay = 4.0f;
 
-    // Null table: the process's table.
-    explicit ShootingGalleryStartTimer(KYNShootingGalleryComponent* gallery,
+    // The gallery is reached through its link, which it cuts when it shuts down or goes. Null table: the
+    // process's table.
+    explicit ShootingGalleryStartTimer(const std::shared_ptr<KYNShootingGalleryComponent*>& gallery,
                                        KYNInterfaceTable* table = nullptr);
     ~ShootingGalleryStartTimer() override;
 
@@ -23,6 +24,6 @@ public:
     int32_t timerCancelled() override { return timerCall(); }
 
 private:
-    KYNShootingGalleryComponent* mGallery;
+    std::weak_ptr<KYNShootingGalleryComponent*> mGallery;
     std::unique_ptr<KYNGameObjProxy> mProxy;
 };

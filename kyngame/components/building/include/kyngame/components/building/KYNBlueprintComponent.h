@@ -43,7 +43,8 @@ public:
     bool onPhysicsSystemLoaded(GameMessageBase&);
     bool onGetShowcaseModelReady(GameMessageBase& message);
 
-    // False (the record as it was) when the stream ends before the last field.
+    // The record becomes the replica's alone (fields it does not carry start empty); false, and the record as
+    // it was, when the stream ends before the last field.
     static bool ReadReplica(BitStream& stream, BlueprintMetadata& record);
     static void WriteReplica(BitStream& stream, const BlueprintMetadata& record);
 

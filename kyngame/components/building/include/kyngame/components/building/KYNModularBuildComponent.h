@@ -147,7 +147,7 @@ public:
     void Startup(KYNGameObject* owner) override;
     void Run(uint32_t timeMs, float frameTime) override;
 
-    // The border's ribbon follows the station.
+    // The border's ribbon and the build-area volume follow the station.
     bool msgSetPosition(GameMessageBase& message);
     bool msgSetRotation(GameMessageBase& message);
     bool msgQMAttributesPush(GameMessageBase& message);
@@ -254,6 +254,7 @@ public:
     const GrayBubbleTimeline& GetGrayBubble() const { return mGrayBubble; }
     FadeoutVolumeGen* GetBuildAreaVolume() const { return mVolume; }
     bool IsPlayerMarkerShown() const { return mPlayerMarkerShown; }
+    bool IsDropMarkerShown() const { return mDropMarkerShown; }
 
     // Shows or hides the object at once (SetVisible with no fade), as the build and the property editor do
     // with ghosts and carried models; an empty id sends nothing. Null table: the process's.
@@ -295,9 +296,9 @@ private:
     void ShowDropMarker(bool show);
     void TakeModuleFromPlayer(KYNOBJID playerID, KYNOBJID item, ZIM templateID);
     void GiveBackModule(KYNOBJID playerID, KYNOBJID module);
-    // Puts the module into the slot (its sound, event 7, the slot's placed module); the module it replaced,
-    // 0 for none.
-    KYNOBJID PlaceIntoSlot(KYNOBJID playerID, int32_t slot, KYNOBJID module);
+    // Puts the module into the slot (its sound, event 4 when near, event 7, the slot's placed module); the
+    // module it replaced, 0 for none.
+    KYNOBJID PlaceIntoSlot(KYNOBJID playerID, int32_t slot, KYNOBJID module, bool near = false);
     bool ModuleRow(ZIM templateID, int32_t& buildType, int32_t& partCode);
     ZIM TemplateOf(KYNOBJID objectID) const;
     bool TemplateHasComponent(ZIM templateID, int32_t componentType) const;
@@ -307,6 +308,9 @@ private:
     float Progress(float duration) const;
     const NiPoint3* SlotPosition(size_t slot) const;
     bool HasSecondSlot() const { return GetPlacements().size() > 1; }
+    NiNode* StandaloneVolumeNode() const;
+    // A part code, not -1, that no slot has: what a module just picked up counts as until it is equipped.
+    int32_t PartCodeOfNoSlot(KYNOBJID moduleID) const;
 
     std::u16string mCinematic;
     float mCinematicLeadIn = 0.0f;
@@ -324,6 +328,7 @@ private:
     std::vector<Flight> mModelPartFlights;
     std::vector<ModulePlacement> mSlotLayout;
     NiPointer<FadeoutVolumeGen> mVolume;
+    bool mVolumeOnRibbon = false;
     GrayBubbleTimeline mGrayBubble;
     bool mButtonState = false;
     bool mBuildState = false;

@@ -170,7 +170,8 @@ public:
 
 private:
     void ResetEditState();
-    void RestartTimer(const char* name);
+    void RestartTimer(const char* name, KYNOBJID cancelTarget);
+    void RestartActionBarTimer(bool cancelOnOwner);
     void SetCursor(int32_t cursor);
     void ToggleBehaviourEdit(bool visible);
     void ShowTooltip(const std::u16string& text);
@@ -226,6 +227,7 @@ private:
     NiPoint3 mLastValidPosition;
     int32_t mEditMode = 0;
     int32_t mPreviousMode = 0;
+    KYNOBJID mActionBarCancelTarget = 0;
     int32_t mRenderPipeFrames = 0;
     bool mAwaitingHKX = false;
     float mSavedZoom = 0.0f;

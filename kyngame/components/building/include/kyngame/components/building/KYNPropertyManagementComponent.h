@@ -22,7 +22,6 @@ public:
     static constexpr uint32_t kRetryMs = 3000;
     static constexpr int32_t kChatChannel = 11;
     static constexpr int32_t kCompletedMission = 8;
-    static constexpr int64_t kDaySeconds = 86400;
 
     // Null table and translator: the owner's and the process's.
     explicit KYNPropertyManagementComponent(int32_t componentID, KYNInterfaceTable* table = nullptr,

@@ -65,6 +65,8 @@ public:
 private:
     KYNInterfaceTable& Table() const;
     void AddTrigger(StatTrigger trigger);
+    // Asks the owner's parent to forward its stat checks to the owner; false when there is no other parent.
+    bool TellParent();
     static bool Fires(const StatTrigger& trigger, int32_t statValue, int32_t totalValue);
 
     KYNInterfaceTable* mTable;

@@ -16,8 +16,9 @@ class KYNInterfaceTable;
 
 // Tells a game object which other objects are near it: named radii asked for by its other components and its
 // script share one sphere phantom per distinct radius, and every object that enters or leaves a named radius
-// is announced to the object as ProximityUpdate. A radius with a field of view is polled instead, and counts
-// an object only while it is closer than the radius and inside the field of view.
+// is announced to the object as ProximityUpdate as soon as the phantom tells of it. A radius with a field of
+// view is polled instead, and counts an object only while it is closer than the radius and inside the field
+// of view.
 class KYNProximityMonitorComponent : public KYNComponent
 {
 public:
@@ -44,8 +45,8 @@ public:
         std::set<std::u16string> names;
         // None for a radius too small to sense anything.
         std::unique_ptr<ProximityPhantom> phantom;
-        // The objects last announced as overlapping the phantom.
-        std::set<KYNOBJID> reported;
+        // The objects announced as inside, to the names without a field of view.
+        std::set<KYNOBJID> announced;
     };
 
     // Null table: the owner's; null factory: the zone's physics world.
@@ -78,7 +79,6 @@ private:
     void RequestInfoForPhysDebugger();
 
     void AnnounceNames(uint32_t index, KYNOBJID objectID, bool entered);
-    void ReportOverlapChanges();
     void RunIndex(const NiPoint3& ownerPosition, const std::u16string& name,
                   const std::set<KYNOBJID>& overlapping);
     void SendProximityUpdate(const std::u16string& name, KYNOBJID objectID, bool entered);

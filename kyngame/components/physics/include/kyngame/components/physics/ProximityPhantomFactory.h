@@ -9,8 +9,9 @@
 
 class KYNInterfaceTable;
 
-// What the proximity monitor asks of a sphere phantom: to follow its object, to say which objects overlap it
-// and to take its colour in the visual debugger.
+// What the proximity monitor asks of a sphere phantom: to follow its object, to tell the object (as
+// CollisionProximity and OffCollisionProximity) when another object starts or stops overlapping it, to say
+// which objects overlap it and to take its colour in the visual debugger.
 class ProximityPhantom
 {
 public:

@@ -151,7 +151,8 @@ public:
     static uint32_t NameColorValue(const NiColor& colour);
     // Whether the object gets a billboard now; sets the billboard mode.
     bool ShouldCreateBillboard();
-    // Fills the movie's name and bars and draws it into its texture.
+    // Fills the movie's name and bars and draws it into its texture; an object whose billboard shows what
+    // another's shows shares that one's movie and texture.
     void UpdateBillboardContent();
     // False when the rules allow none or no movie is at hand.
     bool CreateBillboard();
@@ -390,6 +391,9 @@ protected:
     bool mMinimapRegistration = false;
     int32_t mMinimapObjectType = 0;
     FxPlayStreamPtr mBillboardMovie;
+    // The picture mBillboardMovie shows, under which it is listed for other objects to share (empty: not
+    // listed).
+    std::u16string mBillboardContent;
     NiNodePtr mBillboardNode;
     bool mBillboardInPipe = false;
     bool mHealthBarAllowed = true;
@@ -476,6 +480,14 @@ private:
     void ScaleIcon(KYNOBJID iconID, float scale, float time);
     void ShowIcon(const IconRecord& record);
     void PlaceBillboard();
+    // The name and bars the billboard is to show, as the movie takes them.
+    void ComposeBillboardContent(KYNGameObject& owner, GFxValue& tree);
+    // Shows the tree: in a movie that shows it already, in this object's own movie drawn anew or, when
+    // others share that one, in a movie loaded for it.
+    void ShowBillboardContent(const GFxValue& tree);
+    void LeaveSharedBillboard();
+    // The health bar's movie drawing into a texture of its size; null when none loads.
+    FxPlayStreamPtr LoadBillboardMovie();
     // Shrinks an icon object away; the end of the shrinking deletes it.
     void ShrinkIcon(KYNOBJID iconID);
     void SendMinimapIcon(int32_t iconState, ZIM iconTemplate);
