@@ -26,6 +26,7 @@ from road_building import (AWAY, BAG, BRICK_BOX, ELSEWHERE, ELSEWHERE_BOX, GROUN
                            screen_box)
 from road_play2 import key, until  # noqa: E402
 from road_test import BUILD_MODE_KEY, MOVEMENT, fail, focused_window, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
 
 # The brick bag's rows (the bag's movie, 1280 x 720): the first row's middle and the rows' height.
@@ -131,8 +132,8 @@ def put_brick(output, window, width, height, row, place, box, name):
     # The brick on the pointer follows it into the box; the press puts it down there. Under load the click on
     # the row may reach the client after the first look: the pointer is shown the place again until then.
     carried = None
-    end = time.time() + 40
-    while carried is None and time.time() < end:
+    end = Deadline(40)
+    while carried is None and not end.passed():
         point(window, width, height, *place, settle=False)
         carried = grab_until(os.path.join(output, name + "-carried.png"), lambda image: brick_at(image, box),
                              seconds=5.0)
@@ -250,8 +251,8 @@ def case_savetips(road, output):
     shown = grab_until(os.path.join(output, "blueprint-tip.png"), lambda image: tip_lines(image) > 0, seconds=10.0)
     print("%d lines of the blueprint's tip" % tip_lines(shown))
     # A time window on purpose: the server's answer shows until another tip replaces it, not for some seconds.
-    end = time.time() + 7.0
-    while time.time() < end:
+    end = Deadline(7.0)
+    while not end.passed():
         if tip_lines(road_test.grab(os.path.join(output, "blueprint-tip-kept.png"))) == 0:
             fail("the blueprint's tip went by itself before another tip replaced it")
         time.sleep(0.5)

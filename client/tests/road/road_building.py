@@ -96,9 +96,10 @@ def moved_away(picture, other, box):
 
 
 def is_brick(r, g, b):
-    """The sample bricks' blue, or the selection's cyan over it; not the purple of a pet's name, whose red
-    is above its green."""
-    return b > 150 and r < 90 and r <= g and (g < 110 or g > 200)
+    """The sample bricks' blue (29, 57, 214 lit), or the selection's cyan over it; not the purple of a pet's
+    name, whose red is above its green, nor the avatar's name (0, 103, 220), whose green is near half its blue:
+    on a loaded machine the name still shows over the build area for a while after build mode began."""
+    return b > 150 and r < 90 and r <= g and (g < 0.35 * b or g > 200)
 
 
 def brick_at(picture, box):

@@ -30,6 +30,7 @@ import road_test  # noqa: E402
 from road_test import (MOVEMENT, changed_in, changed_pixels, fail, grab, movements, share,  # noqa: E402
                        window_rectangle, xdotool)
 from road_waits import grab_settled, grab_until, until  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 
 # The editor movie's layout (res/ui/qm/Quillmark.lua): 1280 x 1024, laid at the window's top right, scaled down
 # to the window's height when the window is smaller.
@@ -172,11 +173,11 @@ class Movie:
         later. The count is printed; too few fail naming what was pressed."""
         self.shots += 1
         path = os.path.join(self.output, "%02d-%s.png" % (self.shots, name))
-        end = time.time() + seconds
+        end = Deadline(seconds)
         while True:
             shot = grab(path)
             changed = changed_in(before, shot, box)
-            if changed >= least or time.time() > end:
+            if changed >= least or end.passed():
                 break
             time.sleep(0.5)
         print("%s: %d sampled pixels changed (at least %d wanted)" % (what, changed, least))
@@ -244,8 +245,8 @@ class EditorRoad(road_test.Road):
         super().__init__(source, build, output, frames, **options)
 
     def opened_pages(self, seconds=15):
-        end = time.time() + seconds
-        while not os.path.isfile(self.opened) and time.time() < end:
+        end = Deadline(seconds)
+        while not os.path.isfile(self.opened) and not end.passed():
             time.sleep(0.5)
         if not os.path.isfile(self.opened):
             return []
@@ -294,10 +295,10 @@ def database_rows(road, table, column):
 def database_rows_with(road, table, column, value, seconds=30):
     """The column's values once one of them is the value, or as they stand after the seconds: the editor
     writes its rows a step after the click, later on a slow machine (a sanitizer build)."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         values = database_rows(road, table, column)
-        if value in values or time.time() > end:
+        if value in values or end.passed():
             return values
         time.sleep(0.5)
 

@@ -6,9 +6,9 @@ usage: road_editor4.py SOURCE_DIR BUILD_DIR OUTPUT_DIR CASE
 The test server serves the character at GM level 9, so that `/qmedit on` typed into the chat switches the
 editor on. Cases:
 
-  zonesave  Save shows the file panel (its title and path drawn in the panel); its OK with no file name typed
-          saves nothing anywhere (neither the source tree's git status nor the run's XDG data folder changes)
-          and says so
+  zonesave  Save shows the file panel (its title and path drawn in the panel), its path ending in the zone's
+          own name; that name erased, its OK saves nothing anywhere (neither the source tree's git status nor
+          the run's XDG data folder changes) and says so
   cratedrag  in the Objects mode the crate clicked (the panel's object read-out shows it) and moved with the
           Move function: dragged to the right it goes to the right on the screen
 """
@@ -23,7 +23,8 @@ import road_test  # noqa: E402
 from road_editor import (FILE_TITLE, LEAST_TEXT, SOURCE, EditorRoad, Movie, bar_button, chat_line,  # noqa: E402
                          editor_shown)
 from road_interaction import is_crate  # noqa: E402
-from road_test import MOVEMENT, fail, grab, pixels_where, xdotool  # noqa: E402
+from road_test import MOVEMENT, fail, grab, movements, pixels_where, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 
 # The file panel's OK, the panel's object read-out and the Object tab's Move button (movie coordinates,
 # res/ui/qm/Quillmark.lua).
@@ -34,6 +35,10 @@ MOVE_BUTTON = (1046 + 22, 696 + 8)
 
 # What a zone save writes: the zone, its terrain, its scenes and their triggers.
 ZONE_FILES = (".qvz", ".raw", ".lvl", ".qvtriggers")
+# The file of the zone the test server serves (res/maps/test/test_zone.qvz): the editor's save dialog opens
+# with it as the file name after the zone's folder.
+ZONE_NAME = "test_zone.qvz"
+REFUSED = r"The zone is not saved: the path (.*) names no file"
 
 
 def git_status():
@@ -53,12 +58,19 @@ def files_below(folder, ending):
 
 def wait_until(test, seconds, step=0.5):
     """The test's value once it is true, or its last value after the seconds."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         value = test()
-        if value or time.time() > end:
+        if value or end.passed():
             return value
         time.sleep(step)
+
+
+def erase_zone_name():
+    """The file panel's name erased key by key from the end of its path, as a player would, leaving the folder
+    it ends in: a key too few leaves a name, one too many cuts into the folder and leaves a name too."""
+    xdotool("key", "--repeat", str(len(ZONE_NAME)), "--delay", "60", "BackSpace")
+    time.sleep(0.3)
 
 
 def editor_on(road, output):
@@ -80,14 +92,15 @@ def case_zonesave(road, output):
     movie = editor_on(road, output)
     user = os.path.join(road.home, "Korvane", "Tessar")
 
-    # Save with no name yet: the file panel shows its title and path.
+    # Save: the file panel shows its title and the path of the zone's own file.
     shot = movie.look("before-save")
     movie.click(*bar_button("save"), pause=0.0)
     shot = movie.look_changed("save-dialog", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                               "Save (the file panel's title and path)", seconds=20)
-    # OK with the folder alone: no file anywhere, the refusal in the log.
+    # The name erased, OK with the folder alone: no file anywhere, the refusal in the log.
+    erase_zone_name()
     movie.click(*FILE_OK, pause=0.0)
-    refused = r"The zone is not saved: the path .* names no file"
+    refused = REFUSED
 
     def nameless_files():
         return files_below(user, ZONE_FILES) + [line for line in git_status() if line not in before]
@@ -97,6 +110,7 @@ def case_zonesave(road, output):
     if nameless:
         fail("a save with no name wrote %s" % nameless)
     road.wait_for(refused, 30)
+    print("refused: %s" % re.search(refused, road.text()).group(1))
     movie.look_changed("nameless-refused", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                        "OK with no name (the file panel closed)", seconds=20)
 
@@ -117,10 +131,15 @@ def crate_centre(image, movie):
 
 def case_cratedrag(road, output):
     movie = editor_on(road, output)
-    shot = movie.look("editor")
+    # The editor's view is drawn a frame or more after its bar and panel.
+    shot = movie.look_until("editor", lambda image: crate_centre(image, movie) is not None)
     start = crate_centre(shot, movie)
     if start is None:
-        fail("no crate in the view of the editor")
+        anywhere = pixels_where(shot, (0, 0, shot.width, shot.height), is_crate_or_selected)
+        where = ("around %.0f, %.0f" % (sum(x for x, _ in anywhere) / len(anywhere),
+                                         sum(y for _, y in anywhere) / len(anywhere))) if anywhere else "nowhere"
+        fail("no crate in the view of the editor (%d pixels of its colour in the window, %s; the avatar's "
+             "movement updates end at %s)" % (len(anywhere), where, movements(road)[-1:]))
     print("the crate's middle at %.0f, %.0f" % start)
     movie.click(*bar_button("objects"), pause=0.0)
     # Selected with a click on it: the panel's object read-out names it.

@@ -10,12 +10,12 @@ the client). Cases:
 
   editorhud  the play HUD's zone bar and action bar drawn in play, gone under the editor, drawn again after
           its Exit
-  paneltext  a save's refusal in the panel's errors line, with the path it refused: its text ends above the
-          palette's category buttons below it
+  paneltext  a save's refusal (the file panel's name erased from its path) in the panel's errors line, with
+          the path it refused: its text ends above the palette's category buttons below it
   wireframe  the first press of the Wireframe toggle changes the view
-  zoneload   a zone saved by name lands below the run's XDG data folder (the source tree's git status stays
-          as it was); an object placed after the save, the saved zone loaded back from there shows the zone
-          as saved
+  zoneload   a zone saved by a name of its own (typed into the file panel in place of the zone's) lands below
+          the run's XDG data folder (the source tree's git status stays as it was); an object placed after the
+          save, the saved zone loaded back from there shows the zone as saved
 """
 import os
 import sys
@@ -25,7 +25,8 @@ import road_test  # noqa: E402
 from road_editor import (FILE_TITLE, LEAST_TEXT, LEAST_TOGGLE, PANEL_COLOUR, PANEL_X, TOGGLES,  # noqa: E402
                          UPPER_VIEW, EditorRoad, bar_button, editor_shown, loaded_as_saved, place_again_and_load,
                          toggle_button)
-from road_editor4 import FILE_OK, ZONE_FILES, editor_on, files_below, git_status  # noqa: E402
+from road_editor4 import (FILE_OK, REFUSED, ZONE_FILES, editor_on, erase_zone_name, files_below,  # noqa: E402
+                          git_status)
 from road_test import MOVEMENT, changed_in, fail, hud_box, pixels_where, share, xdotool  # noqa: E402
 from road_waits import grab_until, until  # noqa: E402
 
@@ -107,8 +108,9 @@ def case_paneltext(road, output):
     movie.click(*bar_button("save"), pause=0.0)
     shot = movie.look_changed("save-dialog", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                               "Save (the file panel's title and path)", seconds=20)
+    erase_zone_name()
     movie.click(*FILE_OK, pause=0.0)
-    road.wait_for(r"The zone is not saved: the path .* names no file", 30)
+    road.wait_for(REFUSED, 30)
     # The refusal with the path it refused is in the errors line, above the palette's category buttons.
     refused = movie.look_changed("refused", shot, movie.box(*ERRORS_LINE), LEAST_TEXT,
                                  "OK with no name (the refusal in the errors line)", seconds=20)
@@ -136,11 +138,12 @@ def case_zoneload(road, output):
     before = git_status()
     user = os.path.join(road.home, "Korvane", "Tessar")
     movie = editor_on(road, output)
-    # Saved by name from the file panel, which starts where the editor saves.
+    # Saved by a name of its own from the file panel, which starts where the editor saves with the zone's name.
     shot = movie.look("before-save")
     movie.click(*bar_button("save"), pause=0.0)
     dialog = movie.look_changed("save-dialog", shot, movie.box(*FILE_TITLE), LEAST_TEXT,
                                 "Save (the file panel's title and path)", seconds=20)
+    erase_zone_name()
     xdotool("type", "--delay", 60, "deck")
     movie.click(*FILE_OK, pause=0.0)
 

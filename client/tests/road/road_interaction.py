@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 import xwdimage  # noqa: E402
 from road_test import bounds, click_at, fail, focus_client, grab, hold, movements, share  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_waits import grab_settled, grab_until, new_movement, until  # noqa: E402
 
 # The sample zone's objects (kynresmgr2/levelloaders/tests/SampleZone.h) and the test server's reach for an
@@ -186,8 +187,8 @@ def walk_until(road, key, arrived, seconds=40.0):
     """The key held in short presses until the avatar's last movement update satisfies the test. After each
     press the avatar is let come to rest before its place is read: on a loaded machine the release reaches the
     client frames late and the updates lag the avatar, and a walk read on the run went on metres past its mark."""
-    end = time.time() + seconds
-    while time.time() < end:
+    end = Deadline(seconds)
+    while not end.passed():
         at = position(road)
         if at is not None and arrived(at):
             return at
@@ -202,10 +203,10 @@ def walk_to(road, target, within, seconds=40.0, done=None):
     """The avatar steered to the point as a player steers it: W in short presses, and the arrow keys turning
     it toward the point whenever the way it went last strays from it; given a test, the walk ends as soon as
     it holds (what the walk was for happened on the way)."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     last = position(road)
     step = 0.3
-    while time.time() < end:
+    while not end.passed():
         if done is not None and done():
             return position(road)
         # Shorter steps near the point (the avatar runs 10 m a second), so that it does not circle round it.
@@ -237,6 +238,31 @@ def walk_to(road, target, within, seconds=40.0, done=None):
             time.sleep(0.5)
         last = at
     fail("the avatar did not reach %s within %d s; it stands at %s" % (target, seconds, position(road)))
+
+
+def face(road, point, within=math.radians(20.0), tries=8):
+    """The avatar turned toward the point as a player turns it where he stands: a short step tells which way
+    it faces (a walk ends facing whichever way its last step went), the arrow keys turn it by what is off, and
+    so on until a step goes the point's way. Each step is some half a metre. Its place once it faces it."""
+    step = 0.06
+    for _ in range(tries):
+        start = stand_still(road)
+        seen = len(movements(road))
+        hold("w", step)
+        new_movement(road, seen)
+        at = stand_still(road)
+        if start is None or at is None or distance(at, start) < 0.05:
+            # The press ended before a frame saw it: press longer.
+            step = min(0.2, step * 2.0)
+            continue
+        went = math.atan2(at[1] - start[1], at[0] - start[0])
+        wanted = math.atan2(point[1] - at[1], point[0] - at[0])
+        off = math.remainder(went - wanted, 2.0 * math.pi)
+        if abs(off) <= within:
+            return at
+        hold("Left" if off > 0 else "Right", min(0.6, abs(off) * 0.15))
+        time.sleep(0.5)
+    fail("the avatar did not come to face %s in %d steps; it stands at %s" % (point, tries, position(road)))
 
 
 def distance(a, b):

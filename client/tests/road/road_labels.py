@@ -8,9 +8,10 @@ The run and its pictures as in road_test.py. Cases:
   labelsize  the avatar's name ("Alpha") with the camera all the way in and all the way out: near it stands
              no taller than half the avatar's torso (its letters sized to the world), far it is still
              readable, and at both distances its letters are whole (no gap where the "l" was)
-  longname   beside the property entrance, with the players' names switched off in the settings, its long
-             name shows whole over it, its ends inside the billboard: the text is as wide against its height as the whole name, not cut to
-             "mple Property Entran"
+  longname   beside the property entrance, with the players' names switched off in the settings (and turned
+             on the spot where the vendor's name stands in front of it), its long name shows whole over it,
+             its ends inside the billboard: the text is as wide against its height as the whole name, not cut
+             to "mple Property Entran"
   petname    the wild pet tamed and named (the taming case's road): its billboard then reads the new name,
              a single word of the name's letters, no longer the two words of "Sample Pet"
 """
@@ -22,7 +23,7 @@ import road_pet  # noqa: E402
 import road_test as road_kit  # noqa: E402
 from road_interaction import SERVER, into_world, stand_still, walk_to  # noqa: E402
 from road_property import BY_ENTRANCE  # noqa: E402
-from road_test import fail, grab_steady, xdotool  # noqa: E402
+from road_test import fail, grab_steady, hold, xdotool  # noqa: E402
 from road_waits import grab_until  # noqa: E402
 
 # A near name no taller than this share of the avatar's torso below it (its letters sized to the world, as
@@ -32,15 +33,21 @@ FAR_PIXELS = 8
 # A gap between the columns of a name's letters wider than this share of its height is a word's space (or a
 # letter missing): the gaps between the letters of a word are narrower.
 WORD_GAP = 0.35
+# Measured against each other: the spaces between words are some twice as wide as the widest gap between
+# letters (9 and 8 pixels against 4 at 14 pixels high), so a gap this share of the widest is a space.
+RELATIVE_GAP = 0.6
 # "Sample Property Entrance" in the billboard's bold letters is some 14 times as wide as it is high (from its
 # capitals' tops to the descenders of its p and y); cut at both ends, about 10.
 WHOLE_ENTRANCE_RATIO = 12.0
 
 
-def names(image, test, box):
+def names(image, test, box, relative_gaps=False):
     """The texts of the colour within the box (fractions), as (left, top, right, bottom, word gaps), the
     widest first: the pieces of its letters put together, and the words of a line, which lie no further apart
-    than their letters are high."""
+    than their letters are high. A word's gap is wider than a share of the line's height; with relative_gaps
+    it is one at least RELATIVE_GAP of the widest gap, which stands out from the gaps between letters (the
+    measure then holds whatever the line's height, which a stray pixel or two of the colour joining the
+    line stretches)."""
     left, top, right, bottom = (int(box[0] * image.width), int(box[1] * image.height),
                                 int(box[2] * image.width), int(box[3] * image.height))
     found = road_kit.pixels_where(image, (left, top, right, bottom), test)
@@ -64,7 +71,13 @@ def names(image, test, box):
     for x0, y0, x1, y1, points in lines:
         if len(points) >= 12:
             xs = sorted(set(x for x, _ in points))
-            gaps = sum(1 for a, b in zip(xs, xs[1:]) if b - a - 1 > WORD_GAP * (y1 - y0 + 1))
+            widths = [b - a - 1 for a, b in zip(xs, xs[1:]) if b - a > 1]
+            if relative_gaps:
+                letters = sorted(widths)[len(widths) // 2] if widths else 0
+                widest = max(widths, default=0)
+                gaps = sum(1 for w in widths if w >= RELATIVE_GAP * widest) if widest > 2 * letters else 0
+            else:
+                gaps = sum(1 for w in widths if w > WORD_GAP * (y1 - y0 + 1))
             texts.append((x0, y0, x1, y1, gaps))
     return sorted(texts, key=lambda t: t[2] - t[0], reverse=True)
 
@@ -121,7 +134,7 @@ def case_labelsize(road, output):
 def entrance_name(image):
     """The widest text in the name colour in the upper part of the view: the entrance's, ahead of the
     avatar, whose own name the run does not show."""
-    found = names(image, road_kit.is_name, (0.0, 0.05, 1.0, 0.6))
+    found = names(image, road_kit.is_name, (0.0, 0.05, 1.0, 0.6), relative_gaps=True)
     return found[0] if found else None
 
 
@@ -133,7 +146,17 @@ def case_longname(road, output):
     def long_enough(image):
         name = entrance_name(image)
         return name is not None and name[4] >= 2
-    image = grab_until(os.path.join(output, "entrance-name.png"), long_enough, seconds=20.0)
+    picture = os.path.join(output, "entrance-name.png")
+    image = grab_until(picture, long_enough, seconds=20.0)
+    # The walk ends facing whichever way its last step went, and from some of them the vendor's name, further
+    # off on the lot, stands over the end of the entrance's and runs into it: the avatar turns on the spot, a
+    # whole turn at most, until the entrance's name stands clear, as a player who cannot read it would.
+    for _ in range(12):
+        if long_enough(image):
+            break
+        hold("Left", 0.12)
+        stand_still(road)
+        image = grab_until(picture, long_enough, seconds=4.0)
     name = entrance_name(image)
     if name is None or name[4] < 2:
         fail("no name of three words beside the avatar in entrance-name.png (%s)" % (name,))

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_interaction import SERVER, ZONE, into_world, near, stand_still, walk_to  # noqa: E402
 from road_property import lines_of  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_test import click_at, fail, grab, hold, share, type_text  # noqa: E402
 from road_waits import grab_settled, grab_until  # noqa: E402
 
@@ -154,8 +155,18 @@ def case_pettaming(road, output):
     window = road_test.find_client_window()
     walk_to(road, BY_PET, 1.0)
     stand_still(road)
-    hold("e", 0.25)
-    road.wait_for(ZONE + r"pet taming begun", 20)
+    # The pet answers E once the client counts it near, which a slow frame may not have done yet when the
+    # avatar comes to rest: a press it did not answer is made again, as a player would.
+    begun = ZONE + r"pet taming begun"
+    for _ in range(2):
+        hold("e", 0.25)
+        end = Deadline(10.0)
+        while not road.count(begun) and not end.passed():
+            time.sleep(0.3)
+        if road.count(begun):
+            break
+        print("E began no taming within 10 s: pressed again")
+    road.wait_for(begun, 20)
     # The tutorial's tip first; the grey bubble fades in over the first seconds, the pieces after it.
     screen_shown(output, "taming-open.png", TAMING_SCREEN, "taming screen", lambda image: len(pieces(image)) == 4)
     found = settled_pieces(output, "taming-open.png")

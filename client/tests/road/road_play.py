@@ -24,6 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 
 
 def is_cleared(r, g, b):
@@ -32,10 +33,10 @@ def is_cleared(r, g, b):
 
 def poll_picture(output, name, done, seconds):
     """Pictures of the window taken until one passes the test or the time is up; the last one."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         image = grab(os.path.join(output, name))
-        if done(image) or time.time() > deadline:
+        if done(image) or deadline.passed():
             return image
         time.sleep(0.5)
 
@@ -157,9 +158,9 @@ def case_usehint(run, output):
     road.hold("e", 0.2)
     # A time window on purpose: the hint would show within a frame or two of the key and stay four seconds,
     # so three seconds of pictures without it say that E has none.
-    end = time.time() + 3.0
+    end = Deadline(3.0)
     most = 0
-    while time.time() < end:
+    while not end.passed():
         most = max(most, hint_pixels(grab(os.path.join(output, "after-e.png"))))
         time.sleep(0.3)
     print("hint letters after E: at most %d" % most)
@@ -169,10 +170,10 @@ def case_usehint(run, output):
 
 def movement_after(run, number, test, seconds):
     """The test server's movement updates after the numbered one, polled until they pass the test."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         updates = [update for update in road.movements(run) if update[0] > number]
-        if test(updates) or time.time() > deadline:
+        if test(updates) or deadline.passed():
             return updates
         time.sleep(0.2)
 

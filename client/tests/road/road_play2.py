@@ -27,6 +27,7 @@ import re
 import road_chat  # noqa: E402
 import road_test as road_kit  # noqa: E402
 from road_test import fail, grab, hold, type_text, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 
 
 def key(name):
@@ -39,11 +40,11 @@ def until(output, name, measure, wanted, what, seconds=20.0):
     """The window grabbed until the measure of its picture passes the wanted test, or the seconds passed: a
     loaded machine draws a change a frame or more later. The last picture and its measure."""
     path = os.path.join(output, name)
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         image = grab(path)
         value = measure(image)
-        if wanted(value) or time.time() > end:
+        if wanted(value) or end.passed():
             break
         time.sleep(0.3)
     print("%s: %s" % (what, value))
@@ -112,8 +113,8 @@ def case_chatlog(road, output):
     xdotool("key", "Return")
     road.wait_for(r"kyntestserver: typed line \"/logchat road-chat.txt\"", 30)
     path = os.path.join(log_folder(road), "road-chat.txt")
-    end = time.time() + 20
-    while not os.path.isfile(path) and time.time() < end:
+    end = Deadline(20)
+    while not os.path.isfile(path) and not end.passed():
         time.sleep(0.2)
     if not os.path.isfile(path):
         fail("/logchat opened no chat log in Log Files")

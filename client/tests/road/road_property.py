@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_building import click_screen, screen_box  # noqa: E402
-from road_interaction import ZONE, distance, into_world, position, stand_still, walk_to  # noqa: E402
+from road_interaction import ZONE, distance, face, into_world, position, stand_still, walk_to  # noqa: E402
 from road_test import (changed_pixels, fail, focused_window, grab, hold, is_white_text,  # noqa: E402
                        pixels_where, share)
 from road_waits import grab_changed, grab_settled, grab_until, until  # noqa: E402
@@ -31,6 +31,7 @@ BY_ENTRANCE = (11.0, 30.0)
 ARRIVAL = (10.0, 58.0)
 BY_VENDOR = (7.0, 54.0)
 BY_PLAQUE = (13.0, 54.0)
+PLAQUE = (16.0, 52.0)
 # The property's screens on their movie (1280 x 720, stretched over the window), each the body between its
 # title and its buttons: the entrance's list with its first row, the rental window with its Rent button, the
 # management window with its OK; the edit action bar's buttons and the bag of models with its first row.
@@ -45,12 +46,14 @@ MODELS_ROW = (1030, 294, 1250, 312)
 FIRST_MODEL = (1140, 303)
 
 
-def use(road, output, by, event, picture, box, least, looked=None, seen=None):
-    """Walked to the place, E, the test server's word of it and the screen's picture once at least so many
-    lines of text show in the box of its movie; with a name for it, the picture before E too, which the
-    test seen, given one, looks at first."""
+def use(road, output, by, event, picture, box, least, looked=None, seen=None, facing=None):
+    """Walked to the place (and turned there to face the point facing, given one), E, the test server's word
+    of it and the screen's picture once at least so many lines of text show in the box of its movie; with a
+    name for it, the picture before E too, which the test seen, given one, looks at first."""
     walk_to(road, by, 1.2)
     stand_still(road)
+    if facing is not None:
+        face(road, facing)
     before = grab_settled(os.path.join(output, looked), seconds=5.0) if looked else None
     if seen is not None:
         seen(before)
@@ -107,8 +110,12 @@ def is_plaque_board(r, g, b):
     return g > 50 and g > 1.5 * b and b > r + 12 and g > 2 * r
 
 
+def board_pixels(image):
+    return pixels_where(image, (0, 0, image.width, image.height), is_plaque_board)
+
+
 def plaque_board(image):
-    return len(pixels_where(image, (0, 0, image.width, image.height), is_plaque_board))
+    return len(board_pixels(image))
 
 
 def share_row(image):
@@ -145,8 +152,10 @@ def rent_lot(road, output, window, width, height, rented_seen=None):
     """Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself. The pictures by the
     vendor before the rent and once rented; the test rented_seen, given one, looks at the screen as soon as
     the test server rented the lot."""
+    # The walk from where the lot's entrance puts the player ends facing away from the plaque: the avatar turns
+    # toward it, so that both looks show where it stands.
     rental, unrented = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png", VENDOR_SCREEN, 4,
-                           looked="unrented.png")
+                           looked="unrented.png", facing=PLAQUE)
     expect_lines(rental, VENDOR_SCREEN, 4, "rental window")
     click_screen(window, width, height, *RENT_BUTTON)
     road.wait_for(ZONE + r"property rented", 20)
@@ -172,15 +181,21 @@ def edit_lot(road, output, window, width, height, unrented, rented):
             hold("Left", 0.12)
             by_plaque = grab_settled(os.path.join(output, "by-plaque.png"), seconds=5.0)
         boards = [plaque_board(image) for image in (unrented, rented, by_plaque)]
-        print("the plaque's board: %d pixels by the vendor before the rent, %d once rented, %d by the plaque"
-              % tuple(boards))
+        # The avatar stands still between the two looks from the vendor: the board's colour where the look
+        # before the rent did not show it is what the rent brought.
+        before = set(board_pixels(unrented))
+        appeared = sum(1 for point in board_pixels(rented) if point not in before)
+        print("the plaque's board: %d pixels by the vendor before the rent, %d once rented (%d of them new), "
+              "%d by the plaque" % (boards[0], boards[1], appeared, boards[2]))
         if boards[2] < 300:
             fail("the plaque does not stand on the lot once it is rented (%d pixels of its board by it)" % boards[2])
         # Before the rent the same look from the vendor may hold other greens of the board's hue (the pet's
-        # far off): the plaque's own board, once there, multiplies them.
-        if boards[0] > 0.3 * boards[1]:
-            fail("the plaque shows before anybody rents the lot (%d pixels of its board, %d once rented)"
-                 % (boards[0], boards[1]))
+        # far off), which stay where they were; the plaque's own board, shown by the rent, comes new. Where the
+        # walk left the avatar facing so that little of the board shows from there (behind the avatar, at the
+        # edge of the view), a plaque already there would still bring nothing new.
+        if appeared < max(60, 0.3 * boards[1]):
+            fail("the plaque shows before anybody rents the lot (%d pixels of its board, %d once rented, %d of "
+                 "them new)" % (boards[0], boards[1], appeared))
     managed, _ = use(road, output, BY_PLAQUE, r"property management opened", "management.png", MANAGEMENT_SCREEN,
                      10, looked="by-plaque.png", seen=plaque_stands)
     expect_lines(managed, MANAGEMENT_SCREEN, 10, "management window")
@@ -212,14 +227,27 @@ def place_house(road, output, window, width, height, editing):
         fail("taking the house up from the bag changed nothing on the screen")
     # A press that lands before the carry has taken hold (a slow frame under load) puts nothing down and leaves
     # the house carried: it is pressed again then, never while a placement is on its way.
-    put_down = ZONE + r"model placed on the property|" + ZONE + r"model placement refused.*"
-    hold("f", 0.25)
-    if not until(lambda: re.search(put_down, road.text()), seconds=10.0):
-        print("F put nothing down within 10 s: pressed again")
-        hold("f", 0.5)
-    refused = re.search(ZONE + r"model placement refused.*", road.wait_for(put_down, 20).group(0))
-    if refused:
-        fail("the house was not put down: %s" % refused.group(0))
+    # The house comes down some four metres ahead of the avatar, which the plaque left facing it by the lot's
+    # near edge: facing out of the lot, the house is refused as outside it (11), as it should be, and the avatar
+    # turns and puts it down again, as a player would.
+    placed_line = ZONE + r"model placed on the property"
+    refused_line = ZONE + r"model placement refused.*"
+    put_down = placed_line + "|" + refused_line
+    for attempt in range(3):
+        answers = road.count(put_down)
+        hold("f", 0.25)
+        if not until(lambda: road.count(put_down) > answers, seconds=10.0):
+            print("F put nothing down within 10 s: pressed again")
+            hold("f", 0.5)
+        road.wait_for_count(put_down, answers + 1, 20)
+        if road.count(placed_line):
+            break
+        refused = re.findall(refused_line, road.text())[-1]
+        if "(11)" not in refused or attempt == 2:
+            fail("the house was not put down: %s" % refused)
+        print("%s: the avatar turns and puts the house down again" % refused)
+        hold("Left", 0.6)
+        carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0)
     before = share(carrying, *HOUSE_BOX, is_house_wall)
     placed = grab_until(os.path.join(output, "placed.png"),
                         lambda image: share(image, *HOUSE_BOX, is_house_wall) >= max(0.02, before + 0.015) and

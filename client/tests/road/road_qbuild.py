@@ -23,6 +23,7 @@ import road_test  # noqa: E402
 from road_building import click_screen, lines_in  # noqa: E402
 from road_interaction import SERVER, ZONE, into_world, stand_still, walk_to  # noqa: E402
 from road_test import fail, focused_window, grab, hold, share  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_waits import grab_changed, grab_until  # noqa: E402
 
 # The building spots behind the spawn point (kynresmgr2/levelloaders/tests/SampleZone.h), and where the
@@ -198,8 +199,8 @@ def place_modules(road, output, window, width, height, count, listed):
             if slot is None:
                 fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
             road_test.click_at(window, slot)
-            deadline = time.time() + 10.0
-            while time.time() < deadline and road.count(ZONE + r"module \d+ placed") <= placed:
+            deadline = Deadline(10.0)
+            while not deadline.passed() and road.count(ZONE + r"module \d+ placed") <= placed:
                 time.sleep(0.5)
             if road.count(ZONE + r"module \d+ placed") > placed:
                 break
@@ -207,8 +208,8 @@ def place_modules(road, output, window, width, height, count, listed):
             # Seen from a little further round, the slot may stand clear of what took the click.
             turn_a_little(output)
             face_slot(output, width, height, 24)
-        deadline = time.time() + 10.0
-        while time.time() < deadline:
+        deadline = Deadline(10.0)
+        while not deadline.passed():
             time.sleep(0.5)
             now = lines_in(grab(os.path.join(output, "module-%d-placed.png" % (module + 1))), BAG)
             if now < listed:

@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_waits import grab_changed, grab_settled, grab_until  # noqa: E402
 from road_chat import CHAT_LINES, chat_lines  # noqa: E402
 
@@ -253,8 +254,8 @@ def say_hello(run, output, trip, before):
 
 
 def play_front(run, logins):
-    deadline = time.time() + 60
-    while run.count(r"Logging in character") < logins and time.time() < deadline:
+    deadline = Deadline(60)
+    while run.count(r"Logging in character") < logins and not deadline.passed():
         xdotool("key", "Return")
         time.sleep(2.0)
     run.wait_for_count(r"Logging in character", logins, 10)

@@ -63,6 +63,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwdimage  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 
 WINDOW_TITLE = "Tessar"
 
@@ -165,16 +166,16 @@ class Road:
         return len(re.findall(pattern, self.text()))
 
     def wait_for_count(self, pattern, count, seconds):
-        end = time.time() + seconds
-        while time.time() < end and self.process.poll() is None:
+        end = Deadline(seconds)
+        while not end.passed() and self.process.poll() is None:
             if self.count(pattern) >= count:
                 return
             time.sleep(0.2)
         fail("not %d times %r in the log within %d s; the log is %s" % (count, pattern, seconds, self.log_path))
 
     def wait_for(self, pattern, seconds):
-        end = time.time() + seconds
-        while time.time() < end:
+        end = Deadline(seconds)
+        while not end.passed():
             text = self.text()
             found = re.search(pattern, text)
             if found:
@@ -355,12 +356,12 @@ def grab_until(path, test, seconds=60.0, what=None):
     asked for a frame or more later, and a slow build (the sanitizers') loads models over many frames. The
     picture that passed; once the seconds are over, a failure saying what did not show (with `what`) or the
     last picture taken, for the caller's own checks and messages."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         image = grab(path)
         if test(image):
             return image
-        if time.time() > deadline:
+        if deadline.passed():
             if what is not None:
                 fail("%s within %d s (%s)" % (what, seconds, os.path.basename(path)))
             return image
@@ -378,10 +379,10 @@ def grab_steady(path, measure, near, seconds=60.0, calm=1.0):
     """The window looked at until what `measure` makes of its picture has stayed near (`near(first, later)`)
     what it was over `calm` seconds of pictures: a camera that glides to where it was sent has arrived, even
     when a frame of a loaded machine takes most of that time. The last picture and its measure."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     image = grab(path)
     value, since = measure(image), time.time()
-    while time.time() < deadline:
+    while not deadline.passed():
         time.sleep(0.3)
         image = grab(path)
         now = measure(image)
@@ -425,14 +426,14 @@ def standing_still(road, after=0, seconds=60.0, rise=None):
     place twice where it comes to rest, so the last two updates (newer than the first `after`) at one place
     say it stopped. With `rise`, only once the updates after `after` climbed that far above the first of them
     (a jump that went up and came down again). The updates after `after` and the last."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         updates = [update for update in movements(road) if update[0] > after]
         rested = len(updates) >= 2 and all(abs(updates[-1][c] - updates[-2][c]) < 0.01 for c in (1, 2, 3))
         risen = rise is None or (updates and max(u[2] for u in updates) >= updates[0][2] + rise)
         if rested and risen:
             return updates, updates[-1]
-        if time.time() > deadline or road.process.poll() is not None:
+        if deadline.passed() or road.process.poll() is not None:
             fail("the avatar did not come to rest%s within %d s of movement updates (%d of them after update %d)"
                  % ("" if rise is None else " after a rise of %.1f m" % rise, seconds, len(updates), after))
         time.sleep(0.2)
@@ -517,11 +518,11 @@ def grab_after(seconds, path):
 def changes_over_a_second(output, name, enough, seconds=60.0):
     """How many sampled pixels of the window change over a second, measured again until the count is enough
     or the seconds are over: the last count."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         changed = changed_pixels(grab(os.path.join(output, name + ".png")),
                                  grab_after(1.0, os.path.join(output, name + "-1s-later.png")))
-        if enough(changed) or time.time() > deadline:
+        if enough(changed) or deadline.passed():
             return changed
 
 
@@ -628,8 +629,8 @@ def child_named(road, name):
 
 
 def wait_for_exit(pid, seconds):
-    end = time.time() + seconds
-    while time.time() < end and os.path.exists("/proc/%d" % pid):
+    end = Deadline(seconds)
+    while not end.passed() and os.path.exists("/proc/%d" % pid):
         try:
             with open("/proc/%d/stat" % pid) as stat:
                 if stat.read().split(")")[-1].split()[0] == "Z":
@@ -658,13 +659,13 @@ def bounds(image, test, left=0.0, top=0.0, right=1.0, bottom=1.0):
 def client_windows(seconds=30.0):
     """The client's windows by their title. A loaded X server can answer a search before the window's title
     is set, or not at all for a while: the search is asked again until it finds the window or the time is up."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         found = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
                                text=True).stdout.split()
         if found:
             return found
-        if time.time() > end:
+        if end.passed():
             fail("no client window to type into")
         time.sleep(0.3)
 
@@ -685,14 +686,14 @@ def focus_window_at(point=(300, 200)):
 
 def wait_for_focus(window, seconds=30.0):
     """Until the X server has the window focused and the pointer over it, as the xdotool calls before asked."""
-    deadline = time.time() + seconds
+    deadline = Deadline(seconds)
     while True:
         focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
         under = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
                                text=True).stdout
         if focused == str(window) and re.search(r"^WINDOW=%s$" % window, under, re.M):
             return
-        if time.time() > deadline:
+        if deadline.passed():
             fail("the client window %s did not get the focus and the pointer within %d s" % (window, seconds))
         time.sleep(0.1)
 
@@ -874,9 +875,9 @@ def case_lostserver(road, output):
         road.wait_for_count(r"Received the character list", lists + 1, 60)
         ghosts = road.count(r"Ghost of object \d+ \(template 1\) constructed")
         logins = road.count(r"Logging in character")
-        deadline = time.time() + 60
+        deadline = Deadline(60)
         # The selection's intro plays first; Return plays the front character once it may.
-        while road.count(r"Logging in character") == logins and time.time() < deadline:
+        while road.count(r"Logging in character") == logins and not deadline.passed():
             time.sleep(2.0)
             xdotool("key", "Return")
         road.wait_for_count(r"Logging in character", logins + 1, 10)
@@ -892,8 +893,8 @@ def case_lostserver(road, output):
         window = focus_window_at((20, 20))
         xdotool("key", "Return")
         # A time window on purpose: the dialog stays through it, and the world is not left.
-        end = time.time() + 2.0
-        while time.time() < end:
+        end = Deadline(2.0)
+        while not end.passed():
             kept = grab(os.path.join(output, "lost-again-after-return.png"))
             if not dialog_drawn(popup_on(kept)) or road.count(r"Leaving the world") > 1:
                 fail("Return answered the dialog, which takes no keys")
@@ -932,8 +933,8 @@ def case_zoom(road, output):
     # A newly made avatar fades in, see-through for a while, where its colours are not told: a size that holds
     # still at nothing is looked at again until the avatar holds still drawn.
     start = grab_steady(path, avatar_height, swayed)[1]
-    deadline = time.time() + 60.0
-    while start < 10 and time.time() < deadline:
+    deadline = Deadline(60.0)
+    while start < 10 and not deadline.passed():
         start = grab_steady(path, avatar_height, swayed)[1]
     if start < 10:
         fail("the avatar is not drawn steadily at the start (%d pixels tall)" % start)
@@ -1128,11 +1129,11 @@ def play_by(road, action, what):
     """The selection's play, by the action, once its intro lets it: tried every few seconds until the
     character is logged in (before the intro ends the screen takes no play)."""
     road.wait_for(r"Received the character list", 120)
-    end = time.time() + 120
-    while time.time() < end:
+    end = Deadline(120)
+    while not end.passed():
         action()
-        deadline = time.time() + 4.0
-        while time.time() < deadline:
+        deadline = Deadline(4.0)
+        while not deadline.passed():
             if re.search(r"Logging in character", road.text()):
                 return
             time.sleep(0.2)
@@ -1163,9 +1164,9 @@ def walked_metres(road, seconds):
     hold("w", seconds)
     # The client sends updates only while the avatar moves: none within the deadline is no step at all (the
     # keys went elsewhere).
-    deadline = time.time() + 10.0
+    deadline = Deadline(10.0)
     while not any(update[0] > before[0] for update in movements(road)):
-        if time.time() > deadline:
+        if deadline.passed():
             return 0.0
         time.sleep(0.2)
     _, after = standing_still(road, before[0])
@@ -1485,10 +1486,10 @@ def case_names(road, output):
     road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
     # The avatar's and the other player's models and billboards come over the next frames: the world is
     # looked at until both names showed whole.
-    deadline = time.time() + 90
+    deadline = Deadline(90)
     seen_own = seen_other = None
     attempt = 0
-    while time.time() < deadline and (seen_own is None or seen_other is None):
+    while not deadline.passed() and (seen_own is None or seen_other is None):
         image = grab(os.path.join(output, "names-%d.png" % attempt))
         attempt += 1
         # The camera stands behind the avatar and the other player walks ahead of it: the avatar's name is the
@@ -1545,6 +1546,16 @@ def dot_moved(dot, last):
         math.hypot(dot[1][0] - last[1][0], dot[1][1] - last[1][1]) > 0.2
 
 
+def turned_marks(path, last, tap, seconds=60.0):
+    """The minimap once its heading marks turned from the last dot seen, the turn key tapped until they do."""
+    deadline = Deadline(seconds)
+    while True:
+        hold("Right", tap)
+        image = grab_until(path, lambda image: dot_moved(minimap_dot(image), last), seconds=3.0)
+        if dot_moved(minimap_dot(image), last) or deadline.passed():
+            return image
+
+
 def case_minimap(road, output):
     road.wait_for(r"First world frame", 240)
     _, standing = standing_still(road)
@@ -1555,13 +1566,18 @@ def case_minimap(road, output):
     looks = []
     last = None
     for key, seconds, name in ((None, 0, "minimap-before.png"), ("w", 1.0, "minimap-after-walk.png"),
-                               ("Right", 0.6, "minimap-after-turn.png")):
-        if key is not None:
+                               ("Right", 0.1, "minimap-after-turn.png")):
+        if key == "w":
             hold(key, seconds)
-            if key == "w":
-                _, standing = standing_still(road, standing[0])
-        image = grab_until(os.path.join(output, name),
-                           lambda image: dot_moved(minimap_dot(image), last))
+            _, standing = standing_still(road, standing[0])
+        if key == "Right":
+            # Short taps until the marks turn: the avatar turns some 360 degrees a second for as long as its
+            # frames see the key down, and a loaded machine's frame can see a long press whole, which would
+            # turn it past half a round, where the way it turned no longer shows.
+            image = turned_marks(os.path.join(output, name), last, seconds)
+        else:
+            image = grab_until(os.path.join(output, name),
+                               lambda image: dot_moved(minimap_dot(image), last))
         dot = minimap_dot(image)
         if dot is None or dot[1] is None:
             fail("no player's dot with its heading on the minimap in %s" % name)
@@ -1589,7 +1605,7 @@ def case_minimap(road, output):
           % (angle0, angle2))
     if abs(angle0) > 25:
         fail("the heading marks do not point the way the avatar faces (+x, to the right)")
-    if not 20 < angle2 - angle0 < 160:
+    if not 5 < math.remainder(angle2 - angle0, 360.0) < 175:
         fail("the heading marks did not turn clockwise with the avatar")
 
 
@@ -1812,8 +1828,8 @@ def case_cleanlog(road, output):
     # The run ends as a stop signal ends it, so that the log-out and the shut-down log too; the client may
     # still be writing after the run command has gone.
     os.killpg(road.process.pid, signal.SIGTERM)
-    deadline = time.time() + 120
-    while not re.search(r"kynclient: ran \d+ frames", road.text()) and time.time() < deadline:
+    deadline = Deadline(120)
+    while not re.search(r"kynclient: ran \d+ frames", road.text()) and not deadline.passed():
         time.sleep(0.5)
     road.finish(30)
     expect_clean_log(road)

@@ -4,24 +4,25 @@ case's own check then says what was missing; a loaded machine draws an effect a 
 import time
 
 from road_test import changed_in, grab, movements
+from road_clock import Deadline  # noqa: E402
 
 
 def until(test, seconds=20.0, every=0.25):
     """The test tried until it holds or the seconds pass; its last answer."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         answer = test()
-        if answer or time.time() > end:
+        if answer or end.passed():
             return answer
         time.sleep(every)
 
 
 def grab_until(path, done, seconds=20.0, every=0.3):
     """The window grabbed until the picture passes the test or the seconds pass; the last picture."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     while True:
         picture = grab(path)
-        if done(picture) or time.time() > end:
+        if done(picture) or end.passed():
             return picture
         time.sleep(every)
 
@@ -39,10 +40,10 @@ def whole(picture):
 def grab_settled(path, box=None, seconds=20.0, every=0.4, still=2):
     """The window grabbed until the box (pixels, the whole window without one) shows the same in `still`
     grabs running, a fade or a screen's opening done; the last picture."""
-    end = time.time() + seconds
+    end = Deadline(seconds)
     last = grab(path)
     same = 0
-    while time.time() < end and same < still:
+    while not end.passed() and same < still:
         time.sleep(every)
         picture = grab(path)
         same = same + 1 if changed_in(last, picture, box or whole(picture)) < 4 else 0

@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
+from road_clock import Deadline  # noqa: E402
 from road_waits import grab_changed, grab_settled, grab_until, until  # noqa: E402
 
 
@@ -78,9 +79,9 @@ def case_edge(run, output):
     print("the avatar fell out of the zone at %s" % ", ".join(fell))
     if float(fell[0]) > 1.0:
         fail("the avatar fell before it reached the terrain's edge (x %s)" % fell[0])
-    deadline = time.time() + 30
+    deadline = Deadline(30)
     back = None
-    while time.time() < deadline and back is None:
+    while not deadline.passed() and back is None:
         time.sleep(0.5)
         updates = [u for u in road.movements(run) if abs(u[1] - 32) < 2 and abs(u[3] - 32) < 2 and u[2] > -5]
         back = updates[-1] if updates else None
@@ -154,10 +155,10 @@ def case_names(run, output):
     wait_in_world(run, output)
     # Captain Ada stands 30 m ahead of the spawn point, left of the way it faces: her name is the one of
     # many letters (some run into each other at her distance) in the left half.
-    deadline = time.time() + 40
+    deadline = Deadline(40)
     ada = None
     attempt = 0
-    while time.time() < deadline and ada is None:
+    while not deadline.passed() and ada is None:
         image = grab(os.path.join(output, "ada-%d.png" % attempt))
         attempt += 1
         names = name_heights(image, (0.0, 0.0, 0.5, 0.6))
