@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test  # noqa: E402
 from road_building import click_screen, screen_box  # noqa: E402
-from road_interaction import ZONE, distance, face, into_world, position, stand_still, walk_to  # noqa: E402
+from road_interaction import ZONE, distance, into_world, position, stand_still, walk_to  # noqa: E402
 from road_test import (changed_pixels, fail, focused_window, grab, hold, is_white_text,  # noqa: E402
                        pixels_where, share)
 from road_waits import grab_changed, grab_settled, grab_until, until  # noqa: E402
@@ -31,7 +31,6 @@ BY_ENTRANCE = (11.0, 30.0)
 ARRIVAL = (10.0, 58.0)
 BY_VENDOR = (7.0, 54.0)
 BY_PLAQUE = (13.0, 54.0)
-PLAQUE = (16.0, 52.0)
 # The property's screens on their movie (1280 x 720, stretched over the window), each the body between its
 # title and its buttons: the entrance's list with its first row, the rental window with its Rent button, the
 # management window with its OK; the edit action bar's buttons and the bag of models with its first row.
@@ -46,14 +45,12 @@ MODELS_ROW = (1030, 294, 1250, 312)
 FIRST_MODEL = (1140, 303)
 
 
-def use(road, output, by, event, picture, box, least, looked=None, seen=None, facing=None):
-    """Walked to the place (and turned there to face the point facing, given one), E, the test server's word
-    of it and the screen's picture once at least so many lines of text show in the box of its movie; with a
-    name for it, the picture before E too, which the test seen, given one, looks at first."""
+def use(road, output, by, event, picture, box, least, looked=None, seen=None):
+    """Walked to the place, E, the test server's word of it and the screen's picture once at least so many
+    lines of text show in the box of its movie; with a name for it, the picture before E too, which the
+    test seen, given one, looks at first."""
     walk_to(road, by, 1.2)
     stand_still(road)
-    if facing is not None:
-        face(road, facing)
     before = grab_settled(os.path.join(output, looked), seconds=5.0) if looked else None
     if seen is not None:
         seen(before)
@@ -106,16 +103,33 @@ def is_house_wall(r, g, b):
 
 def is_plaque_board(r, g, b):
     """The plaque's green board (0.1, 0.6, 0.3), lit, in shade or under the chat window's dark; unlike the
-    grass, whose red stands above its blue, and the sky's and the markers' blue."""
-    return g > 50 and g > 1.5 * b and b > r + 12 and g > 2 * r
-
-
-def board_pixels(image):
-    return pixels_where(image, (0, 0, image.width, image.height), is_plaque_board)
+    grass, whose red stands above its blue, the sky's and the markers' blue, and the pet's lighter green
+    (about 50, 170, 65), whose red is more than a quarter of its green."""
+    return g > 50 and g > 1.5 * b and b > r + 12 and g > 4 * r
 
 
 def plaque_board(image):
-    return len(board_pixels(image))
+    return len(pixels_where(image, (0, 0, image.width, image.height), is_plaque_board))
+
+
+# The plaque's board, three or four metres off, as the camera behind the avatar shows it facing it.
+BOARD_SHOWN = 300
+
+
+def look_around(output, name, image=None):
+    """The plaque's board pixels in looks all round from where the avatar stands, the picture given first: it
+    turns on the spot between them, a whole turn and more, until a look shows the board. The counts and the
+    last look."""
+    boards = []
+    for _ in range(12):
+        if image is None:
+            image = grab_settled(os.path.join(output, name), seconds=5.0)
+        boards.append(plaque_board(image))
+        if boards[-1] >= BOARD_SHOWN:
+            break
+        hold("Left", 0.12)
+        image = None
+    return boards, image
 
 
 def share_row(image):
@@ -149,53 +163,43 @@ def enter_lot(road, output, window, width, height):
 
 
 def rent_lot(road, output, window, width, height, rented_seen=None):
-    """Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself. The pictures by the
-    vendor before the rent and once rented; the test rented_seen, given one, looks at the screen as soon as
-    the test server rented the lot."""
-    # The walk from where the lot's entrance puts the player ends facing away from the plaque: the avatar turns
-    # toward it, so that both looks show where it stands.
-    rental, unrented = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png", VENDOR_SCREEN, 4,
-                           looked="unrented.png", facing=PLAQUE)
+    """Its vendor rents it out: the plaque, hidden while nobody owns the lot, shows itself once rented. Before
+    the rent the avatar looks all round from where it will stand by the plaque (a walk ends facing whichever
+    way its last step went). The board's pixels in those looks; the test rented_seen, given one, looks at the
+    screen as soon as the test server rented the lot."""
+    walk_to(road, BY_PLAQUE, 1.2)
+    stand_still(road)
+    unrented, _ = look_around(output, "unrented.png")
+    print("before the rent, the plaque's board by it: %s pixels in looks all round" % unrented)
+    rental = use(road, output, BY_VENDOR, r"property vendor opened", "rental.png", VENDOR_SCREEN, 4)
     expect_lines(rental, VENDOR_SCREEN, 4, "rental window")
     click_screen(window, width, height, *RENT_BUTTON)
     road.wait_for(ZONE + r"property rented", 20)
     if rented_seen is not None:
         rented_seen()
-    rented = grab_until(os.path.join(output, "rented.png"),
-                        lambda image: backing(image, VENDOR_SCREEN) <= 0.3 and plaque_board(image) > 0, seconds=10.0)
+    rented = grab_until(os.path.join(output, "rented.png"), lambda image: backing(image, VENDOR_SCREEN) <= 0.3,
+                        seconds=10.0)
     if backing(rented, VENDOR_SCREEN) > 0.3:
         fail("the rental window stayed open once the lot was rented")
-    return unrented, rented
+    return unrented
 
 
-def edit_lot(road, output, window, width, height, unrented, rented):
-    """Its plaque, walked to, stands on the lot with its board; it opens the management window once, and its
-    owner's edit mode with its action bar and the bag of models, which holds the house the lot comes with.
-    The picture of edit mode once the management window is closed."""
+def edit_lot(road, output, window, width, height, unrented):
+    """Its plaque, walked to, stands on the lot with its board, which looks all round from there before the
+    rent did not show; it opens the management window once, and its owner's edit mode with its action bar and
+    the bag of models, which holds the house the lot comes with. The picture of edit mode once the management
+    window is closed."""
     def plaque_stands(by_plaque):
-        # The avatar comes to the plaque from wherever the walk took it, and the camera behind it may see the
-        # board edge-on: it turns on the spot until the board faces the camera, a whole turn at most.
-        for _ in range(12):
-            if plaque_board(by_plaque) >= 300:
-                break
-            hold("Left", 0.12)
-            by_plaque = grab_settled(os.path.join(output, "by-plaque.png"), seconds=5.0)
-        boards = [plaque_board(image) for image in (unrented, rented, by_plaque)]
-        # The avatar stands still between the two looks from the vendor: the board's colour where the look
-        # before the rent did not show it is what the rent brought.
-        before = set(board_pixels(unrented))
-        appeared = sum(1 for point in board_pixels(rented) if point not in before)
-        print("the plaque's board: %d pixels by the vendor before the rent, %d once rented (%d of them new), "
-              "%d by the plaque" % (boards[0], boards[1], appeared, boards[2]))
-        if boards[2] < 300:
-            fail("the plaque does not stand on the lot once it is rented (%d pixels of its board by it)" % boards[2])
-        # Before the rent the same look from the vendor may hold other greens of the board's hue (the pet's
-        # far off), which stay where they were; the plaque's own board, shown by the rent, comes new. Where the
-        # walk left the avatar facing so that little of the board shows from there (behind the avatar, at the
-        # edge of the view), a plaque already there would still bring nothing new.
-        if appeared < max(60, 0.3 * boards[1]):
-            fail("the plaque shows before anybody rents the lot (%d pixels of its board, %d once rented, %d of "
-                 "them new)" % (boards[0], boards[1], appeared))
+        # The camera behind the avatar may see the board edge-on: it turns on the spot until the board faces
+        # the camera, as the looks before the rent did from here.
+        rented, _ = look_around(output, "by-plaque.png", by_plaque)
+        print("once rented, the plaque's board by it: %s pixels in looks all round" % rented)
+        if max(rented) < BOARD_SHOWN:
+            fail("the plaque does not stand on the lot once it is rented (%d pixels of its board by it at most)"
+                 % max(rented))
+        if max(unrented) >= BOARD_SHOWN:
+            fail("the plaque shows before anybody rents the lot (%d pixels of its board in a look from by it)"
+                 % max(unrented))
     managed, _ = use(road, output, BY_PLAQUE, r"property management opened", "management.png", MANAGEMENT_SCREEN,
                      10, looked="by-plaque.png", seen=plaque_stands)
     expect_lines(managed, MANAGEMENT_SCREEN, 10, "management window")
@@ -267,8 +271,8 @@ def case_property(road, output):
     into_world(road, output)
     window, width, height = focused_window()
     enter_lot(road, output, window, width, height)
-    unrented, rented = rent_lot(road, output, window, width, height)
-    editing = edit_lot(road, output, window, width, height, unrented, rented)
+    unrented = rent_lot(road, output, window, width, height)
+    editing = edit_lot(road, output, window, width, height, unrented)
     place_house(road, output, window, width, height, editing)
 
 

@@ -75,8 +75,8 @@ def case_propertyedit(road, output):
         if tall <= 24:
             fail("the rental's tooltip shows its text on one line (%.0f pixels tall): the line break is not "
                  "drawn as one" % tall)
-    unrented, rented = rent_lot(road, output, window, width, height, rented_seen=two_lines)
-    editing = edit_lot(road, output, window, width, height, unrented, rented)
+    unrented = rent_lot(road, output, window, width, height, rented_seen=two_lines)
+    editing = edit_lot(road, output, window, width, height, unrented)
     if not lit(editing, PLACE_BUTTON):
         fail("the edit bar does not light its Place mode when edit mode starts")
     placed = place_house(road, output, window, width, height, editing)
