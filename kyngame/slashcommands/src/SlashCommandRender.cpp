@@ -178,10 +178,14 @@ void BakeFast(const std::vector<std::u16string>& words)
     auto bake = Make<QMMsg7134>();
     bake->shadowBake = true;
     bake->force = true;
-    bake->continueBake = true;
     bake->chunkIndex = 0;
     size_t next = 2;
-    if (next < words.size())
+    if (next >= words.size())
+    {
+        // A bare "fast" starts at chunk 0 and chains through every later chunk.
+        bake->continueBake = true;
+    }
+    else
     {
         bake->shadowOffset = 0.0f;
         if (words[next] != u"filter")
@@ -190,7 +194,6 @@ void BakeFast(const std::vector<std::u16string>& words)
         }
         if (next < words.size() && words[next] != u"filter")
         {
-            bake->continueBake = false;
             bake->chunkIndex = static_cast<uint32_t>(SlashCommandReadInt(words[next++]));
         }
         if (next < words.size() && words[next] == u"filter")

@@ -4,6 +4,7 @@
 #include "database/TMapMappedObjects.h"
 #include "kynaudio/CKVAudioActivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioDeactivateMixerProgramMessage.h"
+#include "kynaudio/SoundMsg13000.h"
 #include "kynaudio/SoundMsg13002.h"
 #include "kynaudio/SoundMsg13005.h"
 #include "kynaudio/SoundMsg13033.h"
@@ -12,6 +13,8 @@
 #include "kyngame/KYNMsg5027.h"
 #include "kyngame/SlashCommandHandlers.h"
 #include "kynlevel/LevelMsg7196.h"
+#include "kynlevel/LevelPath.h"
+#include "kynlevel/LevelPathWaypoint.h"
 #include "kynnetclient/NetworkMsg8042.h"
 #include "kynphysics/PhysicsSetVisualDebugRayCastsMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
@@ -71,6 +74,8 @@ public:
     {
         objects.localCharacter = kPlayer;
         AnswerWith<SoundMsg13002>([this](SoundMsg13002& ask) { return ask.isSetUp = audioUp, true; });
+        Describe<SoundMsg13000>([](SoundMsg13000& start)
+                                { return std::string(start.minimal ? "core only" : "core and music"); });
         Describe<SoundMsg13005>([](SoundMsg13005& log) { return "filter [" + log.nameFilter + "]"; });
         Describe<SoundMsg13033>([](SoundMsg13033& mute) { return mute.categoryName; });
         Describe<SoundMsg13034>([](SoundMsg13034& unmute) { return unmute.categoryName; });
@@ -147,7 +152,8 @@ TEST_F(SlashCommandDiagnosticsTest, AudioCommandsDriveTheSoundInterface)
         {u"/kvaudio", audioUpNow, {"send 7:13002", "send 7:13001"}},
         {u"/kvaudio",
          nullptr,
-         {"send 7:13002", "send 7:13000", "play {d84f5338-63b9-4168-99dc-ff7550e55521}" + kAt}},
+         {"send 7:13002", "send 7:13000 core and music",
+          "play {d84f5338-63b9-4168-99dc-ff7550e55521}" + kAt}},
         {u"/kvaudiolog footsteps", nullptr, {"send 7:13005 filter [footsteps]"}},
         {u"/kvaudiolog", nullptr, {"send 7:13005 filter []"}},
         {u"/kvaudiolog a b", nullptr, Invalid("/kvaudiolog")},
@@ -217,6 +223,52 @@ TEST_F(SlashCommandDiagnosticsTest, PhysicsAndVehicleCommands)
         {u"/toggleracingplanes off", nullptr, {"send 8:7196 type 6"}},
         {u"/toggleracingplanes", nullptr, Invalid("/toggleracingplanes")},
     });
+}
+
+// Every racing path the level lists follows the switch, not only the first.
+TEST_F(SlashCommandDiagnosticsTest, RacingPlanesFollowTheSwitchOnEveryRacingPath)
+{
+    LevelPath first;
+    LevelPath second;
+    for (LevelPath* path : {&first, &second})
+    {
+        path->SetType(LevelPath::PATH_TYPE_RACING);
+        path->AddWaypoint(NiPoint3(0.0f, 0.0f, 0.0f));
+        path->AddWaypoint(NiPoint3(10.0f, 0.0f, 0.0f));
+    }
+    AnswerWith<LevelMsg7196>(
+        [&first, &second](LevelMsg7196& ask)
+        {
+            ask.paths = {&first, &second};
+            return true;
+        });
+    const struct
+    {
+        const char16_t* line;
+        bool shownBefore;
+        bool shownAfter;
+    } cases[] = {
+        {u"/toggleracingplanes on", false, true},
+        {u"/toggleracingplanes off", true, false},
+        {u"/toggleracingplanes ON", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        first.ShowRacingPlanes(c.shownBefore);
+        second.ShowRacingPlanes(c.shownBefore);
+        events.clear();
+        Type(c.line);
+        EXPECT_EQ(std::vector<std::string>{"send 8:7196 type 6"}, events) << WStringToUTF8(c.line);
+        for (LevelPath* path : {&first, &second})
+        {
+            for (uint32_t i = 0; i < path->GetWaypointCount(); ++i)
+            {
+                EXPECT_EQ(c.shownAfter, path->GetWaypoint(i)->GetRacingPlane() != nullptr)
+                    << WStringToUTF8(c.line) << (path == &first ? " first" : " second") << " path, waypoint "
+                    << i;
+            }
+        }
+    }
 }
 
 TEST_F(SlashCommandDiagnosticsTest, FindObjectMatchesLoweredNamesAndMonitorRequestsAreEightBytes)

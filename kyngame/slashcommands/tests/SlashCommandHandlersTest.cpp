@@ -55,6 +55,8 @@ public:
     bool canInvite = true;
     bool canKick = true;
     NiPoint3 position{1.5f, 2.0f, -3.25f};
+    // Whether the character has the friends-list and ignore-list components that take the add requests.
+    bool hasListComponents = true;
 
     HandlerWorld()
     {
@@ -98,8 +100,8 @@ public:
         Named<TeamInviteMsgFromUI>("team invite");
         Named<TeamKickPlayerMsg>("team kick");
         Named<TeamSetLeaderSendMsg>("team leader");
-        Named<AddFriendFromUIMsg>("add friend");
-        Named<AddIgnoreFromUIMsg>("add ignore");
+        Named<AddFriendFromUIMsg>("add friend", &hasListComponents);
+        Named<AddIgnoreFromUIMsg>("add ignore", &hasListComponents);
         objects.Answer<LeaveTeamMsg>([this](KYNOBJID target, LeaveTeamMsg&)
                                      { return Event("team leave", target), true; });
         objects.Answer<TeamSetLootMsg>(
@@ -113,11 +115,15 @@ public:
                                  : target == kControlled ? " (controlled)"
                                                          : " (other)"));
     }
-    template <typename Message> void Named(const std::string& what)
+    // Answered unless the flag, when given, says the character has nothing that takes the message.
+    template <typename Message> void Named(const std::string& what, const bool* taken = nullptr)
     {
         objects.Answer<Message>(
-            [this, what](KYNOBJID target, Message& message)
-            { return Event(what + " [" + WStringToUTF8(message.wsName) + "]", target), true; });
+            [this, what, taken](KYNOBJID target, Message& message)
+            {
+                Event(what + " [" + WStringToUTF8(message.wsName) + "]", target);
+                return taken == nullptr || *taken;
+            });
     }
 };
 
@@ -323,6 +329,10 @@ TEST_F(SlashCommandHandlersTest, FriendAndIgnoreNamesOfThirtyTwoPassAndThirtyThr
             {u"/removeignore " + name32, nullptr, {"packet 81 id 11"}},
             {u"/removeignore " + name33, nullptr, {"chat 1: MSG_FRIEND_COULD_NOT_REMOVE_NAME"}},
             {u"/removeignore", nullptr, {kInvalid, "parse /help removeignore"}},
+            // Without the list components the add requests go unanswered and nothing else is said or sent.
+            {u"/addfriend Bob", [](HandlerWorld& w) { w.hasListComponents = false; }, {"add friend [Bob]"}},
+            {u"/addignore Bob", nullptr, {"add ignore [Bob]"}},
+            {u"/removefriend Bob", nullptr, {"packet 81 id 8"}},
         });
 }
 

@@ -224,8 +224,10 @@ TEST_F(SlashCommandSystemTest, WhilePausedSlashLinesWaitAndPlainLinesAreSaid)
     EXPECT_EQ(kPlayer, system.GetQueue().front().issuer);
     EXPECT_EQ(0u, objects.CountOf(GetPosition::kID));
 
-    system.PauseSlashCommandSystem(2.5f);
-    EXPECT_EQ(2u, objects.timers.size()) << "a second pause starts a timer of its own";
+    // Typed now it would wait in the queue; the handler reads the seconds as a decimal.
+    SlashCommandPause(kPlayer, u"/pause 2.5");
+    ASSERT_EQ(2u, objects.timers.size()) << "a second pause starts a timer of its own";
+    EXPECT_FLOAT_EQ(2.5f, objects.timers[1].first);
 
     // A zero pause resumes and leaves the queue waiting for the next replay.
     SlashCommandPause(kPlayer, u"/pause 0");
