@@ -65,7 +65,9 @@ void SetView(const NiPoint3& position, const NiPoint3& forward, const NiPoint3& 
 
 float SpeedSetting(const KynNameValue& values, const char16_t* key)
 {
-    return std::max(values.GetFloat(key), QMCamera::kMinSpeed);
+    // Written so that a NaN, which is not above the least speed either, becomes it too.
+    const float speed = values.GetFloat(key);
+    return speed > QMCamera::kMinSpeed ? speed : QMCamera::kMinSpeed;
 }
 } // namespace
 

@@ -405,7 +405,16 @@ std::string QMColladaExport::WriteDocument() const
 
 bool QMColladaExport::WriteFile(const std::u16string& path) const
 {
-    const std::string text = WriteDocument();
+    // A text file: every line feed of the document goes out as CR LF.
+    const std::string document = WriteDocument();
+    std::string text;
+    text.reserve(document.size() + document.size() / 16);
+    for (const char c : document)
+    {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
     return SafeFileWriter::WriteWholeFile(path, text.data(), text.size());
 }
 

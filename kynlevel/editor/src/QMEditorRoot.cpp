@@ -208,6 +208,14 @@ std::u16string EditorDatabaseFile(const std::u16string& name)
 {
     return LevelPathManager::EditorDatabaseFile(name);
 }
+
+// The root that posted the newest approval box. The front keeps a box until it is answered (a new box of the
+// same id replaces it), past the editor's end, so the answer reaches its root only through this weak pointer.
+std::weak_ptr<QMEditorRoot*>& ApprovalBoxRoot()
+{
+    static std::weak_ptr<QMEditorRoot*> root;
+    return root;
+}
 } // namespace
 
 QMEditorRoot::QMEditorRoot(QMEditorSetup setup)
@@ -909,15 +917,21 @@ void QMEditorRoot::PostApprovalBox()
     box->button3 = u"CANCEL";
     box->promptName = u"qmqvpapprovalconfirmation";
     box->callback = &QMEditorRoot::ApprovalDialogAnswer;
-    box->context = this;
+    ApprovalBoxRoot() = m_alive;
+    box->context = &ApprovalBoxRoot();
     Post(KYN_INTERFACE_LEVEL, 1.0f, std::move(box));
 }
 
 void QMEditorRoot::ApprovalDialogAnswer(void* context, const std::u16string& label)
 {
-    auto* self = static_cast<QMEditorRoot*>(context);
-    if (self != nullptr && self->m_approvalHook)
-        self->m_approvalHook(label);
+    const auto* owner = static_cast<const std::weak_ptr<QMEditorRoot*>*>(context);
+    const auto root = owner != nullptr ? owner->lock() : nullptr;
+    // An answer after the editor was switched off, or its root deleted, approves nothing.
+    if (!root || *root == nullptr || (*root)->m_mode == kModeOff)
+        return;
+    QMEditorRoot& self = **root;
+    if (self.m_approvalHook)
+        self.m_approvalHook(label);
 }
 
 void QMEditorRoot::CheckFocusChange()

@@ -538,6 +538,7 @@ bool QMObjectEditor::OnSoundFalloff(BaseMessage& message)
     for (QMBaseObject* object : m_selection)
         if (auto* sound = dynamic_cast<QMSoundObject*>(object))
             sound->SetFalloff(As<QMMsg7088>(message));
+    MarkSelectionUnsaved();
     return true;
 }
 

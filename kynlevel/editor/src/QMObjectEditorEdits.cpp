@@ -45,7 +45,6 @@ bool SendTo(int32_t interfaceID, BaseMessage& message)
 void QMObjectEditor::MarkSelectionChanged() const
 {
     MarkSelectionUnsaved();
-    UpdateUnsavedFlags();
 }
 
 void QMObjectEditor::MarkObjectUnsaved(const QMBaseObject& object)

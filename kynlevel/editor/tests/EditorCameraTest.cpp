@@ -29,6 +29,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -126,7 +128,11 @@ TEST_F(EditorCameraTest, SettingsOutOfRangeAreIgnoredAndSpeedsNeverBelowATenth)
         float speed;
         int32_t expectedMode;
         float expectedSpeed;
-    } cases[] = {{4, 0.05f, 0, 0.1f}, {-1, -3.0f, 0, 0.1f}, {3, 2.0f, 3, 2.0f}, {1, 0.1f, 1, 0.1f}};
+    } cases[] = {{4, 0.05f, 0, 0.1f},
+                 {-1, -3.0f, 0, 0.1f},
+                 {3, 2.0f, 3, 2.0f},
+                 {1, 0.1f, 1, 0.1f},
+                 {2, std::numeric_limits<float>::quiet_NaN(), 2, 0.1f}};
     for (const auto& c : cases)
     {
         world.settings.SetInt32(u"QM_DEFAULT_CAMERA", c.mode);

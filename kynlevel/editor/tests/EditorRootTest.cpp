@@ -587,6 +587,38 @@ TEST_F(EditorRootTest, CtrlShiftF12AsksForApprovalAndHandsTheAnswerToTheHook)
     EXPECT_THAT(answers, ElementsAre(u"CANCEL"));
 }
 
+// The front keeps the approval box past the editor's end: an answer that comes after the editor was switched
+// off, or after its root was deleted, reaches nothing.
+TEST_F(EditorRootTest, AnApprovalAnswerAfterTheEditorEndedRunsNoHook)
+{
+    for (const bool deleted : {false, true})
+    {
+        SCOPED_TRACE(deleted ? "root deleted" : "editor switched off");
+        root = std::make_unique<QMEditorRoot>(EditorWorld::NoDatabase());
+        world.level.posted.clear();
+        SwitchOn();
+        std::vector<std::u16string> answers;
+        root->SetApprovalHook([&answers](const std::u16string& label) { answers.push_back(label); });
+        Key(29);
+        Key(42);
+        Key(88);
+        Key(29, true);
+        Key(42, true);
+        const auto boxes = world.level.Posted<QMDisplayMessageBoxMsg>();
+        ASSERT_EQ(boxes.size(), 1u);
+        const QMMessageBoxCallback callback = boxes[0]->callback;
+        void* const context = boxes[0]->context;
+        ASSERT_NE(callback, nullptr);
+        root->Shutdown(false);
+        if (deleted)
+            root.reset();
+
+        callback(context, u"APPROVE");
+
+        EXPECT_TRUE(answers.empty());
+    }
+}
+
 TEST_F(EditorRootTest, ANewZoneRunsWithoutAToolAndIsUnsaved)
 {
     root->SetToolForMode(QMEditorRoot::kModeObjects, new RecordingTool(calls, "objects"));

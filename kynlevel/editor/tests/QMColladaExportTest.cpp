@@ -204,3 +204,41 @@ TEST(QMColladaExport, AFailedExportPostsOneErrorBox)
     EXPECT_TRUE(world.level.Posted<QMDisplayErrorsMsg>().empty());
     EXPECT_TRUE(std::filesystem::exists(good));
 }
+
+// The file is a text file: CR LF line ends, and the closing tag with none after it.
+TEST(QMColladaExport, TheFileEndsEachLineInCarriageReturnAndLineFeed)
+{
+    ScratchFolder folder("kyn res collada é");
+    QMColladaExport exporter;
+    NiNodePtr root = Root("crate");
+    root->AttachChild(Cube());
+    exporter.AddModel(root, 300, 7, NiPoint3(1.0f, 2.0f, 3.0f), NiQuaternion::IDENTITY, 1.0f);
+    const std::filesystem::path file = folder.path / "zone.dae";
+    ASSERT_TRUE(exporter.WriteFile(KynHostPath::WidenNarrow(file.string())));
+
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t lines = 0, bareFeeds = 0, loneReturns = 0;
+    std::string withoutReturns;
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        if (written[i] == '\r')
+        {
+            loneReturns += i + 1 == written.size() || written[i + 1] != '\n' ? 1 : 0;
+            continue;
+        }
+        if (written[i] == '\n')
+        {
+            ++lines;
+            bareFeeds += i == 0 || written[i - 1] != '\r' ? 1 : 0;
+        }
+        withoutReturns += written[i];
+    }
+    EXPECT_GT(lines, 20u);
+    EXPECT_EQ(bareFeeds, 0u);
+    EXPECT_EQ(loneReturns, 0u);
+    ASSERT_GE(written.size(), 10u);
+    EXPECT_EQ(written.substr(written.size() - 10), "</COLLADA>");
+    EXPECT_EQ(withoutReturns, exporter.WriteDocument());
+}

@@ -61,6 +61,7 @@
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
 #include "kynlevel/QMMsg7192.h"
+#include "kynlevel/QMMsg7231.h"
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMPlayerSpawnMarkerMsg.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
@@ -2456,6 +2457,55 @@ TEST(QMObjectEditorEdits, PathFollowUpsMarkTheZoneForANetworkSpawnerAndTheSceneO
 
         EXPECT_EQ(marks.zone, spawner ? 1 : 0);
         EXPECT_EQ(marks.scenes, spawner ? std::vector<uint64_t>{} : std::vector<uint64_t>{~uint64_t{0}});
+    }
+}
+
+// An edit from the panels marks the scene of the selection unsaved, once.
+TEST(QMObjectEditorEdits, EachPanelEditMarksTheSelectionsSceneOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+        std::function<std::unique_ptr<BaseMessage>()> make;
+    };
+    const Case cases[] = {
+        {"sound falloff", QMObjectKind::kSound,
+         []
+         {
+             auto falloff = std::make_unique<QMMsg7088>();
+             falloff->falloff = true;
+             falloff->nearDistance = 2.0f;
+             falloff->farDistance = 9.0f;
+             return falloff;
+         }},
+        {"enemy radii", QMObjectKind::kEnemy,
+         []
+         {
+             auto radii = std::make_unique<QMMsg7087>();
+             radii->values = {10, 20, 5, 0};
+             return radii;
+         }},
+        {"custom configuration", QMObjectKind::kDefault,
+         []
+         {
+             auto config = std::make_unique<QMMsg7231>();
+             config->settings.SetInt32(u"speed", 3);
+             return config;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceWorld world;
+        world.editor.IsActive(true);
+        world.AddSelected(1, NiPoint3(), c.kind);
+        UnsavedMarks marks(world.level);
+
+        world.editor.iSendMessage(*c.make());
+
+        EXPECT_EQ(marks.zone, 0);
+        EXPECT_EQ(marks.scenes, std::vector<uint64_t>{~uint64_t{0}});
     }
 }
 

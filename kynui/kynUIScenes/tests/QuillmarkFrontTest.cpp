@@ -1084,6 +1084,15 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
         {"14055",
          Make<UIUpdateVignetteList>([](auto& m) { m.vignettes = u"v"; }),
          {"call UpdateVignetteList v"}},
+        // Key order, each value with its type code: 0 a wide text, 1 a 32-bit integer.
+        {"14056",
+         Make<UISetCustomConfigDataMsg>(
+             [](auto& m)
+             {
+                 m.configData.SetInt32(u"speed", 5);
+                 m.configData.SetWString(u"name", u"gate");
+             }),
+         {"call SetCustomConfigData name" + US + "0:gate\nspeed" + US + "1:5\n"}},
         {"14057",
          Make<UIUpdateNumLoadObjectsRemaining>([](auto& m) { m.remaining = 3, m.total = 10; }),
          {"call UpdateNumLoadObjectsRemaining 3" + FS + "10"}},

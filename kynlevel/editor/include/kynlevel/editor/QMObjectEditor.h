@@ -333,7 +333,7 @@ private:
     // the front first. Previous is the one object selected before, 0 when none or several were.
     void CheckUserGenNPC(ZIM templateID, KYNOBJID objectID, KYNOBJID previous);
     void StartNPCEditing(ZIM templateID, KYNOBJID objectID);
-    // MarkSelectionUnsaved and UpdateUnsavedFlags after an edit of the selection.
+    // MarkSelectionUnsaved after an edit of the selection: one mark of the zone or scene it changed.
     void MarkSelectionChanged() const;
     // The zone when the object is one of the zone's, else the current scene.
     static void MarkObjectUnsaved(const QMBaseObject& object);
