@@ -5,6 +5,7 @@
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynrender/RenderToTextureMsg.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiFloatExtraData.h"
@@ -76,8 +77,16 @@ void QMTerrainManager::GenerateMinimap(const std::u16string& baseName, int32_t i
                                         NiPoint3(-1.0f, 0.0f, 0.0f)));
             camera->SetViewFrustum(NiFrustum(-hx, hx, hz, -hz, kNear, range + kFarBeyondRange, true));
             camera->Update(0.0f);
-            NiRenderTargetGroupPtr target =
-                NiRenderTargetGroup::Create(NiRenderedTexture::Create(size, size));
+            // Held here as well, so that a texture the renderer gives no buffer is released with the run.
+            const NiRenderedTexturePtr texture = NiRenderedTexture::Create(size, size);
+            NiRenderTargetGroupPtr target = NiRenderTargetGroup::Create(texture);
+            // A size past the largest texture the renderer draws into: no chunk can be rendered at it.
+            if (target == nullptr)
+            {
+                GetKynLogger().LogF(2, u"Minimap: no render target of %u x %u texels; nothing rendered", size,
+                                    size);
+                return;
+            }
             // The memory the render core reads the target back into before it writes the file.
             NiPixelDataPtr pixels = new NiPixelData(size, size);
 

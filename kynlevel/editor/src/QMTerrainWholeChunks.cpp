@@ -3,6 +3,7 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/BlendMapResolution.h"
 #include "kynlevel/FlairInstance.h"
 #include "kynlevel/LevelClearTerrainMsg.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/NiTexturingProperty.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -32,6 +34,9 @@ constexpr int32_t kColourSlot = 5;
 constexpr std::array<uint8_t, 4> kBlankTexel = {0, 0, 0, 255};
 constexpr std::array<uint8_t, 4> kGreyTexel = {127, 127, 127, 255};
 constexpr int32_t kFourLayerTechnique = 101;
+// The heights and paint maps a new terrain may hold at once, over all its chunks; a zone of 10 x 10 chunks of
+// 64 x 64 quads with their 32 and 128 texel maps takes about 11 MB of it.
+constexpr uint64_t kMostNewTerrainBytes = uint64_t{1} << 30;
 
 std::vector<uint8_t> FilledMap(uint32_t size, const std::array<uint8_t, 4>& texel)
 {
@@ -45,6 +50,30 @@ std::vector<uint8_t> FilledMap(uint32_t size, const std::array<uint8_t, 4>& texe
 std::vector<uint8_t> BlankMap(uint32_t size)
 {
     return FilledMap(size, kBlankTexel);
+}
+
+// Whether a flat terrain of columns x rows chunks of the template's sizes can be built: each chunk one the
+// level's terrain takes (at least one quad a side, no more vertices than it holds, a spacing), a blend map of
+// the resolutions it paints, a colour map no larger than the largest blend map, and the whole grid's heights
+// and maps within kMostNewTerrainBytes. The numbers come typed from the new-zone panel or a command.
+bool CanBuildTerrain(int32_t columns, int32_t rows, uint32_t quadsAcross, uint32_t quadsDown, float spacing,
+                     uint32_t colourSize, uint32_t blendSize)
+{
+    if (columns <= 0 || rows <= 0 || quadsAcross == 0 || quadsDown == 0 || !std::isfinite(spacing) ||
+        spacing <= 0.0f || !IsValidBlendResolution(blendSize) || colourSize > kMaxBlendResolution)
+        return false;
+    const uint64_t samples = (uint64_t{quadsAcross} + 1) * (uint64_t{quadsDown} + 1);
+    if (samples > TerrainLoader2::kMaxChunkSamples)
+        return false;
+    const uint64_t colourTexels = uint64_t{colourSize} * colourSize;
+    const uint64_t blendTexels = uint64_t{blendSize} * blendSize;
+    // The chunk record; its heights; the colour map and its scene map; the blend map, its shadow bytes and
+    // its texture-index map.
+    const uint64_t chunkBytes = sizeof(TerrainChunk) + samples * sizeof(float) + colourTexels * 5 +
+                                blendTexels * 5 + (blendTexels + 3) / 4;
+    // Both below 2^31, so the grid cannot overflow 64 bits.
+    const uint64_t chunks = uint64_t{static_cast<uint32_t>(columns)} * static_cast<uint32_t>(rows);
+    return chunks <= kMostNewTerrainBytes / chunkBytes;
 }
 
 bool SendToLevel(BaseMessage& message)
@@ -115,13 +144,25 @@ void QMTerrainManager::SetTerrainToDefaultTerrainMap(BaseMessage& message)
     if (message.msgID != QMReplaceTerrainChunkMsg::kID)
         return;
     const auto& request = static_cast<const QMReplaceTerrainChunkMsg&>(message);
-    const uint32_t columns = request.value2 > 0 ? static_cast<uint32_t>(request.value2) : 0;
-    const uint32_t rows = request.value3 > 0 ? static_cast<uint32_t>(request.value3) : 0;
     const uint32_t quadsAcross = request.heightField.samplesPerRow;
     const uint32_t quadsDown = request.heightField.rows;
     const float spacing = request.heightField.spacing;
     const uint32_t colourSize = request.chunkInfo.colourMapSize;
     const uint32_t blendSize = request.chunkInfo.blendMapSize;
+    // Refused before the clear, so that the loaded terrain stays.
+    if (!CanBuildTerrain(request.value2, request.value3, quadsAcross, quadsDown, spacing, colourSize,
+                         blendSize))
+    {
+        GetKynLogger().LogF(
+            3,
+            u"Refused a new terrain of %d x %d chunks of %u x %u quads (spacing %f, colour map "
+            u"%u, blend map %u): the terrain cannot hold it; the terrain is unchanged",
+            request.value2, request.value3, quadsAcross, quadsDown, static_cast<double>(spacing), colourSize,
+            blendSize);
+        return;
+    }
+    const auto columns = static_cast<uint32_t>(request.value2);
+    const auto rows = static_cast<uint32_t>(request.value3);
 
     LevelClearTerrainMsg clear;
     SendToLevel(clear);

@@ -667,6 +667,7 @@ TEST(TerrainMinimap, SizesHeightsAndGrids)
         uint32_t across, down;
         std::vector<float> heights;
         int32_t size;
+        // 0: no render target of that size, so nothing is rendered and a line is logged.
         unsigned expectedSize;
         float cameraHeight;
         float far;
@@ -678,6 +679,7 @@ TEST(TerrainMinimap, SizesHeightsAndGrids)
         {"size 4 is taken", 1, 1, {1.0f, 2.0f}, 4, 4, 202.0f, 1001.0f, 1.0f},
         {"a flat terrain", 2, 1, {7.0f, 7.0f}, 16, 16, 207.0f, 1000.0f, 7.0f},
         {"an all-negative terrain", 1, 2, {-50.0f, -10.0f}, 16, 16, 190.0f, 1040.0f, -50.0f},
+        {"size 100000 is past the largest texture", 2, 1, {1.0f, 2.0f}, 100000, 0, 0.0f, 0.0f, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -689,8 +691,13 @@ TEST(TerrainMinimap, SizesHeightsAndGrids)
             w.Chunk(index).heights.assign(25, c.heights[0]);
             w.Chunk(index).heights[12] = c.heights[1];
         }
+        const size_t mark = LoggedLines().size();
         w.tool.GenerateMinimap(u"m", c.size);
-        ASSERT_EQ(w.renders.size(), 5u * c.across * c.down);
+        const bool logged = std::any_of(
+            LoggedLines().begin() + static_cast<ptrdiff_t>(mark), LoggedLines().end(),
+            [](const auto& line) { return line.second.find(u"Minimap") != std::u16string::npos; });
+        EXPECT_EQ(logged, c.expectedSize == 0);
+        ASSERT_EQ(w.renders.size(), c.expectedSize == 0 ? 0u : 5u * c.across * c.down);
         for (const Render& r : w.renders)
         {
             EXPECT_EQ(r.size, c.expectedSize);

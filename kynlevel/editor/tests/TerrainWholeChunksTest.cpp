@@ -14,6 +14,7 @@
 #include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiRecordingBackend.h"
@@ -511,5 +512,67 @@ TEST(TerrainDefaultTerrain, ANewZoneGetsTenByTenChunksTwoThousandUnitsWide)
     EXPECT_EQ(w.Chunk(11).texturing->GetShaderMap(4)->GetTextureTransform(), nullptr);
     EXPECT_NE(w.Chunk(11).texturing, w.Chunk(12).texturing);
     EXPECT_FALSE(w.tool.IsModified());
+}
+
+// The numbers come typed from the new-zone panel or the command: a grid or a chunk the terrain cannot hold is
+// refused with a line before anything is cleared, and the loaded terrain stays; the largest sizes it holds
+// are built.
+TEST(TerrainDefaultTerrain, AGridOrSizesTheTerrainCannotHoldAreRefusedAndTheTerrainStays)
+{
+    const struct
+    {
+        const char* what;
+        int32_t columns, rows;
+        uint32_t quadsAcross, quadsDown;
+        float spacing;
+        uint32_t colourSize, blendSize;
+        bool refused;
+    } cases[] = {
+        {"100000 x 100000 chunks", 100000, 100000, 64, 64, 3.2f, 32, 128, true},
+        {"40000 x 40000 chunks, a count that fits 32 bits", 40000, 40000, 64, 64, 3.2f, 32, 128, true},
+        {"200 x 200 new-zone chunks, gigabytes of maps", 200, 200, 64, 64, 3.2f, 32, 128, true},
+        {"no columns", 0, 10, 64, 64, 3.2f, 32, 128, true},
+        {"negative rows", 10, -3, 64, 64, 3.2f, 32, 128, true},
+        {"a chunk without quads", 1, 1, 0, 64, 3.2f, 32, 128, true},
+        {"a chunk of 257 x 257 vertices", 1, 1, 256, 256, 3.2f, 32, 128, true},
+        {"no spacing", 1, 1, 64, 64, 0.0f, 32, 128, true},
+        {"a blend map of 100000", 1, 1, 64, 64, 3.2f, 32, 100000, true},
+        {"a blend map of 100", 1, 1, 64, 64, 3.2f, 32, 100, true},
+        {"a colour map of 100000", 1, 1, 64, 64, 3.2f, 100000, 128, true},
+        {"255 x 257 vertices, the most a chunk holds", 1, 1, 254, 256, 3.2f, 32, 128, false},
+        {"colour and blend maps of 1024", 1, 1, 64, 64, 3.2f, 1024, 1024, false},
+    };
+    KynLogCapture& log = KynLogCapture::Get();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DefaultTerrainWorld w;
+        w.Load(2, 2);
+        log.Clear();
+        QMReplaceTerrainChunkMsg request = DefaultTerrainRequest(c.columns, c.rows, c.colourSize);
+        request.heightField.samplesPerRow = c.quadsAcross;
+        request.heightField.rows = c.quadsDown;
+        request.heightField.spacing = c.spacing;
+        request.chunkInfo.blendMapSize = c.blendSize;
+        w.tool.iSendMessage(request);
+        EXPECT_EQ(log.Contains(u"Refused a new terrain", 3), c.refused);
+        if (c.refused)
+        {
+            EXPECT_THAT(w.LevelTraffic(), ::testing::IsEmpty());
+            ASSERT_EQ(w.terrain.GetChunkCount(), 4u);
+            EXPECT_EQ(w.Chunk(3).samplesPerRow, 5u);
+            EXPECT_EQ(w.Chunk(3).heights, std::vector<float>(25, 0.0f));
+            EXPECT_EQ(w.Chunk(3).blendMapSize, 8u);
+        }
+        else
+        {
+            ASSERT_EQ(w.terrain.GetChunkCount(), 1u);
+            EXPECT_EQ(w.Chunk(0).samplesPerRow, c.quadsAcross + 1);
+            EXPECT_EQ(w.Chunk(0).rows, c.quadsDown + 1);
+            EXPECT_EQ(w.Chunk(0).colourMapSize, c.colourSize);
+            EXPECT_EQ(w.Chunk(0).blendMapSize, c.blendSize);
+        }
+        EXPECT_FALSE(w.tool.IsModified());
+    }
 }
 } // namespace
