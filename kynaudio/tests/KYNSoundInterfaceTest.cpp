@@ -356,3 +356,30 @@ TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInO
         EXPECT_EQ(options.mediaPath, mediaPath);
     }
 }
+
+TEST_F(SoundInterfaceTest, EachCategoryVolumeSettingSetsItsOwnCategory)
+{
+    const struct
+    {
+        const char16_t* setting;
+        const char* category;
+        float factor;
+    } cases[] = {
+        {u"KVAUDIO_CATEGORY_VOLUME_MUSIC", "master/music", 0.1f},
+        {u"KVAUDIO_CATEGORY_VOLUME_SFX", "master/SFX", 0.2f},
+        {u"KVAUDIO_CATEGORY_VOLUME_DIALOG", "master/Dialog", 0.3f},
+        {u"KVAUDIO_CATEGORY_VOLUME_AMBIENCE", "master/Ambience", 0.4f},
+    };
+    for (const auto& row : cases)
+        config.stored.SetFloat(row.setting, row.factor);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    const KVAudio::CKVAudioMixerStats stats = MixerStats();
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.category);
+        ASSERT_NE(nullptr, Category(stats, row.category));
+        EXPECT_FLOAT_EQ(row.factor, Category(stats, row.category)->volumeFactor);
+    }
+}
