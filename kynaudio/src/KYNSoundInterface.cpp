@@ -39,38 +39,40 @@ namespace
 // The one sound interface: the library's report and event callbacks carry no context of their own.
 KYNSoundInterface* s_current = nullptr;
 
+// The sound data names its folders with backslashes, as the media folder below does; the audio engine and the
+// file opens take them as separators.
 const char* const kBaseProjects[] = {
-    "Emotes/Emotes.fev",
-    "Min_Install/Min_Install.fev",
-    "Music/Music_Front_End/Music_Front_End.fev",
-    "UI/UI.fev",
+    "Emotes\\Emotes.fev",
+    "Min_Install\\Min_Install.fev",
+    "Music\\Music_Front_End\\Music_Front_End.fev",
+    "UI\\UI.fev",
 };
 // After the front-end projects in a full set-up, in this order. The worlds' ambience projects (second,
 // fourth, fifth and sixth) are named for our own sample worlds.
 const char* const kFullProjects[] = {
-    "Ambience/Ambience.fev",
-    "Ambience/Ambience_Harbour/Ambience_Harbour.fev",
-    "Ambience/Ambience_Vozed_Ive_Dive/Ambience_Vozed_Ive_Dive.fev",
-    "Ambience/Ambience_Forest/Ambience_Forest.fev",
-    "Ambience/Ambience_Glacier/Ambience_Glacier.fev",
-    "Ambience/Ambience_Market/Ambience_Market.fev",
-    "Ambience/Ambience_Dud_Evir/Ambience_Dud_Evir.fev",
-    "Ambience/Ambience_Zovuri_Vuzizove_Dizidod/Ambience_Zovuri_Vuzizove_Dizidod.fev",
-    "Ambience/Ambience_Racing/Ambience_Racing.fev",
-    "Ambience/Ambience_Spaceship/Ambience_Spaceship.fev",
-    "Cinematics/Cinematics.fev",
-    "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
-    "Creatures/Creatures_Organic/Creatures_Organic.fev",
-    "Creatures/Creatures_Pets/Creatures_Pets.fev",
-    "Destructibles/Destructibles.fev",
-    "Foley/Foley.fev",
-    "Footsteps/Footsteps.fev",
-    "Interacts/Interacts.fev",
-    "Missions/Missions.fev",
-    "Weapons/Weapons.fev",
-    "Vehicles/Vehicles.fev",
-    "Dialog/Dialog.fev",
-    "Music/Music_Global/Music_Global.fev",
+    "Ambience\\Ambience.fev",
+    "Ambience\\Ambience_Harbour\\Ambience_Harbour.fev",
+    "Ambience\\Ambience_Vozed_Ive_Dive\\Ambience_Vozed_Ive_Dive.fev",
+    "Ambience\\Ambience_Forest\\Ambience_Forest.fev",
+    "Ambience\\Ambience_Glacier\\Ambience_Glacier.fev",
+    "Ambience\\Ambience_Market\\Ambience_Market.fev",
+    "Ambience\\Ambience_Dud_Evir\\Ambience_Dud_Evir.fev",
+    "Ambience\\Ambience_Zovuri_Vuzizove_Dizidod\\Ambience_Zovuri_Vuzizove_Dizidod.fev",
+    "Ambience\\Ambience_Racing\\Ambience_Racing.fev",
+    "Ambience\\Ambience_Spaceship\\Ambience_Spaceship.fev",
+    "Cinematics\\Cinematics.fev",
+    "Creatures\\Creatures_Mechanical\\Creatures_Mechanical.fev",
+    "Creatures\\Creatures_Organic\\Creatures_Organic.fev",
+    "Creatures\\Creatures_Pets\\Creatures_Pets.fev",
+    "Destructibles\\Destructibles.fev",
+    "Foley\\Foley.fev",
+    "Footsteps\\Footsteps.fev",
+    "Interacts\\Interacts.fev",
+    "Missions\\Missions.fev",
+    "Weapons\\Weapons.fev",
+    "Vehicles\\Vehicles.fev",
+    "Dialog\\Dialog.fev",
+    "Music\\Music_Global\\Music_Global.fev",
 };
 const char* const kPersistentMusicCues[] = {"Silence"};
 const char* const kPersistentMixerPrograms[] = {"Silence"};
@@ -273,7 +275,7 @@ void KYNSoundInterface::GetKVAudioCoreOptions(bool minimal, KVAudioCoreOptions& 
     options.softwareSampleRate = kSampleRate;
     options.distanceFactor3D = kDistanceFactor;
     std::error_code error;
-    options.mediaPath = std::filesystem::current_path(error).string() + "/audio/KVAudio/";
+    options.mediaPath = std::filesystem::current_path(error).string() + "\\audio\\KVAudio\\";
     // The key of encrypted event projects comes with the deployment's sound data, never from the program.
     options.projectKey = GetKVAudioProjectKeyConfigValue();
     options.errorCallback = &KYNSoundInterface::ReportKVAudioText;

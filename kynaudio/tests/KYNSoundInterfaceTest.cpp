@@ -330,20 +330,22 @@ TEST_F(SoundInterfaceTest, TheProjectKeyComesFromItsSettingAndAppearsInNoText)
 TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInOrder)
 {
     MakeSound();
-    const std::vector<std::string> frontEnd = {"Emotes/Emotes.fev", "Min_Install/Min_Install.fev",
-                                               "Music/Music_Front_End/Music_Front_End.fev", "UI/UI.fev"};
+    const std::vector<std::string> frontEnd = {"Emotes\\Emotes.fev", "Min_Install\\Min_Install.fev",
+                                               "Music\\Music_Front_End\\Music_Front_End.fev", "UI\\UI.fev"};
     std::vector<std::string> full = frontEnd;
-    full.push_back("Ambience/Ambience.fev");
+    full.push_back("Ambience\\Ambience.fev");
     for (const char* zone : kZones)
-        full.push_back(std::string("Ambience/Ambience_") + zone + "/Ambience_" + zone + ".fev");
+        full.push_back(std::string("Ambience\\Ambience_") + zone + "\\Ambience_" + zone + ".fev");
     for (const char* project :
-         {"Cinematics/Cinematics.fev", "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
-          "Creatures/Creatures_Organic/Creatures_Organic.fev", "Creatures/Creatures_Pets/Creatures_Pets.fev",
-          "Destructibles/Destructibles.fev", "Foley/Foley.fev", "Footsteps/Footsteps.fev",
-          "Interacts/Interacts.fev", "Missions/Missions.fev", "Weapons/Weapons.fev", "Vehicles/Vehicles.fev",
-          "Dialog/Dialog.fev", "Music/Music_Global/Music_Global.fev"})
+         {"Cinematics\\Cinematics.fev", "Creatures\\Creatures_Mechanical\\Creatures_Mechanical.fev",
+          "Creatures\\Creatures_Organic\\Creatures_Organic.fev",
+          "Creatures\\Creatures_Pets\\Creatures_Pets.fev", "Destructibles\\Destructibles.fev",
+          "Foley\\Foley.fev", "Footsteps\\Footsteps.fev", "Interacts\\Interacts.fev",
+          "Missions\\Missions.fev", "Weapons\\Weapons.fev", "Vehicles\\Vehicles.fev", "Dialog\\Dialog.fev",
+          "Music\\Music_Global\\Music_Global.fev"})
         full.push_back(project);
     ASSERT_EQ(27u, full.size());
+    const std::string mediaPath = std::filesystem::current_path().string() + "\\audio\\KVAudio\\";
     for (const bool minimal : {true, false})
     {
         SCOPED_TRACE(minimal ? "reduced" : "full");
@@ -351,5 +353,33 @@ TEST_F(SoundInterfaceTest, TheCoreLoadsTheFourFrontEndProjectsThenTheFullListInO
         options.eventFiles = {"left over"};
         sound->GetKVAudioCoreOptions(minimal, options);
         EXPECT_EQ(options.eventFiles, minimal ? frontEnd : full);
+        EXPECT_EQ(options.mediaPath, mediaPath);
+    }
+}
+
+TEST_F(SoundInterfaceTest, EachCategoryVolumeSettingSetsItsOwnCategory)
+{
+    const struct
+    {
+        const char16_t* setting;
+        const char* category;
+        float factor;
+    } cases[] = {
+        {u"KVAUDIO_CATEGORY_VOLUME_MUSIC", "master/music", 0.1f},
+        {u"KVAUDIO_CATEGORY_VOLUME_SFX", "master/SFX", 0.2f},
+        {u"KVAUDIO_CATEGORY_VOLUME_DIALOG", "master/Dialog", 0.3f},
+        {u"KVAUDIO_CATEGORY_VOLUME_AMBIENCE", "master/Ambience", 0.4f},
+    };
+    for (const auto& row : cases)
+        config.stored.SetFloat(row.setting, row.factor);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    const KVAudio::CKVAudioMixerStats stats = MixerStats();
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.category);
+        ASSERT_NE(nullptr, Category(stats, row.category));
+        EXPECT_FLOAT_EQ(row.factor, Category(stats, row.category)->volumeFactor);
     }
 }

@@ -178,27 +178,27 @@ protected:
     }
     FakeAudioEngine::FakeProject& ProjectFromFolder(const std::string& fileName)
     {
-        const std::string project = fileName.substr(fileName.rfind('/') + 1);
+        const std::string project = fileName.substr(fileName.rfind('\\') + 1);
         return engine.AddProject(fileName, project.substr(0, project.size() - 4));
     }
     void AddAllProjects()
     {
         for (const char* file :
-             {"Emotes/Emotes.fev", "Min_Install/Min_Install.fev", "Music/Music_Front_End/Music_Front_End.fev",
-              "UI/UI.fev", "Ambience/Ambience.fev", "Cinematics/Cinematics.fev",
-              "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
-              "Creatures/Creatures_Organic/Creatures_Organic.fev",
-              "Creatures/Creatures_Pets/Creatures_Pets.fev", "Destructibles/Destructibles.fev",
-              "Foley/Foley.fev", "Footsteps/Footsteps.fev", "Interacts/Interacts.fev",
-              "Missions/Missions.fev", "Weapons/Weapons.fev", "Vehicles/Vehicles.fev", "Dialog/Dialog.fev",
-              "Music/Music_Global/Music_Global.fev"})
+             {"Emotes\\Emotes.fev", "Min_Install\\Min_Install.fev",
+              "Music\\Music_Front_End\\Music_Front_End.fev", "UI\\UI.fev", "Ambience\\Ambience.fev",
+              "Cinematics\\Cinematics.fev", "Creatures\\Creatures_Mechanical\\Creatures_Mechanical.fev",
+              "Creatures\\Creatures_Organic\\Creatures_Organic.fev",
+              "Creatures\\Creatures_Pets\\Creatures_Pets.fev", "Destructibles\\Destructibles.fev",
+              "Foley\\Foley.fev", "Footsteps\\Footsteps.fev", "Interacts\\Interacts.fev",
+              "Missions\\Missions.fev", "Weapons\\Weapons.fev", "Vehicles\\Vehicles.fev",
+              "Dialog\\Dialog.fev", "Music\\Music_Global\\Music_Global.fev"})
         {
             FakeAudioEngine::FakeProject& project = ProjectFromFolder(file);
             if (project.Name() == "UI")
                 uiProject = &project;
         }
         for (const char* zone : kZones)
-            ProjectFromFolder(std::string("Ambience/Ambience_") + zone + "/Ambience_" + zone + ".fev");
+            ProjectFromFolder(std::string("Ambience\\Ambience_") + zone + "\\Ambience_" + zone + ".fev");
     }
     size_t Loads() const
     {

@@ -76,7 +76,7 @@ bool AnyPropertyAnimated(const NiAVObject& object)
     return false;
 }
 
-// The 38 rows of the debug palette; the last seven are black.
+// The 38 rows of the debug palette; row 0, black, is the one a key gets after row 37.
 constexpr float kPalette[][3] = {
     {0, 0, 0},         {1, 1, 1},
     {0, 0, 1},         {0, 1, 0},
@@ -93,10 +93,10 @@ constexpr float kPalette[][3] = {
     {0.5f, 1, 0},      {1, 0.5f, 0},
     {0.25f, 0.5f, 1},  {0.5f, 1, 0.25f},
     {1, 0.5f, 0.25f},  {0.5f, 0.5f, 1},
-    {0.5f, 1, 0.5f},   {0, 0, 0},
-    {0, 0, 0},         {0, 0, 0},
-    {0, 0, 0},         {0, 0, 0},
-    {0, 0, 0},         {0, 0, 0},
+    {0.5f, 1, 0.5f},   {1, 0.5f, 0.5f},
+    {0.75f, 0.5f, 1},  {0.5f, 1, 0.75f},
+    {1, 0.5f, 0.75f},  {1, 0.5f, 1},
+    {0.5f, 1, 1},      {1, 0.5f, 0},
 };
 static_assert(sizeof(kPalette) / sizeof(kPalette[0]) == GlomManager::kPaletteRows);
 

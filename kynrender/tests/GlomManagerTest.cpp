@@ -295,11 +295,17 @@ TEST_F(GlomManagerTest, DebugColoursGiveEachKeyAPaletteRow)
     for (int i = 3; i <= 30; ++i)
         colour(i);
     EXPECT_EQ(colour(30), NiColorA(0.5f, 1, 0.5f, 1));
-    // The 31st to 37th keys take the black rows, the 38th wraps round to the first row, black too; the 39th
+    // The 31st to 37th keys take the last seven rows, the 38th wraps round to the first row, black; the 39th
     // starts the colours again.
-    for (int i = 31; i <= 38; ++i)
-        EXPECT_EQ(colour(i), NiColorA(0, 0, 0, 1)) << i;
-    EXPECT_EQ(colour(39), NiColorA(1, 1, 1, 1));
+    const std::pair<int, NiColorA> lastRows[] = {
+        {31, NiColorA(1, 0.5f, 0.5f, 1)},  {32, NiColorA(0.75f, 0.5f, 1, 1)},
+        {33, NiColorA(0.5f, 1, 0.75f, 1)}, {34, NiColorA(1, 0.5f, 0.75f, 1)},
+        {35, NiColorA(1, 0.5f, 1, 1)},     {36, NiColorA(0.5f, 1, 1, 1)},
+        {37, NiColorA(1, 0.5f, 0, 1)},     {38, NiColorA(0, 0, 0, 1)},
+        {39, NiColorA(1, 1, 1, 1)},        {40, NiColorA(0, 0, 1, 1)},
+    };
+    for (const auto& [key, expected] : lastRows)
+        EXPECT_EQ(colour(key), expected) << key;
     EXPECT_EQ(colour(1), NiColorA(1, 1, 1, 1));
 }
 
