@@ -108,8 +108,18 @@ def is_plaque_board(r, g, b):
     return g > 50 and g > 1.5 * b and b > r + 12 and g > 4 * r
 
 
+def board_band(image):
+    """The band of the picture the plaque's board stands in, a few metres ahead of the camera behind the avatar
+    (its board about 0.42 to 0.61 of the picture's height down), whatever way the avatar faces."""
+    return 0, int(image.height * 0.3), image.width, int(image.height * 0.75)
+
+
 def plaque_board(image):
-    return len(pixels_where(image, (0, 0, image.width, image.height), is_plaque_board))
+    """About how many of the band's pixels show the plaque's board, by every other pixel of every other row
+    (the board, some 1,000 pixels near, shows in a few hundred of them)."""
+    left, top, right, bottom = board_band(image)
+    return 4 * sum(1 for y in range(top, bottom, 2) for x in range(left, right, 2)
+                   if is_plaque_board(*image.pixel(x, y)))
 
 
 # The plaque's board, three or four metres off, as the camera behind the avatar shows it facing it.
@@ -123,7 +133,8 @@ def look_around(output, name, image=None):
     boards = []
     for _ in range(12):
         if image is None:
-            image = grab_settled(os.path.join(output, name), seconds=5.0)
+            path = os.path.join(output, name)
+            image = grab_settled(path, board_band(grab(path)), seconds=5.0)
         boards.append(plaque_board(image))
         if boards[-1] >= BOARD_SHOWN:
             break
