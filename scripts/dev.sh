@@ -77,11 +77,12 @@ case "${1:-}" in
     # The sanitizers slow a test down several times over.
     timeout=300
     [ "$1" = test ] || timeout=900
-    # The client's runs in a virtual display (the road cases) take about a processor each, the sanitizers'
-    # about two: the resource file bounds how many run at once, whatever -j lets the unit tests do.
+    # The client's runs in a virtual display (the road cases) take some two processors each with the software
+    # rasteriser's threads, more under the sanitizers: the resource file bounds how many run at once, half as
+    # many as there are processors, whatever -j lets the unit tests do. With one a processor the machine ran at
+    # ten times its processors, and cases that watch a few seconds' notice missed it between their grabs.
     processors=$(nproc)
-    road=$processors
-    [ "$1" = test ] || road=$(( processors > 1 ? processors / 2 : 1 ))
+    road=$(( processors > 1 ? processors / 2 : 1 ))
     printf '{"version":{"major":1,"minor":0},"local":[{"road":[{"id":"0","slots":%d}]}]}\n' "$road" \
       >"$build/road-resources.json"
     # Every test runs once: one that fails fails the run.
