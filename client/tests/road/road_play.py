@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_test as road  # noqa: E402
 from road_test import fail, grab, xdotool  # noqa: E402
 from road_clock import Deadline  # noqa: E402
+from road_waits import grab_settled  # noqa: E402
 
 
 def is_cleared(r, g, b):
@@ -198,8 +199,12 @@ def jump_of(run, output, name, press):
 def case_jump(run, output):
     run.wait_for(r"First world frame", 240)
     run.wait_for(road.MOVEMENT, 60)
+    # The controls take keys once the server's ready message has come, a frame or more after the server sent
+    # it: the view at rest after that is frames later.
+    run.wait_for(r"kyntestserver: zone: player ready", 60)
     road.focused_window()
     poll_picture(output, "world.png", lambda image: road.avatar_centre(image) is not None, 60)
+    grab_settled(os.path.join(output, "world.png"), seconds=20.0)
     jump_of(run, output, "tap", lambda: xdotool("key", "space"))
     top = jump_of(run, output, "press", lambda: road.hold("space", 0.15))
     # The updates sample the flight: the peak of an 8 m jump may fall between two of them, a second jump on

@@ -55,7 +55,6 @@ import re
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -234,37 +233,14 @@ def window_image():
     shows for a moment only, looked at as often as can be)."""
     x, y, width, height = window_rectangle()
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-    screen = quick_screen(dump, x, y, width, height) or xwdimage.read_xwd(dump)
+    try:
+        screen = xwdimage.read_xwd(dump)
+    except ValueError as error:
+        fail("the X server's window dump cannot be read: %s" % error)
     width = min(width, screen.width - x)
     height = min(height, screen.height - y)
     rows = [screen.rows[y + r][3 * x:3 * (x + width)] for r in range(height)]
     return xwdimage.Image(width, height, rows)
-
-
-def quick_screen(dump, x, y, width, height):
-    """The dump of Xvfb's 24-bit screen (32 bits a pixel, least significant byte first, blue in the low byte)
-    read by whole rows at once, or None for any other kind, which read_xwd reads pixel by pixel. Only the
-    rows of the rectangle are read; the others stay black."""
-    if len(dump) < 100:
-        return None
-    fields = struct.unpack(">25I", dump[:100])
-    header_size, version, pixmap_format = fields[0], fields[1], fields[2]
-    screen_width, screen_height, byte_order = fields[4], fields[5], fields[7]
-    bits_per_pixel, bytes_per_line, masks, colours = fields[11], fields[12], fields[14:17], fields[19]
-    if (version, pixmap_format, bits_per_pixel, byte_order) != (7, 2, 32, 0) or \
-            tuple(masks) != (0xFF0000, 0xFF00, 0xFF):
-        return None
-    start = header_size + 12 * colours
-    if start + bytes_per_line * screen_height > len(dump):
-        return None
-    rows = []
-    for row in range(screen_height):
-        out = bytearray(3 * screen_width)
-        if y <= row < y + height:
-            line = dump[start + row * bytes_per_line:start + row * bytes_per_line + 4 * screen_width]
-            out[0::3], out[1::3], out[2::3] = line[2::4], line[1::4], line[0::4]
-        rows.append(out)
-    return xwdimage.Image(screen_width, screen_height, rows)
 
 
 def share(image, left, top, right, bottom, test):
@@ -1820,7 +1796,10 @@ def case_cleanlog(road, output):
     hold("a", 1.0)
     toggle_build_mode(road, output, "session-build-mode.png", r"Build mode entered")
     toggle_build_mode(road, output, "session-after-build-mode.png", r"Build mode left", faded_in)
-    # The session ends once the jump went up and came down (its movement updates say so).
+    # The session ends once the jump went up and came down (its movement updates say so). It is pressed with
+    # the view at rest: the walk's last steps and the return from build mode drawn.
+    from road_waits import grab_settled
+    grab_settled(os.path.join(output, "session-before-jump.png"), seconds=20.0)
     jump = movements(road)[-1][0]
     hold("space", 0.25)
     standing_still(road, jump, rise=1.0)

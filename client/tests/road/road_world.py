@@ -113,7 +113,10 @@ def drag(button, steps, dx):
 
 def case_mousecamera(run, output):
     wait_in_world(run, output)
-    before = road.avatar_shown(output, "before-drag.png")
+    road.avatar_shown(output, "before-drag.png")
+    # The view at rest first (the camera's arrival behind the avatar done), so that what the plain moves
+    # change is theirs.
+    before = grab_settled(os.path.join(output, "before-drag.png"), seconds=20.0)
     whole = (0, 0, before.width, before.height)
     # The same moves without a button, then with the right button held, then back; each picture once the view
     # has come to rest (the turn's last frames drawn).

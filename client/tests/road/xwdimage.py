@@ -37,6 +37,16 @@ def _shift(mask):
     return shift
 
 
+def _byte_places(masks, shifts, step, order):
+    """Where each colour lies in a pixel's bytes when each is a whole byte of it, else None."""
+    places = []
+    for mask, shift in zip(masks, shifts):
+        if shift % 8 or mask >> shift != 0xFF or shift // 8 >= step:
+            return None
+        places.append(shift // 8 if order == "little" else step - 1 - shift // 8)
+    return places
+
+
 def read_xwd(data):
     """The dump as an Image; ValueError for anything but a ZPixmap of 24 or 32 bits a pixel."""
     if len(data) < 100:
@@ -49,16 +59,25 @@ def read_xwd(data):
     colours = fields[19]
     if version != 7 or pixmap_format != 2 or bits_per_pixel not in (24, 32):
         raise ValueError("not a 24- or 32-bit ZPixmap dump")
+    if bytes_per_line < width * (bits_per_pixel // 8):
+        raise ValueError("the dump's lines are shorter than its width")
     start = header_size + 12 * colours
     if start + bytes_per_line * height > len(data):
         raise ValueError("the dump holds fewer pixels than its header says")
     step = bits_per_pixel // 8
     order = "little" if byte_order == 0 else "big"
     shifts = [_shift(mask) for mask in masks]
+    places = _byte_places(masks, shifts, step, order)
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
         row = bytearray(3 * width)
+        if places is not None:
+            # Each colour a whole byte of the pixel: cut it out of the line as a slice.
+            for c in range(3):
+                row[c::3] = line[places[c]::step]
+            rows.append(row)
+            continue
         for x in range(width):
             value = int.from_bytes(line[x * step:(x + 1) * step], order)
             for c in range(3):

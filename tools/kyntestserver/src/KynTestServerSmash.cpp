@@ -31,6 +31,8 @@ void KynTestServerZonePlay::OnZoneLoaded(KYNOBJID player)
     // The property's plaque and vendor ask for its record as the client makes them, which may be after
     // this: the record goes out when asked (and to both once the lot is rented).
     GiveDailyVotes();
+    // Told after the player's ready message went out: the client's controls take keys from its next frame.
+    mEvents.push_back("player ready");
 }
 
 void KynTestServerZonePlay::HandleSkillStart()
