@@ -902,6 +902,13 @@ constexpr double kMiB = 1024.0 * 1024.0;
 void BM_SampleZonePeakMemory(benchmark::State& state)
 {
     constexpr int kExtra = 10000;
+    // Without the brick archive the smashables load no bricks, and what their brick lists hold goes
+    // uncounted.
+    if (!std::filesystem::exists(std::filesystem::path(KYN_SOURCE_DIR) / "res" / "brickdb.zip"))
+    {
+        state.SkipWithError("no res/brickdb.zip: build the kynclient_data target");
+        return;
+    }
     const RunResult zone = RunClientInChild(Backend::Recording, kTimedFrames, 0);
     const RunResult crowded = RunClientInChild(Backend::Recording, kTimedFrames, kExtra);
     if (zone.times.size() <= 1 || crowded.times.size() <= 1)

@@ -5,6 +5,8 @@
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -25,6 +27,59 @@ LiveStrips& GetLiveStrips()
 {
     static LiveStrips s_kLive;
     return s_kLive;
+}
+
+// The geometry of the squares of each colour, a unit square facing +y, with the number of built squares that
+// use it; an entry goes when the last of them shuts down, and its data with the last strip holding it.
+struct SharedSquares
+{
+    struct Entry
+    {
+        NiTriStripsDataPtr m_spData;
+        size_t m_uiUsers = 0;
+    };
+    // A colour by its bits: every colour a key of its own, a NaN one too.
+    using Key = std::array<uint32_t, 4>;
+
+    static Key KeyOf(const NiColorA& k)
+    {
+        return {std::bit_cast<uint32_t>(k.r), std::bit_cast<uint32_t>(k.g), std::bit_cast<uint32_t>(k.b),
+                std::bit_cast<uint32_t>(k.a)};
+    }
+
+    std::mutex m_kLock;
+    std::map<Key, Entry> m_kByColor;
+};
+
+SharedSquares& GetSharedSquares()
+{
+    static SharedSquares s_kSquares;
+    return s_kSquares;
+}
+
+NiTriStripsData* JoinSquareData(const NiColorA& kColor)
+{
+    SharedSquares& k = GetSharedSquares();
+    std::lock_guard<std::mutex> kLock(k.m_kLock);
+    SharedSquares::Entry& kEntry = k.m_kByColor[SharedSquares::KeyOf(kColor)];
+    if (!kEntry.m_spData)
+    {
+        kEntry.m_spData =
+            ProceduralShapes::BuildSquareStrip(1.0f, NiPoint3::ZERO, NiPoint3::UNIT_Y, kColor)->GetData();
+    }
+    ++kEntry.m_uiUsers;
+    return kEntry.m_spData;
+}
+
+void LeaveSquareDataOf(const NiColorA& kColor)
+{
+    SharedSquares& k = GetSharedSquares();
+    std::lock_guard<std::mutex> kLock(k.m_kLock);
+    const auto it = k.m_kByColor.find(SharedSquares::KeyOf(kColor));
+    if (it != k.m_kByColor.end() && --it->second.m_uiUsers == 0)
+    {
+        k.m_kByColor.erase(it);
+    }
 }
 
 // The square's turn: local +y becomes the direction.
@@ -81,14 +136,56 @@ bool TextureOnTriStrip::Build(int32_t iKind, float fSize, const NiPoint3& kPosit
     {
         return false;
     }
-    // A unit square facing +y; the root node carries its size, turn and place.
-    if (!Start(iKind, ProceduralShapes::BuildSquareStrip(1.0f, NiPoint3::ZERO, NiPoint3::UNIT_Y, kColor),
-               kTexture))
+    // The unit square of its colour, shared; the root node carries its size, turn and place.
+    m_bSquare = true;
+    m_kSquareColor = kColor;
+    if (!Start(iKind, new NiTriStrips(JoinSquareData(kColor)), kTexture))
     {
+        LeaveSquareData();
         return false;
     }
     Update(fSize, kPosition, kNormal);
     return true;
+}
+
+void TextureOnTriStrip::SetColor(const NiColorA& kColor)
+{
+    if (!m_bBuilt)
+    {
+        return;
+    }
+    if (m_bSquare)
+    {
+        if (SharedSquares::KeyOf(kColor) == SharedSquares::KeyOf(m_kSquareColor))
+        {
+            return;
+        }
+        m_spStrip->SetModelData(JoinSquareData(kColor));
+        LeaveSquareData();
+        m_bSquare = true;
+        m_kSquareColor = kColor;
+        return;
+    }
+    NiGeometryData* pkData = m_spStrip->GetModelData();
+    NiColorA* pkColors = pkData != nullptr ? pkData->GetColors() : nullptr;
+    if (pkColors == nullptr)
+    {
+        return;
+    }
+    for (unsigned short us = 0; us < pkData->GetVertexCount(); ++us)
+    {
+        pkColors[us] = kColor;
+    }
+    pkData->MarkAsChanged(NiGeometryData::COLOR_MASK);
+}
+
+void TextureOnTriStrip::LeaveSquareData()
+{
+    if (m_bSquare)
+    {
+        m_bSquare = false;
+        LeaveSquareDataOf(m_kSquareColor);
+    }
 }
 
 bool TextureOnTriStrip::Start(int32_t iKind, NiTriStrips* pkStrip, const std::u16string& kTexture)
@@ -158,6 +255,7 @@ void TextureOnTriStrip::Shutdown()
     }
     ClearNode();
     m_spStrip = nullptr;
+    LeaveSquareData();
     m_bBuilt = false;
 }
 

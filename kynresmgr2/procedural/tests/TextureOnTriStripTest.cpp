@@ -82,6 +82,57 @@ TEST(TextureOnTriStrip, BuildsOnceAndUpdatesMoveTheSquare)
     EXPECT_TRUE(sp->GetNode()->GetAppCulled());
 }
 
+// Squares of one colour draw one geometry whatever their size, turn and place; a square recoloured takes the
+// geometry of its new colour, and a colour's geometry is let go with the last square of that colour.
+TEST(TextureOnTriStrip, SquaresOfOneColourShareTheirGeometryTillTheLastGoes)
+{
+    const NiColorA kRed(1, 0, 0, 1);
+    const NiColorA kBlue(0, 0, 1, 0.5f);
+    TextureOnTriStripPtr spA = new TextureOnTriStrip;
+    TextureOnTriStripPtr spB = new TextureOnTriStrip;
+    TextureOnTriStripPtr spBlue = new TextureOnTriStrip;
+    ASSERT_TRUE(spA->Build(1, 1.0f, NiPoint3(0, 0, 0), NiPoint3::UNIT_Y, u"", kRed));
+    ASSERT_TRUE(spB->Build(2, 3.0f, NiPoint3(5, 0, 0), NiPoint3(1, 0, 0), u"", kRed));
+    ASSERT_TRUE(spBlue->Build(1, 1.0f, NiPoint3(0, 0, 0), NiPoint3::UNIT_Y, u"", kBlue));
+    NiTriStripsDataPtr spRed = spA->GetStrip()->GetData();
+    EXPECT_NE(spA->GetStrip(), spB->GetStrip()) << "a strip of its own each";
+    EXPECT_EQ(spB->GetStrip()->GetData(), spRed.data());
+    EXPECT_NE(spBlue->GetStrip()->GetData(), spRed.data());
+    EXPECT_EQ(spBlue->GetStrip()->GetColors()[3], kBlue);
+
+    // Moving, resizing or recolouring one leaves the other red one as it was.
+    const std::vector<NiPoint3> kBCorners = WorldCorners(*spB);
+    spA->Update(4.0f, NiPoint3(0, 10, 0), NiPoint3::UNIT_Y);
+    spA->SetColor(kBlue);
+    EXPECT_EQ(WorldCorners(*spB), kBCorners);
+    EXPECT_EQ(spB->GetStrip()->GetColors()[0], kRed);
+    EXPECT_EQ(spA->GetStrip()->GetData(), spBlue->GetStrip()->GetData());
+    for (const NiPoint3& k : WorldCorners(*spA))
+    {
+        EXPECT_NEAR(k.y, 10.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(k.x), 2.0f, 1e-4f);
+    }
+
+    // The red geometry: held by B's strip, by the share of its colour and by this case.
+    EXPECT_EQ(spRed->GetRefCount(), 3u);
+    spB = nullptr;
+    EXPECT_EQ(spRed->GetRefCount(), 1u) << "the share went with the last red square";
+    TextureOnTriStripPtr spRedAgain = new TextureOnTriStrip;
+    ASSERT_TRUE(spRedAgain->Build(1, 1.0f, NiPoint3(0, 0, 0), NiPoint3::UNIT_Y, u"", kRed));
+    EXPECT_NE(spRedAgain->GetStrip()->GetData(), spRed.data());
+    EXPECT_EQ(spRedAgain->GetStrip()->GetColors()[0], kRed);
+
+    // A ribbon keeps a geometry of its own and recolours that.
+    TextureOnTriStripPtr spRibbon = new TextureOnTriStrip;
+    ASSERT_TRUE(spRibbon->Init(1, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}, u"", kRed));
+    spRibbon->SetColor(kBlue);
+    for (unsigned short us = 0; us < spRibbon->GetStrip()->GetVertexCount(); ++us)
+    {
+        EXPECT_EQ(spRibbon->GetStrip()->GetColors()[us], kBlue);
+    }
+    EXPECT_EQ(spRedAgain->GetStrip()->GetColors()[0], kRed);
+}
+
 TEST(TextureOnTriStrip, RibbonNeedsTwoPointPairs)
 {
     LoggedLines::Start();

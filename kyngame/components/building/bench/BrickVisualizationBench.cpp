@@ -89,7 +89,7 @@ public:
     {
         for (uint32_t i = 0; i < kBricks; ++i)
         {
-            BrickInfo& brick = helper.GetBrickList()[i];
+            BrickInfo& brick = helper.EditBrickList()[i];
             brick.spawnTime = 0.0f;
             brick.spawned = true;
             brick.spawnedObject = kFirstBrick + i;
@@ -99,7 +99,7 @@ public:
     template <typename Kind> Kind& Visualization(int32_t style, float duration)
     {
         // The old visualisation deletes the bricks it holds as it goes: it is handed none.
-        for (BrickInfo& brick : helper.GetBrickList())
+        for (BrickInfo& brick : helper.EditBrickList())
         {
             brick.spawnedObject = 0;
         }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         KynQBXMLHelper helper(&table);
         helper.SetUseModelLayout(true);
-        helper.InitializeQBXMLData(helper.GetBrickList(), std::vector<uint8_t>(data, data + size), true);
+        helper.InitializeQBXMLData(helper.EditBrickList(), std::vector<uint8_t>(data, data + size), true);
         helper.SpawnFractionForBuild(1.0f, 0, true, true);
         GFxValue report;
         helper.msgGetObjectReportInfo(report);

@@ -62,9 +62,14 @@ KYNInterfaceTable& BrickVisualization::Table() const
     return mHelper != nullptr ? mHelper->GetTable() : GetKYNInterfaceTable();
 }
 
-BrickInfoList* BrickVisualization::Bricks() const
+const BrickInfoList* BrickVisualization::Bricks() const
 {
     return mHelper != nullptr ? &mHelper->GetBrickList() : nullptr;
+}
+
+BrickInfoList* BrickVisualization::EditBricks() const
+{
+    return mHelper != nullptr ? &mHelper->EditBrickList() : nullptr;
 }
 
 float BrickVisualization::Now()
@@ -187,7 +192,7 @@ void BrickVisualization::DespawnAll()
 
 void BrickVisualization::AddBrickRecord(BrickInfo brick)
 {
-    if (BrickInfoList* bricks = Bricks())
+    if (BrickInfoList* bricks = EditBricks())
     {
         brick.spawned = true;
         bricks->push_back(std::move(brick));
@@ -209,7 +214,7 @@ void BrickVisualization::RemoveBrickFromVisualization(KYNOBJID brickObject, floa
                                mHelper != nullptr ? &mHelper->GetTable() : nullptr);
         return;
     }
-    BrickInfoList* bricks = Bricks();
+    BrickInfoList* bricks = EditBricks();
     if (bricks == nullptr)
     {
         return;

@@ -58,7 +58,7 @@ const BrickVisualizationArc::ArcRecord* BrickVisualizationArc::FindArcRecord(KYN
 
 void BrickVisualizationArc::DoBrickVisualization(float)
 {
-    BrickInfoList* bricks = Bricks();
+    const BrickInfoList* bricks = Bricks();
     if (mState != kStateRunning || bricks == nullptr || bricks->empty())
     {
         return;

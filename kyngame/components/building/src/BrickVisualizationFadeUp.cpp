@@ -55,7 +55,9 @@ void BrickVisualizationFadeUp::DoBrickVisualization(float)
         mReleasedCount = 0;
     }
     mPreviousState = mState;
-    BrickInfoList& bricks = mHelper->GetBrickList();
+    // Idle hops only read the bricks; a fade stamps them, so it works on the helper's own list from the
+    // start.
+    const BrickInfoList& bricks = mState == kStateIdle ? mHelper->GetBrickList() : mHelper->EditBrickList();
     const auto count = mState == kStateIdle ? static_cast<uint32_t>(mHelper->CountSpawnedBricks())
                                             : static_cast<uint32_t>(bricks.size());
 
@@ -222,7 +224,7 @@ void BrickVisualizationFadeUp::DoFadeUpVisualization(uint32_t index, float now, 
                                                      bool& replenish)
 {
     PerfProfileScope scope("DoFadeUpVisualization");
-    BrickInfo& brick = mHelper->GetBrickList()[index];
+    BrickInfo& brick = mHelper->EditBrickList()[index];
     if (!brick.spawned && replenish)
     {
         mHelper->SpawnOne(index, true, NiPoint3::ZERO, 0.0f, true, false);
@@ -287,7 +289,7 @@ void BrickVisualizationFadeUp::SetVisualizationState(int32_t state)
     if (mHelper != nullptr && state == kStateRunning && !mFadeFromFocus)
     {
         const float now = Now();
-        for (BrickInfo& brick : mHelper->GetBrickList())
+        for (BrickInfo& brick : mHelper->EditBrickList())
         {
             FadeRecord& fade = mFades[brick.spawnedObject];
             GetObjectPosition(brick.spawnedObject, fade.restPosition);
@@ -359,7 +361,7 @@ void BrickVisualizationFadeUp::Resume()
     const float paused = Now() - mPauseStamp;
     if (mState == kStatePaused && mHelper != nullptr)
     {
-        for (BrickInfo& brick : mHelper->GetBrickList())
+        for (BrickInfo& brick : mHelper->EditBrickList())
         {
             if (brick.spawned && brick.spawnTime != 0.0f)
             {
@@ -379,7 +381,7 @@ void BrickVisualizationFadeUp::AddBrickInfo(KYNOBJID brickObject, const NiPoint3
     {
         return;
     }
-    for (BrickInfo& brick : mHelper->GetBrickList())
+    for (BrickInfo& brick : mHelper->EditBrickList())
     {
         if (brick.spawnedObject == brickObject)
         {

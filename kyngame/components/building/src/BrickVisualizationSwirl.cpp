@@ -57,7 +57,7 @@ void BrickVisualizationSwirl::DoBrickVisualization(float seconds)
     KYNInterfaceTable& table = Table();
     PhysicsGetGravityMsg gravity;
     table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &gravity, KYN_MSG_SITE);
-    BrickInfoList& bricks = mHelper->GetBrickList();
+    BrickInfoList& bricks = mHelper->EditBrickList();
     for (uint32_t i = 0; i < bricks.size(); ++i)
     {
         const KYNOBJID object = bricks[i].spawnedObject;

@@ -28,10 +28,11 @@
 
 namespace
 {
-// Every model file read this run, by its name; an entry is never removed.
-std::map<std::u16string, BrickInfoList>& ModelCache()
+// Every model file read this run, by its name; an entry is never removed. The helpers of a model read its
+// list here until they change their bricks.
+std::map<std::u16string, std::shared_ptr<const BrickInfoList>>& ModelCache()
 {
-    static std::map<std::u16string, BrickInfoList> cache;
+    static std::map<std::u16string, std::shared_ptr<const BrickInfoList>> cache;
     return cache;
 }
 
@@ -155,7 +156,7 @@ void KynQBXMLHelper::RequestBrickListFromFile(const std::u16string& name)
     const auto cached = ModelCache().find(name);
     if (cached != ModelCache().end())
     {
-        mBricks = cached->second;
+        ShareBrickList(cached->second);
         RecomputeLowestY();
         SendBricksLoaded();
         return;
@@ -210,15 +211,15 @@ void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResou
         {
             if (current)
             {
-                mBricks = cached->second;
+                ShareBrickList(cached->second);
                 RecomputeLowestY();
                 SendBricksLoaded();
             }
             return;
         }
-        BrickInfoList bricks;
-        InitializeQBXMLData(bricks, file->GetBytes(), false);
-        if (bricks.empty())
+        auto bricks = std::make_shared<BrickInfoList>();
+        InitializeQBXMLData(*bricks, file->GetBytes(), false);
+        if (bricks->empty())
         {
             GetKynLogger().LogF(3, u"Failed to parse QBXML: %s", record.modelName.c_str());
         }
@@ -230,7 +231,7 @@ void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResou
         {
             return;
         }
-        mBricks = std::move(bricks);
+        ShareBrickList(std::move(bricks));
         RecomputeLowestY();
         PreCacheBrickElements();
         SendBricksLoaded();
@@ -292,7 +293,7 @@ int32_t KynQBXMLHelper::DropWeightOf(int32_t designID)
 void KynQBXMLHelper::PreCacheBrickElements()
 {
     std::set<int32_t> seen;
-    for (const BrickInfo& brick : mBricks)
+    for (const BrickInfo& brick : GetBrickList())
     {
         if (!seen.insert(brick.designID).second)
         {
@@ -313,13 +314,14 @@ void KynQBXMLHelper::SendBricksLoaded()
 
 void KynQBXMLHelper::RecomputeLowestY()
 {
-    if (mBricks.empty())
+    const BrickInfoList& bricks = GetBrickList();
+    if (bricks.empty())
     {
         mLowestY = 0.0f;
         return;
     }
     mLowestY = std::numeric_limits<float>::max();
-    for (const BrickInfo& brick : mBricks)
+    for (const BrickInfo& brick : bricks)
     {
         mLowestY = std::min(mLowestY, brick.position.y);
     }
@@ -327,13 +329,37 @@ void KynQBXMLHelper::RecomputeLowestY()
 
 int32_t KynQBXMLHelper::CountSpawnedBricks() const
 {
+    const BrickInfoList& bricks = GetBrickList();
     return static_cast<int32_t>(
-        std::count_if(mBricks.begin(), mBricks.end(), [](const BrickInfo& brick) { return brick.spawned; }));
+        std::count_if(bricks.begin(), bricks.end(), [](const BrickInfo& brick) { return brick.spawned; }));
 }
 
 KYNOBJID KynQBXMLHelper::GetSpawnedObjectID(uint32_t index) const
 {
-    return index < mBricks.size() ? mBricks[index].spawnedObject : 0;
+    const BrickInfoList& bricks = GetBrickList();
+    return index < bricks.size() ? bricks[index].spawnedObject : 0;
+}
+
+void KynQBXMLHelper::ShareBrickList(std::shared_ptr<const BrickInfoList> bricks)
+{
+    mSharedBricks = std::move(bricks);
+    BrickInfoList().swap(mBricks);
+}
+
+BrickInfoList& KynQBXMLHelper::EditBrickList()
+{
+    if (mSharedBricks)
+    {
+        mBricks = *mSharedBricks;
+        mSharedBricks.reset();
+    }
+    return mBricks;
+}
+
+void KynQBXMLHelper::ClearBrickList()
+{
+    mSharedBricks.reset();
+    mBricks.clear();
 }
 
 void KynQBXMLHelper::SetBrickList(const BrickInfoList& bricks)
@@ -345,7 +371,12 @@ void KynQBXMLHelper::SetBrickList(const BrickInfoList& bricks)
 
 void KynQBXMLHelper::ClearSpawnedFlags()
 {
-    for (BrickInfo& brick : mBricks)
+    const BrickInfoList& bricks = GetBrickList();
+    if (std::none_of(bricks.begin(), bricks.end(), [](const BrickInfo& brick) { return brick.spawned; }))
+    {
+        return;
+    }
+    for (BrickInfo& brick : EditBrickList())
     {
         brick.spawned = false;
     }
@@ -353,24 +384,31 @@ void KynQBXMLHelper::ClearSpawnedFlags()
 
 void KynQBXMLHelper::SortBricksByHeight()
 {
-    std::stable_sort(mBricks.begin(), mBricks.end(),
-                     [](const BrickInfo& a, const BrickInfo& b) { return a.position.y < b.position.y; });
+    const auto lower = [](const BrickInfo& a, const BrickInfo& b) { return a.position.y < b.position.y; };
+    // A list in order already is left as it is (and shared, if it is).
+    if (std::is_sorted(GetBrickList().begin(), GetBrickList().end(), lower))
+    {
+        return;
+    }
+    BrickInfoList& bricks = EditBrickList();
+    std::stable_sort(bricks.begin(), bricks.end(), lower);
 }
 
 void KynQBXMLHelper::ShuffleBricks()
 {
     const ShuffleDraw draw = mShuffleDraw ? mShuffleDraw : ShuffleDraw([] { return std::rand(); });
+    BrickInfoList& bricks = EditBrickList();
     // Each place from the back takes one of the bricks not placed yet.
-    for (size_t i = mBricks.size(); i > 1; --i)
+    for (size_t i = bricks.size(); i > 1; --i)
     {
         const auto j = static_cast<size_t>(static_cast<uint32_t>(draw()) % i);
-        std::swap(mBricks[i - 1], mBricks[j]);
+        std::swap(bricks[i - 1], bricks[j]);
     }
 }
 
 void KynQBXMLHelper::MarkRandomBricksSpawned(float p)
 {
-    for (BrickInfo& brick : mBricks)
+    for (BrickInfo& brick : EditBrickList())
     {
         const float r = BrickMessages::RandomUnitFloat();
         if (r > p && !brick.spawned)
@@ -382,11 +420,11 @@ void KynQBXMLHelper::MarkRandomBricksSpawned(float p)
 
 void KynQBXMLHelper::RemoveBrickByID(KYNOBJID id)
 {
-    const auto brick = std::find_if(mBricks.begin(), mBricks.end(),
-                                    [id](const BrickInfo& b) { return b.spawnedObject == id; });
-    if (brick != mBricks.end())
+    const auto named = [id](const BrickInfo& b) { return b.spawnedObject == id; };
+    if (std::any_of(GetBrickList().begin(), GetBrickList().end(), named))
     {
-        mBricks.erase(brick);
+        BrickInfoList& bricks = EditBrickList();
+        bricks.erase(std::find_if(bricks.begin(), bricks.end(), named));
     }
     BrickMessages::PostDeleteObject(GetTable(), id);
 }

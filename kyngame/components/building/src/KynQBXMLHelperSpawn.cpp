@@ -80,11 +80,11 @@ const char* StyleName(int32_t style)
 KYNOBJID KynQBXMLHelper::SpawnOne(uint32_t index, bool dropEffect, const NiPoint3& launchVelocity,
                                   float explodeFactor, bool lastForever, bool moveable)
 {
-    if (index >= mBricks.size() || mBricks[index].spawned)
+    if (index >= GetBrickCount() || GetBrickList()[index].spawned)
     {
         return 0;
     }
-    BrickInfo& brick = mBricks[index];
+    BrickInfo& brick = EditBrickList()[index];
     brick.spawned = true;
     KYNInterfaceTable& table = GetTable();
     const int32_t templateID = TemplateOfDesign(table, brick.designID);
@@ -136,13 +136,13 @@ KYNOBJID KynQBXMLHelper::SpawnOne(uint32_t index, bool dropEffect, const NiPoint
 uint32_t KynQBXMLHelper::FractionCount(float fraction) const
 {
     const float clamped = std::clamp(std::isnan(fraction) ? 0.0f : fraction, 0.0f, 1.0f);
-    return static_cast<uint32_t>(static_cast<float>(mBricks.size()) * clamped);
+    return static_cast<uint32_t>(static_cast<float>(GetBrickCount()) * clamped);
 }
 
 void KynQBXMLHelper::SpawnRange(uint32_t count, bool fromEnd, bool dropEffect, const NiPoint3& velocity,
                                 float explode, bool lastForever)
 {
-    const auto n = static_cast<uint32_t>(mBricks.size());
+    const uint32_t n = GetBrickCount();
     count = std::min(count, n);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -218,8 +218,16 @@ void KynQBXMLHelper::SpawnAllWithDropEffect(uint32_t count, std::vector<KYNOBJID
 
 void KynQBXMLHelper::Despawn(bool immediate)
 {
+    const BrickInfoList& shown = GetBrickList();
+    // Nothing to forget: the list stays as it is (and shared, if it is).
+    if (std::none_of(shown.begin(), shown.end(),
+                     [](const BrickInfo& brick) { return brick.spawned || brick.spawnedObject != 0; }))
+    {
+        return;
+    }
     KYNInterfaceTable& table = GetTable();
-    for (BrickInfo& brick : mBricks)
+    BrickInfoList& bricks = EditBrickList();
+    for (const BrickInfo& brick : bricks)
     {
         if (!brick.spawned || brick.spawnedObject == 0)
         {
@@ -241,7 +249,7 @@ void KynQBXMLHelper::Despawn(bool immediate)
         ComponentTimers::Start(kDespawnFadeTime + 0.25f,
                                std::make_unique<DeleteObjTimer>(brick.spawnedObject, mTable), mTable);
     }
-    for (BrickInfo& brick : mBricks)
+    for (BrickInfo& brick : bricks)
     {
         brick.spawned = false;
         brick.spawnedObject = 0;
@@ -304,7 +312,7 @@ bool KynQBXMLHelper::msgGetObjectReportInfo(GFxValue& report) const
     {
         info.GetOrCreateMember("Visualization Style").SetString(style);
     }
-    if (mBricks.empty())
+    if (GetBrickList().empty())
     {
         return true;
     }
@@ -312,7 +320,7 @@ bool KynQBXMLHelper::msgGetObjectReportInfo(GFxValue& report) const
     list.GetOrCreateMember("Number of bricks").SetUInt(GetBrickCount());
     list.GetOrCreateMember("Lowest Y Offset").SetNumber(mLowestY);
     KYNInterfaceTable& table = GetTable();
-    for (const BrickInfo& brick : mBricks)
+    for (const BrickInfo& brick : GetBrickList())
     {
         KYNMsg5022 name;
         name.templateID = TemplateOfDesign(table, brick.designID);

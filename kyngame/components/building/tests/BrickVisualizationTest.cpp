@@ -71,7 +71,7 @@ TEST_F(BrickVisualizationTest, StartingMakesTheFocusObjectAndRunningAimsAtTheMod
     Frame(fade);
     const float started = fade.GetStartStamp();
     EXPECT_FLOAT_EQ(started, 1.1f);
-    helper->GetBrickList()[0].spawnTime = 1.0f;
+    helper->EditBrickList()[0].spawnTime = 1.0f;
     fade.Pause();
     EXPECT_EQ(fade.GetState(), BrickVisualization::kStatePaused);
     clock.AdvanceMs(3000);

@@ -134,6 +134,50 @@ TEST_F(KynQBXMLHelperTest, HelpersAskingTogetherParseTheModelOnce)
     EXPECT_EQ(second.GetPendingRequestCount(), 0u);
 }
 
+// The objects of one model read one brick list until one of them changes its bricks: that one changes a copy
+// of its own, the others still read the model as it was read.
+TEST_F(KynQBXMLHelperTest, HelpersOfOneModelShareItsBricksUntilOneChangesThem)
+{
+    KynQBXMLHelper& first = MakeHelper();
+    first.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    KynQBXMLHelper second(&table);
+    second.SetOwnerObject(kOwner, 40);
+    second.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    const std::string model = "3002 0 0 0\n3002 1 1 0\n";
+    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
+    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
+    KynQBXMLHelper later(&table);
+    later.SetOwnerObject(kOwner, 40);
+    later.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    ASSERT_EQ(first.GetBrickCount(), 2u);
+    EXPECT_EQ(&second.GetBrickList(), &first.GetBrickList()) << "asked together";
+    EXPECT_EQ(&later.GetBrickList(), &first.GetBrickList()) << "asked afterwards";
+
+    const KYNOBJID spawned = second.SpawnOne(0, false, NiPoint3::ZERO, 0.0f, true, false);
+    ASSERT_NE(spawned, 0u);
+    EXPECT_NE(&second.GetBrickList(), &first.GetBrickList());
+    EXPECT_TRUE(second.GetBrickList()[0].spawned);
+    EXPECT_EQ(second.GetSpawnedObjectID(0), spawned);
+    EXPECT_EQ(second.CountSpawnedBricks(), 1);
+    // Calls that find nothing to change leave the list shared.
+    later.Despawn(true);
+    later.ClearSpawnedFlags();
+    later.SortBricksByHeight();
+    EXPECT_EQ(&later.GetBrickList(), &first.GetBrickList()) << "nothing changed";
+    for (const KynQBXMLHelper* reader : {&first, &later})
+    {
+        EXPECT_FALSE(reader->GetBrickList()[0].spawned);
+        EXPECT_EQ(reader->GetSpawnedObjectID(0), 0u);
+        EXPECT_EQ(reader->CountSpawnedBricks(), 0);
+    }
+
+    first.EditBrickList()[1].spawnTime = 2.0f;
+    EXPECT_EQ(first.GetBrickList()[1].spawnTime, 2.0f);
+    EXPECT_EQ(second.GetBrickList()[1].spawnTime, 0.0f);
+    EXPECT_EQ(later.GetBrickList()[1].spawnTime, 0.0f);
+    EXPECT_TRUE(second.GetBrickList()[0].spawned) << "the first copy keeps its own change";
+}
+
 TEST_F(KynQBXMLHelperTest, ACompletionAfterTheOwnerWentOnlyFreesItsRecord)
 {
     KynQBXMLHelper& made = MakeHelper();
@@ -399,7 +443,7 @@ TEST_F(KynQBXMLHelperTest, DestroyingTheHelperDeletesItsSpawnedBricks)
 TEST_F(KynQBXMLHelperTest, ListOperations)
 {
     KynQBXMLHelper& made = LoadedHelper(4);
-    std::reverse(made.GetBrickList().begin(), made.GetBrickList().end());
+    std::reverse(made.EditBrickList().begin(), made.EditBrickList().end());
     made.SortBricksByHeight();
     EXPECT_FLOAT_EQ(made.GetBrickList().front().position.y, 0.0f);
     EXPECT_FLOAT_EQ(made.GetBrickList().back().position.y, 3.0f);

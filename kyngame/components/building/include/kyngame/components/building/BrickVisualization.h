@@ -68,7 +68,10 @@ public:
 
 protected:
     KYNInterfaceTable& Table() const;
-    BrickInfoList* Bricks() const;
+    // The helper's bricks to read; null without a helper.
+    const BrickInfoList* Bricks() const;
+    // The helper's own bricks to change (see KynQBXMLHelper::EditBrickList); null without a helper.
+    BrickInfoList* EditBricks() const;
     // The brick's place and rotation in the finished model.
     NiPoint3 PlaceOf(const BrickInfo& brick) const;
     NiQuaternion FinalRotationOf(const BrickInfo& brick) const;

@@ -73,12 +73,16 @@ public:
     float GetLowestY() const { return mLowestY; }
     size_t GetPendingRequestCount() const { return mPending.size(); }
 
-    BrickInfoList& GetBrickList() { return mBricks; }
-    uint32_t GetBrickCount() const { return static_cast<uint32_t>(mBricks.size()); }
+    // The objects of one model read one list, the model cache's, until one of them changes its bricks.
+    const BrickInfoList& GetBrickList() const { return mSharedBricks ? *mSharedBricks : mBricks; }
+    // The helper's own list for changing, copied from the shared one first if it read that. The reference
+    // stays valid for the helper's life.
+    BrickInfoList& EditBrickList();
+    uint32_t GetBrickCount() const { return static_cast<uint32_t>(GetBrickList().size()); }
     int32_t CountSpawnedBricks() const;
     KYNOBJID GetSpawnedObjectID(uint32_t index) const;
     void SetBrickList(const BrickInfoList& bricks);
-    void ClearBrickList() { mBricks.clear(); }
+    void ClearBrickList();
     void ClearSpawnedFlags();
     void SortBricksByHeight();
     void ShuffleBricks();
@@ -119,6 +123,7 @@ private:
 
     void OnModelFile(RequestRecord& record, const ResMgrRequestResourceMsg& completion);
     void SendBricksLoaded();
+    void ShareBrickList(std::shared_ptr<const BrickInfoList> bricks);
     void RecomputeLowestY();
     int32_t DropWeightOf(int32_t designID);
     // Spawns count bricks from the front, or from the back (highest index first).
@@ -130,6 +135,8 @@ private:
     std::unique_ptr<BrickVisualization> mVisualization;
     int32_t mVisualizationStyle = kStyleOther;
     std::u16string mModelName;
+    // The model cache's list while the bricks are as read, else null and the helper's own in mBricks.
+    std::shared_ptr<const BrickInfoList> mSharedBricks;
     BrickInfoList mBricks;
     KYNOBJID mOwner = 0;
     ZIM mOwnerTemplate = -1;
