@@ -243,8 +243,9 @@ TEST_F(BuildsTest, TheChoiceBuildOpensAndItsPickIsBuiltInPlaceUntilCompleted)
     Use(Z::kChoiceBuildID);
     play.Advance(10.0f);
     EXPECT_TRUE(Take().empty());
-    EXPECT_EQ(play.GetEvents(), (std::vector<std::string>{"choice build opened", "choice build picked: 2",
-                                                          "quick build started", "quick build completed"}));
+    EXPECT_EQ(play.GetEvents(),
+              (std::vector<std::string>{"player ready", "choice build opened", "choice build picked: 2",
+                                        "quick build started", "quick build completed"}));
     EXPECT_EQ(play.GetRefused(), 0u);
 }
 
@@ -274,7 +275,7 @@ TEST_F(BuildsTest, LeavingTheChoiceIsHeardAndShortMessagesAreRefused)
     RequestActivityExit exit;
     exit.userID = kPlayer;
     EXPECT_TRUE(Client(Z::kChoiceBuildID, exit));
-    EXPECT_EQ(play.GetEvents(), (std::vector<std::string>{"choice build left"}));
+    EXPECT_EQ(play.GetEvents(), (std::vector<std::string>{"player ready", "choice build left"}));
     for (const int32_t id : {ChoiceBuildSelectionConfirmed::kID, RequestActivityExit::kID})
     {
         BitStream empty;
@@ -356,8 +357,9 @@ TEST_F(BuildsTest, TheStationStartsItsBuildModeWithItsModulesAndEndsItWithTheRoc
     EXPECT_EQ(play.GetRefused(), std::size(refusedMoves) + wrong.size() + 1);
     Use(Z::kBuildStationID);
     EXPECT_EQ(Take(), (std::vector<std::string>{"station:948"}));
-    EXPECT_EQ(play.GetEvents(), (std::vector<std::string>{"modular build started", "module 7002 placed",
-                                                          "module 7002 taken back", "modular build completed",
-                                                          "modular build started"}));
+    EXPECT_EQ(play.GetEvents(),
+              (std::vector<std::string>{"player ready", "modular build started", "module 7002 placed",
+                                        "module 7002 taken back", "modular build completed",
+                                        "modular build started"}));
 }
 } // namespace
