@@ -4,7 +4,8 @@
 // the client's interfaces and the process-wide services they start are made once a process; the child reports
 // its times and what the device drew through a pipe and the benchmark counts the times as the iterations'
 // manual times. After the table the program prints the recorded frame's cost per object at each count and its
-// growth.
+// growth. The idle screens' case runs the program itself under an X display against the bare renderer's replay
+// of each screen's frame (see BM_IdleScreenAgainstBareRenderer).
 #include "client/KYNClient.h"
 #include "client/KYNClientAssembly.h"
 #include "client/KYNClientShell.h"
