@@ -4,10 +4,12 @@
 // the client's interfaces and the process-wide services they start are made once a process; the child reports
 // its times and what the device drew through a pipe and the benchmark counts the times as the iterations'
 // manual times. After the table the program prints the recorded frame's cost per object at each count and its
-// growth.
+// growth. The idle screens' case runs the program itself under an X display against the bare renderer's replay
+// of each screen's frame (see BM_IdleScreenAgainstBareRenderer).
 #include "client/KYNClient.h"
 #include "client/KYNClientAssembly.h"
 #include "client/KYNClientShell.h"
+#include "client/KYNClientWindow.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
@@ -31,6 +33,8 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +46,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace
@@ -995,6 +1002,712 @@ void BM_StartUpToFirstWorldFrame(benchmark::State& state)
         });
 }
 BENCHMARK(BM_StartUpToFirstWorldFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The idle screens against the bare renderer: the program itself (kynclient, against the test server's
+// program, with a user folder of its own, as the run command starts them) left idle on the login screen, on
+// character selection or in the world with nobody else there, in its window at 60 Hz; against it the bare
+// renderer drawing that screen's own frame again into a window of the same size at 60 Hz, in a child that
+// brought the same client to the same screen in its own process and kept the calls of one frame there. Each
+// side runs in turn for a stretch while the other stands still (the program stopped, the bare renderer
+// waiting), and each side's processor time over its stretch is read from /proc (the process's, all its
+// threads').
+enum class IdleScreen
+{
+    Login,
+    Selection,
+    World,
+};
+
+constexpr int kIdleStretches = 3;
+constexpr double kIdleStretchSeconds = 2.0;
+// After a side resumes, before its stretch counts: the program's first frames after a stop catch up.
+constexpr double kResumeSeconds = 0.5;
+// After the line that tells a screen is up, for its fades and intros to end.
+constexpr double kScreenSettleSeconds = 5.0;
+constexpr double kScreenLimitSeconds = 240.0;
+constexpr double kRefreshSeconds = 1.0 / 60.0;
+constexpr const char* kIdlePassword = "Idle-Pass-7";
+constexpr const char16_t* kIdlePassword16 = u"Idle-Pass-7";
+// A name the test account has no character of: the selection screen logs it and waits.
+constexpr const char* kNoSuchCharacter = "Nobody";
+
+const char* ScreenLine(IdleScreen screen)
+{
+    switch (screen)
+    {
+    case IdleScreen::Login:
+        return "Login feedback 0";
+    case IdleScreen::Selection:
+        return "The account has no character named";
+    case IdleScreen::World:
+        return "First world frame";
+    }
+    return "";
+}
+
+double SecondsSince(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The processor seconds a process and all its threads have spent, from /proc; below 0 when it is gone.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+    {
+        return -1.0;
+    }
+    // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15).
+    std::istringstream fields(text.substr(end + 1));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i >= 14)
+        {
+            ticks += std::strtod(field.c_str(), nullptr);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double LoadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    double value = 0.0;
+    load >> value;
+    return value;
+}
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The X display the windows open on: $DISPLAY, else a virtual one that xvfb-run -a starts for the rest of the
+// program (as the road cases run), ended as the program ends. Empty with the reason when none can be had.
+class IdleDisplay
+{
+public:
+    static IdleDisplay& Get()
+    {
+        static IdleDisplay display;
+        return display;
+    }
+    const std::string& Error() const { return m_error; }
+    ~IdleDisplay()
+    {
+        if (m_xvfb > 0)
+        {
+            kill(-m_xvfb, SIGTERM);
+            waitpid(m_xvfb, nullptr, 0);
+        }
+    }
+
+private:
+    IdleDisplay()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && display[0] != 0)
+        {
+            return;
+        }
+        int ends[2];
+        if (pipe(ends) != 0)
+        {
+            m_error = "no display, and no pipe to start xvfb-run";
+            return;
+        }
+        m_xvfb = fork();
+        if (m_xvfb == 0)
+        {
+            setpgid(0, 0);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
+                   "echo \"$DISPLAY\"; exec sleep 100000", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        std::string line;
+        pollfd wait = {ends[0], POLLIN, 0};
+        char c = 0;
+        while (m_xvfb > 0 && poll(&wait, 1, 30000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+        {
+            line += c;
+        }
+        close(ends[0]);
+        if (line.empty() || line[0] != ':')
+        {
+            m_error = "no display: $DISPLAY is unset and xvfb-run could not start one (install xvfb, or run "
+                      "under xvfb-run -a)";
+            if (m_xvfb > 0)
+            {
+                kill(-m_xvfb, SIGTERM);
+                waitpid(m_xvfb, nullptr, 0);
+            }
+            m_xvfb = -1;
+            return;
+        }
+        setenv("DISPLAY", line.c_str(), 1);
+    }
+
+    pid_t m_xvfb = -1;
+    std::string m_error;
+};
+
+// The times since the start at which the client logged each screen's line (0 until it has).
+class ScreenReporter : public KynLogger::Reporter
+{
+public:
+    ScreenReporter() : Reporter(0), m_start(Clock::now()) {}
+
+    bool Log(const char16_t* text, int32_t) override
+    {
+        const std::u16string_view line(text);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (IdleScreen screen : {IdleScreen::Login, IdleScreen::Selection, IdleScreen::World})
+        {
+            const std::string needle = ScreenLine(screen);
+            const std::u16string wide(needle.begin(), needle.end());
+            double& at = m_seen[static_cast<size_t>(screen)];
+            if (at == 0.0 && line.find(wide) != std::u16string_view::npos)
+            {
+                at = SecondsSince(m_start);
+            }
+        }
+        return true;
+    }
+    bool Seen(IdleScreen screen) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen[static_cast<size_t>(screen)] != 0.0;
+    }
+
+private:
+    Clock::time_point m_start;
+    mutable std::mutex m_mutex;
+    std::array<double, 3> m_seen = {};
+};
+
+// What the bare renderer's child reports once its frame is kept: whether the replay showed the client's very
+// picture, the kept frame's draw calls, the share of the idle frames before it that the client's device left
+// out as unchanged, and the window's size (0 when it failed).
+struct BareReady
+{
+    double samePicture = 0.0;
+    double drawCalls = 0.0;
+    double framesLeftOut = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    // Where it did not get that far, what failed.
+    char failure[64] = {};
+};
+
+// Sleeps until the time given or until the descriptor has something to read, whichever comes first.
+bool WaitForCommand(int commands, Clock::time_point until)
+{
+    const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout = {static_cast<time_t>(nanoseconds / 1000000000),
+                              static_cast<long>(nanoseconds % 1000000000)};
+    pollfd wait = {commands, POLLIN, 0};
+    return ppoll(&wait, 1, &timeout, nullptr) == 1;
+}
+
+// The bare renderer's child: the client made as the program makes it, with its main window, brought to the
+// screen at 60 frames a second against a test server in this process; one idle frame's calls kept and
+// replayed once, whose picture must equal the client's; then, for each 'g' on the command pipe, the kept
+// frame drawn and presented at 60 Hz until the next byte; 'q' ends it.
+[[noreturn]] void RunBareReplayChild(IdleScreen screen, const std::filesystem::path& home, int commands,
+                                     int report)
+{
+    const auto fail = [report](const char* what)
+    {
+        BareReady none;
+        std::snprintf(none.failure, sizeof(none.failure), "%s", what);
+        const ssize_t written = write(report, &none, sizeof(none));
+        _exit(written == static_cast<ssize_t>(sizeof(none)) ? 1 : 2);
+    };
+    KynTestServerHost host("kynnet");
+    host.GetServer().SetAccount(u"tester", kIdlePassword16);
+    host.GetServer().SetOtherPlayerLifetime(-1.0f);
+    if (!host.Start(0, 0))
+    {
+        fail("no test server");
+    }
+    host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+    std::filesystem::create_directories(home / "Korvane" / "Tessar");
+    std::ofstream(home / "Korvane" / "Tessar" / "kyn.cfg")
+        << "AUTHSERVERPORT=1:" << host.GetAuthPort() << "\n";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    if (chdir(KYN_SOURCE_DIR) != 0)
+    {
+        fail("no resource folder");
+    }
+    auto reporter = std::make_unique<ScreenReporter>();
+    const ScreenReporter& screens = *reporter;
+    GetKynLogger().AddReporter(std::move(reporter));
+
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    KynFrameTimer& frameTimer = GetKynFrameTimer();
+    frameTimer.Reset();
+    frameTimer.Start(0);
+    KYNClient client(KYNClientServices::ProcessWide());
+    StandInAudioEngine audio;
+    AudioEngine::Install(&audio);
+    SDLWindow window;
+    bool windowOpen = false;
+    KYNClientAssembly::Options options;
+    if (screen != IdleScreen::Login)
+    {
+        options.loginName = "tester";
+        options.loginPassword = kIdlePassword16;
+    }
+    if (screen == IdleScreen::Selection)
+    {
+        options.characterName = kNoSuchCharacter;
+    }
+    ReplayBackend* bare = nullptr;
+    options.createRenderBackend =
+        [&window,
+         &bare](const KYNRenderInterface::RendererArguments& arguments) -> std::unique_ptr<NiRenderBackend>
+    {
+        if (!window.IsOpen())
+        {
+            return nullptr;
+        }
+        std::unique_ptr<NiGLBackend> device =
+            NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext());
+        if (!device)
+        {
+            return nullptr;
+        }
+        device->SetPresentationInterval(arguments.presentationInterval);
+        auto replay = std::make_unique<ReplayBackend>(std::move(device));
+        bare = replay.get();
+        return replay;
+    };
+    KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
+    KYNClientShell::Hooks hooks;
+    hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
+    hooks.createWindow = [&table, &window, &windowOpen]
+    {
+        std::string error;
+        windowOpen = SDLWindow::InitialiseVideo(error) && KYNClientWindow::Create(table, window);
+    };
+    hooks.timeMs = [&frameTimer] { return frameTimer.GetTimeMs(); };
+    KYNClientShell shell(table, hooks);
+    shell.CreateClient();
+    KYNClientAssembly::RegisterComponentCreators(table);
+    client.Startup();
+    if (!windowOpen || bare == nullptr)
+    {
+        fail("no window or device");
+    }
+
+    // The frames at the display's rate, as the program's pacing gives them.
+    Clock::time_point slot = Clock::now();
+    std::vector<WindowMessage> messages;
+    const auto frame = [&]
+    {
+        messages.clear();
+        window.PollMessages(messages);
+        host.Poll();
+        client.FrameStep();
+        slot += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRefreshSeconds));
+        const Clock::time_point now = Clock::now();
+        if (slot < now)
+        {
+            slot = now;
+        }
+        std::this_thread::sleep_until(slot);
+    };
+    // The program logs its first world frame from its own loop, which this one stands for.
+    const auto reached = [&]
+    { return screen == IdleScreen::World ? WorldShown(table) : screens.Seen(screen); };
+    const Clock::time_point start = Clock::now();
+    while (!reached() && SecondsSince(start) < kScreenLimitSeconds)
+    {
+        frame();
+    }
+    if (!reached())
+    {
+        fail("the screen never showed");
+    }
+    const Clock::time_point shown = Clock::now();
+    while (SecondsSince(shown) < kScreenSettleSeconds)
+    {
+        frame();
+    }
+    // The idle frames the client's device leaves out, before one frame is kept.
+    const uint64_t keptBefore = bare->GetFramesKept();
+    int idleFrames = 0;
+    for (const Clock::time_point idle = Clock::now(); SecondsSince(idle) < kIdleStretchSeconds; ++idleFrames)
+    {
+        frame();
+    }
+    BareReady ready;
+    ready.framesLeftOut = static_cast<double>(bare->GetFramesKept() - keptBefore) / idleFrames;
+    bare->KeepNextFrame();
+    frame();
+    std::vector<uint8_t> picture;
+    std::vector<uint8_t> replayed;
+    if (!bare->HasFrame() || !bare->ReadFrontBuffer(picture))
+    {
+        fail("no frame kept");
+    }
+    bare->DrawEveryFrame();
+    const NiRenderBackend::DeviceCounts before = bare->GetDeviceCounts();
+    bare->Replay();
+    ready.drawCalls = static_cast<double>(bare->GetDeviceCounts().m_uiDrawCalls - before.m_uiDrawCalls);
+    ready.samePicture =
+        bare->ReadFrontBuffer(replayed) && !picture.empty() && replayed == picture ? 1.0 : 0.0;
+    ready.width = bare->GetBackBufferWidth();
+    ready.height = bare->GetBackBufferHeight();
+    if (write(report, &ready, sizeof(ready)) != static_cast<ssize_t>(sizeof(ready)))
+    {
+        _exit(1);
+    }
+    char command = 0;
+    while (read(commands, &command, 1) == 1 && command == 'g')
+    {
+        const Clock::time_point begun = Clock::now();
+        slot = begun;
+        double replays = 0.0;
+        do
+        {
+            bare->Replay();
+            ++replays;
+            slot +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRefreshSeconds));
+            if (slot < Clock::now())
+            {
+                slot = Clock::now();
+            }
+        } while (!WaitForCommand(commands, slot));
+        // The frames a second it drew and presented.
+        const double rate = replays / SecondsSince(begun);
+        if (read(commands, &command, 1) != 1 || write(report, &rate, sizeof(rate)) != sizeof(rate))
+        {
+            break;
+        }
+    }
+    _exit(0);
+}
+
+// A program of the build started in a process group of its own, from the tree's root, with the environment
+// given added and its output into the log.
+pid_t StartProgram(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const std::filesystem::path& log)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        setpgid(0, 0);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0 || chdir(KYN_SOURCE_DIR) != 0)
+        {
+            _exit(127);
+        }
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        for (const auto& [name, value] : environment)
+        {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+        {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Whether the process has ended; its id is let go (-1) once it is reaped.
+bool Exited(pid_t& pid)
+{
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+    {
+        pid = -1;
+    }
+    return pid <= 0;
+}
+
+void EndProcess(pid_t& pid, int signal)
+{
+    if (pid <= 0)
+    {
+        return;
+    }
+    kill(pid, SIGCONT);
+    kill(pid, signal);
+    const Clock::time_point asked = Clock::now();
+    while (!Exited(pid))
+    {
+        if (SecondsSince(asked) > 20.0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// One screen's run: the program with its test server, the bare renderer's child, their folders; everything
+// it started is ended when it goes.
+class IdleRun
+{
+public:
+    explicit IdleRun(IdleScreen screen) : m_screen(screen)
+    {
+        char folder[] = "/tmp/kyn-bench-idle-XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+        {
+            m_home = folder;
+        }
+    }
+    ~IdleRun()
+    {
+        if (m_commands >= 0)
+        {
+            const ssize_t written = write(m_commands, "q", 1);
+            static_cast<void>(written);
+            close(m_commands);
+            close(m_report);
+            for (const Clock::time_point asked = Clock::now(); !Exited(m_bare) && SecondsSince(asked) < 10.0;)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        EndProcess(m_bare, SIGTERM);
+        EndProcess(m_client, SIGTERM);
+        EndProcess(m_server, SIGTERM);
+        if (!m_home.empty())
+        {
+            std::filesystem::remove_all(m_home);
+        }
+    }
+
+    // The program on its screen, settled; the error's text when it did not come.
+    std::string StartClient()
+    {
+        if (m_home.empty())
+        {
+            return "no temporary folder";
+        }
+        const std::filesystem::path serverLog = m_home / "server.log";
+        m_server = StartProgram({KYN_TESTSERVER_PATH, "--account", "tester", "--auth-port", "0",
+                                 "--world-port", "0", "--other-player-seconds", "-1"},
+                                {{"KYN_LOGIN_PASSWORD", kIdlePassword}}, serverLog);
+        const std::string ports = "authentication on 127.0.0.1:";
+        const Clock::time_point start = Clock::now();
+        size_t at = std::string::npos;
+        std::string text;
+        while ((at = (text = FileText(serverLog)).find(ports)) == std::string::npos ||
+               text.find('\n', at) == std::string::npos)
+        {
+            if (Exited(m_server) || SecondsSince(start) > 30.0)
+            {
+                return "the test server did not start: " + text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const long authPort = std::strtol(text.c_str() + at + ports.size(), nullptr, 10);
+        std::filesystem::create_directories(m_home / "Korvane" / "Tessar");
+        std::ofstream(m_home / "Korvane" / "Tessar" / "kyn.cfg") << "AUTHSERVERPORT=1:" << authPort << "\n";
+
+        std::vector<std::string> arguments = {KYN_CLIENT_PATH, "--frames", "100000000"};
+        std::vector<std::pair<std::string, std::string>> environment = {{"XDG_DATA_HOME", m_home.string()}};
+        if (m_screen != IdleScreen::Login)
+        {
+            arguments.insert(arguments.end(), {"--login", "tester"});
+            environment.emplace_back("KYN_LOGIN_PASSWORD", kIdlePassword);
+        }
+        if (m_screen == IdleScreen::Selection)
+        {
+            arguments.insert(arguments.end(), {"--character", kNoSuchCharacter});
+        }
+        const std::filesystem::path log = m_home / "client.log";
+        m_client = StartProgram(arguments, environment, log);
+        while (FileText(log).find(ScreenLine(m_screen)) == std::string::npos)
+        {
+            if (Exited(m_client) || SecondsSince(start) > kScreenLimitSeconds)
+            {
+                const std::string text = FileText(log);
+                return std::string("the program never showed its screen (no \"") + ScreenLine(m_screen) +
+                       "\" in its log, which ends: " +
+                       text.substr(text.size() - std::min<size_t>(text.size(), 300)) + ")";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kScreenSettleSeconds));
+        return "";
+    }
+
+    // The bare renderer's child on the same screen with its frame kept, its window opened after the program's
+    // (and so above it, where the replay's picture is read back).
+    std::string StartBare(BareReady& ready)
+    {
+        int commands[2];
+        int report[2];
+        if (pipe(commands) != 0 || pipe(report) != 0)
+        {
+            return "no pipes";
+        }
+        m_bare = fork();
+        if (m_bare == 0)
+        {
+            close(commands[1]);
+            close(report[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            RunBareReplayChild(m_screen, m_home / "bare", commands[0], report[1]);
+        }
+        close(commands[0]);
+        close(report[1]);
+        m_commands = commands[1];
+        m_report = report[0];
+        const bool told = read(m_report, &ready, sizeof(ready)) == static_cast<ssize_t>(sizeof(ready));
+        if (!told || ready.width == 0.0)
+        {
+            return std::string("the bare renderer's child never kept the screen's frame: ") +
+                   (told ? ready.failure : "it ended");
+        }
+        return "";
+    }
+
+    // The program's processors over a stretch, after it resumed.
+    double ClientStretch()
+    {
+        kill(m_client, SIGCONT);
+        return Stretch(m_client);
+    }
+    // The bare renderer's processors over a stretch, with the program stopped, and the frames a second it
+    // drew.
+    double BareStretch(double& rate)
+    {
+        kill(m_client, SIGSTOP);
+        if (write(m_commands, "g", 1) != 1)
+        {
+            return -1.0;
+        }
+        const double processors = Stretch(m_bare);
+        if (write(m_commands, "s", 1) != 1 || read(m_report, &rate, sizeof(rate)) != sizeof(rate))
+        {
+            return -1.0;
+        }
+        kill(m_client, SIGCONT);
+        return processors;
+    }
+
+private:
+    static double Stretch(pid_t pid)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kResumeSeconds));
+        const double first = ProcessorSeconds(pid);
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kIdleStretchSeconds));
+        const double last = ProcessorSeconds(pid);
+        const double seconds = SecondsSince(start);
+        return first < 0.0 || last < 0.0 ? -1.0 : (last - first) / seconds;
+    }
+
+    IdleScreen m_screen;
+    std::filesystem::path m_home;
+    pid_t m_server = -1;
+    pid_t m_client = -1;
+    pid_t m_bare = -1;
+    int m_commands = -1;
+    int m_report = -1;
+};
+
+// The program idle on a screen (0 login, 1 character selection, 2 world) against the bare renderer drawing
+// that screen's frame, in stretches of 2 s in turn: the processors each uses (client_cpus, bare_cpus) and the
+// ratio (client_over_bare), with the load average at the start. An iteration is one stretch of each; its time
+// is the program's processor seconds over its stretch.
+void BM_IdleScreenAgainstBareRenderer(benchmark::State& state)
+{
+    const IdleDisplay& display = IdleDisplay::Get();
+    if (!display.Error().empty())
+    {
+        state.SkipWithError(display.Error().c_str());
+        return;
+    }
+    // The windows open on that display, also where the benchmarks are run with SDL's dummy video driver.
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    if (video != nullptr && std::string_view(video) == "dummy")
+    {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    const double load = LoadAverage();
+    IdleRun run(static_cast<IdleScreen>(state.range(0)));
+    std::string error = run.StartClient();
+    BareReady ready;
+    if (error.empty())
+    {
+        error = run.StartBare(ready);
+    }
+    if (error.empty() && ready.samePicture == 0.0)
+    {
+        error = "the bare renderer's replay did not show the client's picture";
+    }
+    if (!error.empty())
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double client = 0.0;
+    double bare = 0.0;
+    double bareRate = 0.0;
+    for (auto _ : state)
+    {
+        const double clientStretch = run.ClientStretch();
+        double rate = 0.0;
+        const double bareStretch = run.BareStretch(rate);
+        if (clientStretch < 0.0 || bareStretch < 0.0)
+        {
+            state.SkipWithError("a side ended during its stretch");
+            return;
+        }
+        state.SetIterationTime(clientStretch * kIdleStretchSeconds);
+        client += clientStretch;
+        bare += bareStretch;
+        bareRate += rate;
+    }
+    const double stretches = static_cast<double>(state.iterations());
+    state.counters["client_cpus"] = client / stretches;
+    state.counters["bare_cpus"] = bare / stretches;
+    state.counters["client_over_bare"] = bare > 0.0 ? client / bare : 0.0;
+    state.counters["bare_fps"] = bareRate / stretches;
+    state.counters["bare_draw_calls"] = ready.drawCalls;
+    state.counters["frames_left_out"] = ready.framesLeftOut;
+    state.counters["width"] = ready.width;
+    state.counters["height"] = ready.height;
+    state.counters["load"] = load;
+}
+BENCHMARK(BM_IdleScreenAgainstBareRenderer)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(kIdleStretches)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
