@@ -100,7 +100,8 @@ protected:
 TEST_F(CharacterSelectionMovieTest, ItAsksForTheBackdropAndPlaysTheIntroBeforeAllowingPlay)
 {
     Call("_root.onEnterCharacterSelectScreen");
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"gbro|mesh\\frontend\\character_selection.kfm"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"gbro|mesh\\frontend\\character_selection.kfm",
+                                                "addl|cs_ambient", "addl|cs_key"}));
     Call("_root.onLoginSuccessful");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"I|"}));
     Frames(44);
@@ -160,7 +161,8 @@ TEST_F(CharacterSelectionMovieTest, CreationAndTheWayBackHoldTheirLocks)
     EXPECT_EQ(Sent(), (std::vector<std::string>{"C|true", "N|"}));
     // Back from creation the screen is announced again, and another creation can start.
     Call("_root.onEnterCharacterSelectScreen");
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"gbro|mesh\\frontend\\character_selection.kfm"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"gbro|mesh\\frontend\\character_selection.kfm",
+                                                "addl|cs_ambient", "addl|cs_key"}));
     Call("_root.GoToCharacterCreate", "1");
     Frames(15);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"C|true", "N|"}));

@@ -1,7 +1,14 @@
 // The front end's shipped movies: every function the screens call exists in its movie, and the login movie
-// types into its fields, keeps the password masked and sends the login only from "AttemptLogin".
+// types into its fields, keeps the password masked and sends the login only from "AttemptLogin"; each screen
+// with a 3D backdrop lights it with the backdrop's own lights.
 #include "MovieTestKit.h"
 
+#include "platform/engine/NiAmbientLight.h"
+#include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiNode.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,26 @@ protected:
         return u"(none)";
     }
 };
+
+// The light of that name in a backdrop, found as the scene finds it for "addl" (the name before any "__").
+NiLight* FindLight(NiNode& node, const std::string& name)
+{
+    for (unsigned int i = 0; i < node.GetArrayCount(); ++i)
+    {
+        NiAVObject* child = node.GetAt(i);
+        if (auto* light = NiDynamicCast<NiLight>(child))
+        {
+            if (light->GetName().substr(0, light->GetName().find("__")) == name)
+                return light;
+        }
+        else if (auto* inner = NiDynamicCast<NiNode>(child))
+        {
+            if (NiLight* found = FindLight(*inner, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
 
 TEST_F(FrontEndMoviesTest, EveryFunctionTheScreensCallExistsInTheirMovies)
 {
@@ -138,6 +165,60 @@ TEST_F(FrontEndMoviesTest, LoginMovieForgetsAStaleRefusalAndTypesAfterARemembere
     TypeText(*view, "pw");
     EXPECT_EQ(Text(*view, "nameText"), u"tester");
     EXPECT_EQ(Text(*view, "passwordText"), u"**|");
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+// The world's light environment holds the last lights added to it: a screen that asked for its backdrop and
+// not for that backdrop's lights showed its figures in the light of the screen before, the login's or that of
+// a world left for it, brighter after a world than after the login.
+TEST_F(FrontEndMoviesTest, EachScreenLightsItsBackdropWithTheBackdropsOwnLights)
+{
+    const struct
+    {
+        const char* movie;
+        // The program's announcement of the screen; none for a movie that asks on its first frame.
+        const char* entered;
+    } cases[] = {
+        {"LoginScreen", nullptr},
+        {"CharacterSelection", "_root.onEnterCharacterSelectScreen"},
+        {"CharacterCreation", "_root.onEnterCharacterCreateScreen"},
+    };
+    for (const auto& c : cases)
+    {
+        commands->seen.clear();
+        GFxMovieViewPtr view = Load(c.movie);
+        view->Advance(0.0f);
+        if (c.entered != nullptr)
+            EXPECT_TRUE(view->Invoke(c.entered, nullptr, nullptr, 0)) << c.movie;
+        std::string backdrop;
+        std::vector<std::string> lights;
+        for (const std::string& seen : commands->seen)
+        {
+            const std::string verb = seen.substr(0, seen.find('|'));
+            const std::string argument = seen.substr(seen.find('|') + 1);
+            if (verb == "gbro")
+                backdrop = argument;
+            else if (verb == "addl" && !backdrop.empty())
+                lights.push_back(argument);
+        }
+        ASSERT_FALSE(backdrop.empty()) << c.movie;
+        std::replace(backdrop.begin(), backdrop.end(), '\\', '/');
+        NiNodePtr root = NiModelLoader::LoadModel(KYN_SAMPLE_RESOURCE_DIR "/" + backdrop);
+        ASSERT_NE(root, nullptr) << c.movie << " " << backdrop;
+        int ambient = 0;
+        int directional = 0;
+        for (const std::string& name : lights)
+        {
+            NiLight* light = FindLight(*root, name);
+            EXPECT_NE(light, nullptr) << c.movie << " adds " << name << ", which " << backdrop << " lacks";
+            ambient += NiIsKindOf<NiAmbientLight>(light) ? 1 : 0;
+            directional += NiIsKindOf<NiDirectionalLight>(light) ? 1 : 0;
+        }
+        EXPECT_EQ(ambient, 1) << c.movie << " lights " << backdrop << " with " << ambient
+                              << " ambient lights";
+        EXPECT_EQ(directional, 1) << c.movie << " lights " << backdrop << " with " << directional
+                                  << " directional lights";
+    }
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 

@@ -69,13 +69,17 @@ function SetNumberOfCharacters(n) count.text = "Characters: " .. tostring(n) .. 
 function StopProvidingHelp() notice.text = "" end
 
 -- The intro: the program tells the movie the avatars have their graphics.
--- The turntable, its dummies, bubbles and camera are the 3D scene behind the movie.
+-- The turntable, its dummies, bubbles and camera are the 3D scene behind the movie, lit by the scene's own
+-- lights: whatever screen came before (the login's backdrop, a world left by "/logout") lit the world's light
+-- environment otherwise, and the figures showed its light.
 function onEnterCharacterSelectScreen()
     -- Back from creation the movie may be the one that went there: its own animations start again.
     entering, creating = false, false
     pending = nil
     setMannikName("")
     fscommand("gbro", "mesh\\frontend\\character_selection.kfm")
+    fscommand("addl", "cs_ambient")
+    fscommand("addl", "cs_key")
 end
 function onLoginSuccessful()
     fscommand("I", "")
