@@ -103,15 +103,14 @@ bool KYNInterfaceTable::SendInterfaceMessage(int32_t id, BaseMessage* message, c
     return m_slots[id]->iSendMessage(message);
 }
 
-void KYNInterfaceTable::PostInterfaceMessage(int32_t id, float priority, std::unique_ptr<BaseMessage> message,
-                                             const char* file, int32_t line, const char* function)
+void KYNInterfaceTable::RefusePost(int32_t id, std::unique_ptr<BaseMessage>&& message)
 {
-    if (!message || !CheckId(id))
+    // Taken here, so the caller's owner is emptied and the message goes once the refusal is logged.
+    const std::unique_ptr<BaseMessage> refused = std::move(message);
+    if (refused)
     {
-        return;
+        CheckId(id);
     }
-    StampSite(*message, file, line, function);
-    m_slots[id]->PostMessage(priority, std::move(message));
 }
 
 void KYNInterfaceTable::StartupAll()

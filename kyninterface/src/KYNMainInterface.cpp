@@ -2,7 +2,7 @@
 
 #include <utility>
 
-void KYNMainInterface::PostMessage(float priority, std::unique_ptr<BaseMessage> message)
+void KYNMainInterface::PostMessage(float priority, std::unique_ptr<BaseMessage>&& message)
 {
     QueueMessage(priority, std::move(message));
 }

@@ -5,7 +5,10 @@ bool KYNNullInterface::iSendMessage(BaseMessage*)
     return false;
 }
 
-void KYNNullInterface::PostMessage(float, std::unique_ptr<BaseMessage>) {}
+void KYNNullInterface::PostMessage(float, std::unique_ptr<BaseMessage>&& message)
+{
+    message.reset();
+}
 
 KYNNullInterface& GetKYNNullInterface()
 {

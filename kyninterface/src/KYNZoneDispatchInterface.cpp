@@ -88,7 +88,7 @@ bool KYNZoneDispatchInterface::iSendMessage(BaseMessage* message)
     return false;
 }
 
-void KYNZoneDispatchInterface::PostMessage(float priority, std::unique_ptr<BaseMessage> message)
+void KYNZoneDispatchInterface::PostMessage(float priority, std::unique_ptr<BaseMessage>&& message)
 {
     if (mCurrent != nullptr)
     {
@@ -98,6 +98,7 @@ void KYNZoneDispatchInterface::PostMessage(float priority, std::unique_ptr<BaseM
     if (message != nullptr)
         GetKynLogger().LogF(3, u"Message Posted To Nonexistent Zone From %S:%S:%d", message->sourceFile,
                             message->sourceFunction, message->sourceLine);
+    message.reset();
 }
 
 void KYNZoneDispatchInterface::Run(uint32_t timeMs, float frameTime)

@@ -55,6 +55,21 @@ protected:
     KYNInterfaceTable table;
 };
 
+// Keeps the texts logged at error level.
+class ErrorCapture : public KynLogger::Reporter
+{
+public:
+    explicit ErrorCapture(std::vector<std::u16string>& lines) : Reporter(4), m_lines(lines) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        m_lines.emplace_back(text);
+        return true;
+    }
+
+private:
+    std::vector<std::u16string>& m_lines;
+};
+
 bool SendFromFirstSite(KYNInterfaceTable& table, BaseMessage& message)
 {
     return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &message, "first.cpp", 10, "First::Send");
@@ -100,6 +115,52 @@ TEST_F(KYNInterfaceTableTest, SendDeliversAtOnceAndPostQueuesForTheReceiver)
     EXPECT_EQ(journal.back(), "Run 15");
     EXPECT_EQ(interfaces[5]->lastTimeMs, 1234u);
     EXPECT_FLOAT_EQ(interfaces[5]->lastFrameTime, 0.016f);
+}
+
+TEST_F(KYNInterfaceTableTest, PostsTakeTheMessageFromTheCallersOwner)
+{
+    // The logger keeps its reporters for the whole run, so the capture's lines outlive the test.
+    static std::vector<std::u16string> errors;
+    static const bool captured = (GetKynLogger().AddReporter(std::make_unique<ErrorCapture>(errors)), true);
+    ASSERT_TRUE(captured);
+    struct Case
+    {
+        int32_t id;
+        bool queued;
+        const char16_t* error;
+    };
+    const Case cases[] = {
+        {KYN_INTERFACE_GAMEOBJ, true, nullptr},
+        // An empty slot: its null interface deletes the message without a word.
+        {12, false, nullptr},
+#ifdef NDEBUG
+        {99, false, u"Interface id 99 is outside the interface table (0-15); refused"},
+#endif
+    };
+    interfaces[KYN_INTERFACE_GAMEOBJ]->drainInRun = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        errors.clear();
+        journal.clear();
+        interfaces[KYN_INTERFACE_GAMEOBJ]->lastSent = nullptr;
+        int deletions = 0;
+        std::unique_ptr<BaseMessage> owner = std::make_unique<CountedMessage>(5011, &deletions);
+        const BaseMessage* const posted = owner.get();
+        table.PostInterfaceMessage(c.id, 1.0f, std::move(owner), "poster.cpp", 12, "Poster::Post");
+        EXPECT_EQ(owner.get(), nullptr) << "the caller's owner is emptied";
+        EXPECT_EQ(deletions, c.queued ? 0 : 1);
+        EXPECT_EQ(interfaces[KYN_INTERFACE_GAMEOBJ]->GetQueuedCount(), c.queued ? 1u : 0u);
+        table.RunAll(1, 0.016f);
+        EXPECT_EQ(deletions, 1) << "deleted once, by the drain or by the refusal";
+        EXPECT_EQ(interfaces[KYN_INTERFACE_GAMEOBJ]->lastSent == posted, c.queued);
+        EXPECT_EQ(Calls("Send").size(), c.queued ? 1u : 0u);
+        ASSERT_EQ(errors.size(), c.error != nullptr ? 1u : 0u);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(errors.back(), c.error);
+        }
+    }
 }
 
 TEST_F(KYNInterfaceTableTest, HeaderNamesTheLastSendingSite)
@@ -188,21 +249,6 @@ TEST_F(KYNInterfaceTableTest, ResetEmptiesEverySlot)
 }
 
 #ifdef NDEBUG
-// Keeps the texts logged at error level.
-class ErrorCapture : public KynLogger::Reporter
-{
-public:
-    explicit ErrorCapture(std::vector<std::u16string>& lines) : Reporter(4), m_lines(lines) {}
-    bool Log(const char16_t* text, int32_t) override
-    {
-        m_lines.emplace_back(text);
-        return true;
-    }
-
-private:
-    std::vector<std::u16string>& m_lines;
-};
-
 TEST_F(KYNInterfaceTableTest, IdsOutsideTheTableAreRefused)
 {
     std::vector<std::u16string> errors;

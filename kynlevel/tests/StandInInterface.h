@@ -16,7 +16,7 @@ public:
     explicit StandInInterface(int32_t id) : m_id(id) {}
 
     bool iSendMessage(BaseMessage* message) override { return answer ? answer(*message) : false; }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         posted.emplace_back(priority, std::move(message));
     }

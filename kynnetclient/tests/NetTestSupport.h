@@ -189,7 +189,7 @@ public:
         seenMessages.push_back(seen);
         return answer ? answer(*message) : false;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
     {
         posted.push_back(message->msgID);
         iSendMessage(message.get());
@@ -197,6 +197,7 @@ public:
         {
             onPosted(*message);
         }
+        message.reset();
     }
     void Startup() override {}
     void PostStartup() override {}

@@ -40,7 +40,7 @@ class EffectNeighbour final : public FunctionNeighbour
 {
 public:
     using FunctionNeighbour::FunctionNeighbour;
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         posted.push_back({priority, std::move(message)});
     }

@@ -21,7 +21,7 @@ class ParticleLoadRenderRecorder : public KYNMainInterface
 {
 public:
     bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
     {
         posted.push_back(std::move(message));
     }

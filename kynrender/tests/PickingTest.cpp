@@ -26,7 +26,7 @@ class PostedNeighbour : public FunctionNeighbour
 {
 public:
     explicit PostedNeighbour(int32_t id) : FunctionNeighbour(id, [](BaseMessage&) { return false; }) {}
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         priorities.push_back(priority);
         posted.push_back(std::move(message));

@@ -49,7 +49,7 @@ public:
         auto answer = answers.find(message->msgID);
         return answer != answers.end() ? answer->second(*message) : true;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         char at[32];
         std::snprintf(at, sizeof(at), " at %.2f", priority);
@@ -85,7 +85,7 @@ public:
         m_trace.push_back("send " + std::to_string(message->msgID) + " to 15");
         return target->iSendMessage(message);
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         char at[32];
         std::snprintf(at, sizeof(at), " at %.2f", priority);

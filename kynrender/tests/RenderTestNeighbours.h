@@ -73,7 +73,7 @@ public:
         }
         return false;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         if (message->msgID == UIObjectAppearanceChangedMsg::kID)
         {
@@ -81,6 +81,7 @@ public:
             notices.push_back(notice.text);
             priorities.push_back(priority);
         }
+        message.reset();
     }
     void Startup() override {}
     void PostStartup() override {}

@@ -483,13 +483,14 @@ bool KYNResMgr2Interface::WaitUntilIdle(uint32_t timeoutMs)
                                });
 }
 
-void KYNResMgr2Interface::PostMessage(float, std::unique_ptr<BaseMessage> message)
+void KYNResMgr2Interface::PostMessage(float, std::unique_ptr<BaseMessage>&& message)
 {
     // A heap load request is posted by design; dropping it would lose the object.
     if (message && message->msgID == ResMgrLoadObjectMsg::kID)
     {
         iSendMessage(message.get());
     }
+    message.reset();
 }
 
 bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)

@@ -61,7 +61,7 @@ class ResMgrPostRecorder : public KYNMainInterface
 public:
     explicit ResMgrPostRecorder(int32_t id) : m_id(id) {}
     bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         priorities.push_back(priority);
         posted.push_back(std::move(message));

@@ -62,7 +62,7 @@ public:
         }
         return false;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

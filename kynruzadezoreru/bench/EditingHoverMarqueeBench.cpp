@@ -69,7 +69,11 @@ public:
             return false;
         }
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override { ++posts; }
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
+    {
+        ++posts;
+        message.reset();
+    }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

@@ -91,7 +91,7 @@ public:
         }
         return target->iSendMessage(message);
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         target->PostMessage(priority, std::move(message));
     }

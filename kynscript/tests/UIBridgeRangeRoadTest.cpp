@@ -37,7 +37,7 @@ public:
         std::string printed;
     };
 
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         Post post{priority, 0, {}};
         if (message->msgID == GameMsgWrapperBase::kMessageID)

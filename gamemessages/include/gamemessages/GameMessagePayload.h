@@ -99,14 +99,7 @@ public:
         }
         if constexpr (!kSelfEncoded<T>)
             v.reserve(v.size() + count);
-        for (CountT i = 0; i < count; ++i)
-        {
-            T element{};
-            if (!ReadElement(s, element))
-                return false;
-            v.push_back(std::move(element));
-        }
-        return true;
+        return AppendReadElements(s, v, count);
     }
 
     // A vector of numbers or ids whose elements are appended as they arrive, so a list cut short keeps the
@@ -143,14 +136,7 @@ public:
         if constexpr (MinimumBitsOf<T>() == 0)
         {
             v.clear();
-            for (CountT i = 0; i < count; ++i)
-            {
-                T element{};
-                if (!ReadElement(s, element))
-                    return false;
-                v.push_back(std::move(element));
-            }
-            return true;
+            return AppendReadElements(s, v, count);
         }
         else
         {
@@ -222,6 +208,20 @@ private:
             return Read(s, v);
         else
             return ReadRaw(s, v);
+    }
+    // Reads count elements, appending each once it is complete; false at the first that cannot be read, with
+    // the ones before it kept.
+    template <typename CountT, typename T>
+    static bool AppendReadElements(BitStream& s, std::vector<T>& v, CountT count)
+    {
+        for (CountT i = 0; i < count; ++i)
+        {
+            T element{};
+            if (!ReadElement(s, element))
+                return false;
+            v.push_back(std::move(element));
+        }
+        return true;
     }
     // The fewest bits one element can take, for checking a count before anything is allocated.
     template <typename T> static constexpr uint64_t MinimumBitsOf()

@@ -29,7 +29,7 @@ public:
     PostingInterface(int32_t id, std::vector<std::string>& events) : RecordingInterface(id), mEvents(events)
     {
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         char at[32];
         std::snprintf(at, sizeof(at), "%g", static_cast<double>(priority));

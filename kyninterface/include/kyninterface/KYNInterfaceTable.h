@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct lua_State;
 
@@ -34,9 +35,22 @@ public:
     // Stamps the site into the message, then delivers it at once; the caller keeps the message.
     bool SendInterfaceMessage(int32_t id, BaseMessage* message, const char* file, int32_t line,
                               const char* function);
-    // Stamps the site into the message and hands it to the receiver's queue.
-    void PostInterfaceMessage(int32_t id, float priority, std::unique_ptr<BaseMessage> message,
-                              const char* file, int32_t line, const char* function);
+    // Stamps the site into the message and hands it to the receiver's queue. The caller's owner is empty
+    // afterwards: a post that no interface takes deletes the message. Inline, and the owner passed through by
+    // reference, as the post is on every message's road; the refusal is not.
+    void PostInterfaceMessage(int32_t id, float priority, std::unique_ptr<BaseMessage>&& message,
+                              const char* file, int32_t line, const char* function)
+    {
+        if (message && IsValidId(id))
+        {
+            message->sourceFile = file;
+            message->sourceLine = line;
+            message->sourceFunction = function;
+            m_slots[id]->PostMessage(priority, std::move(message));
+            return;
+        }
+        RefusePost(id, std::move(message));
+    }
 
     // Render first, then every slot in id order: the renderer must exist before the others start.
     void StartupAll();
@@ -49,6 +63,9 @@ public:
     void RegisterScriptFunctionsAll(lua_State* state);
 
 private:
+    // Deletes the message of a post without a message or with an id outside the table; the id is logged.
+    static void RefusePost(int32_t id, std::unique_ptr<BaseMessage>&& message);
+
     KYNMainInterface* m_slots[kSlotCount];
     std::u16string m_statusText;
 };

@@ -18,8 +18,10 @@ public:
 
     // Handles the message by its id and writes any answer into it; true when it was handled.
     virtual bool iSendMessage(BaseMessage* message) = 0;
-    // The queue owns the message from here on.
-    virtual void PostMessage(float priority, std::unique_ptr<BaseMessage> message);
+    // The queue owns the message from here on. The owner is passed through by reference: an override that
+    // neither keeps nor forwards the message deletes it (message.reset()), so the caller's owner is always
+    // empty afterwards.
+    virtual void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message);
 
     virtual void Startup() = 0;
     virtual void PostStartup() = 0;

@@ -8,7 +8,7 @@ class KYNNullInterface : public KYNMainInterface
 public:
     bool iSendMessage(BaseMessage* message) override;
     // Deletes the message at once.
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override;
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override;
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

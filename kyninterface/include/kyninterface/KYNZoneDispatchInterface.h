@@ -21,7 +21,7 @@ public:
     KYNZoneDispatchInterface& operator=(const KYNZoneDispatchInterface&) = delete;
 
     bool iSendMessage(BaseMessage* message) override;
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override;
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override;
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t timeMs, float frameTime) override;

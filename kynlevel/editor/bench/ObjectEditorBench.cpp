@@ -33,7 +33,7 @@ public:
     {
     }
     bool iSendMessage(BaseMessage* message) override { return m_answer(*message); }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

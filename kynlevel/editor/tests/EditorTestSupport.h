@@ -45,7 +45,7 @@ public:
         const auto found = answers.find(message->msgID);
         return found != answers.end() ? found->second(*message) : false;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         m_journal.push_back("post " + std::to_string(m_id) + " " + std::to_string(message->msgID) + " " +
                             EditorPriorityText(priority) + Fields(*message));

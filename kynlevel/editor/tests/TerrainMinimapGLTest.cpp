@@ -36,7 +36,7 @@ public:
                                                 static_cast<RenderToTextureMsg&>(*message));
         return true;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         m_rest.PostMessage(priority, std::move(message));
     }

@@ -32,7 +32,7 @@ public:
         entries.push_back({message->msgID, -1.0f, nullptr});
         return answer ? answer(*message) : false;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         Note("post", message->msgID);
         entries.push_back({message->msgID, priority, message.get()});

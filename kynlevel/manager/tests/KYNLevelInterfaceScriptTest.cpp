@@ -45,7 +45,7 @@ public:
         }
         return KYNLevelInterface::iSendMessage(message);
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         postedPriorities.push_back(priority);
         posted.push_back(std::move(message));

@@ -38,7 +38,7 @@ public:
         m_journal.push_back("send " + std::to_string(m_id) + " " + std::to_string(message->msgID));
         return answer ? answer(*message) : false;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         m_journal.push_back("post " + std::to_string(m_id) + " " + std::to_string(message->msgID) + " " +
                             PriorityText(priority));

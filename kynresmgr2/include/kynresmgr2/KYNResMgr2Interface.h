@@ -82,7 +82,7 @@ public:
     bool iSendMessage(BaseMessage* message) override;
     // Takes no posted messages: a posted load request is carried out as if sent, then every posted message is
     // deleted at once.
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override;
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override;
     void Startup() override;
     void PostStartup() override {}
     void Run(uint32_t timeMs, float frameTime) override;

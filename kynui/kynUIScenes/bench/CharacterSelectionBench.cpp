@@ -45,9 +45,10 @@ public:
         }
         return true;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
     {
         benchmark::DoNotOptimize(message.get());
+        message.reset();
     }
     void Startup() override {}
     void PostStartup() override {}

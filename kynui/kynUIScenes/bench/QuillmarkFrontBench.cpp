@@ -31,7 +31,7 @@ class Sink : public KYNMainInterface
 {
 public:
     bool iSendMessage(BaseMessage*) override { return true; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

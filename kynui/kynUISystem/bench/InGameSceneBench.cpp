@@ -42,7 +42,7 @@ public:
         open->data = new ResMgrFileData(std::vector<uint8_t>(kMovie.begin(), kMovie.end()));
         return true;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

@@ -41,7 +41,11 @@ public:
         }
         return true;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage> message) override { benchmark::DoNotOptimize(message.get()); }
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
+    {
+        benchmark::DoNotOptimize(message.get());
+        message.reset();
+    }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

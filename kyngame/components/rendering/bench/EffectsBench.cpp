@@ -86,7 +86,11 @@ public:
         }
         return true;
     }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override { ++deliveries; }
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override
+    {
+        ++deliveries;
+        message.reset();
+    }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

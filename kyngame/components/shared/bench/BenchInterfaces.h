@@ -20,7 +20,7 @@ class QuietRender : public KYNMainInterface
 {
 public:
     bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}
@@ -35,7 +35,7 @@ class QuietInterface : public KYNMainInterface
 public:
     explicit QuietInterface(int32_t id) : mID(id) {}
     bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void PostMessage(float, std::unique_ptr<BaseMessage>&& message) override { message.reset(); }
     void Startup() override {}
     void PostStartup() override {}
     void Run(uint32_t, float) override {}

@@ -59,7 +59,7 @@ public:
         const auto script = scripted.find(message->msgID);
         return script != scripted.end() ? script->second(*message) : answer;
     }
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         if (mLog != nullptr)
         {

@@ -59,7 +59,7 @@ public:
     }
 
     // Sees each message posted to the interface before it is queued.
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    void PostMessage(float priority, std::unique_ptr<BaseMessage>&& message) override
     {
         if (onPost)
         {
