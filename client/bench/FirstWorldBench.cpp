@@ -4,8 +4,8 @@
 // the client's interfaces and the process-wide services they start are made once a process; the child reports
 // its times and what the device drew through a pipe and the benchmark counts the times as the iterations'
 // manual times. After the table the program prints the recorded frame's cost per object at each count and its
-// growth. The idle screens' case runs the program itself under an X display against the bare renderer's replay
-// of each screen's frame (see BM_IdleScreenAgainstBareRenderer).
+// growth. The idle screens' case runs the program itself under an X display against the bare renderer's
+// replay of each screen's frame (see BM_IdleScreenAgainstBareRenderer).
 #include "client/KYNClient.h"
 #include "client/KYNClientAssembly.h"
 #include "client/KYNClientShell.h"
@@ -334,6 +334,31 @@ private:
     bool m_keeping = false;
 };
 
+// The device the client would make, wrapped so that a frame can be drawn again: for the window when it is
+// open, else off screen where `offscreen` allows it. `bare` is left at the wrapper.
+std::unique_ptr<NiRenderBackend> MakeReplayDevice(SDLWindow& window,
+                                                  const KYNRenderInterface::RendererArguments& arguments,
+                                                  bool offscreen, ReplayBackend*& bare)
+{
+    std::unique_ptr<NiGLBackend> device;
+    if (window.IsOpen())
+    {
+        device = NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext());
+    }
+    else if (offscreen)
+    {
+        device = NiGLBackend::CreateOffscreen(arguments.width, arguments.height);
+    }
+    if (!device)
+    {
+        return nullptr;
+    }
+    device->SetPresentationInterval(arguments.presentationInterval);
+    auto replay = std::make_unique<ReplayBackend>(std::move(device));
+    bare = replay.get();
+    return replay;
+}
+
 // Set by KYN_BENCH_PROFILE_OBJECTS (see main): the run ends the process right after its timed frames.
 bool gStopAfterTimedFrames = false;
 
@@ -489,20 +514,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     {
         // The device the client would make, wrapped so that a frame can be drawn again.
         options.createRenderBackend = [&window, &bare](const KYNRenderInterface::RendererArguments& arguments)
-            -> std::unique_ptr<NiRenderBackend>
-        {
-            std::unique_ptr<NiGLBackend> device =
-                window.IsOpen() ? NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext())
-                                : NiGLBackend::CreateOffscreen(arguments.width, arguments.height);
-            if (!device)
-            {
-                return nullptr;
-            }
-            device->SetPresentationInterval(arguments.presentationInterval);
-            auto replay = std::make_unique<ReplayBackend>(std::move(device));
-            bare = replay.get();
-            return replay;
-        };
+        { return MakeReplayDevice(window, arguments, true, bare); };
     }
     KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
     result.stageEnds[kWindowStage] = since();
@@ -1275,25 +1287,8 @@ bool WaitForCommand(int commands, Clock::time_point until)
         options.characterName = kNoSuchCharacter;
     }
     ReplayBackend* bare = nullptr;
-    options.createRenderBackend =
-        [&window,
-         &bare](const KYNRenderInterface::RendererArguments& arguments) -> std::unique_ptr<NiRenderBackend>
-    {
-        if (!window.IsOpen())
-        {
-            return nullptr;
-        }
-        std::unique_ptr<NiGLBackend> device =
-            NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext());
-        if (!device)
-        {
-            return nullptr;
-        }
-        device->SetPresentationInterval(arguments.presentationInterval);
-        auto replay = std::make_unique<ReplayBackend>(std::move(device));
-        bare = replay.get();
-        return replay;
-    };
+    options.createRenderBackend = [&window, &bare](const KYNRenderInterface::RendererArguments& arguments)
+    { return MakeReplayDevice(window, arguments, false, bare); };
     KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
     KYNClientShell::Hooks hooks;
     hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
