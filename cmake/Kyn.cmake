@@ -73,8 +73,34 @@ function(kyn_tests name)
   # Every case runs through "cmake -E env" with the variables: tests discovered at test time get their
   # properties as one flat list, in which an ENVIRONMENT of several variables kept only the first.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${_env}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
-                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})
+  kyn_suite_tests(${name} "${A_WORKING_DIRECTORY}" "${A_PROPERTIES}")
+endfunction()
+
+# kyn_suite_tests(target working_directory properties): the program's suites as tests of CTest, listed when a
+# test run starts (after the build, as gtest_discover_tests' PRE_TEST mode lists cases), each named
+# target.Suite and running its cases in one process with the given test properties. A process a case started
+# the program, its shared core and under the sanitizers its runtime some six thousand times, which cost more
+# than the cases themselves; a suite's cases share their fixture's code and run one after another in any
+# GoogleTest run. A failed suite's output names each case that failed.
+set(KYN_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KynSuiteTests.cmake)
+function(kyn_suite_tests target working_directory properties)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+  if(NOT EXISTS [==[${base}_tests.cmake]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${KYN_SUITE_TESTS_SCRIPT}]==])
+    kyn_write_suite_tests(${target} [==[$<TARGET_FILE:${target}>]==] [==[${emulator}]==]
+                          [==[${working_directory}]==] [==[${properties}]==] [==[${base}_tests.cmake]==])
+  endif()
+  include([==[${base}_tests.cmake]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand, one by one or all of them

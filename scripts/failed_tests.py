@@ -6,12 +6,14 @@ usage: failed_tests.py BUILD_DIR [LINES]
 
 Reads CTest's own record of the last run (Testing/Temporary/LastTestsFailed.log and LastTest.log below the build
 folder). For each failed test it prints the lines that name a failure (a road case's "FAIL:", a unit test's
-"Failure" and the lines after it, a sanitizer's "ERROR:"), or else the last lines of its output."""
+"Failure" and the lines after it, each case a suite's run names as failed, a sanitizer's "ERROR:"), or else
+the last lines of its output."""
 import os
 import re
 import sys
 
-FAILURE = re.compile(r"^FAIL:|Failure$|: Failure|ERROR: |Timeout|terminate called|Segmentation|Aborted")
+FAILURE = re.compile(r"^FAIL:|Failure$|: Failure|^\[  FAILED  \] [^ ]+\.[^ ]+ \(|ERROR: |Timeout|terminate called|"
+                     r"Segmentation|Aborted")
 
 
 def outputs(log_path):

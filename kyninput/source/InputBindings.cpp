@@ -1,5 +1,7 @@
 #include "kyninput/InputBindings.h"
 
+#include <string_view>
+
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/window/CursorFile.h"
@@ -91,15 +93,18 @@ void InputBindings::ParseBindingValue(const std::u16string& value,
             alternativeEnd = value.size();
         }
         Chord chord;
-        size_t nameStart = alternativeStart;
-        while (nameStart <= alternativeEnd)
+        // The names are looked for inside the alternative only: a search through the whole value found the
+        // same far "+" again for every alternative before it, which a long hostile value made quadratic.
+        const std::u16string_view alternative(value.data() + alternativeStart, alternativeEnd - alternativeStart);
+        size_t nameStart = 0;
+        while (nameStart <= alternative.size())
         {
-            size_t nameEnd = value.find(u'+', nameStart);
-            if (nameEnd == std::u16string::npos || nameEnd > alternativeEnd)
+            size_t nameEnd = alternative.find(u'+', nameStart);
+            if (nameEnd == std::u16string_view::npos)
             {
-                nameEnd = alternativeEnd;
+                nameEnd = alternative.size();
             }
-            const auto key = keyCodes.find(value.substr(nameStart, nameEnd - nameStart));
+            const auto key = keyCodes.find(std::u16string(alternative.substr(nameStart, nameEnd - nameStart)));
             if (key != keyCodes.end())
             {
                 chord.push_back(key->second);

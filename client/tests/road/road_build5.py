@@ -119,10 +119,15 @@ def is_hover(r, g, b):
     return r > 200 and b > 200 and g < 100
 
 
-def nudge():
-    """A motion of the pointer's own by a pixel: the client sees the pointer move and answers the pick under
-    it again (the hover) after what the buttons did."""
-    xdotool("mousemove_relative", "--", "1", "0")
+def nudge_onto(width, height, place, middle):
+    """A motion of the pointer's own from the place it put the brick down (where `point` left it) half way to
+    the brick's middle: the client answers the pick under it again (the hover) after what the buttons did.
+    The place lies on the brick's lower edge, which the grid's snap may leave a pixel or two short of it; half
+    way up, the pointer stands on the brick, and a brick still carried (a release the client reads late)
+    moves with it by as much and is put down inside its box."""
+    here = (int(place[0] * width / 1280) + 2, int(place[1] * height / 720))
+    there = (int((place[0] + middle[0]) / 2 * width / 1280), int((place[1] + middle[1]) / 2 * height / 720))
+    xdotool("mousemove_relative", "--", str(there[0] - here[0]), str(there[1] - here[1]))
 
 
 def put_brick(output, window, width, height, row, place, box, name):
@@ -143,7 +148,7 @@ def put_brick(output, window, width, height, row, place, box, name):
     press_here()
     # Put down, the brick under the pointer shows the hover's box (a carried one shows none): only then
     # may the pointer leave, or a release the client reads late puts the brick down where the pointer went.
-    nudge()
+    nudge_onto(width, height, place, carried)
     grab_until(os.path.join(output, name + "-hover.png"), lambda image: len(pixels(image, box, is_hover)) >= 20)
     away(window, width, height)
     path = os.path.join(output, name + ".png")

@@ -44,8 +44,10 @@ def text_end(image):
 
 def case_typing(road_run, output):
     road_run.wait_for(r"Login feedback 0", 240)
-    # The login screen's fade in done: what it shows stays.
-    grab_settled(os.path.join(output, "login-shown.png"), seconds=20.0, still=3)
+    # The login screen's fade in done: what it shows stays, but for the figure idling at its left.
+    first = grab(os.path.join(output, "login-shown.png"))
+    grab_settled(os.path.join(output, "login-shown.png"), (first.width // 4, 0, first.width, first.height),
+                 seconds=20.0, still=3)
     client = road.child_named(road_run, "kynclient")
     if client is None:
         fail("no client among the run's processes")

@@ -318,7 +318,7 @@ def case_smash(road, output):
     # Along +x from the spawn point to within reach of the crate, which stands ahead on the left.
     at = walk_until(road, "w", lambda at: distance(at, CRATE) < ATTACK_REACH - 2.0)
     print("the avatar stops %.1f m from the crate" % distance(at, CRATE))
-    near = grab_settled(os.path.join(output, "before-smash.png"), seconds=5.0)
+    near = grab_settled(os.path.join(output, "before-smash.png"), seconds=5.0, besides_avatar=True)
     hold("f", 0.25)
     road.wait_for(ZONE + r"crate smashed", 20)
     # The action bar shows the skill cooling down.

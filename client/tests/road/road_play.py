@@ -204,7 +204,7 @@ def case_jump(run, output):
     run.wait_for(r"kyntestserver: zone: player ready", 60)
     road.focused_window()
     poll_picture(output, "world.png", lambda image: road.avatar_centre(image) is not None, 60)
-    grab_settled(os.path.join(output, "world.png"), seconds=20.0)
+    grab_settled(os.path.join(output, "world.png"), seconds=20.0, besides_avatar=True)
     jump_of(run, output, "tap", lambda: xdotool("key", "space"))
     top = jump_of(run, output, "press", lambda: road.hold("space", 0.15))
     # The updates sample the flight: the peak of an 8 m jump may fall between two of them, a second jump on

@@ -51,7 +51,7 @@ def use(road, output, by, event, picture, box, least, looked=None, seen=None):
     test seen, given one, looks at first."""
     walk_to(road, by, 1.2)
     stand_still(road)
-    before = grab_settled(os.path.join(output, looked), seconds=5.0) if looked else None
+    before = grab_settled(os.path.join(output, looked), seconds=5.0, besides_avatar=True) if looked else None
     if seen is not None:
         seen(before)
     hold("e", 0.25)
@@ -134,7 +134,7 @@ def look_around(output, name, image=None):
     for _ in range(12):
         if image is None:
             path = os.path.join(output, name)
-            image = grab_settled(path, board_band(grab(path)), seconds=5.0)
+            image = grab_settled(path, board_band(grab(path)), seconds=5.0, besides_avatar=True)
         boards.append(plaque_board(image))
         if boards[-1] >= BOARD_SHOWN:
             break
@@ -237,7 +237,7 @@ def place_house(road, output, window, width, height, editing):
     carrying = grab_changed(os.path.join(output, "carrying.png"), editing, (0, 0, editing.width, editing.height),
                             least=200)
     # The footprint follows the avatar a frame or two after it is taken up.
-    carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0)
+    carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0, besides_avatar=True)
     if changed_pixels(editing, carrying) < 200:
         fail("taking the house up from the bag changed nothing on the screen")
     # A press that lands before the carry has taken hold (a slow frame under load) puts nothing down and leaves
@@ -262,7 +262,7 @@ def place_house(road, output, window, width, height, editing):
             fail("the house was not put down: %s" % refused)
         print("%s: the avatar turns and puts the house down again" % refused)
         hold("Left", 0.6)
-        carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0)
+        carrying = grab_settled(os.path.join(output, "carrying.png"), seconds=5.0, besides_avatar=True)
     before = share(carrying, *HOUSE_BOX, is_house_wall)
     placed = grab_until(os.path.join(output, "placed.png"),
                         lambda image: share(image, *HOUSE_BOX, is_house_wall) >= max(0.02, before + 0.015) and

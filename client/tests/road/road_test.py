@@ -299,19 +299,55 @@ def changed_pixels(first, second):
     return changed_in(first, second, (0, 0, first.width, first.height))
 
 
-def changed_in(first, second, box, step=2):
+def changed_in(first, second, box, step=2, hole=None):
     """How many sampled pixels (every second of every second row, or every pixel with a step of 1) of a box
     of pixels (left, top, right, bottom) differ clearly between two pictures; the box is cut to the
-    pictures."""
+    pictures. Pixels in the hole (a box of pixels), given one, are left out."""
     left, top, right, bottom = (max(0, int(v)) for v in box)
     right, bottom = min(right, first.width, second.width), min(bottom, first.height, second.height)
+    if left >= right:
+        return 0
+    if hole is not None:
+        hole = tuple(int(v) for v in hole)
     changed = 0
+    start, end, stride = 3 * left, 3 * right, 3 * step
     for y in range(top, bottom, step):
-        for x in range(left, right, step):
-            a, b = first.pixel(x, y), second.pixel(x, y)
-            if sum(abs(a[c] - b[c]) for c in range(3)) > 60:
-                changed += 1
+        a, b = first.rows[y], second.rows[y]
+        # Most rows of two grabs are alike byte for byte: those are passed over whole.
+        if a[start:end] == b[start:end]:
+            continue
+        if hole is not None and hole[1] <= y < hole[3]:
+            spans = ((start, 3 * max(left, min(right, hole[0]))),
+                     (3 * max(left, min(right, hole[2])), end))
+        else:
+            spans = ((start, end),)
+        for first_byte, last_byte in spans:
+            # The hole's edge may fall between sampled pixels: the span starts on the sampling's grid.
+            first_byte += (stride - (first_byte - start) % stride) % stride
+            for i in range(first_byte, last_byte, stride):
+                if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 60:
+                    changed += 1
     return changed
+
+
+def avatar_hole(image):
+    """The box of pixels round the avatar the camera follows, where its idle animation moves while the rest
+    of a view stands still: sized by the orange band across its shoulders in the middle of the picture (the
+    figure stands about one band's width above it and two below), or, with none seen (the avatar hidden in
+    a model it carries), the middle of the picture, where the camera keeps it."""
+    xs, ys = [], []
+    for y in range(int(0.2 * image.height), int(0.8 * image.height), 2):
+        row = image.rows[y]
+        for x in range(int(0.3 * image.width), int(0.7 * image.width), 2):
+            if is_avatar(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 20:
+        return (int(0.4 * image.width), int(0.4 * image.height), int(0.6 * image.width),
+                int(0.75 * image.height))
+    left, right, top = min(xs), max(xs), min(ys)
+    across = right - left
+    return left - across // 4 - 4, top - across - 4, right + across // 4 + 4, top + 2 * across + 4
 
 
 def avatar_centre(image):
@@ -1799,7 +1835,7 @@ def case_cleanlog(road, output):
     # The session ends once the jump went up and came down (its movement updates say so). It is pressed with
     # the view at rest: the walk's last steps and the return from build mode drawn.
     from road_waits import grab_settled
-    grab_settled(os.path.join(output, "session-before-jump.png"), seconds=20.0)
+    grab_settled(os.path.join(output, "session-before-jump.png"), seconds=20.0, besides_avatar=True)
     jump = movements(road)[-1][0]
     hold("space", 0.25)
     standing_still(road, jump, rise=1.0)

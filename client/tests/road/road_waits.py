@@ -3,7 +3,7 @@ settled, a new movement update. Each polls with a deadline and hands back what i
 case's own check then says what was missing; a loaded machine draws an effect a frame or several later."""
 import time
 
-from road_test import changed_in, grab, movements
+from road_test import avatar_hole, changed_in, grab, movements
 from road_clock import Deadline  # noqa: E402
 
 
@@ -37,16 +37,18 @@ def whole(picture):
     return 0, 0, picture.width, picture.height
 
 
-def grab_settled(path, box=None, seconds=20.0, every=0.4, still=2):
+def grab_settled(path, box=None, seconds=20.0, every=0.4, still=2, besides_avatar=False):
     """The window grabbed until the box (pixels, the whole window without one) shows the same in `still`
-    grabs running, a fade or a screen's opening done; the last picture."""
+    grabs running, a fade or a screen's opening done; the last picture. Besides the avatar, the place round
+    the avatar in the first grab is left out: its idle animation never stands still."""
     end = Deadline(seconds)
     last = grab(path)
+    hole = avatar_hole(last) if besides_avatar else None
     same = 0
     while not end.passed() and same < still:
         time.sleep(every)
         picture = grab(path)
-        same = same + 1 if changed_in(last, picture, box or whole(picture)) < 4 else 0
+        same = same + 1 if changed_in(last, picture, box or whole(picture), hole=hole) < 4 else 0
         last = picture
     return last
 

@@ -116,18 +116,18 @@ def case_mousecamera(run, output):
     road.avatar_shown(output, "before-drag.png")
     # The view at rest first (the camera's arrival behind the avatar done), so that what the plain moves
     # change is theirs.
-    before = grab_settled(os.path.join(output, "before-drag.png"), seconds=20.0)
+    before = grab_settled(os.path.join(output, "before-drag.png"), seconds=20.0, besides_avatar=True)
     whole = (0, 0, before.width, before.height)
     # The same moves without a button, then with the right button held, then back; each picture once the view
     # has come to rest (the turn's last frames drawn).
     drag(None, 20, 10)
-    moved = grab_settled(os.path.join(output, "after-plain-move.png"), seconds=10.0)
+    moved = grab_settled(os.path.join(output, "after-plain-move.png"), seconds=10.0, besides_avatar=True)
     drag(3, 20, 10)
     grab_changed(os.path.join(output, "after-right-drag.png"), moved, whole, least=2000, seconds=10.0)
-    turned = grab_settled(os.path.join(output, "after-right-drag.png"), seconds=10.0)
+    turned = grab_settled(os.path.join(output, "after-right-drag.png"), seconds=10.0, besides_avatar=True)
     drag(3, 20, -10)
     grab_changed(os.path.join(output, "after-right-drag-back.png"), turned, whole, least=2000, seconds=10.0)
-    back = grab_settled(os.path.join(output, "after-right-drag-back.png"), seconds=10.0)
+    back = grab_settled(os.path.join(output, "after-right-drag-back.png"), seconds=10.0, besides_avatar=True)
     plain = road.changed_pixels(before, moved)
     right = road.changed_pixels(moved, turned)
     centres = [road.avatar_centre(image) for image in (turned, back)]
@@ -186,7 +186,7 @@ def case_names(run, output):
     # The camera glides out over some frames: the picture once it has come to rest.
     grab_changed(os.path.join(output, "zoomed-out.png"), image, (0, 0, image.width, image.height), least=200,
                  seconds=10.0)
-    far = grab_settled(os.path.join(output, "zoomed-out.png"), seconds=10.0)
+    far = grab_settled(os.path.join(output, "zoomed-out.png"), seconds=10.0, besides_avatar=True)
     names = name_heights(far, (0.3, 0.0, 0.7, 0.6))
     print("names in the middle zoomed out (across, height, letters): %s" % names)
     own = own_name(far)
