@@ -387,7 +387,7 @@ def case_mission(road, output):
     if share(closed, 0.3, 0.3, 0.7, 0.7, is_box_paper) > 0.05:
         fail("the message box is still open once answered")
     handed_in = open_passport(output, "mission-handed-in.png", other=passport)
-    if road_test.changed_pixels(passport, handed_in) < 20:
+    if passport_changed(passport, handed_in) < 20:
         fail("the passport shows the mission handed in as it showed it under way")
 
 
@@ -425,17 +425,29 @@ PASSPORT = (230, 32, 500, 222)
 PASSPORT_LINES = 2
 
 
+def passport_changed(first, second):
+    """How many sampled pixels of the passport's box differ between two pictures of it open: the world behind
+    it, which moves, is not looked at."""
+    return road_test.changed_in(first, second, road_test.hud_box(second, *PASSPORT))
+
+
 def open_passport(output, name, other=None):
-    """The passport opened by its key, its picture, and the passport closed again. Given the picture of
-    another look at it, the passport is looked at until it differs from that."""
+    """The passport opened by its key, its picture, and the passport closed again: its backing covers its box
+    and its lines are there. Given the picture of another look at it, the passport is looked at until it
+    differs from that in its box."""
     def lines(picture):
         return road_test.text_lines(picture, road_test.hud_box(picture, *PASSPORT))
 
+    def backing(picture):
+        return share(picture, *road_test.panel_fractions(picture, PASSPORT), road_test.is_panel)
+
     def shown(picture):
-        return lines(picture) >= PASSPORT_LINES and \
-            (other is None or road_test.changed_in(other, picture, road_test.hud_box(picture, *PASSPORT)) >= 20)
+        return backing(picture) > 0.6 and lines(picture) >= PASSPORT_LINES and \
+            (other is None or passport_changed(other, picture) >= 20)
     hold("p", 0.2)
     image = grab_until(os.path.join(output, name), shown)
+    if backing(image) <= 0.6:
+        fail("the passport does not show in its box in %s (its backing covers %.2f)" % (name, backing(image)))
     if other is None:
         image = grab_settled(os.path.join(output, name), road_test.hud_box(image, *PASSPORT), seconds=5.0)
     hold("p", 0.2)

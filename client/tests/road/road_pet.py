@@ -294,13 +294,19 @@ def case_exhibit(road, output):
         print("no voting screen after click %d" % (attempt + 1))
         top = road_test.bounds(grab(os.path.join(output, "exhibit-missed.png")), is_pedestal_top,
                                0.0, 0.15, 0.82, 0.95) or top
-    shown = screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen",
-                         lambda image: lines_of(image, VOTING_TEXT) >= VOTING_LINES)
-    lines = lines_of(shown, VOTING_TEXT)
-    print("the voting screen shows about %d lines of text" % lines)
-    if lines < VOTING_LINES:
-        fail("the voting screen shows %d lines, not the model's name, description, owner and votes and the "
-             "player's votes left (%d)" % (lines, VOTING_LINES))
+    # The screen first, then its text while it stays open: a screen open without its lines is told from none.
+    screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
+    seen = []
+
+    def text_shown(image):
+        open_ = share(image, *VOTING_SCREEN, is_taming_panel) >= 0.3
+        seen.append(lines_of(image, VOTING_TEXT) if open_ else 0)
+        return not open_ or seen[-1] >= VOTING_LINES
+    shown = grab_until(os.path.join(output, "exhibit-voting.png"), text_shown, seconds=30.0)
+    print("the voting screen shows about %d lines of text" % seen[-1])
+    if seen[-1] < VOTING_LINES:
+        fail("the voting screen shows %d lines at most while open, not the model's name, description, owner and "
+             "votes and the player's votes left (%d)" % (max(seen), VOTING_LINES))
     box = road_test.bounds(shown, is_taming_panel, *VOTING_SCREEN)
     x0, y0, x1, y1 = box
     click_button(window, shown, (x0, (y0 + y1) // 2, (x0 + x1) // 2, y1), is_button_blue,

@@ -555,6 +555,14 @@ FIRST_CHARACTER_ID = 0x1000000000000101
 
 
 def case_character(road, output):
+    # The turntable turns Charlie, third on it, to the front; the selection plays Charlie only once the turn
+    # brought it there, a few seconds after the turn began.
+    road.wait_for(r"Character selection: the turntable turns to Charlie", 240)
+    turning = Deadline(120.0)
+    while "Character selection: Charlie stands in front and plays" not in road.text() and not turning.passed():
+        time.sleep(0.2)
+    if "Character selection: Charlie stands in front and plays" not in road.text():
+        fail("the turntable did not turn Charlie to the front within %d s of its turn" % 120)
     found = road.wait_for(r"Logging in character (\d+)", 240)
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
         fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
