@@ -286,8 +286,12 @@ def case_exhibit(road, output):
     if roof < 50:
         fail("the exhibit's model is not drawn on its pedestal in exhibit-near.png")
     # On a crowded machine a click can land while the view still settles or go by between two frames: the
-    # player clicks again on the pedestal where the screen did not open.
+    # player clicks again on the pedestal where the screen did not open. A click the client took before it saw
+    # the pointer over the pedestal is a click on the world, which casts the player's skill as any such click
+    # does; the skill casts before the click that opened the screen are kept for the caller.
+    casts = ZONE + r"skill 1 cast"
     for attempt in range(3):
+        casts_before = road.count(casts)
         click_at(window, centre(top))
         if voting_opens(output, 6.0):
             break
@@ -316,6 +320,7 @@ def case_exhibit(road, output):
                        lambda image: share(image, *VOTING_SCREEN, is_taming_panel) <= 0.1, seconds=10.0)
     if share(voted, *VOTING_SCREEN, is_taming_panel) > 0.1:
         fail("the voting screen is still open once the vote is cast")
+    return casts_before
 
 
 CASES = {

@@ -116,9 +116,10 @@ def case_hudcoins(road, output):
 
 def case_exhibitclick(road, output):
     # The pet case's own road to the exhibit: the pedestal clicked until the voting screen opens, Vote cast.
-    road_pet.case_exhibit(road, output)
-    casts = road.count(ZONE + r"skill 1 cast")
-    print("skills cast by the clicks on the exhibit: %d" % casts)
+    # Counted from the click that opened the voting screen: the clicks before it went by the pedestal.
+    before = road_pet.case_exhibit(road, output)
+    casts = road.count(ZONE + r"skill 1 cast") - before
+    print("skills cast by the click that opened the voting screen and after it: %d (%d before it)" % (casts, before))
     if casts:
         fail("the click on the exhibit also cast the player's skill at it (%d casts)" % casts)
 
