@@ -335,13 +335,7 @@ def avatar_hole(image):
     of a view stands still: sized by the orange band across its shoulders in the middle of the picture (the
     figure stands about one band's width above it and two below), or, with none seen (the avatar hidden in
     a model it carries), the middle of the picture, where the camera keeps it."""
-    xs, ys = [], []
-    for y in range(int(0.2 * image.height), int(0.8 * image.height), 2):
-        row = image.rows[y]
-        for x in range(int(0.3 * image.width), int(0.7 * image.width), 2):
-            if is_avatar(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
-                xs.append(x)
-                ys.append(y)
+    xs, ys = avatar_pixels(image)
     if len(xs) < 20:
         return (int(0.4 * image.width), int(0.4 * image.height), int(0.6 * image.width),
                 int(0.75 * image.height))
@@ -350,14 +344,21 @@ def avatar_hole(image):
     return left - across // 4 - 4, top - across - 4, right + across // 4 + 4, top + 2 * across + 4
 
 
-def avatar_centre(image):
-    """The mean place of the avatar's orange in the middle of the picture, as fractions, or None."""
+def avatar_pixels(image):
+    """The sampled pixels of the avatar's orange in the middle of the picture: their columns and rows."""
     xs, ys = [], []
     for y in range(int(0.2 * image.height), int(0.8 * image.height), 2):
+        row = image.rows[y]
         for x in range(int(0.3 * image.width), int(0.7 * image.width), 2):
-            if is_avatar(*image.pixel(x, y)):
+            if is_avatar(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
                 xs.append(x)
                 ys.append(y)
+    return xs, ys
+
+
+def avatar_centre(image):
+    """The mean place of the avatar's orange in the middle of the picture, as fractions, or None."""
+    xs, ys = avatar_pixels(image)
     if len(xs) < 20:
         return None
     return sum(xs) / len(xs) / image.width, sum(ys) / len(ys) / image.height
@@ -558,10 +559,11 @@ def case_character(road, output):
     # The turntable turns Charlie, third on it, to the front; the selection plays Charlie only once the turn
     # brought it there, a few seconds after the turn began.
     road.wait_for(r"Character selection: the turntable turns to Charlie", 240)
+    in_front = "Character selection: Charlie stands in front and plays"
     turning = Deadline(120.0)
-    while "Character selection: Charlie stands in front and plays" not in road.text() and not turning.passed():
+    while in_front not in road.text() and not turning.passed():
         time.sleep(0.2)
-    if "Character selection: Charlie stands in front and plays" not in road.text():
+    if in_front not in road.text():
         fail("the turntable did not turn Charlie to the front within %d s of its turn" % 120)
     found = road.wait_for(r"Logging in character (\d+)", 240)
     if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
