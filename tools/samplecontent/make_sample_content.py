@@ -347,17 +347,19 @@ def add_view(model, gltf):
 
 def draw(picture, shapes, grey=False):
     """The RGBA rows of a picture of the given size, transparent but for the listed rectangles ([x, y, width,
-    height] in pixels from the top left, with an 8-bit RGB colour; a text names a shared list of them), drawn
-    in order; in grey, each colour is its luminance."""
+    height] in pixels from the top left, with an 8-bit RGB colour, opaque, or RGBA; a text names a shared list
+    of them), drawn in order, each replacing what lies below it; in grey, each colour is its luminance."""
     width, height = picture["size"]
     pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
     rects = [rect for entry in picture["rects"] for rect in (shapes[entry] if isinstance(entry, str) else [entry])]
     for x0, y0, w, h, colour in rects:
+        alpha = colour[3] if len(colour) > 3 else 255
+        colour = colour[:3]
         if grey:
             colour = [round(0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2])] * 3
         for y in range(max(0, y0), min(height, y0 + h)):
             for x in range(max(0, x0), min(width, x0 + w)):
-                pixels[y][x] = tuple(colour) + (255,)
+                pixels[y][x] = tuple(colour) + (alpha,)
     return pixels
 
 

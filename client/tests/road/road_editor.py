@@ -114,6 +114,10 @@ class Movie:
         xdotool("mouseup", 1)
         time.sleep(pause)
 
+    def world_move(self, fx, fy, dx=0):
+        """The pointer moved to a point of the world (as in world_click), dx pixels right of it."""
+        xdotool("mousemove", "--window", self.window, int(fx * self.left_of_panel()) + dx, int(fy * self.height))
+
     def drag(self, fx, fy, steps, step):
         """The left button held from a point of the world (as in world_click) and moved right step by step."""
         xdotool("mousemove", "--window", self.window, int(fx * self.left_of_panel()), int(fy * self.height))
@@ -220,6 +224,8 @@ UPPER_VIEW = (0.0, 0.0, 1.0, 0.58)
 SECOND_OBJECT_VIEW = (0.33, 0.35, 0.57, 0.56)
 GROUND_VIEW = (0.6, 0.55, 1.0, 1.0)
 PLACE_AT, RAISE_AT, PLACE_AGAIN_AT = (0.75, 0.85), (0.55, 0.7), (0.45, 0.5)
+# The brush's stroke from RAISE_AT: steps of so many pixels to the right.
+RAISE_STEPS, RAISE_STEP = 40, 2
 LEAST_EDIT = 50
 # The editor's help page, opened with the desktop's opener: the case's own, which notes what it was handed.
 HELP_PAGE = "https://help.example.com/world-editor"
@@ -528,14 +534,15 @@ def case_editor(road, output):
     if changed_in(chosen, moved, ground) < LEAST_EDIT:
         fail("moving the object changed nothing in the view")
 
-    # The terrain raised with the height brush, dragged across the ground.
+    # The terrain raised with the height brush, dragged across the ground. The brush's outline lies on the
+    # ground where the pointer last found it, so the ground is looked at first with the pointer where the
+    # stroke ends, the outline there: after the stroke, what differs is the raised ground, which the
+    # terrain's drawing takes up a while after the stroke.
     movie.click(*bar_button("terrain"))
-    brush = movie.look("brush-chosen")
-    movie.drag(*RAISE_AT, 40, 2)
-    # Looked at with the pointer back on the bar, where it chose the brush, so that the brush's outline is
-    # gone (over the panel the pick still finds the ground behind it): what is left is the raised ground,
-    # which the terrain's drawing takes up a while after the stroke.
-    movie.move(*bar_button("terrain"))
+    movie.world_move(*RAISE_AT, RAISE_STEPS * RAISE_STEP)
+    movie.look_until("brush-outline", lambda image: changed_in(moved, image, ground) >= LEAST_EDIT)
+    brush = movie.look_settled("brush-chosen", ground)
+    movie.drag(*RAISE_AT, RAISE_STEPS, RAISE_STEP)
     movie.look_until("terrain-painting", lambda image: changed_in(brush, image, ground) >= LEAST_EDIT, seconds=30.0)
     painted = movie.look_settled("terrain-painted", ground)
     print("the brush: %d sampled pixels of the ground changed" % changed_in(brush, painted, ground))
