@@ -84,19 +84,29 @@ enum GroupsBarButton : int32_t
 };
 } // namespace
 
+// After a leave, the removals it posted may still wait in the UI's queue (a scene load there ends the UI's
+// drain for a frame): sent now, the registrations would be refused as held already and then removed. They
+// are posted behind those removals instead, at their priority, which the UI serves in posting order.
 void BBBManager::ActivateUICommunications()
 {
     for (const Callback& callback : kCallbacks)
     {
+        std::unique_ptr<BaseMessage> add;
         if (callback.listener != nullptr)
         {
-            UIAddMessageHandlerMsg add(callback.name, UIDelegate(this, callback.listener, mLife));
-            mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &add, KYN_MSG_SITE);
+            add = std::make_unique<UIAddMessageHandlerMsg>(callback.name, UIDelegate(this, callback.listener, mLife));
         }
         else
         {
-            UIRegisterServiceHandler add(callback.name, UIDelegate(this, callback.service, mLife));
-            mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &add, KYN_MSG_SITE);
+            add = std::make_unique<UIRegisterServiceHandler>(callback.name, UIDelegate(this, callback.service, mLife));
+        }
+        if (mUIRemovalsPosted)
+        {
+            mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kRemovalPriority, std::move(add), KYN_MSG_SITE);
+        }
+        else
+        {
+            mTable.SendInterfaceMessage(KYN_INTERFACE_UI, add.get(), KYN_MSG_SITE);
         }
     }
 }
@@ -119,6 +129,7 @@ void BBBManager::DeactivateUICommunications()
         }
         mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kRemovalPriority, std::move(removal), KYN_MSG_SITE);
     }
+    mUIRemovalsPosted = true;
 }
 
 // The message callbacks act only while build mode is active: their removal arrives a UI cycle after the

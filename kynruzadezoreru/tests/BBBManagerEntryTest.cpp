@@ -859,6 +859,29 @@ TEST_F(BuildModeUICallbacksTest, ALateCallbackAfterTheExitDoesNothing)
     EXPECT_FALSE(Call("B3SaveMetaData", Args({})));
 }
 
+// Entered again before the UI served the last leave's posted removals, the screens still reach the manager:
+// the removals take away the old registrations only.
+TEST_F(BuildModeUICallbacksTest, EnteredAgainBeforeTheRemovalsArriveTheCallbacksStay)
+{
+    manager->Deactivate(0);
+    BBBMsg2001 entry = Entry(0);
+    manager->Activate(entry);
+    registry.DrainPosts();
+    for (const char* name : kMessageCallbacks)
+    {
+        EXPECT_EQ(registry.handlers.count(name), 1u) << name;
+    }
+    EXPECT_TRUE(Call("B3SaveMetaData", Args({})));
+    EXPECT_EQ(Saves(), 1u);
+    EXPECT_EQ(Service("B3GetCurrentColorID", Args({})).GetMember("colorID").GetNumber(), 23.0);
+
+    // And the next leave still removes them all.
+    manager->Deactivate(0);
+    registry.DrainPosts();
+    EXPECT_FALSE(Call("B3SaveMetaData", Args({})));
+    EXPECT_TRUE(registry.services.empty());
+}
+
 // The builder's hair item comes off on leaving unless the client is in state 10; the equipment helper asks
 // the process's interfaces.
 TEST_F(BuildModeEntryTest, TakesTheBuildersHairOffUnlessInState10)

@@ -345,6 +345,8 @@ private:
     bool mBudgetDirty = false;
     // The UI's delegates to the manager go quiet once it is gone.
     KynLifetime mLife;
+    // Set once a leave has posted the callbacks' removals, which may still wait in the UI's queue.
+    bool mUIRemovalsPosted = false;
     // The bubble's way into the render pipe; the scene bricks the carried bricks would join.
     std::unique_ptr<ProceduralServices> mBubbleServices;
     QVHandle<BRIK::QVBrickList> mConnectingBricks;
