@@ -788,10 +788,26 @@ bool KVUIScene::HandleInput(const KVUIInputRecord& record, bool fromMouse)
     {
         PointAt(false);
     }
+    const bool heldByMovie = buttonsHeldByMovies.test(record.code);
+    if (record.kind == kButtonPressed || record.kind == kButtonReleased)
+    {
+        buttonsHeldByMovies.reset(record.code);
+    }
     if (hoverMovie != nullptr)
     {
         FxPlayStreamPtr hovered = hoverMovie;
-        return SendMouseButton(record, hovered);
+        const bool taken = SendMouseButton(record, hovered);
+        if (taken && record.kind == kButtonPressed)
+        {
+            buttonsHeldByMovies.set(record.code);
+        }
+        return taken;
+    }
+    // A window that closed on the press (its button acts as it goes down) leaves the world under the pointer:
+    // the release belongs to the UI all the same and is no click on whatever object stands there.
+    if (heldByMovie && record.kind == kButtonReleased)
+    {
+        return true;
     }
     if (picoClicksEnabled && record.code == kMouseLeft)
     {

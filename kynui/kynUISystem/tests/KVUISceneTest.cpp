@@ -10,6 +10,7 @@
 #include "kyninput/InputMsg6011.h"
 #include "kyninput/InputMsg6025.h"
 #include "kyninput/InputMsg6027.h"
+#include "kyninput/InputMsg6036.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIMouseOn3DUI.h"
@@ -674,6 +675,78 @@ TEST_F(InGameScene, AButtonShownUnderAStillPointerTakesTheClick)
     EXPECT_EQ(Scene().GetHoverMovie(), screen);
     EXPECT_EQ(Calls(screen), std::vector<std::string>{"down 100 50"});
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"move -9999 -9999"});
+}
+
+// A window whose one button closes it as soon as it is pressed, off the HUD's shapes (a rental's "Rent it").
+const char* const kClosingWindowMovie = R"(
+movie = {width = 1280, height = 720, frameRate = 30}
+calls = {}
+local rent = ui.rect{name = "rent", x = 700, y = 300, width = 200, height = 100, hit = true}
+function sendMessage(name, args) return false end
+function onMouseMove(x, y) end
+function onMouseDown(x, y, button)
+    calls[#calls + 1] = "down " .. x .. " " .. y
+    rent.visible = false
+end
+function onMouseUp(x, y, button) calls[#calls + 1] = "up " .. x .. " " .. y end
+)";
+
+// A button that came down on a movie comes up as the UI's, though the window it pressed closed on the press
+// and left the world under the pointer: that release is no click on the object there. A press the world had
+// keeps its release.
+TEST_F(InGameScene, AReleaseWhosePressAMovieTookIsNoClickOnTheWorld)
+{
+    files.insert("ui/ingame/MessageBox.gfx");
+    sources["ui/ingame/MessageBox.gfx"] = kClosingWindowMovie;
+    input.Answer<InputMsg6036>(
+        [](InputMsg6036& pick)
+        {
+            pick.object = 9;
+            return true;
+        });
+    const struct
+    {
+        bool onButton;
+        bool picoClicks;
+        bool releaseTaken;
+        std::vector<std::string> windowHeard;
+        std::vector<std::string> hudHeard;
+    } cases[] = {
+        {true, false, true, {"down 800 350"}, {}},
+        {true, true, true, {"down 800 350"}, {}},
+        {false, false, false, {}, {}},
+        {false, true, true, {}, {"sendMessage ObjectClicked"}},
+    };
+    for (const auto& c : cases)
+    {
+        Scene().ReloadAssets();
+        ASSERT_EQ(Scene().GetScreenMovies().size(), 1u);
+        FxPlayStream* window = Scene().GetScreenMovies()[0];
+        EnterGameplay();
+        GFxValue pico;
+        pico.GetOrCreateMember("enabled").SetBoolean(c.picoClicks);
+        MovieCall(Scene().GetMainMovie(), {Text("sendMessage"), Text("TogglePicoObjectClicks"), pico});
+        cursorX = c.onButton ? 800 : 1000;
+        cursorY = 350;
+        moveX = 2;
+        supervisor->Run(0.0f, 0.016f);
+        ASSERT_EQ(Scene().GetHoverMovie(), c.onButton ? window : nullptr) << c.onButton;
+        Calls(window);
+        HudCalls();
+        Scene().HandleInput({4, 223, 1}, true);
+        Scene().HandleInput({6, 223, 1}, true);
+        // The pointer stirs a pixel while the button is held: the closed window is no longer under it.
+        moveX = 1;
+        supervisor->Run(0.0f, 0.016f);
+        EXPECT_EQ(Scene().GetHoverMovie(), nullptr) << c.onButton;
+        EXPECT_EQ(Scene().HandleInput({5, 223, 1}, true), c.releaseTaken)
+            << c.onButton << " " << c.picoClicks;
+        EXPECT_EQ(Calls(window), c.windowHeard) << c.onButton << " " << c.picoClicks;
+        std::vector<std::string> hud = HudCalls();
+        for (std::string& line : hud)
+            line = line.substr(0, line.find(" options"));
+        EXPECT_EQ(hud, c.hudHeard) << c.onButton << " " << c.picoClicks;
+    }
 }
 
 // With the pointer outside the window a press reaches no movie; a release does only while a movie drags.

@@ -10,6 +10,7 @@
 #include "platform/engine/NiNode.h"
 #include "platform/movie/GFxExternalInterface.h"
 
+#include <bitset>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -190,6 +191,8 @@ protected:
     int32_t mouse3DY = 0;
     bool dragging = false;
     bool mouseOverWindow = true;
+    // The mouse buttons (by code) whose press a movie took and whose release has not come yet.
+    std::bitset<256> buttonsHeldByMovies;
 
 private:
     // Every delegate of the fourteen built-in entries, in their order.
