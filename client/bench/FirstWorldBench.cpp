@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -460,6 +461,63 @@ private:
     double m_characterLogin = 0.0;
 };
 
+// The test server polled on a thread of its own, as a server in a process of its own answers: while the
+// client's frame draws as well as between two frames. From Start until Stop only that thread touches the host
+// (the thread's start and its join order everything the caller does before and after), so the host, its
+// server and its network bases need no lock; the client's transport is a network base of its own, and the
+// two share nothing the polls write: the networking kit's process-wide set-up is done once under a once-flag,
+// the game messages' registry is made once and only read, and the logger takes a lock of its own.
+class ServerThread
+{
+public:
+    explicit ServerThread(KynTestServerHost& host) : m_host(host) {}
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+    ~ServerThread() { Stop(); }
+
+    // Every `interval` from now on.
+    void Start(std::chrono::microseconds interval)
+    {
+        SetInterval(interval);
+        m_thread = std::thread(
+            [this]
+            {
+                while (!m_stop.load(std::memory_order_relaxed))
+                {
+                    m_host.Poll();
+                    std::this_thread::sleep_for(
+                        std::chrono::microseconds(m_intervalMicros.load(std::memory_order_relaxed)));
+                }
+            });
+    }
+    // Taken after the current sleep.
+    void SetInterval(std::chrono::microseconds interval)
+    {
+        m_intervalMicros.store(interval.count(), std::memory_order_relaxed);
+    }
+    // Waits for the poll under way; the host is the caller's again afterwards.
+    void Stop()
+    {
+        if (m_thread.joinable())
+        {
+            m_stop.store(true, std::memory_order_relaxed);
+            m_thread.join();
+        }
+    }
+
+private:
+    KynTestServerHost& m_host;
+    std::atomic<int64_t> m_intervalMicros{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The server's polls while the client starts up and logs in (a server in a process of its own polls about as
+// often), and once the world shows: the timed frames share the processors with fewer wake-ups, and the other
+// player's ten updates a second still leave on time.
+constexpr std::chrono::microseconds kStartUpPollInterval{1000};
+constexpr std::chrono::microseconds kWorldPollInterval{16000};
+
 // One run of the client in this (child) process: logs in to a test server of its own, plays the first
 // character until the world shows and, when frames are asked for, adds the extra objects on a square grid
 // from the spawn point and times that many frames.
@@ -536,11 +594,9 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     times.clear();
     result.bareTimes.resize(static_cast<size_t>(timedFrames));
     result.bareTimes.clear();
-    const auto frame = [&]
-    {
-        host.Poll();
-        client.FrameStep();
-    };
+    const auto frame = [&client] { client.FrameStep(); };
+    ServerThread server(host);
+    server.Start(kStartUpPollInterval);
     // Each start-up frame's start and length, for the stages the frames close.
     std::vector<std::pair<double, double>> startUpFrames;
     while (!WorldShown(table) && Clock::now() - start < std::chrono::duration<double>(kStartUpLimitSeconds))
@@ -551,6 +607,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
     }
     if (WorldShown(table))
     {
+        server.SetInterval(kWorldPollInterval);
         times.push_back(since());
         result.stageEnds[kLoginStage] = marks.CharacterList();
         result.stageEnds[kSelectionStage] = marks.CharacterLogin();
@@ -621,7 +678,6 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         const uint64_t firstKept = bare != nullptr ? bare->GetFramesKept() : 0;
         for (int i = 0; i < timedFrames; ++i)
         {
-            host.Poll();
             const Clock::time_point before = Clock::now();
             client.FrameStep();
             times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
@@ -692,6 +748,7 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             bare->Forget();
         }
     }
+    server.Stop();
     shell.Shutdown();
     shell.DestroyClient();
     AudioEngine::Install(nullptr);

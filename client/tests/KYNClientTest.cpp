@@ -1,5 +1,6 @@
 #include "client/KYNClient.h"
 #include "client/ClientMessagePump.h"
+#include "client/NetworkFrameDrawnMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/PerfProfiler.h"
@@ -45,12 +46,14 @@ public:
     bool iSendMessage(BaseMessage* message) override
     {
         sent.push_back(message->msgID);
+        Note("Message " + std::to_string(message->msgID));
         return true;
     }
     void Startup() override { Note("Startup"); }
     void PostStartup() override { Note("PostStartup"); }
     void Run(uint32_t timeMs, float frameTime) override
     {
+        Note("Run");
         times.push_back(timeMs);
         frameTimes.push_back(frameTime);
     }
@@ -63,11 +66,11 @@ public:
     std::vector<uint32_t> sent;
 
 private:
-    void Note(const char* what)
+    void Note(const std::string& what)
     {
         if (m_journal)
         {
-            m_journal->push_back(std::string(what) + " " + std::to_string(m_id));
+            m_journal->push_back(what + " " + std::to_string(m_id));
         }
     }
 
@@ -163,6 +166,23 @@ TEST_F(KYNClientTest, FrameStepPassesTimeSinceStartAndFrameTime)
     EXPECT_EQ(gameObjects.frameTimes[2], FLT_MIN) << "a zero-length frame passes 2^-126, never 0";
     EXPECT_EQ(render.frameTimes, gameObjects.frameTimes) << "every slot gets the same values";
     EXPECT_EQ(client.GetFrameCount(), 3u);
+}
+
+// The network interface runs before the render draws; once the render has, it hears that the frame is drawn,
+// so that an answer that came meanwhile can be taken up in the same frame.
+TEST_F(KYNClientTest, TheNetworkHearsTheFrameIsDrawnOnceEveryInterfaceRan)
+{
+    FrameRecorder network{KYN_INTERFACE_NETWORK, &journal};
+    table.RegisterInterface(&network);
+    KYNClient client(Services());
+    Frame(client, 16000);
+    Frame(client, 16000);
+    const std::string drawn = "Message " + std::to_string(NetworkFrameDrawnMsg::kID) + " 10";
+    const std::vector<std::string> frame = {"Run 2", "Run 5", "Run 10", "Run 15", drawn};
+    std::vector<std::string> frames = frame;
+    frames.insert(frames.end(), frame.begin(), frame.end());
+    EXPECT_EQ(journal, frames);
+    table.UnregisterInterface(&network);
 }
 
 TEST_F(KYNClientTest, MinimisedFramesSleep67msAndEveryFrameYields)

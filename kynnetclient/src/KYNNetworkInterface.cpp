@@ -1,5 +1,6 @@
 #include "kynnetclient/KYNNetworkInterface.h"
 
+#include "client/NetworkFrameDrawnMsg.h"
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
@@ -120,6 +121,9 @@ bool KYNNetworkInterface::iSendMessage(BaseMessage* message)
     case NetworkMsg8041::kID:
         static_cast<NetworkMsg8041*>(message)->history = &mClient->GetReceivedHistory();
         return true;
+    case NetworkFrameDrawnMsg::kID:
+        FinishFrame();
+        return true;
     case NetworkMsg8042::kID:
     {
         auto* flags = static_cast<NetworkMsg8042*>(message);
@@ -144,6 +148,14 @@ void KYNNetworkInterface::Run(uint32_t, float)
         mLoadingCheckDue = false;
         mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kLoadingCheckPriority,
                                     std::make_unique<UICheckLoadingDone>(), KYN_MSG_SITE);
+    }
+}
+
+void KYNNetworkInterface::FinishFrame()
+{
+    if (mClient->IsLoggingIn())
+    {
+        mClient->Update();
     }
 }
 

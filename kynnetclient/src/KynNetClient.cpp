@@ -205,6 +205,12 @@ void KynNetClient::Update()
     mGhostManager->RequestObjects(mLocalCharacter);
 }
 
+bool KynNetClient::IsLoggingIn() const
+{
+    return mState == State::ConnectingAuth || mState == State::WaitingForAuth ||
+           mState == State::ConnectingWorld || mAwaitingCharacterList;
+}
+
 void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_t length)
 {
     PacketHeader header;
@@ -345,7 +351,7 @@ void KynNetClient::OnConnected(int32_t connection)
         OPENSSL_cleanse(packet.stream.GetData(), packet.stream.GetNumberOfBytesUsed());
         mState = State::InWorld;
         ShowLoginFeedback(FEEDBACK_WAITING_FOR_CHARACTER_LIST);
-        RequestCharacterList();
+        mAwaitingCharacterList = RequestCharacterList();
     }
 }
 
@@ -484,6 +490,7 @@ bool KynNetClient::RequestCharacterList()
 
 void KynNetClient::Process_World_CharacterListResponse(BitStream& body)
 {
+    mAwaitingCharacterList = false;
     uint8_t count = 0;
     uint8_t front = 0;
     if (!body.Read(count) || !body.Read(front))
@@ -1047,6 +1054,7 @@ void KynNetClient::CloseAll()
     mTransport.Close(KYN_CONN_WORLD);
     mGhostManager->Clear();
     mState = State::Idle;
+    mAwaitingCharacterList = false;
 }
 
 int32_t KynNetClient::GetPing() const

@@ -1,6 +1,7 @@
 #include "NetClientFixture.h"
 #include "platform/system/SystemDesktop.h"
 
+#include "client/NetworkFrameDrawnMsg.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/ModularBuildFinish.h"
 #include "gamemessages/PlayFXEffect.h"
@@ -107,6 +108,56 @@ TEST_F(NetClientFixture, TheListAndAPlayedCharacterLeaveTheSettingsToTheSelectio
     Pump();
     EXPECT_EQ(login.characterID, net->server.GetReceived().loggedIn);
     EXPECT_TRUE(settingsLoads.empty());
+}
+
+// The far end answers each leg a moment after it left, while the frame draws or between two frames. During
+// the login an answer that came while the frame drew is taken once the frame is done (the client's frame step
+// tells the network interface so after every interface ran) and the next leg leaves then: the six legs take
+// two frames, not four, in their order. In the world what came meanwhile still waits for the network's turn
+// in the next frame.
+TEST_F(NetClientFixture, TheLoginsNextLegLeavesOnceTheFrameIsDrawn)
+{
+    render.onRun = [this] { net->Arrive(); };
+    table.RegisterInterface(&render);
+    net->answersTakeTime = true;
+    const auto drawn = [this]
+    {
+        table.RunAll(0, 0.016f);
+        NetworkFrameDrawnMsg message;
+        EXPECT_TRUE(Send(message));
+    };
+    const auto frame = [&]
+    {
+        net->Arrive();
+        drawn();
+    };
+    NetworkConnectAuthMsg connect;
+    connect.loginName = u"tester";
+    connect.password = u"Secret-Pass";
+    Send(connect);
+    int frames = 0;
+    for (; frames < 8 && lists.empty(); ++frames)
+    {
+        frame();
+    }
+    EXPECT_EQ(2, frames);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 6}), feedback);
+    ASSERT_EQ(1u, lists.size());
+    EXPECT_EQ(4, lists[0].count);
+    EXPECT_EQ(1u, net->server.GetReceived().loginAttempts);
+
+    NetworkCharacterLoginMsg login;
+    login.characterID = net->server.GetCharacters()[0].objectID;
+    Send(login);
+    const auto zoneOrders = [this]
+    {
+        const std::vector<uint32_t> ids = resources.Ids();
+        return std::count(ids.begin(), ids.end(), ResMgrLoadZoneMsg::kID);
+    };
+    drawn();
+    EXPECT_EQ(0, zoneOrders()) << "the zone's order came while the frame drew";
+    drawn();
+    EXPECT_EQ(1, zoneOrders());
 }
 
 TEST_F(NetClientFixture, WrongPasswordIsRefusedAsBadLogin)

@@ -127,6 +127,8 @@ protected:
     RecordingInterface buildMode{KYN_INTERFACE_BBB};
     RecordingInterface sound{KYN_INTERFACE_SOUND};
     RecordingInterface physics{KYN_INTERFACE_PHYSICS};
+    // Not in the table unless a test puts it there.
+    RecordingInterface render{KYN_INTERFACE_RENDER};
     std::unique_ptr<KYNNetworkInterface> network;
     LoginRecord loginScreen;
     std::vector<int32_t>& feedback = loginScreen.feedback;

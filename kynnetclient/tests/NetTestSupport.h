@@ -137,9 +137,21 @@ public:
     PlatformNetwork::NetworkIDManager ids;
     PlatformNetwork::NetReplicaManager replicas{peer, ids};
     PlatformNetwork::ReplicaConstructionHandler* handler = nullptr;
+    // Hands the client what was held for it.
+    void Arrive()
+    {
+        for (Held& held : inFlight)
+        {
+            events.push_back(std::move(held));
+        }
+        inFlight.clear();
+    }
+
     KynTestServer server;
     std::string serverPassword = "kynnet";
     bool refuseConnections = false;
+    // What comes to the client is held until Arrive, as from a far end that answers a moment later.
+    bool answersTakeTime = false;
     std::vector<SendRecord> sends;
 
 private:
@@ -151,11 +163,12 @@ private:
     void Queue(const Event& event, const uint8_t* data, uint32_t length)
     {
         Held held{event, std::vector<uint8_t>(data, data + length)};
-        events.push_back(std::move(held));
+        (answersTakeTime ? inFlight : events).push_back(std::move(held));
     }
 
     mutable bool open[8] = {};
     std::deque<Held> events;
+    std::deque<Held> inFlight;
     Held current;
 };
 
@@ -201,7 +214,13 @@ public:
     }
     void Startup() override {}
     void PostStartup() override {}
-    void Run(uint32_t, float) override {}
+    void Run(uint32_t, float) override
+    {
+        if (onRun)
+        {
+            onRun();
+        }
+    }
     void Shutdown() override {}
     int32_t GetInterfaceID() override { return mID; }
     void ReloadFromDataCache(int64_t, int32_t) override {}
@@ -220,6 +239,7 @@ public:
     std::vector<uint32_t> posted;
     std::function<bool(BaseMessage&)> answer;
     std::function<void(BaseMessage&)> onPosted;
+    std::function<void()> onRun;
 
 private:
     int32_t mID;

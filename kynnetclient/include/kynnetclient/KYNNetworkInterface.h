@@ -29,6 +29,10 @@ public:
     KynNetClient& GetClient() { return *mClient; }
 
 private:
+    // On NetworkFrameDrawnMsg. While the login's handshakes are under way, the answers that came in during
+    // the frame are taken now, so that the next leg leaves without waiting for the next frame.
+    void FinishFrame();
+
     // The loading check's priority among the UI's posts.
     static constexpr float kLoadingCheckPriority = 1.0f;
 

@@ -65,6 +65,8 @@ public:
 
     // Takes up to kMaxPacketsPerUpdate events from the kit and handles each.
     void Update();
+    // From the login's request until the character list came or the login ended.
+    bool IsLoggingIn() const;
     // One packet as the kit hands it over, after the packet-kind byte.
     void HandlePacket(int32_t connection, const uint8_t* data, uint32_t length);
 
@@ -212,6 +214,8 @@ private:
     uint32_t mMapRevision = 0;
     // A zone was asked for since the last game-state reset: there is a world to leave.
     bool mWorldEntered = false;
+    // The world's handshake asked for the character list, which has not come yet.
+    bool mAwaitingCharacterList = false;
     bool mRecordStatistics = false;
     bool mDetailedHistory = false;
     KynPacketHistory mSentHistory;
