@@ -3,7 +3,6 @@
 #include "kyninput/UpdateInputMsg.h"
 
 #include "client/ClientMessagePump.h"
-#include "client/NetworkFrameDrawnMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynLogger.h"
@@ -102,9 +101,10 @@ void KYNClient::FrameStep()
     timer.Start(kFrameSlot);
 
     m_services.table.RunAll(timeMs, frameTime);
-    // The network interface ran before the render drew; answers that came since can be taken up now.
-    NetworkFrameDrawnMsg drawn;
-    m_services.table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &drawn, KYN_MSG_SITE);
+    if (m_frameDrawn)
+    {
+        m_frameDrawn();
+    }
     ++m_frameCount;
     DumpProfileWhenDue();
 }

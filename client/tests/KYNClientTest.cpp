@@ -1,6 +1,5 @@
 #include "client/KYNClient.h"
 #include "client/ClientMessagePump.h"
-#include "client/NetworkFrameDrawnMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/PerfProfiler.h"
@@ -46,7 +45,6 @@ public:
     bool iSendMessage(BaseMessage* message) override
     {
         sent.push_back(message->msgID);
-        Note("Message " + std::to_string(message->msgID));
         return true;
     }
     void Startup() override { Note("Startup"); }
@@ -168,17 +166,17 @@ TEST_F(KYNClientTest, FrameStepPassesTimeSinceStartAndFrameTime)
     EXPECT_EQ(client.GetFrameCount(), 3u);
 }
 
-// The network interface runs before the render draws; once the render has, it hears that the frame is drawn,
-// so that an answer that came meanwhile can be taken up in the same frame.
-TEST_F(KYNClientTest, TheNetworkHearsTheFrameIsDrawnOnceEveryInterfaceRan)
+// The network interface runs before the render draws; the frame-drawn hook runs once every interface ran the
+// frame, so that an answer that came meanwhile can be taken up in the same frame.
+TEST_F(KYNClientTest, TheFrameDrawnHookRunsOnceEveryInterfaceRan)
 {
     FrameRecorder network{KYN_INTERFACE_NETWORK, &journal};
     table.RegisterInterface(&network);
     KYNClient client(Services());
+    client.SetFrameDrawnHook([this] { journal.push_back("drawn"); });
     Frame(client, 16000);
     Frame(client, 16000);
-    const std::string drawn = "Message " + std::to_string(NetworkFrameDrawnMsg::kID) + " 10";
-    const std::vector<std::string> frame = {"Run 2", "Run 5", "Run 10", "Run 15", drawn};
+    const std::vector<std::string> frame = {"Run 2", "Run 5", "Run 10", "Run 15", "drawn"};
     std::vector<std::string> frames = frame;
     frames.insert(frames.end(), frame.begin(), frame.end());
     EXPECT_EQ(journal, frames);

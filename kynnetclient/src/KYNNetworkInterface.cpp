@@ -1,6 +1,5 @@
 #include "kynnetclient/KYNNetworkInterface.h"
 
-#include "client/NetworkFrameDrawnMsg.h"
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
@@ -120,9 +119,6 @@ bool KYNNetworkInterface::iSendMessage(BaseMessage* message)
         return true;
     case NetworkMsg8041::kID:
         static_cast<NetworkMsg8041*>(message)->history = &mClient->GetReceivedHistory();
-        return true;
-    case NetworkFrameDrawnMsg::kID:
-        FinishFrame();
         return true;
     case NetworkMsg8042::kID:
     {

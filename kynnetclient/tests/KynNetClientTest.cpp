@@ -1,7 +1,6 @@
 #include "NetClientFixture.h"
 #include "platform/system/SystemDesktop.h"
 
-#include "client/NetworkFrameDrawnMsg.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/ModularBuildFinish.h"
 #include "gamemessages/PlayFXEffect.h"
@@ -123,8 +122,7 @@ TEST_F(NetClientFixture, TheLoginsNextLegLeavesOnceTheFrameIsDrawn)
     const auto drawn = [this]
     {
         table.RunAll(0, 0.016f);
-        NetworkFrameDrawnMsg message;
-        EXPECT_TRUE(Send(message));
+        network->FinishFrame();
     };
     const auto frame = [&]
     {

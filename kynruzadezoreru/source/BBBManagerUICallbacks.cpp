@@ -94,11 +94,13 @@ void BBBManager::ActivateUICommunications()
         std::unique_ptr<BaseMessage> add;
         if (callback.listener != nullptr)
         {
-            add = std::make_unique<UIAddMessageHandlerMsg>(callback.name, UIDelegate(this, callback.listener, mLife));
+            add = std::make_unique<UIAddMessageHandlerMsg>(callback.name,
+                                                           UIDelegate(this, callback.listener, mLife));
         }
         else
         {
-            add = std::make_unique<UIRegisterServiceHandler>(callback.name, UIDelegate(this, callback.service, mLife));
+            add = std::make_unique<UIRegisterServiceHandler>(callback.name,
+                                                             UIDelegate(this, callback.service, mLife));
         }
         if (mUIRemovalsPosted)
         {

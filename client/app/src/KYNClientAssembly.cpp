@@ -151,6 +151,16 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
         KYNInterfaceTable& interfaces = GetKYNInterfaceTable();
         auto transport =
             std::make_unique<KynNetPeerTransport>(KynNetSettings::FromConfiguration(interfaces).timeoutMs);
+        // Looked up each frame: the hook outlives the interface, which the shell deletes at the end.
+        mClient.SetFrameDrawnHook(
+            [&interfaces]
+            {
+                if (auto* network =
+                        dynamic_cast<KYNNetworkInterface*>(interfaces.GetInterface(KYN_INTERFACE_NETWORK)))
+                {
+                    network->FinishFrame();
+                }
+            });
         return std::make_unique<KYNNetworkInterface>(interfaces, std::move(transport));
     }
     if (id == KYN_INTERFACE_PHYSICS)

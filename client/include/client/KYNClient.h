@@ -48,6 +48,9 @@ public:
     // Asked after each presented frame until it first answers true: that frame is logged as the first world
     // frame with the time since the client was made.
     void SetWorldShownCheck(std::function<bool()> check) { m_worldShown = std::move(check); }
+    // Called at the end of each frame step, once every interface has run the frame (the render's drawing
+    // included): what came in while the frame drew may be taken up now rather than a frame later.
+    void SetFrameDrawnHook(std::function<void()> hook) { m_frameDrawn = std::move(hook); }
 
     // Written by the window's event handling.
     void SetSizeState(int32_t sizeState) { m_sizeState = sizeState; }
@@ -72,5 +75,6 @@ private:
     uint64_t m_frameCount = 0;
     uint64_t m_startMs = 0;
     std::function<bool()> m_worldShown;
+    std::function<void()> m_frameDrawn;
     std::string m_profileText;
 };

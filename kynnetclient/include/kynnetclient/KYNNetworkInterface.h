@@ -27,12 +27,12 @@ public:
     void ReloadFromDataCache(int64_t, int32_t) override {}
 
     KynNetClient& GetClient() { return *mClient; }
-
-private:
-    // On NetworkFrameDrawnMsg. While the login's handshakes are under way, the answers that came in during
-    // the frame are taken now, so that the next leg leaves without waiting for the next frame.
+    // Once the frame is drawn (after every interface ran it): while the login's handshakes are under way, the
+    // answers that came in during the frame are taken now, so that the next leg leaves without waiting for
+    // the next frame. Never waits.
     void FinishFrame();
 
+private:
     // The loading check's priority among the UI's posts.
     static constexpr float kLoadingCheckPriority = 1.0f;
 
