@@ -34,7 +34,8 @@ GRID_BUTTON = (815, 74)
 # Two patches of ground beside the avatar as the build camera looks at it, the boxes around them, and a
 # place for the pointer clear of both.
 GROUND = (520, 450)
-BRICK_BOX = (440, 400, 620, 520)
+# Round the brick put down at GROUND, its lit top included: its sides are a darker blue than is_brick takes.
+BRICK_BOX = (440, 350, 620, 520)
 ELSEWHERE = (760, 450)
 ELSEWHERE_BOX = (700, 350, 900, 520)
 GROUND_AREA = (300, 380, 1000, 560)
