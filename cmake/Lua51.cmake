@@ -2,7 +2,14 @@
 # static library with a single-precision number type and a C-stack limit of
 # 2,048 slots. luaconf.h is rewritten into the build tree; the fetched sources
 # are never edited.
-set(KYN_LUA_SOURCE_DIR "$ENV{HOME}/.cache/kyn-deps/lua5.1" CACHE PATH "Unpacked lua5.1 source package")
+# Where scripts/deps.sh puts it: $KYN_DEPS_DIR, else the user's cache folder ($XDG_CACHE_HOME, or ~/.cache when
+# that is unset or empty).
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_kyn_user_cache "$ENV{XDG_CACHE_HOME}")
+else()
+  set(_kyn_user_cache "$ENV{HOME}/.cache")
+endif()
+set(KYN_LUA_SOURCE_DIR "${_kyn_user_cache}/kyn-deps/lua5.1" CACHE PATH "Unpacked lua5.1 source package")
 if(DEFINED ENV{KYN_DEPS_DIR})
   set(KYN_LUA_SOURCE_DIR "$ENV{KYN_DEPS_DIR}/lua5.1" CACHE PATH "" FORCE)
 endif()
