@@ -107,7 +107,7 @@ class Movie:
 
     def world_click(self, fx, fy, pause=0.8):
         """A click in the world, at fractions of the part of the window left of the panel."""
-        xdotool("mousemove", "--window", self.window, int(fx * self.left_of_panel()), int(fy * self.height))
+        self.world_move(fx, fy)
         time.sleep(0.3)
         xdotool("mousedown", 1)
         time.sleep(0.15)
@@ -120,7 +120,7 @@ class Movie:
 
     def drag(self, fx, fy, steps, step):
         """The left button held from a point of the world (as in world_click) and moved right step by step."""
-        xdotool("mousemove", "--window", self.window, int(fx * self.left_of_panel()), int(fy * self.height))
+        self.world_move(fx, fy)
         xdotool("mousedown", 1)
         for _ in range(steps):
             xdotool("mousemove_relative", "--", step, 0)
