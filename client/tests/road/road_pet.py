@@ -244,9 +244,11 @@ def face_exhibit(output, window):
         return roof >= 50 and in_the_open(image, top)
     path = os.path.join(output, "exhibit-near.png")
     image = grab_until(path, seen, seconds=10.0)
-    # The pointer is dragged to the left first; when a step carries the pedestal further left, the drag turns the
-    # other way from then on.
+    # The pointer is dragged to the left first; when a step carries the pedestal clearly further left, the drag
+    # turns the other way from then on, once: on a slow machine a turn shows a frame or more late, and a look
+    # after a step may still show the one before, so the way learnt is not unlearnt.
     step = -10
+    turned_back = False
     for _ in range(24):
         if seen(image):
             break
@@ -265,8 +267,9 @@ def face_exhibit(output, window):
         after, _ = exhibit_shown(image)
         print("a turn of the camera: the pedestal's left edge from %s to %s"
               % (before[0] if before else None, after[0] if after else None))
-        if before is not None and after is not None and after[0] < before[0]:
+        if not turned_back and before is not None and after is not None and after[0] < before[0] - 15:
             step = -step
+            turned_back = True
     return image
 
 
