@@ -188,6 +188,19 @@ void WordList::Clear()
     mLearned.clear();
 }
 
+void WordList::TakeWords(WordList& other)
+{
+    // Nodes move over without copying their words; a word both hold stays in the other.
+    if (mDictionary.empty())
+        mDictionary.swap(other.mDictionary);
+    else
+        mDictionary.merge(other.mDictionary);
+    if (mLearned.empty())
+        mLearned.swap(other.mLearned);
+    else
+        mLearned.merge(other.mLearned);
+}
+
 bool WordList::LoadFile(const std::u16string& path)
 {
     // A folder under the name, or a read that fails part-way, leaves the list as it was.

@@ -173,3 +173,27 @@ TEST_F(WordListTest, SuggestStopsAtTheLimitAndSkipsLearnedWords)
     EXPECT_FALSE(mList.Contains(u"walk"));
     EXPECT_FALSE(mList.Contains(u"waffle"));
 }
+
+TEST_F(WordListTest, TakenWordsJoinTheOnesHeldAndSuggestAsTheirOwn)
+{
+    Load("walk\nzebra\n");
+    WordList other;
+    other.AddWord(u"Apple", true);
+    other.AddWord(u"walk", true);
+    other.AddWord(u"learned", false);
+    mList.AddWord(u"kept", false);
+    mList.TakeWords(other);
+    EXPECT_EQ((std::vector<std::string>{"walk", "zebra", "apple", "learned", "kept"}),
+              Words(mList, {"walk", "zebra", "apple", "learned", "kept"}));
+    EXPECT_EQ(3u, mList.GetDictionarySize());
+    std::vector<std::u16string> out;
+    mList.Suggest(u"a", 10, out);
+    EXPECT_EQ((std::vector<std::u16string>{u"apple"}), out);
+
+    // Into an empty list, everything comes over.
+    WordList empty;
+    empty.TakeWords(mList);
+    EXPECT_EQ(3u, empty.GetDictionarySize());
+    EXPECT_TRUE(empty.Contains(u"learned"));
+    EXPECT_TRUE(empty.Contains(u"kept"));
+}

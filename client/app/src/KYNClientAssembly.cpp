@@ -226,6 +226,9 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     OverheadDisplayCreators::Register(registry, &table);
     SocialComponentCreators::Register(registry, &table);
     KynChatBox::Register(registry, &table);
+    // The chat's word lists take a while to read; they are read while the client starts and logs in, so
+    // that the first world frame does not wait for them.
+    KynChatBox::ReadWordListsAhead();
     ActivityComponentCreators::Register(registry, &table);
     MissionComponentCreators::Register(registry, &table);
     SkillComponentCreator::Register(registry, &table);

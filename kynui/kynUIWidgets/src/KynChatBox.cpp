@@ -37,12 +37,26 @@
 #include "kynutil/KynStringConvert.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <vector>
 
 bool KynChatBox::wordListsLoaded = false;
 
 namespace
 {
+// The two word sets as read ahead; only the reading thread touches them until the future is ready.
+struct WordListsReadAhead
+{
+    WordList minus;
+    WordList plus;
+};
+
+std::future<std::unique_ptr<WordListsReadAhead>>& WordListsBeingRead()
+{
+    static std::future<std::unique_ptr<WordListsReadAhead>> reading;
+    return reading;
+}
 // The ten labels of the chat window and their phrases.
 struct Label
 {
@@ -114,8 +128,40 @@ KynChatBox::KynChatBox(KYNInterfaceTable* interfaceTable, CSpeedChatSystem* spee
     {
         // A file that does not open leaves its set empty; every check of that mode then asks the server.
         wordListsLoaded = true;
-        GetChatMinusWordSet().LoadFile(kMinusWordFile);
-        GetChatPlusWordSet().LoadFile(kPlusWordFile);
+        if (WordListsBeingRead().valid())
+        {
+            const std::unique_ptr<WordListsReadAhead> read = WordListsBeingRead().get();
+            GetChatMinusWordSet().TakeWords(read->minus);
+            GetChatPlusWordSet().TakeWords(read->plus);
+        }
+        else
+        {
+            GetChatMinusWordSet().LoadFile(kMinusWordFile);
+            GetChatPlusWordSet().LoadFile(kPlusWordFile);
+        }
+    }
+}
+
+void KynChatBox::ReadWordListsAhead()
+{
+    if (wordListsLoaded || WordListsBeingRead().valid())
+    {
+        return;
+    }
+    try
+    {
+        WordListsBeingRead() = std::async(std::launch::async,
+                                          []
+                                          {
+                                              auto read = std::make_unique<WordListsReadAhead>();
+                                              read->minus.LoadFile(kMinusWordFile);
+                                              read->plus.LoadFile(kPlusWordFile);
+                                              return read;
+                                          });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the first chat box reads the files itself.
     }
 }
 

@@ -72,6 +72,33 @@ GFxValue Flag(bool value)
 }
 } // namespace
 
+// A suite of its own: it needs a process whose chat boxes have not loaded the word sets yet.
+TEST(KynChatBoxReadAhead, TheFirstChatBoxTakesTheWordsReadAheadBesideTheOnesLearnedMeanwhile)
+{
+    WordList plusFromFile;
+    ASSERT_TRUE(plusFromFile.LoadFile(KynChatBox::kPlusWordFile));
+    ASSERT_FALSE(KynChatBox::WordListsLoaded());
+    KynChatBox::ReadWordListsAhead();
+    // Asked again while the read is under way, nothing starts twice.
+    KynChatBox::ReadWordListsAhead();
+    // A word the server reported before there was a chat box.
+    GetChatPlusWordSet().AddWord(u"early", false);
+    {
+        KynChatBox chat;
+        EXPECT_TRUE(KynChatBox::WordListsLoaded());
+    }
+    EXPECT_TRUE(GetChatMinusWordSet().Contains(u"darn"));
+    EXPECT_TRUE(GetChatPlusWordSet().Contains(u"walked"));
+    EXPECT_TRUE(GetChatPlusWordSet().Contains(u"early"));
+    EXPECT_EQ(plusFromFile.GetDictionarySize(), GetChatPlusWordSet().GetDictionarySize());
+    // Once the sets are loaded, reading ahead reads nothing more and a later chat box takes nothing.
+    GetChatPlusWordSet().AddWord(u"later", true);
+    const size_t dictionary = GetChatPlusWordSet().GetDictionarySize();
+    KynChatBox::ReadWordListsAhead();
+    KynChatBox second;
+    EXPECT_EQ(dictionary, GetChatPlusWordSet().GetDictionarySize());
+}
+
 TEST(KynChatBox, TheFirstChatBoxLoadsTheWordSetsOnceWithItsThirteenEmptyTextBoxes)
 {
     EXPECT_FALSE(KynChatBox::WordListsLoaded());

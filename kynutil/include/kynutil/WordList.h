@@ -16,6 +16,8 @@ public:
     void Clear();
     // False (and nothing changes) when the file does not open; words already held stay.
     bool LoadFile(const std::u16string& path);
+    // Adds the other list's words, dictionary and learned, to this one's.
+    void TakeWords(WordList& other);
     void AddWord(const std::u16string& word, bool dictionary);
     bool Contains(const std::u16string& word) const;
     // Appends dictionary words that begin with the prefix, in order, until out holds maxCount entries.

@@ -64,6 +64,10 @@ public:
     const std::u16string& GetInputText() const { return inputText; }
     // Whether some chat box of this process has loaded the word sets.
     static bool WordListsLoaded() { return wordListsLoaded; }
+    // Starts reading the word set files on a thread of their own, unless the sets are loaded or being read
+    // already; the first chat box then takes what was read, waiting for the rest, instead of reading the
+    // files itself. The files are looked up from the working folder as it is now.
+    static void ReadWordListsAhead();
     // The word set of a chat mode: 0 the minus set, 1 the plus set, none for the others.
     static WordList* WordListOfMode(uint8_t chatMode);
 
