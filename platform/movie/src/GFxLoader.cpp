@@ -131,14 +131,22 @@ GFxMovieDefPtr GFxLoader::CreateMovie(const char* path)
     GFxMovieViewPtr probe = CreateInstance(*movie);
     if (probe == nullptr)
         return nullptr;
-    return new GFxMovieDef(std::move(source), name, probe->GetMovieInfo());
+    GFxMovieDefPtr loaded = new GFxMovieDef(std::move(source), name, probe->GetMovieInfo());
+    loaded->m_firstInstance = std::move(probe);
+    return loaded;
 }
 
 GFxMovieViewPtr GFxLoader::CreateInstance(const GFxMovieDef& movie) const
 {
-    GFxMovieViewPtr view = new GFxMovieView(movie.GetSource(), movie.GetFileURL(), m_log, m_heapLimit);
-    if (!view->IsValid())
-        return nullptr;
+    // The script's first run is the instance a fresh one would be: the handlers are given to either once it
+    // has run.
+    GFxMovieViewPtr view = std::move(movie.m_firstInstance);
+    if (view == nullptr)
+    {
+        view = new GFxMovieView(movie.GetSource(), movie.GetFileURL(), m_log, m_heapLimit);
+        if (!view->IsValid())
+            return nullptr;
+    }
     view->SetTranslator(m_translator);
     view->SetRenderConfig(m_renderConfig);
     view->SetFSCommandHandler(m_fsCommand);

@@ -500,3 +500,37 @@ function onEnterFrame() if grow then title.width = (title.width or 0) + 1 end en
     ASSERT_TRUE(view->Invoke("drop", nullptr, nullptr, 0));
     EXPECT_EQ("box=@0/0;", shown());
 }
+
+TEST_F(Movies, AMoviesScriptRunsOnceForItsLoadAndItsFirstInstance)
+{
+    const std::string path = ::testing::TempDir() + "starts.lua";
+    {
+        std::ofstream(path) << "movie = {width = 10, height = 10, frameRate = 30}\n"
+                               "print('started')\n"
+                               "function poke() fscommand('poked', tostring(mine)) end\n";
+    }
+    const auto starts = [this]
+    {
+        size_t count = 0;
+        for (const auto& line : log->lines)
+            count += line.second.find("started") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    GFxMovieDefPtr def = loader.CreateMovie(path.c_str());
+    ASSERT_NE(nullptr, def);
+    EXPECT_EQ(10, def->GetMovieInfo().width);
+    EXPECT_EQ(1u, starts());
+    GFxMovieViewPtr first = loader.CreateInstance(*def);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1u, starts());
+    // The first instance is a movie like any other: its handlers are the loader's and its state its own.
+    first->SetVariable("mine", GFxValue::FromString("first"));
+    first->Invoke("poke", nullptr, nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"poked|first"}), commands->seen);
+    GFxMovieViewPtr second = loader.CreateInstance(*def);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(2u, starts());
+    GFxValue value;
+    EXPECT_FALSE(second->GetVariable(&value, "mine"));
+    EXPECT_NE(first.data(), second.data());
+}

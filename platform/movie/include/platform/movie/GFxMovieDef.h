@@ -21,8 +21,13 @@ public:
     const std::string& GetSource() const { return m_source; }
 
 private:
+    friend class GFxLoader;
+
     std::string m_source;
     std::string m_name;
     GFxMovieInfo m_info;
+    // The instance the loader ran to learn the size and speed: handed out as the first instance instead of
+    // running the script once more, null once taken.
+    mutable GFxMovieViewPtr m_firstInstance;
 };
 using GFxMovieDefPtr = NiPointer<GFxMovieDef>;
