@@ -400,9 +400,11 @@ struct RunResult
     double bareFramesKept = 0.0;
     double samePicture = 0.0;
     // The start-up's stages, each one's end in seconds from the start (StartUpStage), and the selection's
-    // own work within its stage.
+    // own work within its stage: the stage's frames beyond their median, and (as measured before) its
+    // frames longer than the median alone.
     std::array<double, 7> stageEnds = {};
     double selectionOwnSeconds = 0.0;
+    double selectionLongFramesSeconds = 0.0;
 };
 
 // The stages of the start-up in their order, and the log line that closes each one that the client logs.
@@ -419,7 +421,7 @@ enum StartUpStage
 constexpr const char* kStageNames[] = {"window",    "interfaces", "data_cache", "login",
                                        "selection", "zone_load",  "first_frame"};
 
-constexpr size_t kHeaderValues = 24;
+constexpr size_t kHeaderValues = 25;
 
 // The times at which the client logged the lines that close the login and the selection, from the start.
 class StageReporter : public KynLogger::Reporter
@@ -613,8 +615,12 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
         result.stageEnds[kSelectionStage] = marks.CharacterLogin();
         result.stageEnds[kFirstFrameStage] = times.back();
         result.stageEnds[kZoneLoadStage] = startUpFrames.empty() ? times.back() : startUpFrames.back().first;
-        // The selection's frames at their median cost are its animations playing; what any frame takes
-        // beyond that is the selection's own work (its scene, the choice, the character's login).
+        // The selection's frames at their median cost are its animations playing; what its frames take in
+        // all beyond that is the selection's own work (its scene, the choice, the character's login). A
+        // frame shorter than the median counts too: most of them follow a longer one whose wait for the
+        // rasteriser took the share of the frame after it (a frame of 4.0 ms, then one of 1.9 ms, where the
+        // median is 3.0 ms), and counting the longer half alone counted work that was never done, some
+        // 0.1 s over the stage's 450 or so frames.
         std::vector<double> selection;
         for (const auto& [begun, length] : startUpFrames)
         {
@@ -631,8 +637,10 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             const double median = sorted[sorted.size() / 2];
             for (const double length : selection)
             {
-                result.selectionOwnSeconds += std::max(0.0, length - median);
+                result.selectionOwnSeconds += length - median;
+                result.selectionLongFramesSeconds += std::max(0.0, length - median);
             }
+            result.selectionOwnSeconds = std::max(0.0, result.selectionOwnSeconds);
         }
     }
     if (!times.empty() && timedFrames > 0)
@@ -785,6 +793,7 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         values.push_back(result.framesKept);
         values.push_back(result.bareFramesKept);
         values.push_back(result.samePicture);
+        values.push_back(result.selectionLongFramesSeconds);
         values.push_back(static_cast<double>(result.bareTimes.size()));
         values.insert(values.end(), result.times.begin(), result.times.end());
         values.insert(values.end(), result.bareTimes.begin(), result.bareTimes.end());
@@ -825,7 +834,8 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
         result.framesKept = values[20];
         result.bareFramesKept = values[21];
         result.samePicture = values[22];
-        const size_t bareCount = static_cast<size_t>(values[23]);
+        result.selectionLongFramesSeconds = values[23];
+        const size_t bareCount = static_cast<size_t>(values[24]);
         if (values.size() >= kHeaderValues + bareCount)
         {
             result.times.assign(values.begin() + kHeaderValues, values.end() - static_cast<long>(bareCount));
@@ -1068,6 +1078,12 @@ void BM_StartUpToFirstWorldFrame(benchmark::State& state)
         {
             return run.times[0] -
                    (run.stageEnds[kSelectionStage] - run.stageEnds[kLoginStage] - run.selectionOwnSeconds);
+        });
+    state.counters["s_client_own_long_frames_only"] = median(
+        [](const RunResult& run)
+        {
+            return run.times[0] - (run.stageEnds[kSelectionStage] - run.stageEnds[kLoginStage] -
+                                   run.selectionLongFramesSeconds);
         });
 }
 BENCHMARK(BM_StartUpToFirstWorldFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
