@@ -184,8 +184,9 @@ def place_modules(road, output, window, width, height, count, listed):
     """Each of count modules taken from the bag and used on the station's slot fills it; the bag lists one
     fewer. The click on the slot waits for the frame that takes the module up (slow frames, under the
     sanitizers on a crowded machine, may come a second apart), and the next module for the bag to list one
-    fewer. A module the server did not see placed (a click lost between two slow frames) is taken and used
-    again, as a player would. The bag's lines once the last is placed."""
+    fewer. A module the server did not see placed (a click lost between two slow frames), or one taken while
+    the slot did not show, is taken and used again once the player turned, as a player would. The bag's lines
+    once the last is placed."""
     for module in range(count):
         for attempt in range(3):
             placed = road.count(ZONE + r"module \d+ placed")
@@ -197,7 +198,13 @@ def place_modules(road, output, window, width, height, count, listed):
             slot = slot_point(picture)
             print("module %d: the slot at %s" % (module + 1, slot))
             if slot is None:
-                fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
+                if attempt == 2:
+                    fail("no slot of the station shows in module-%d-taken.png" % (module + 1))
+                # The slot stood on the edge of what counts as seen (half under the chat window, the avatar's
+                # sway taking a few of its pixels): seen from a little further round, it shows whole.
+                turn_a_little(output)
+                face_slot(output, width, height, 24)
+                continue
             road_test.click_at(window, slot)
             deadline = Deadline(10.0)
             while not deadline.passed() and road.count(ZONE + r"module \d+ placed") <= placed:
