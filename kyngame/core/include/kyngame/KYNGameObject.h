@@ -110,13 +110,15 @@ public:
     const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
     const ActiveComponentList& GetActiveComponents() const { return mActiveComponents; }
     // A frame's run over many objects asks for what it will read a few objects ahead, in three steps: the
-    // object's own line, then the list of its active components, then the components that do not rest.
+    // object's own lines, then the list of its active components, then the components that do not rest.
     // Inlined by force: out of line, the compiler takes a function that only asks for memory for one without
     // effect and drops its calls.
     [[gnu::always_inline]] void PrefetchForRun() const
     {
+        // The run's members start in the object's first line and end in the next one (the rest count's
+        // function and the count seen); an object starts on a line of its own.
         __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 63);
+        __builtin_prefetch(&mRestWakeSeen);
     }
     [[gnu::always_inline]] void PrefetchActiveList() const
     {
@@ -267,7 +269,7 @@ private:
     // True when the resting component in the place stays out of this pass; false when it woke to run.
     bool PassRestingSlot(size_t index, float frameTime);
 
-    // What a frame's run reads, together at the front: a world of many objects reads one line of each.
+    // What a frame's run reads, together at the front: a world of many objects reads two lines of each.
     ActiveComponentList mActiveComponents;
     // Counts the run passes, so that a component runs at most once in one pass.
     uint32_t mRunPass = 0;
