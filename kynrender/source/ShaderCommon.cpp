@@ -125,6 +125,7 @@ bool HidesRoot(const SubmittedRoot& kEntry)
 // one root was found shown, and never beyond its entry after that.
 constexpr size_t kEffectEntryAhead = 16;
 constexpr size_t kEffectListAhead = 8;
+constexpr size_t kEffectObjectAhead = 6;
 constexpr size_t kEffectAhead = 4;
 constexpr size_t kEffectReadsAhead = 2;
 // No run of lines an effect names is asked for beyond this.
@@ -152,6 +153,16 @@ constexpr uint32_t kEffectLinesMost = 8;
         if (kAhead.displayNode != kAhead.shadedRoot && (!bAnyShown || bRuns))
         {
             NodePrefetch::Node(kAhead.displayNode);
+        }
+    }
+    if (i + kEffectObjectAhead < uiCount)
+    {
+        // The effects themselves, and the line with the count of lines each reads, which the next step reads.
+        const SubmittedRoot& kAhead = *kRoots[i + kEffectObjectAhead];
+        for (const std::unique_ptr<RenderEffect>& pkEffect : kAhead.effects)
+        {
+            __builtin_prefetch(pkEffect.get());
+            __builtin_prefetch(&pkEffect->linesRead);
         }
     }
     if (i + kEffectAhead < uiCount)
