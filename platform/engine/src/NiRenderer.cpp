@@ -409,15 +409,21 @@ public:
             const NiPropertyState* pkState = kGeom.GetPropertyState();
             const NiRenderState* pkDrawn = pkState ? &pkState->GetRenderState(kDevice, bWireframe) : nullptr;
             const NiMaterial* pkMaterial = kGeom.GetActiveMaterial();
-            size_t uiGroup = m_kGroups.size();
-            for (size_t uiTried = 0; uiTried < m_kGroups.size(); ++uiTried)
+            const size_t uiGroups = m_kGroups.size();
+            size_t uiGroup = uiGroups;
+            // From the last draw's group on, round to the one before it: a run of one state finds it at once.
+            // (A division a group tried took longer than the comparison.)
+            size_t uiAt = uiLastGroup < uiGroups ? uiLastGroup : 0;
+            for (size_t uiTried = 0; uiTried < uiGroups; ++uiTried)
             {
-                // From the last draw's group on: a run of one state finds it at once.
-                const size_t uiAt = (uiLastGroup + uiTried) % m_kGroups.size();
                 if (m_kGroups[uiAt].m_pkState == pkDrawn && m_kGroups[uiAt].m_pkMaterial == pkMaterial)
                 {
                     uiGroup = uiAt;
                     break;
+                }
+                if (++uiAt == uiGroups)
+                {
+                    uiAt = 0;
                 }
             }
             if (uiGroup == m_kGroups.size())
