@@ -52,13 +52,6 @@ struct WordListsReadAhead
     WordList plus;
 };
 
-void ReadWordSetFiles(WordList& minus, WordList& plus)
-{
-    // A file that does not open leaves its set empty; every check of that mode then asks the server.
-    minus.LoadFile(KynChatBox::kMinusWordFile);
-    plus.LoadFile(KynChatBox::kPlusWordFile);
-}
-
 std::future<std::unique_ptr<WordListsReadAhead>>& WordListsBeingRead()
 {
     static std::future<std::unique_ptr<WordListsReadAhead>> reading;
@@ -133,6 +126,7 @@ KynChatBox::KynChatBox(KYNInterfaceTable* interfaceTable, CSpeedChatSystem* spee
     }
     if (!wordListsLoaded)
     {
+        // A file that does not open leaves its set empty; every check of that mode then asks the server.
         wordListsLoaded = true;
         if (WordListsBeingRead().valid())
         {
@@ -142,7 +136,8 @@ KynChatBox::KynChatBox(KYNInterfaceTable* interfaceTable, CSpeedChatSystem* spee
         }
         else
         {
-            ReadWordSetFiles(GetChatMinusWordSet(), GetChatPlusWordSet());
+            GetChatMinusWordSet().LoadFile(kMinusWordFile);
+            GetChatPlusWordSet().LoadFile(kPlusWordFile);
         }
     }
 }
@@ -159,7 +154,8 @@ void KynChatBox::ReadWordListsAhead()
                                           []
                                           {
                                               auto read = std::make_unique<WordListsReadAhead>();
-                                              ReadWordSetFiles(read->minus, read->plus);
+                                              read->minus.LoadFile(kMinusWordFile);
+                                              read->plus.LoadFile(kPlusWordFile);
                                               return read;
                                           });
     }
