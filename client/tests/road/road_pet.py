@@ -219,19 +219,58 @@ def voting_opens(output, seconds):
     return share(image, *VOTING_SCREEN, is_taming_panel) >= 0.3
 
 
+def roof_pixels(image, top):
+    """The pixels of the model's roof right above the pedestal's top."""
+    x0, y0, x1, _ = top
+    return road_test.pixels_where(image, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof)
+
+
 def exhibit_shown(image):
     """The pedestal's top in the picture and how many pixels of the model's roof show right above it."""
     top = road_test.bounds(image, is_pedestal_top, 0.0, 0.15, 0.82, 0.95)
     if top is None:
         return None, 0
-    x0, y0, x1, _ = top
-    return top, len(road_test.pixels_where(image, (x0, max(0, y0 - (x1 - x0)), x1, y0), is_model_roof))
+    return top, len(roof_pixels(image, top))
+
+
+def click_point(image, top, on_model):
+    """Where the exhibit is clicked: the middle of the pedestal's top, or the middle of the model's roof."""
+    roof = roof_pixels(image, top) if on_model else []
+    if not roof:
+        return centre(top)
+    xs = sorted(p[0] for p in roof)
+    ys = sorted(p[1] for p in roof)
+    return xs[len(xs) // 2], ys[len(ys) // 2]
 
 
 def in_the_open(image, top):
     """Whether the pedestal's top lies right of the chat window, whose see-through ground darkens the colours
     the exhibit is known by (res/ui/ingame/hud.lua: its right edge at 488 of the movie's 1280)."""
     return top is not None and top[0] > 0.38 * image.width
+
+
+def same_place(a, b):
+    """Whether two looks found the pedestal's top at one place (or both found none)."""
+    if a is None or b is None:
+        return a is b
+    return all(abs(p - q) <= 3 for p, q in zip(a, b))
+
+
+def settled_exhibit(path, seconds=10.0):
+    """The window's picture once the pedestal's top stands at one place in two looks running: the camera goes on
+    turning for a while after the mouse lets go or the avatar stops, the longer the slower the frames, and a
+    look on the way shows the pedestal where a click no longer finds it."""
+    end = Deadline(seconds)
+    image = grab(path)
+    top, _ = exhibit_shown(image)
+    while not end.passed():
+        time.sleep(0.5)
+        again = grab(path)
+        found, _ = exhibit_shown(again)
+        if same_place(top, found):
+            return again
+        image, top = again, found
+    return image
 
 
 def face_exhibit(output, window):
@@ -243,7 +282,8 @@ def face_exhibit(output, window):
         top, roof = exhibit_shown(image)
         return roof >= 50 and in_the_open(image, top)
     path = os.path.join(output, "exhibit-near.png")
-    image = grab_until(path, seen, seconds=10.0)
+    grab_until(path, seen, seconds=10.0)
+    image = settled_exhibit(path)
     # The pointer is dragged to the left first; when a step carries the pedestal clearly further left, the drag
     # turns the other way from then on, once: on a slow machine a turn shows a frame or more late, and a look
     # after a step may still show the one before, so the way learnt is not unlearnt.
@@ -263,7 +303,7 @@ def face_exhibit(output, window):
             time.sleep(0.25)
         time.sleep(0.5)
         road_test.xdotool("mouseup", "3")
-        image = grab_until(path, seen, seconds=3.0)
+        image = settled_exhibit(path)
         after, _ = exhibit_shown(image)
         print("a turn of the camera: the pedestal's left edge from %s to %s"
               % (before[0] if before else None, after[0] if after else None))
@@ -273,7 +313,9 @@ def face_exhibit(output, window):
     return image
 
 
-def case_exhibit(road, output):
+def case_exhibit(road, output, on_model=False):
+    """The exhibit clicked on its pedestal, or on the model it shows (a model on an exhibit hands its clicks to
+    the exhibit); the skill casts before the click that opened the voting screen, for the caller."""
     into_world(road, output)
     window = road_test.find_client_window()
     road.wait_for(ZONE + r"exhibit models sent", 30)
@@ -293,14 +335,21 @@ def case_exhibit(road, output):
     # the pointer over the pedestal is a click on the world, which casts the player's skill as any such click
     # does; the skill casts before the click that opened the screen are kept for the caller.
     casts = ZONE + r"skill 1 cast"
+    point = click_point(near_it, top, on_model)
     for attempt in range(3):
         casts_before = road.count(casts)
-        click_at(window, centre(top))
+        click_at(window, point)
         if voting_opens(output, 6.0):
             break
-        print("no voting screen after click %d" % (attempt + 1))
-        top = road_test.bounds(grab(os.path.join(output, "exhibit-missed.png")), is_pedestal_top,
-                               0.0, 0.15, 0.82, 0.95) or top
+        print("no voting screen after click %d at %s" % (attempt + 1, point))
+        # A click on the world casts the skill, which may turn the avatar and the camera behind it: the
+        # exhibit is looked for again from where the camera looks now.
+        grab(os.path.join(output, "exhibit-missed.png"))
+        near_it = face_exhibit(output, window)
+        found, _ = exhibit_shown(near_it)
+        if found is not None:
+            top = found
+            point = click_point(near_it, top, on_model)
     # The screen first, then its text while it stays open: a screen open without its lines is told from none.
     screen_shown(output, "exhibit-voting.png", VOTING_SCREEN, "voting screen")
     seen = []

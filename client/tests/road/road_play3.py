@@ -11,8 +11,8 @@ The run and its pictures as in road_test.py. Cases:
           the same wheel over the world zooms in
   hudcoins  the HUD's bar counts the player's coins from the start, and the count changes when a brick is
           bought at the vendor
-  exhibitclick  a click on the exhibit opens its voting screen and casts no skill at it: the test server
-          hears the vote and no cast
+  exhibitclick  a click on the model an exhibit shows opens the exhibit's voting screen and casts no skill
+          at it: the test server hears the vote and no cast
   choicenames  the choice build's window names its two choices after their models, not "Choice 1" and
           "Choice 2": each row's text is as long as a model's name
   petkeys  the taming screen's Build pressed before any piece is picked stays, and builds once the pieces
@@ -115,9 +115,10 @@ def case_hudcoins(road, output):
 
 
 def case_exhibitclick(road, output):
-    # The pet case's own road to the exhibit: the pedestal clicked until the voting screen opens, Vote cast.
-    # Counted from the click that opened the voting screen: the clicks before it went by the pedestal.
-    before = road_pet.case_exhibit(road, output)
+    # The pet case's own road to the exhibit, the model it shows clicked (the pet case clicks the pedestal)
+    # until the voting screen opens, Vote cast. Counted from the click that opened the voting screen: the clicks
+    # before it went by the exhibit.
+    before = road_pet.case_exhibit(road, output, on_model=True)
     casts = road.count(ZONE + r"skill 1 cast") - before
     print("skills cast by the click that opened the voting screen and after it: %d (%d before it)" % (casts, before))
     if casts:
