@@ -52,6 +52,13 @@ struct WordListsReadAhead
     WordList plus;
 };
 
+void ReadWordSetFiles(WordList& minus, WordList& plus)
+{
+    // A file that does not open leaves its set empty; every check of that mode then asks the server.
+    minus.LoadFile(KynChatBox::kMinusWordFile);
+    plus.LoadFile(KynChatBox::kPlusWordFile);
+}
+
 std::future<std::unique_ptr<WordListsReadAhead>>& WordListsBeingRead()
 {
     static std::future<std::unique_ptr<WordListsReadAhead>> reading;
@@ -126,7 +133,6 @@ KynChatBox::KynChatBox(KYNInterfaceTable* interfaceTable, CSpeedChatSystem* spee
     }
     if (!wordListsLoaded)
     {
-        // A file that does not open leaves its set empty; every check of that mode then asks the server.
         wordListsLoaded = true;
         if (WordListsBeingRead().valid())
         {
@@ -136,8 +142,7 @@ KynChatBox::KynChatBox(KYNInterfaceTable* interfaceTable, CSpeedChatSystem* spee
         }
         else
         {
-            GetChatMinusWordSet().LoadFile(kMinusWordFile);
-            GetChatPlusWordSet().LoadFile(kPlusWordFile);
+            ReadWordSetFiles(GetChatMinusWordSet(), GetChatPlusWordSet());
         }
     }
 }
@@ -154,8 +159,7 @@ void KynChatBox::ReadWordListsAhead()
                                           []
                                           {
                                               auto read = std::make_unique<WordListsReadAhead>();
-                                              read->minus.LoadFile(kMinusWordFile);
-                                              read->plus.LoadFile(kPlusWordFile);
+                                              ReadWordSetFiles(read->minus, read->plus);
                                               return read;
                                           });
     }

@@ -126,14 +126,14 @@ GFxMovieDefPtr GFxLoader::CreateMovie(const char* path)
             "GFxLoader: \"" + name + "\" is a binary Flash movie; only script movies play here");
         return nullptr;
     }
-    GFxMovieDefPtr movie = new GFxMovieDef(source, name, GFxMovieInfo());
+    GFxMovieDefPtr movie = new GFxMovieDef(std::move(source), name, GFxMovieInfo());
     // The script runs once to give its size and speed and to show that it starts.
     GFxMovieViewPtr probe = CreateInstance(*movie);
     if (probe == nullptr)
         return nullptr;
-    GFxMovieDefPtr loaded = new GFxMovieDef(std::move(source), name, probe->GetMovieInfo());
-    loaded->m_firstInstance = std::move(probe);
-    return loaded;
+    movie->m_info = probe->GetMovieInfo();
+    movie->m_firstInstance = std::move(probe);
+    return movie;
 }
 
 GFxMovieViewPtr GFxLoader::CreateInstance(const GFxMovieDef& movie) const
