@@ -64,6 +64,10 @@ using Clock = std::chrono::steady_clock;
 constexpr ZIM kExtraTemplate = 2;
 constexpr KYNOBJID kFirstExtraID = 0x500000000000ull;
 constexpr int kTimedFrames = 100;
+// Over OpenGL the timed frames come in this many blocks, each side's block after the other's, and each block
+// starts with this many untimed frames of its own side (the frames the device lets be in flight).
+constexpr int kTimingBlocks = 5;
+constexpr int kLeadInFrames = 2;
 // The extra objects' models arrive over many frames, and each object fades in over its template's fade time
 // (1 s unless the row says otherwise) once it shows: the timed frames start when the resource manager has
 // had nothing pending for longer than that, after at least this many frames, so that both backends time the
@@ -109,6 +113,8 @@ public:
     // The device draws and presents every frame from here on, also one whose calls equal the last shown
     // frame's: without this every replay after the first would be found unchanged and draw nothing.
     void DrawEveryFrame() { m_device->SetUnchangedFrameKeeping(false); }
+    // Back to the device's keeping of unchanged frames, as the client has it.
+    void KeepUnchangedFrames() { m_device->SetUnchangedFrameKeeping(true); }
     uint64_t GetFramesKept() const override { return m_device->GetFramesKept(); }
 
     // Draws the kept frame again, presenting it.
@@ -677,83 +683,138 @@ RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
             }
             frame();
         }
-        NiRenderBackend::DeviceCounts first;
-        if (NiRenderer* renderer = NiRenderer::GetRenderer())
+        // Over OpenGL the two sides take turns, a block of the client's frames and then a block of the bare
+        // renderer's replays of the last of them, so that both meet the machine as it is at that moment: one
+        // side timed whole after the other met it seconds apart, and the ratio moved with whatever else the
+        // machine did meanwhile. Each block starts with untimed frames of its own side, as many as the
+        // device lets be in flight, so that no timed frame waits for the other side's drawing.
+        const int blocks = bare != nullptr ? kTimingBlocks : 1;
+        const int blockFrames = timedFrames / blocks;
+        const auto counts = []
         {
-            first = renderer->GetDeviceCounts();
-        }
-        const uint64_t firstStateCalls = bare != nullptr ? bare->GetStateChanges() : 0;
-        const uint64_t firstKept = bare != nullptr ? bare->GetFramesKept() : 0;
-        for (int i = 0; i < timedFrames; ++i)
+            NiRenderer* renderer = NiRenderer::GetRenderer();
+            return renderer != nullptr ? renderer->GetDeviceCounts() : NiRenderBackend::DeviceCounts();
+        };
+        uint64_t drawCalls = 0;
+        uint64_t vertices = 0;
+        uint64_t stateCalls = 0;
+        uint64_t kept = 0;
+        uint64_t bareDrawCalls = 0;
+        uint64_t bareVertices = 0;
+        uint64_t bareStateCalls = 0;
+        uint64_t bareKept = 0;
+        int timed = 0;
+        for (int block = 0; block < blocks; ++block)
         {
-            const Clock::time_point before = Clock::now();
-            client.FrameStep();
-            times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
-            if (i + 1 == kEarlyFrames)
+            if (bare != nullptr)
             {
-                result.earlyPeakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
-                result.earlyHeapBytes = static_cast<double>(mallinfo2().uordblks);
+                // The device keeps unchanged frames, as it does for the client in every run.
+                bare->KeepUnchangedFrames();
+                for (int i = 0; i < kLeadInFrames; ++i)
+                {
+                    frame();
+                }
             }
-        }
-        result.peakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
-        result.heapBytes = static_cast<double>(mallinfo2().uordblks);
-        result.residentBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmRSS:"));
-        if (gStopAfterTimedFrames)
-        {
-            // What is still held now is what a heap profiler reports as held at the exit.
-            std::printf("peak %.0f resident %.0f heap %.0f bytes\n", result.peakBytes, result.residentBytes,
-                        result.heapBytes);
-            std::fflush(stdout);
-            _exit(0);
-        }
-        if (NiRenderer* renderer = NiRenderer::GetRenderer())
-        {
-            const NiRenderBackend::DeviceCounts last = renderer->GetDeviceCounts();
-            result.drawCallsPerFrame = static_cast<double>(last.m_uiDrawCalls - first.m_uiDrawCalls) /
-                                       static_cast<double>(timedFrames);
-            result.verticesPerFrame = static_cast<double>(last.m_uiVertices - first.m_uiVertices) /
-                                      static_cast<double>(timedFrames);
-        }
-        if (bare != nullptr)
-        {
-            result.glStateCallsPerFrame = static_cast<double>(bare->GetStateChanges() - firstStateCalls) /
-                                          static_cast<double>(timedFrames);
-            result.framesKept = static_cast<double>(bare->GetFramesKept() - firstKept);
-        }
-        if (bare != nullptr)
-        {
+            const NiRenderBackend::DeviceCounts first = counts();
+            const uint64_t firstStateCalls = bare != nullptr ? bare->GetStateChanges() : 0;
+            const uint64_t firstKept = bare != nullptr ? bare->GetFramesKept() : 0;
+            const int frames = block + 1 == blocks ? timedFrames - timed : blockFrames;
+            for (int i = 0; i < frames; ++i, ++timed)
+            {
+                const Clock::time_point before = Clock::now();
+                client.FrameStep();
+                times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+                if (timed + 1 == kEarlyFrames)
+                {
+                    result.earlyPeakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
+                    result.earlyHeapBytes = static_cast<double>(mallinfo2().uordblks);
+                }
+            }
+            const NiRenderBackend::DeviceCounts last = counts();
+            drawCalls += last.m_uiDrawCalls - first.m_uiDrawCalls;
+            vertices += last.m_uiVertices - first.m_uiVertices;
+            if (bare != nullptr)
+            {
+                stateCalls += bare->GetStateChanges() - firstStateCalls;
+                kept += bare->GetFramesKept() - firstKept;
+            }
+            if (block + 1 == blocks)
+            {
+                result.peakBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmHWM:"));
+                result.heapBytes = static_cast<double>(mallinfo2().uordblks);
+                result.residentBytes = static_cast<double>(KynPeakMemory::StatusBytes("VmRSS:"));
+                if (gStopAfterTimedFrames)
+                {
+                    // What is still held now is what a heap profiler reports as held at the exit.
+                    std::printf("peak %.0f resident %.0f heap %.0f bytes\n", result.peakBytes,
+                                result.residentBytes, result.heapBytes);
+                    std::fflush(stdout);
+                    _exit(0);
+                }
+            }
+            if (bare == nullptr)
+            {
+                continue;
+            }
             bare->KeepNextFrame();
             frame();
-        }
-        std::vector<uint8_t> shown;
-        if (bare != nullptr && bare->HasFrame() && bare->ReadFrontBuffer(shown))
-        {
-            // Once before the timing: the replay must put on the screen what the client's frame put there.
-            bare->DrawEveryFrame();
-            bare->Replay();
-            std::vector<uint8_t> replayed;
-            result.samePicture =
-                bare->ReadFrontBuffer(replayed) && !shown.empty() && replayed == shown ? 1.0 : 0.0;
-            result.stateChangesPerFrame = bare->StateChanges();
+            if (!bare->HasFrame())
+            {
+                break;
+            }
+            if (block == 0)
+            {
+                // Once before the timing: the replay must put on the screen what the client's frame put there.
+                std::vector<uint8_t> shown;
+                std::vector<uint8_t> replayed;
+                const bool read = bare->ReadFrontBuffer(shown);
+                bare->DrawEveryFrame();
+                bare->Replay();
+                result.samePicture =
+                    read && bare->ReadFrontBuffer(replayed) && !shown.empty() && replayed == shown ? 1.0 : 0.0;
+                result.stateChangesPerFrame = bare->StateChanges();
+            }
+            else
+            {
+                bare->DrawEveryFrame();
+            }
+            for (int i = 0; i < kLeadInFrames; ++i)
+            {
+                bare->Replay();
+            }
             const uint64_t keptBefore = bare->GetFramesKept();
             const NiRenderBackend::DeviceCounts before = bare->GetDeviceCounts();
             const uint64_t stateCallsBefore = bare->GetStateChanges();
-            for (int i = 0; i < timedFrames; ++i)
+            for (int i = 0; i < frames; ++i)
             {
                 const Clock::time_point replayed = Clock::now();
                 bare->Replay();
                 result.bareTimes.push_back(std::chrono::duration<double>(Clock::now() - replayed).count());
             }
             const NiRenderBackend::DeviceCounts after = bare->GetDeviceCounts();
-            result.bareDrawCallsPerFrame = static_cast<double>(after.m_uiDrawCalls - before.m_uiDrawCalls) /
-                                           static_cast<double>(timedFrames);
-            result.bareVerticesPerFrame = static_cast<double>(after.m_uiVertices - before.m_uiVertices) /
-                                          static_cast<double>(timedFrames);
-            result.bareGLStateCallsPerFrame =
-                static_cast<double>(bare->GetStateChanges() - stateCallsBefore) /
-                static_cast<double>(timedFrames);
-            result.bareFramesKept = static_cast<double>(bare->GetFramesKept() - keptBefore);
+            bareDrawCalls += after.m_uiDrawCalls - before.m_uiDrawCalls;
+            bareVertices += after.m_uiVertices - before.m_uiVertices;
+            bareStateCalls += bare->GetStateChanges() - stateCallsBefore;
+            bareKept += bare->GetFramesKept() - keptBefore;
             bare->Forget();
+        }
+        const auto perFrame = [timedFrames](uint64_t total)
+        { return static_cast<double>(total) / static_cast<double>(timedFrames); };
+        result.drawCallsPerFrame = perFrame(drawCalls);
+        result.verticesPerFrame = perFrame(vertices);
+        if (bare != nullptr)
+        {
+            result.glStateCallsPerFrame = perFrame(stateCalls);
+            result.framesKept = static_cast<double>(kept);
+            if (!result.bareTimes.empty())
+            {
+                const auto perReplay = [&result](uint64_t total)
+                { return static_cast<double>(total) / static_cast<double>(result.bareTimes.size()); };
+                result.bareDrawCallsPerFrame = perReplay(bareDrawCalls);
+                result.bareVerticesPerFrame = perReplay(bareVertices);
+                result.bareGLStateCallsPerFrame = perReplay(bareStateCalls);
+                result.bareFramesKept = static_cast<double>(bareKept);
+            }
         }
     }
     server.Stop();

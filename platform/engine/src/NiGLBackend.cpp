@@ -57,6 +57,13 @@ constexpr size_t MAX_FRAMES_IN_FLIGHT = 2;
 constexpr size_t TEXTURE_UNITS = 9;
 constexpr size_t ATTRIBUTES = 8;
 constexpr GLuint64 FRAME_WAIT_LIMIT_NS = 2000000000u;
+// Holding a window frame back to compare it with the last one costs the record and, since each held frame
+// sets every value it draws with, GL calls a drawn frame would not need. After this many held frames in a row
+// that were drawn all the same (the picture moves), frames go to GL as they come; every so many frames sent so,
+// two frames are held again, the second to be compared with the first, so that a picture that stood still
+// is found and kept again.
+constexpr unsigned int DRAWN_HELD_FRAMES_BEFORE_SENDING = 8;
+constexpr unsigned int SENT_FRAMES_BETWEEN_LOOKS = 30;
 
 // The uniforms by which a program follows a draw's fixed state: an effect pass's program is built for the
 // values a draw gives them, as constants, so that the shader compiler drops the paths the draw does not take
@@ -527,6 +534,10 @@ struct NiGLBackend::Impl : NiGLFunctions
     // The window frame's calls, held until its end so that a frame like the last one drawn is not drawn.
     NiGLFrameRecord m_kFrameRecord;
     bool m_bKeepUnchangedFrames = true;
+    // Held window frames drawn in a row, up to DRAWN_HELD_FRAMES_BEFORE_SENDING, from which on frames go to GL
+    // as they come; and those sent so since the last look at whether the picture stands still.
+    unsigned int m_uiDrawnHeldFrames = 0;
+    unsigned int m_uiSentFrames = 0;
     // Counts the frames begun, from 1.
     uint64_t m_uiFrame = 1;
 
@@ -2372,10 +2383,20 @@ bool NiGLBackend::BeginFrame()
         return false;
     }
     ++k.m_uiFrame;
-    if (k.m_bKeepUnchangedFrames)
+    if (k.m_bKeepUnchangedFrames && k.m_uiDrawnHeldFrames < DRAWN_HELD_FRAMES_BEFORE_SENDING)
     {
         k.ForgetHeldValues();
         k.m_kFrameRecord.Begin(k);
+    }
+    else if (k.m_bKeepUnchangedFrames)
+    {
+        // Sent as it comes: the window will show this frame, not the last one held.
+        k.m_kFrameRecord.Forget();
+        if (++k.m_uiSentFrames >= SENT_FRAMES_BETWEEN_LOOKS)
+        {
+            k.m_uiSentFrames = 0;
+            k.m_uiDrawnHeldFrames = DRAWN_HELD_FRAMES_BEFORE_SENDING - 2;
+        }
     }
     // The window's presenter draws in the same context between frames.
     k.ForgetHeldState();
@@ -2393,11 +2414,18 @@ bool NiGLBackend::EndFrame()
 
 bool NiGLBackend::DisplayFrame()
 {
-    m_pkImpl->FlushBatch();
-    if (!m_pkImpl->m_kFrameRecord.End())
+    Impl& k = *m_pkImpl;
+    k.FlushBatch();
+    const bool bHeld = k.m_kFrameRecord.IsRecording();
+    if (!k.m_kFrameRecord.End())
     {
         // The window shows this frame's picture already.
+        k.m_uiDrawnHeldFrames = 0;
         return true;
+    }
+    if (bHeld && k.m_uiDrawnHeldFrames < DRAWN_HELD_FRAMES_BEFORE_SENDING)
+    {
+        ++k.m_uiDrawnHeldFrames;
     }
     SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
     m_pkImpl->PaceFrames();

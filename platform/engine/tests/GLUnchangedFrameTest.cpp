@@ -275,3 +275,31 @@ TEST_F(GLUnchangedFrameTest, AFrameAfterAnOffscreenFrameIsKeptOnlyWhenThatFrameD
     EXPECT_TRUE(PresentBoth("the same frame once more"));
 }
 } // namespace
+
+// While the picture moves, frames go to GL as they come; once it stands still, it is found so within a look's
+// frames and kept from then on. Every frame shows what the backend drawing them all shows.
+TEST_F(GLUnchangedFrameTest, APictureThatStopsMovingIsKeptAgainSoon)
+{
+    NiPoint3* pkVertices = m_kScene.spPlain->GetModelData()->GetVertices();
+    EXPECT_FALSE(PresentBoth("the first frame"));
+    EXPECT_FALSE(PresentBoth("the frame after the uploads"));
+    EXPECT_TRUE(PresentBoth("nothing changed"));
+    for (int iFrame = 0; iFrame < 100; ++iFrame)
+    {
+        pkVertices[0].y += iFrame % 2 == 0 ? 0.01f : -0.005f;
+        EXPECT_FALSE(PresentBoth("moving frame " + std::to_string(iFrame)));
+    }
+    int iStill = 0;
+    while (iStill < 40 && !PresentBoth("still frame " + std::to_string(iStill)))
+    {
+        ++iStill;
+    }
+    EXPECT_LT(iStill, 40) << "a still picture was drawn on and on";
+    for (int iFrame = 0; iFrame < 5; ++iFrame)
+    {
+        EXPECT_TRUE(PresentBoth("still frame after the first kept, " + std::to_string(iFrame)));
+    }
+    pkVertices[0].y -= 0.2f;
+    EXPECT_FALSE(PresentBoth("moved once more"));
+    EXPECT_TRUE(PresentBoth("still after that"));
+}
