@@ -400,6 +400,7 @@ void BRIKShaderCommon::SwapBrickWalk(NiNode* pkNode, NiTexture* pkShadowMap, boo
             }
             AttachKindLook(*pkGeometry, pkShadowMap, bShadowed, iEnvironmentId);
             geometryByEnv[iEnvironmentId][iVariant].insert(NiGeometryPtr(pkGeometry));
+            GeometryGroupsChanged();
         }
         else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
         {

@@ -24,6 +24,7 @@
 #include "platform/physics/hkpRayEpoch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 namespace
@@ -211,7 +212,13 @@ SubmittedRoot::~SubmittedRoot()
     }
 }
 
-ShaderCommon::ShaderCommon()
+namespace
+{
+// The last version given to any kind's geometry groups.
+std::atomic<uint64_t> g_uiLastGeometryGroupsVersion{0};
+} // namespace
+
+ShaderCommon::ShaderCommon() : m_uiGeometryGroupsVersion(++g_uiLastGeometryGroupsVersion)
 {
     GetCfgDataMsg kMsg;
     kMsg.cfgData.SetFloat(u"R_USE_DYNAMIC_SHADOW", 0.0f);
@@ -219,6 +226,34 @@ ShaderCommon::ShaderCommon()
     GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &kMsg, KYN_MSG_SITE);
     dynamicShadows = kMsg.cfgData.GetFloat(u"R_USE_DYNAMIC_SHADOW") > kDynamicShadowThreshold;
     lodDistanceSkew = kMsg.cfgData.GetFloat(u"R_LOD_DISTANCE_SKEW");
+}
+
+void ShaderCommon::GeometryGroupsChanged()
+{
+    m_uiGeometryGroupsVersion = ++g_uiLastGeometryGroupsVersion;
+}
+
+bool ShaderCommon::FindGeometryGroup(const std::map<int32_t, GeometrySet>& kGroups, int32_t iEnvironmentId,
+                                     NiGeometry& kGeometry, int32_t& iGroup) const
+{
+    NiGeometry::KindGroupHint& kHint = kGeometry.GetKindGroupHint();
+    if (kHint.version != m_uiGeometryGroupsVersion || kHint.environment != iEnvironmentId)
+    {
+        kHint.version = m_uiGeometryGroupsVersion;
+        kHint.environment = iEnvironmentId;
+        kHint.found = false;
+        for (const auto& [iKey, kSet] : kGroups)
+        {
+            if (kSet.find(&kGeometry) != kSet.end())
+            {
+                kHint.found = true;
+                kHint.group = iKey;
+                break;
+            }
+        }
+    }
+    iGroup = kHint.group;
+    return kHint.found;
 }
 
 ShaderCommon::~ShaderCommon()
@@ -420,6 +455,7 @@ void ShaderCommon::ApplyToObject(NiNode* pkNode)
 void ShaderCommon::ReapplyAllObjects()
 {
     geometryByEnv.clear();
+    GeometryGroupsChanged();
     SwapOntoAllRoots();
 }
 
@@ -487,6 +523,7 @@ void ShaderCommon::SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, N
     kGeometry.ApplyAndSetActiveMaterial(pkMaterial);
     AttachKindLook(kGeometry, pkShadowMap, bShadowed, iEnvironmentId);
     geometryByEnv[iEnvironmentId][iGroupKey].insert(NiGeometryPtr(&kGeometry));
+    GeometryGroupsChanged();
 }
 
 void ShaderCommon::AttachKindLook(NiGeometry& kGeometry, NiTexture* pkShadowMap, bool bShadowed,
@@ -641,6 +678,7 @@ void ShaderCommon::RemoveObjectRecursively(NiNode* pkNode)
                     // Held until the materials are off: the set may hold the last reference.
                     NiGeometryPtr spKeep = *it;
                     kSet.erase(it);
+                    GeometryGroupsChanged();
                     pkGeometry->RemoveMaterial(pkGeometry->GetActiveMaterial());
                     while (pkGeometry->GetMaterialCount() > 0)
                     {
@@ -666,6 +704,7 @@ void ShaderCommon::ClearAllObjects()
     kRoots.swap(rootsByEnv);
     m_kFoundRoots.clear();
     geometryByEnv.clear();
+    GeometryGroupsChanged();
     visibleRoots.clear();
     kRoots.clear();
 }
@@ -952,12 +991,13 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
         for (unsigned int ui = 0; ui < visibleArray->GetCount(); ++ui)
         {
             const unsigned int uiVisible = visibleArray->GetCount();
-            // The pass choice reads the geometry's look-up and the fade attribute it found.
+            // The pass choice reads the geometry's group, its look-up and the fade attribute it found.
             if (ui + NodePrefetch::kNodeAhead < uiVisible)
             {
                 const NiGeometry& kAhead = visibleArray->GetAt(ui + NodePrefetch::kNodeAhead);
                 NodePrefetch::Node(&kAhead);
                 __builtin_prefetch(&kAhead.GetRenderLookup());
+                __builtin_prefetch(&kAhead.GetKindGroupHint());
             }
             if (ui + NodePrefetch::kRecordAhead < uiVisible)
             {
@@ -965,19 +1005,16 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
                     visibleArray->GetAt(ui + NodePrefetch::kRecordAhead).GetRenderLookup().answer);
             }
             NiGeometry& kGeometry = visibleArray->GetAt(ui);
-            for (const auto& [iKey, kSet] : itGeometry->second)
+            int32_t iKey = 0;
+            if (!FindGeometryGroup(itGeometry->second, iEnvironmentId, kGeometry, iKey))
             {
-                if (kSet.find(&kGeometry) == kSet.end())
-                {
-                    continue;
-                }
-                OnGeometryVisible(kGeometry);
-                int32_t iPass = ChoosePass(kGeometry);
-                if (iPass != 0)
-                {
-                    passCandidates[static_cast<size_t>(PassIndex(iPass))].push_back({iKey, &kGeometry});
-                }
-                break;
+                continue;
+            }
+            OnGeometryVisible(kGeometry);
+            int32_t iPass = ChoosePass(kGeometry);
+            if (iPass != 0)
+            {
+                passCandidates[static_cast<size_t>(PassIndex(iPass))].push_back({iKey, &kGeometry});
             }
         }
     }

@@ -160,6 +160,7 @@ void TerrainShader::TerrainWalk(NiNode* pkNode, NiMaterial* pkMaterial, NiTextur
             }
             OnGeometryAttached(*pkGeometry);
             geometryByEnv[iEnvironmentId][iGroupKey].insert(NiGeometryPtr(pkGeometry));
+            GeometryGroupsChanged();
             pkGeometry->UpdateProperties();
         }
         else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
@@ -212,6 +213,7 @@ void TerrainShader::RemoveObjectRecursively(NiNode* pkNode)
                     if (itGroup != kGroups.end())
                     {
                         itGroup->second.erase(spKeep);
+                        GeometryGroupsChanged();
                     }
                 }
                 pkGeometry->RemoveMaterial(pkMaterial);
@@ -278,6 +280,7 @@ void TerrainShader::SetDebugView(bool bOn)
                 bOn ? tiledDebugMaterials[static_cast<size_t>(k)].data() : LitMaterial(k);
             GeometrySet kMoved;
             kMoved.swap(itFrom->second);
+            GeometryGroupsChanged();
             GeometrySet& kTo = kGroups[iTo];
             for (const NiGeometryPtr& spGeometry : kMoved)
             {

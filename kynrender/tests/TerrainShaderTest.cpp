@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using TerrainShaderTest = ShaderFixture;
 
@@ -148,4 +149,42 @@ TEST_F(TerrainShaderTest, TheShadowedSwapTakesTheAnsweredShadowMapOrWarns)
     ASSERT_NE(texturing->GetShaderMap(0), nullptr);
     EXPECT_EQ(texturing->GetShaderMap(0)->GetTexture(), shadow.data());
     EXPECT_EQ(bare->GetProperty(NiProperty::TEXTURING), nullptr);
+}
+
+// A visible geometry goes to its pass under the group that holds it at that frame, however often it is asked
+// and however the groups changed in between.
+TEST_F(TerrainShaderTest, VisibleGeometryGoesToItsPassUnderTheGroupThatHoldsItNow)
+{
+    neighbours.config.uints[u"R_TERRAIN_SHADER_QUALITY"] = 0u;
+    MakeManager();
+    auto* terrain = dynamic_cast<TerrainShader*>(manager->GetKind(1));
+    ASSERT_NE(terrain, nullptr);
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr a = MakeSquare("a");
+    root->AttachChild(a);
+    root->Update(0.0f);
+    ASSERT_TRUE(Add(root, 98, 1));
+    NiCameraPtr camera = MakeCamera();
+    const auto groupsOfA = [&](int32_t environment)
+    {
+        terrain->InitCleanUp();
+        terrain->PrepareForRender(environment, camera, false, false);
+        std::vector<int32_t> groups;
+        for (const auto& candidates : terrain->passCandidates)
+            for (const ShaderCommon::PassCandidate& candidate : candidates)
+                if (candidate.geometry == a)
+                    groups.push_back(candidate.groupKey);
+        return groups;
+    };
+    const std::vector<int32_t> first = {0}, debug = {8};
+    EXPECT_EQ(groupsOfA(1), first);
+    EXPECT_EQ(groupsOfA(1), first) << "asked again";
+    EXPECT_TRUE(groupsOfA(2).empty()) << "another environment";
+    EXPECT_EQ(groupsOfA(1), first) << "back in its environment";
+    terrain->SetDebugView(true);
+    EXPECT_EQ(groupsOfA(1), debug);
+    terrain->SetDebugView(false);
+    EXPECT_EQ(groupsOfA(1), first);
+    terrain->RemoveObjectRecursively(root);
+    EXPECT_TRUE(groupsOfA(1).empty()) << "no group holds it";
 }

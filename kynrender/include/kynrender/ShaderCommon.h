@@ -193,7 +193,13 @@ public:
     int32_t kindIndex = -1;
     // Roots come through AddRoot and go through RemoveObject and ClearAllObjects, which FindObject follows.
     std::map<int32_t, RootList> rootsByEnv;
+    // Every change to the groups (a geometry in or out, a group emptied or moved) calls GeometryGroupsChanged,
+    // so that the group a geometry was found in stands only while they do.
     std::map<int32_t, std::map<int32_t, GeometrySet>> geometryByEnv;
+    void GeometryGroupsChanged();
+    // The first group (in key order) of the environment's groups that holds the geometry; false when none.
+    bool FindGeometryGroup(const std::map<int32_t, GeometrySet>& kGroups, int32_t iEnvironmentId,
+                           NiGeometry& kGeometry, int32_t& iGroup) const;
     std::array<std::string, kLevelCount> techniqueNames;
     std::array<std::string, kLevelCount> shadowedTechniqueNames;
     std::array<NiMaterialPtr, kLevelCount> materials;
@@ -253,6 +259,8 @@ private:
 
     // A texture request is out; its completion would find this kind through the request's context.
     bool m_bTextureRequestOut = false;
+    // The groups' version: a number no other kind's groups, nor these at another time, ever had.
+    uint64_t m_uiGeometryGroupsVersion;
     // FindObject's answers by node (null: none), so that each node effect's start does not walk every root. A
     // node's answer goes when a second root of it comes or one of its roots goes, all of them when the roots
     // are cleared; FindObject walks the roots again for a node it has no answer for.

@@ -87,6 +87,25 @@ public:
         unsigned int edits = 0;
     };
     ExtraDataLookup& GetRenderLookup() const { return m_kRenderLookup; }
+    // Which of a shader kind's groups the kind last found the geometry in, and for which environment, while
+    // the kind's groups stood as they did then (their version, unique across the kinds): the kind asks for
+    // every visible geometry in every frame. A copy starts without one.
+    struct KindGroupHint
+    {
+        KindGroupHint() = default;
+        KindGroupHint(const KindGroupHint&) {}
+        KindGroupHint& operator=(const KindGroupHint&)
+        {
+            *this = KindGroupHint();
+            return *this;
+        }
+        KindGroupHint& operator=(KindGroupHint&&) = default;
+        uint64_t version = 0;
+        int32_t environment = 0;
+        int32_t group = 0;
+        bool found = false;
+    };
+    KindGroupHint& GetKindGroupHint() const { return m_kKindGroupHint; }
 
     // Asks for the lines of the geometry a draw reads (its type, its data and property state, its active
     // material), for a draw a few draws ahead.
@@ -127,4 +146,5 @@ protected:
     // m_kMaterials[m_iActiveMaterial], null without an active one; set wherever the index is.
     NiMaterial* m_pkActiveMaterial = nullptr;
     mutable ExtraDataLookup m_kRenderLookup;
+    mutable KindGroupHint m_kKindGroupHint;
 };
