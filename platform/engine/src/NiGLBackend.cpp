@@ -2423,12 +2423,13 @@ bool NiGLBackend::DisplayFrame()
         k.m_uiDrawnHeldFrames = 0;
         return true;
     }
-    if (bHeld && k.m_uiDrawnHeldFrames < DRAWN_HELD_FRAMES_BEFORE_SENDING)
+    if (bHeld)
     {
+        // Only a frame begun short of the count is held.
         ++k.m_uiDrawnHeldFrames;
     }
-    SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
-    m_pkImpl->PaceFrames();
+    SDL_GL_SwapWindow(k.m_pkWindow);
+    k.PaceFrames();
     return true;
 }
 
