@@ -59,8 +59,11 @@ def is_pedestal_top(r, g, b):
 
 
 def is_model_roof(r, g, b):
-    """The red roof of the exhibit's model (tools/samplecontent: 0.7, 0.15, 0.1)."""
-    return r > 110 and g < 0.35 * r and b < 0.35 * r
+    """The red roof of the exhibit's model (tools/samplecontent: 0.7, 0.15, 0.1: green and blue some 0.21 and
+    0.14 of red, lit or in shade), not the avatar's orange shirt (green some 0.32 of red, next to no blue),
+    which shows right above the pedestal when the avatar stands behind it: a click there is a click on the
+    avatar."""
+    return r > 110 and 0.15 * r <= g <= 0.27 * r and 0.08 * r <= b <= 0.2 * r
 
 
 def is_button_blue(r, g, b):
@@ -276,40 +279,53 @@ def settled_exhibit(path, seconds=10.0):
 def face_exhibit(output, window):
     """The picture of the exhibit with its model, right of the chat window. The walk leaves the camera behind
     the avatar looking whichever way it came, and it may show the exhibit under the chat window, which takes
-    the clicks there: the camera is turned by the right mouse button (a turn on the spot leaves it where it
-    looks), a step at a time and a whole turn at most, until the exhibit shows in the open."""
+    the clicks there, or hidden behind the avatar: the camera is turned by the right mouse button (a turn on
+    the spot leaves it where it looks), a step at a time, until the exhibit shows in the open."""
     def seen(image):
         top, roof = exhibit_shown(image)
         return roof >= 50 and in_the_open(image, top)
     path = os.path.join(output, "exhibit-near.png")
     grab_until(path, seen, seconds=10.0)
     image = settled_exhibit(path)
-    # The pointer is dragged to the left first; when a step carries the pedestal clearly further left, the drag
-    # turns the other way from then on, once: on a slow machine a turn shows a frame or more late, and a look
-    # after a step may still show the one before, so the way learnt is not unlearnt.
-    step = -10
-    turned_back = False
-    for _ in range(24):
+    # A drag of the pointer turns the avatar and the camera behind it that way: to the left, what the view shows
+    # goes right on the screen. The exhibit is brought out to the right from under the chat window (whose dark
+    # ground hides it: it shows there clipped at the window's edge, or not at all) and from behind the avatar;
+    # when it does not show at all, the view is turned on in larger steps until it does. On a slow machine a
+    # turn shows a frame or more late, or a drag turns less or nothing: each look decides again from where the
+    # exhibit shows then, and only two steps running that carried it clearly the other way turn the drag round.
+    drag = -1
+    against = 0
+    for _ in range(30):
         if seen(image):
             break
         before, _ = exhibit_shown(image)
+        # The way the exhibit is to go on the screen: +1 to the right.
+        way, moves = 1, 8
+        if before is not None:
+            # Shown without the model's roof: near the right edge of where it is looked for, it is brought back
+            # left a little; anywhere else (under the chat window, or half behind the avatar), right.
+            way, moves = (-1 if before[2] > 0.75 * image.width else 1), 3
+        step = 10 * way * drag
         # Each move is held for some frames: on a slow machine (or under the sanitizers) a frame takes a tenth
         # of a second or more, and a press, its moves and its release inside one or two frames turn nothing.
         road_test.xdotool("mousemove", "--window", window, image.width // 2, image.height // 3)
         road_test.xdotool("mousedown", "3")
         time.sleep(0.5)
-        for _ in range(4):
+        for _ in range(moves):
             road_test.xdotool("mousemove_relative", "--", str(step), "0")
             time.sleep(0.25)
         time.sleep(0.5)
         road_test.xdotool("mouseup", "3")
         image = settled_exhibit(path)
         after, _ = exhibit_shown(image)
-        print("a turn of the camera: the pedestal's left edge from %s to %s"
-              % (before[0] if before else None, after[0] if after else None))
-        if not turned_back and before is not None and after is not None and after[0] < before[0] - 15:
-            step = -step
-            turned_back = True
+        print("a turn of the camera by %d: the pedestal's top from %s to %s" % (step * moves, before, after))
+        # The right edge tells the way it went: the left one stops at the chat window's edge.
+        if before is not None and after is not None and (after[2] - before[2]) * way < -15:
+            against += 1
+            if against == 2:
+                drag, against = -drag, 0
+        else:
+            against = 0
     return image
 
 
