@@ -1409,6 +1409,38 @@ TEST_F(ShippedHudTest, ClosingThePetNamingGivesTheKeysBackToTheGame)
     EXPECT_EQ("", WStringToUTF8(Element("chatFieldText")->text));
 }
 
+// The scene's hit test of the HUD counts hidden elements that take hits, and a click the HUD takes is no
+// click on the world: in play, nothing hidden takes hits, before the pet naming, while it shows (its OK
+// button does) and after it.
+TEST_F(ShippedHudTest, NothingHiddenTakesTheClicksOnTheWorld)
+{
+    const auto hiddenHits = [this]
+    {
+        std::vector<std::string> names;
+        for (const GFxDisplayElement& element : Movie().GetDisplayList())
+            if (element.hit && !element.visible)
+                names.push_back(element.name);
+        return names;
+    };
+    // The middle of the OK button, in the window's pixels (the movie's 1280 x 720 stretched over it).
+    const GFxDisplayElement* ok = Element("petOK");
+    ASSERT_NE(ok, nullptr);
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    Movie().GetViewport(left, top, width, height);
+    const float x = static_cast<float>(left) + (ok->x + ok->width / 2.0f) * static_cast<float>(width) / 1280.0f;
+    const float y = static_cast<float>(top) + (ok->y + ok->height / 2.0f) * static_cast<float>(height) / 720.0f;
+    EXPECT_EQ(hiddenHits(), std::vector<std::string>{});
+    EXPECT_FALSE(Movie().HitTest(x, y, GFxMovieView::HitTest_Shapes));
+    for (const bool shown : {true, false})
+    {
+        UISendMessage naming("TogglePetNaming");
+        naming.args.GetOrCreateMember("bDisplay").SetBoolean(shown);
+        supervisor->iSendMessage(&naming);
+        EXPECT_EQ(hiddenHits(), std::vector<std::string>{}) << shown;
+        EXPECT_EQ(shown, Movie().HitTest(x, y, GFxMovieView::HitTest_Shapes)) << shown;
+    }
+}
+
 // Without the window's focus the chat field takes no keys: its caret goes, and comes back with the focus.
 TEST_F(ShippedHudTest, TheChatFieldsCaretFollowsTheWindowsFocus)
 {

@@ -462,13 +462,16 @@ local friendsButton = ui.rect{name = "friendsButton", x = 1100, y = 2, width = 8
 ui.text{name = "friendsButtonText", x = 1108, y = 4, text = "Friends", size = 12, color = 0xFFFFFF}
 friendsButton.onPress = function() call("sendUIMessage", "ToggleFriendsWindow", {}) end
 
-local petOK = ui.rect{name = "petOK", x = 720, y = 376, width = 70, height = 24, color = 0x406840, hit = true,
+-- The program's hit test of this movie counts hidden elements that take hits, so the button takes them only
+-- while it shows: hidden, it would take the clicks on the world behind the middle of the window.
+local petOK = ui.rect{name = "petOK", x = 720, y = 376, width = 70, height = 24, color = 0x406840, hit = false,
                       visible = false}
 local petOKText = ui.text{name = "petOKText", x = 738, y = 380, text = "OK", size = 13, color = 0xFFFFFF,
                           visible = false}
 local function showPetNaming(on)
     petNaming:show(on)
     petOK.visible = on
+    petOK.hit = on
     petOKText.visible = on
     if on then
         petName = ""
