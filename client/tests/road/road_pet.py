@@ -305,6 +305,9 @@ def face_exhibit(output, window):
             # Shown without the model's roof: near the right edge of where it is looked for, it is brought back
             # left a little; anywhere else (under the chat window, or half behind the avatar), right.
             way, moves = (-1 if before[2] > 0.75 * image.width else 1), 3
+            if way > 0:
+                # The farther under the chat window, the longer the drag (a far exhibit moves little a step).
+                moves = min(8, 3 + int(max(0.0, 0.38 * image.width - before[0]) / 40))
         step = 10 * way * drag
         # Each move is held for some frames: on a slow machine (or under the sanitizers) a frame takes a tenth
         # of a second or more, and a press, its moves and its release inside one or two frames turn nothing.
