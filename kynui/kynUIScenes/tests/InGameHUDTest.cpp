@@ -51,6 +51,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -1021,6 +1022,14 @@ protected:
     }
 
     GFxMovieView& Movie() { return *HUD().GetMainMovie()->GetMovie(); }
+    // A point of the movie's 1280 x 720, in the window's pixels (the movie stretched over its viewport).
+    std::pair<float, float> WindowPoint(float x, float y)
+    {
+        int32_t left = 0, top = 0, width = 0, height = 0;
+        Movie().GetViewport(left, top, width, height);
+        return {static_cast<float>(left) + x * static_cast<float>(width) / 1280.0f,
+                static_cast<float>(top) + y * static_cast<float>(height) / 720.0f};
+    }
     void Push(const char* name, const char* member = nullptr, const char* value = nullptr)
     {
         UISendMessage message(name);
@@ -1340,12 +1349,8 @@ TEST_F(ShippedHudTest, TheWheelOverTheChatWindowScrollsItsHistory)
         line.args.GetOrCreateMember("chatVal").SetStringW(UTF8ToWString("line " + std::to_string(i)).c_str());
         supervisor->iSendMessage(&line);
     }
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    Movie().GetViewport(left, top, width, height);
-    const auto windowX = [&](float x)
-    { return static_cast<float>(left) + x * static_cast<float>(width) / 1280.0f; };
-    const auto windowY = [&](float y)
-    { return static_cast<float>(top) + y * static_cast<float>(height) / 720.0f; };
+    const auto windowX = [this](float x) { return WindowPoint(x, 0.0f).first; };
+    const auto windowY = [this](float y) { return WindowPoint(0.0f, y).second; };
     EXPECT_TRUE(Movie().HitTest(windowX(200), windowY(500), GFxMovieView::HitTest_ShapesNoInvisible));
 
     const struct
@@ -1422,13 +1427,10 @@ TEST_F(ShippedHudTest, NothingHiddenTakesTheClicksOnTheWorld)
                 names.push_back(element.name);
         return names;
     };
-    // The middle of the OK button, in the window's pixels (the movie's 1280 x 720 stretched over it).
+    // The middle of the OK button, in the window's pixels.
     const GFxDisplayElement* ok = Element("petOK");
     ASSERT_NE(ok, nullptr);
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    Movie().GetViewport(left, top, width, height);
-    const float x = static_cast<float>(left) + (ok->x + ok->width / 2.0f) * static_cast<float>(width) / 1280.0f;
-    const float y = static_cast<float>(top) + (ok->y + ok->height / 2.0f) * static_cast<float>(height) / 720.0f;
+    const auto [x, y] = WindowPoint(ok->x + ok->width / 2.0f, ok->y + ok->height / 2.0f);
     EXPECT_EQ(hiddenHits(), std::vector<std::string>{});
     EXPECT_FALSE(Movie().HitTest(x, y, GFxMovieView::HitTest_Shapes));
     for (const bool shown : {true, false})
