@@ -116,7 +116,10 @@ private:
     std::array<const NiProperty*, SLOTS> m_akSlots{};
 };
 
-thread_local EditedSince t_kEditedSince;
+// Read for every drawn geometry whose state may have been edited. The engine's library is loaded with the
+// program, never opened later, so its thread's copy lies at a fixed offset from the thread pointer (the
+// initial-exec model), reached without a call into the dynamic loader at each use.
+[[gnu::tls_model("initial-exec")]] constinit thread_local EditedSince t_kEditedSince;
 } // namespace
 
 // One drawn state, shared by every property state that resolved to it over the same device states.

@@ -506,7 +506,9 @@ private:
 };
 
 // Scratch of the drawing of visible arrays, kept from frame to frame so that ordering them allocates nothing.
-thread_local DrawOrder t_kDrawOrder;
+// Reached at a fixed offset from the thread pointer, as the engine's library is loaded with the program
+// (see t_kEditedSince).
+[[gnu::tls_model("initial-exec")]] thread_local DrawOrder t_kDrawOrder;
 } // namespace
 
 bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator* pkAccumulator)
