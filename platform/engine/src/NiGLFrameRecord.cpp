@@ -50,7 +50,9 @@
 
 namespace
 {
-thread_local NiGLFrameRecord* t_pkHolding = nullptr;
+// Asked by every held call. The engine's library is loaded with the program, never opened later, so the
+// thread's copy lies at a fixed offset from the thread pointer (the initial-exec model).
+[[gnu::tls_model("initial-exec")]] constinit thread_local NiGLFrameRecord* t_pkHolding = nullptr;
 
 // A held call in the record is the function that makes it again, then its arguments; data a call points at
 // follows, starting at a multiple of DATA_ALIGNMENT from the record's start.

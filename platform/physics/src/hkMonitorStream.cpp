@@ -2,6 +2,7 @@
 
 hkMonitorStream& hkMonitorStream::getInstance()
 {
-    thread_local hkMonitorStream stream;
+    // At a fixed offset from the thread pointer, as the library is loaded with the program.
+    [[gnu::tls_model("initial-exec")]] thread_local hkMonitorStream stream;
     return stream;
 }

@@ -41,7 +41,9 @@ struct NarrowPhasePair
     const hkpWorldObject* a = nullptr;
     const hkpWorldObject* b = nullptr;
 };
-thread_local NarrowPhasePair t_pair;
+// Read for every pair the narrow phase meets; at a fixed offset from the thread pointer, as the library is
+// loaded with the program (the initial-exec model).
+[[gnu::tls_model("initial-exec")]] constinit thread_local NarrowPhasePair t_pair;
 
 // The key of a child shape inside an object's collection, or -1.
 int32_t ChildKey(const hkpWorldObject* owner, const btCollisionShape* child,
