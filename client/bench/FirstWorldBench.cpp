@@ -1276,18 +1276,15 @@ private:
             dup2(ends[1], STDOUT_FILENO);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDERR_FILENO);
+            // The display and the authority file xvfb-run made for it, one line each: without the file the
+            // display turns the programs away, and the client runs without a window.
             execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
-                   "echo \"$DISPLAY\"; exec sleep 100000", static_cast<char*>(nullptr));
+                   "echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; exec sleep 100000", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ends[1]);
-        std::string line;
-        pollfd wait = {ends[0], POLLIN, 0};
-        char c = 0;
-        while (m_xvfb > 0 && poll(&wait, 1, 30000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
-        {
-            line += c;
-        }
+        const std::string line = ReadLine(ends[0]);
+        const std::string authority = line.empty() ? std::string() : ReadLine(ends[0]);
         close(ends[0]);
         if (line.empty() || line[0] != ':')
         {
@@ -1302,6 +1299,22 @@ private:
             return;
         }
         setenv("DISPLAY", line.c_str(), 1);
+        if (!authority.empty())
+        {
+            setenv("XAUTHORITY", authority.c_str(), 1);
+        }
+    }
+
+    std::string ReadLine(int from) const
+    {
+        std::string line;
+        pollfd wait = {from, POLLIN, 0};
+        char c = 0;
+        while (m_xvfb > 0 && poll(&wait, 1, 30000) == 1 && read(from, &c, 1) == 1 && c != '\n')
+        {
+            line += c;
+        }
+        return line;
     }
 
     pid_t m_xvfb = -1;
@@ -1685,6 +1698,11 @@ public:
                        text.substr(text.size() - std::min<size_t>(text.size(), 300)) + ")";
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // A client without a window draws unpaced into no window at all: not the idle screen measured here.
+        if (FileText(log).find("running headless") != std::string::npos)
+        {
+            return "the program opened no window on the display and ran headless";
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(kScreenSettleSeconds));
         return "";

@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 SDLWindow::SDLWindow() = default;
 
@@ -26,9 +28,30 @@ bool SDLWindow::InitialiseVideo(std::string& error)
         error = SDL_GetError();
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ShowsWindows(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER)))
+    {
+        error = std::string("no display answers; SDL fell back to its \"") + (driver ? driver : "") +
+                "\" driver, whose windows nobody sees";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     // Without a pad subsystem the client still runs; keyboard and mouse do not need it.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
+}
+
+bool SDLWindow::ShowsWindows(const char* driver, const char* requested)
+{
+    if (driver == nullptr)
+    {
+        return false;
+    }
+    if (requested != nullptr && requested[0] != '\0')
+    {
+        return true;
+    }
+    return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
 void SDLWindow::GetDesktopSize(int32_t& width, int32_t& height)

@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +48,58 @@ protected:
     }
 };
 } // namespace
+
+// A driver that shows nothing is a window only where someone asked for it; when no display answers, the video
+// does not start on SDL's fallback, and the client runs without a window.
+TEST(SDLVideoDriverTest, ADriverThatShowsNothingCountsOnlyWhereItWasAskedFor)
+{
+    struct Case
+    {
+        const char* driver;
+        const char* requested;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, true},         {"wayland", nullptr, true},     {"offscreen", nullptr, false},
+        {"dummy", nullptr, false},      {"offscreen", "", false},       {"offscreen", "offscreen", true},
+        {"dummy", "dummy", true},       {"x11", "x11,offscreen", true}, {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.driver ? c.driver : "(none)") + " / " + (c.requested ? c.requested : "(none)"));
+        EXPECT_EQ(SDLWindow::ShowsWindows(c.driver, c.requested), c.shows);
+    }
+
+    // No driver asked for and no display to reach: the video does not start.
+    auto saved = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> driver = saved("SDL_VIDEODRIVER");
+    const std::optional<std::string> display = saved("DISPLAY");
+    const std::optional<std::string> wayland = saved("WAYLAND_DISPLAY");
+    for (int i = 0; i < 8 && SDL_WasInit(SDL_INIT_VIDEO) != 0; ++i)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":65530", 1);
+    std::string error;
+    EXPECT_FALSE(SDLWindow::InitialiseVideo(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    auto restore = [](const char* name, const std::optional<std::string>& value)
+    { value ? setenv(name, value->c_str(), 1) : unsetenv(name); };
+    restore("SDL_VIDEODRIVER", driver);
+    restore("DISPLAY", display);
+    restore("WAYLAND_DISPLAY", wayland);
+    // Asked for, the driver that shows nothing starts.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    restore("SDL_VIDEODRIVER", driver);
+}
 
 // Key messages carry the scan code, the extended bit, the previous state and the repeat count where the
 // shell reads them; Alt combinations and F10 are system keys; Print Screen is the hot key alone.

@@ -40,7 +40,12 @@ public:
     SDLWindow& operator=(const SDLWindow&) = delete;
 
     // Starts SDL's video (and game controllers) when not yet started; false with a log text on failure.
+    // A video driver that shows nothing ("dummy", "offscreen") counts only where a driver was asked for: SDL
+    // falls back to its offscreen driver when no display answers, and a window there is seen by nobody and
+    // paced by no display, so the client runs without one instead.
     static bool InitialiseVideo(std::string& error);
+    // Whether the current driver's windows are seen, or were asked for (requested: SDL's video driver hint).
+    static bool ShowsWindows(const char* driver, const char* requested);
     // Size of the desktop of the first display, 0 x 0 when unknown.
     static void GetDesktopSize(int32_t& width, int32_t& height);
 
