@@ -1,4 +1,5 @@
 #include "platform/window/SDLMessageBox.h"
+#include "platform/window/SDLWindow.h"
 
 #include "kynutil/KynLogger.h"
 
@@ -6,18 +7,12 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
 bool IsSet(const char* value)
 {
     return value != nullptr && value[0] != '\0';
-}
-
-bool DrawsNothing(const char* driver)
-{
-    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
 
 // Once per process: the refusal line itself may reach the client reporter and ask for another box.
@@ -43,8 +38,8 @@ bool SDLMessageBox::CanShow(const char* currentDriver, const char* requestedDriv
                             const char* waylandDisplay)
 {
     if (IsSet(currentDriver))
-        return !DrawsNothing(currentDriver);
-    if (IsSet(requestedDriver) && DrawsNothing(requestedDriver))
+        return !SDLWindow::DrawsNothing(currentDriver);
+    if (IsSet(requestedDriver) && SDLWindow::DrawsNothing(requestedDriver))
         return false;
     return IsSet(display) || IsSet(waylandDisplay);
 }

@@ -51,7 +51,12 @@ bool SDLWindow::ShowsWindows(const char* driver, const char* requested)
     {
         return true;
     }
-    return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    return !DrawsNothing(driver);
+}
+
+bool SDLWindow::DrawsNothing(const char* driver)
+{
+    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
 
 void SDLWindow::GetDesktopSize(int32_t& width, int32_t& height)

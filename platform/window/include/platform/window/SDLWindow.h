@@ -46,6 +46,8 @@ public:
     static bool InitialiseVideo(std::string& error);
     // Whether the current driver's windows are seen, or were asked for (requested: SDL's video driver hint).
     static bool ShowsWindows(const char* driver, const char* requested);
+    // SDL's drivers whose windows draw nowhere to be seen: "dummy" and "offscreen".
+    static bool DrawsNothing(const char* driver);
     // Size of the desktop of the first display, 0 x 0 when unknown.
     static void GetDesktopSize(int32_t& width, int32_t& height);
 
