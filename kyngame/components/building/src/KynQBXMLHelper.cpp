@@ -22,6 +22,7 @@
 #include "kynutil/QBXLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -34,6 +35,45 @@ std::map<std::u16string, std::shared_ptr<const BrickInfoList>>& ModelCache()
 {
     static std::map<std::u16string, std::shared_ptr<const BrickInfoList>> cache;
     return cache;
+}
+
+// The model files asked for and not answered yet, by table and name: the request that reads the file and the
+// helpers that asked for it after it, in their order. The objects of one model ask for its file together,
+// before the first answer: one read answers them all, where a read for each would hold as many copies of the
+// file until the answers arrive.
+struct ModelWait
+{
+    int32_t requestID = -1;
+    // Once its answer is being handed out, a helper asking again reads the file again, and those still in
+    // line wait for that read instead.
+    bool answered = false;
+    std::deque<KynQBXMLHelper*> waiters;
+};
+using ModelWaitKey = std::pair<const KYNInterfaceTable*, std::u16string>;
+
+std::map<ModelWaitKey, ModelWait>& ModelWaits()
+{
+    static std::map<ModelWaitKey, ModelWait> waits;
+    return waits;
+}
+
+// The first helper in line for the read of that request, taken out of the line; null, the wait forgotten,
+// when none is left (or the file's wait is another request's now).
+KynQBXMLHelper* TakeNextWaiter(const ModelWaitKey& key, int32_t requestID)
+{
+    const auto wait = ModelWaits().find(key);
+    if (wait == ModelWaits().end() || wait->second.requestID != requestID)
+    {
+        return nullptr;
+    }
+    if (wait->second.waiters.empty())
+    {
+        ModelWaits().erase(wait);
+        return nullptr;
+    }
+    KynQBXMLHelper* next = wait->second.waiters.front();
+    wait->second.waiters.pop_front();
+    return next;
 }
 
 // SmashableElements' dropWeight by elementID, shared by every helper.
@@ -111,14 +151,38 @@ void KynQBXMLHelper::SetVisualizationStyle(int32_t style)
 
 void KynQBXMLHelper::CancelAllResourceRequests()
 {
-    for (const auto& pending : mPending)
+    StopWaiting();
+    std::map<int32_t, std::unique_ptr<RequestRecord>> cancelled = std::move(mPending);
+    mPending.clear();
+    for (const auto& pending : cancelled)
     {
         ResMgrCancelRequestMsg cancel;
         cancel.requestID = pending.first;
         GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
+        // Whoever waits for this read asks for the file itself; the others wait for that one's.
+        const ModelWaitKey key{&GetTable(), pending.second->modelName};
+        if (KynQBXMLHelper* next = TakeNextWaiter(key, pending.first))
+        {
+            next->mWaitingFor.clear();
+            const int32_t requestID = next->SendModelRequest(key.second);
+            ModelWaits()[key].requestID = requestID;
+        }
     }
     // A cancelled request's completion never runs, so its record goes with it.
-    mPending.clear();
+}
+
+void KynQBXMLHelper::StopWaiting()
+{
+    if (mWaitingFor.empty())
+    {
+        return;
+    }
+    const auto wait = ModelWaits().find({&GetTable(), mWaitingFor});
+    if (wait != ModelWaits().end())
+    {
+        std::erase(wait->second.waiters, this);
+    }
+    mWaitingFor.clear();
 }
 
 void KynQBXMLHelper::RequestBrickListForObject(KYNOBJID object)
@@ -161,6 +225,22 @@ void KynQBXMLHelper::RequestBrickListFromFile(const std::u16string& name)
         SendBricksLoaded();
         return;
     }
+    StopWaiting();
+    const auto asked = ModelWaits().find({&GetTable(), name});
+    if (asked != ModelWaits().end() && !asked->second.answered)
+    {
+        asked->second.waiters.push_back(this);
+        mWaitingFor = name;
+        return;
+    }
+    const int32_t requestID = SendModelRequest(name);
+    ModelWait& wait = ModelWaits()[{&GetTable(), name}];
+    wait.requestID = requestID;
+    wait.answered = false;
+}
+
+int32_t KynQBXMLHelper::SendModelRequest(const std::u16string& name)
+{
     auto record = std::make_unique<RequestRecord>();
     record->helper = this;
     record->owner = std::make_unique<KYNGameObjProxy>(mOwner, nullptr, mTable);
@@ -172,6 +252,7 @@ void KynQBXMLHelper::RequestBrickListFromFile(const std::u16string& name)
     request.completionContext = record.get();
     GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
     mPending[request.requestID] = std::move(record);
+    return request.requestID;
 }
 
 void KynQBXMLHelper::ResMgrCallback_QBXML_Helper(ResMgrRequestResourceMsg* completion)
@@ -190,23 +271,37 @@ void KynQBXMLHelper::ResMgrCallback_QBXML_Helper(ResMgrRequestResourceMsg* compl
     }
     std::unique_ptr<RequestRecord> owned = std::move(pending->second);
     helper.mPending.erase(pending);
-    if (!owned->owner->Exists())
+    const ModelWaitKey key{&helper.GetTable(), owned->modelName};
+    const auto served = ModelWaits().find(key);
+    if (served != ModelWaits().end() && served->second.requestID == completion->requestID)
     {
-        return;
+        served->second.answered = true;
     }
-    helper.OnModelFile(*owned, *completion);
+    if (owned->owner->Exists())
+    {
+        helper.OnModelFile(owned->modelName, *completion);
+    }
+    // Then the helpers that waited for this read, one at a time: answering one may end or add others.
+    while (KynQBXMLHelper* next = TakeNextWaiter(key, completion->requestID))
+    {
+        next->mWaitingFor.clear();
+        if (KYNGameObjProxy(next->mOwner, nullptr, next->mTable).Exists())
+        {
+            next->OnModelFile(key.second, *completion);
+        }
+    }
 }
 
-void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResourceMsg& completion)
+void KynQBXMLHelper::OnModelFile(const std::u16string& modelName, const ResMgrRequestResourceMsg& completion)
 {
     // An answer for a model asked before the one last requested only fills the cache.
-    const bool current = record.modelName == mModelName;
+    const bool current = modelName == mModelName;
     const ResMgrFileData* file = completion.fileData.data();
     if (file != nullptr && file->GetData() != nullptr && file->GetSize() > 0)
     {
         // The objects of one model ask for its file together, before the first answer: that one is parsed
         // and its meshes asked for, the later ones take its list as a helper asking afterwards would.
-        const auto cached = ModelCache().find(record.modelName);
+        const auto cached = ModelCache().find(modelName);
         if (cached != ModelCache().end())
         {
             if (current)
@@ -221,11 +316,11 @@ void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResou
         InitializeQBXMLData(*bricks, file->GetBytes(), false);
         if (bricks->empty())
         {
-            GetKynLogger().LogF(3, u"Failed to parse QBXML: %s", record.modelName.c_str());
+            GetKynLogger().LogF(3, u"Failed to parse QBXML: %s", modelName.c_str());
         }
         else
         {
-            ModelCache()[record.modelName] = bricks;
+            ModelCache()[modelName] = bricks;
         }
         if (!current)
         {

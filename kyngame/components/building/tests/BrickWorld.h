@@ -104,6 +104,10 @@ protected:
                 if (message.messageID == BricksLoaded::kID)
                 {
                     heard->loadedBy.push_back(static_cast<BricksLoaded&>(message).pLoader);
+                    if (heard->onBricksLoaded)
+                    {
+                        heard->onBricksLoaded(static_cast<BricksLoaded&>(message).pLoader);
+                    }
                 }
                 else
                 {
@@ -174,6 +178,8 @@ protected:
     std::map<KYNOBJID, MotionProbeComponent*> probes;
     std::map<KYNOBJID, KYNGameObject*> objects;
     std::vector<const void*> loadedBy;
+    // Called after each BricksLoaded is recorded, with its helper.
+    std::function<void(const void*)> onBricksLoaded;
     // The objects whose deletion was posted to the game-object interface, in order, with the priorities.
     std::vector<KYNOBJID> deletePosts;
     std::vector<float> deletePriorities;

@@ -111,27 +111,132 @@ TEST_F(KynQBXMLHelperTest, AParsedModelIsReadOnceAndHandedToLaterHelpersAtOnce)
     EXPECT_EQ(modelReads, 1);
 }
 
-// A crowd of one model's objects asks for the file before any answer arrives: the file is parsed and its
-// meshes asked for once, and every helper gets the bricks.
-TEST_F(KynQBXMLHelperTest, HelpersAskingTogetherParseTheModelOnce)
+// A crowd of one model's objects asks for the file before any answer arrives: the file is read, parsed and
+// its meshes asked for once, and every helper gets the bricks, in the order they asked.
+TEST_F(KynQBXMLHelperTest, HelpersAskingTogetherReadAndParseTheModelOnce)
 {
     KynQBXMLHelper& first = MakeHelper();
     first.RequestBrickListFromFile(u"brickModels/row.qbxml");
     KynQBXMLHelper second(&table);
     second.SetOwnerObject(kOwner, 40);
     second.RequestBrickListFromFile(u"brickModels/row.qbxml");
-    ASSERT_EQ(resourceAnswers.pending.size(), 2u);
+    KynQBXMLHelper third(&table);
+    third.SetOwnerObject(kOwner, 40);
+    third.RequestBrickListFromFile(u"brickModels/row.qbxml");
+    ASSERT_EQ(resourceAnswers.pending.size(), 1u) << "one read for the three";
+    EXPECT_EQ(second.GetPendingRequestCount(), 1u) << "waiting counts as asked";
     const std::string model = "3002 0 0 0\n3002 1 1 0\n";
     ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
-    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
     EXPECT_EQ(modelReads, 1);
-    EXPECT_EQ(resourceAnswers.paths,
-              (std::vector<std::string>{"brickModels/row.qbxml", "brickModels/row.qbxml",
-                                        "mesh/bricks/200_system/single_mesh/m3002.nif"}));
-    EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, &second}));
-    EXPECT_EQ(first.GetBrickCount(), 2u);
-    EXPECT_EQ(second.GetBrickCount(), 2u);
-    EXPECT_EQ(second.GetPendingRequestCount(), 0u);
+    EXPECT_EQ(resourceAnswers.paths, (std::vector<std::string>{"brickModels/row.qbxml",
+                                                               "mesh/bricks/200_system/single_mesh/m3002.nif"}));
+    EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, &second, &third}));
+    for (const KynQBXMLHelper* each : {&first, &second, &third})
+    {
+        EXPECT_EQ(each->GetBrickCount(), 2u);
+        EXPECT_EQ(each->GetPendingRequestCount(), 0u);
+    }
+}
+
+// What becomes of the helpers waiting for a read when the one that asked for it stops waiting itself: its
+// owner gone, it destroyed (the next in line asks again), one of the waiters destroyed, the file missing.
+TEST_F(KynQBXMLHelperTest, HelpersWaitingForAnothersReadAreAnsweredWhateverBecomesOfIt)
+{
+    const std::string model = "3002 0 0 0\n";
+    const auto waiter = [this](const std::u16string& name = u"brickModels/row.qbxml")
+    {
+        auto made = std::make_unique<KynQBXMLHelper>(&table);
+        made->SetOwnerObject(kOwner, 40);
+        made->RequestBrickListFromFile(name);
+        return made;
+    };
+    {
+        SCOPED_TRACE("the asker destroyed: the next in line asks for the file, the third waits for that read");
+        MakeHelper().RequestBrickListFromFile(u"brickModels/row.qbxml");
+        const int32_t asked = resourceAnswers.HandleOf("brickModels/row.qbxml");
+        auto second = waiter();
+        auto third = waiter();
+        helper.reset();
+        EXPECT_EQ(resourceAnswers.cancelled, std::vector<int32_t>{asked});
+        ASSERT_EQ(resourceAnswers.pending.size(), 1u);
+        const int32_t again = resourceAnswers.pending.begin()->first;
+        EXPECT_NE(again, asked);
+        EXPECT_EQ(second->GetPendingRequestCount(), 1u);
+        ASSERT_TRUE(resourceAnswers.Complete(again, model));
+        EXPECT_EQ(loadedBy, (std::vector<const void*>{second.get(), third.get()}));
+        EXPECT_EQ(third->GetBrickCount(), 1u);
+    }
+    KynQBXMLHelper::ClearCaches();
+    loadedBy.clear();
+    {
+        SCOPED_TRACE("a waiter destroyed before the answer: the others are answered, it is not");
+        KynQBXMLHelper& first = MakeHelper();
+        first.RequestBrickListFromFile(u"brickModels/row.qbxml");
+        auto second = waiter();
+        auto third = waiter();
+        const void* gone = second.get();
+        second.reset();
+        ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/row.qbxml"), model));
+        EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, third.get()}));
+        EXPECT_EQ(std::count(loadedBy.begin(), loadedBy.end(), gone), 0);
+    }
+    KynQBXMLHelper::ClearCaches();
+    loadedBy.clear();
+    {
+        SCOPED_TRACE("the file missing: the default is asked for once for all of them");
+        KynQBXMLHelper& first = MakeHelper();
+        first.RequestBrickListFromFile(u"brickModels/absent.qbxml");
+        auto second = waiter(u"brickModels/absent.qbxml");
+        auto third = waiter(u"brickModels/absent.qbxml");
+        resourceAnswers.paths.clear();
+        ASSERT_TRUE(resourceAnswers.CompleteMissing(resourceAnswers.HandleOf("brickModels/absent.qbxml")));
+        EXPECT_EQ(resourceAnswers.paths, std::vector<std::string>{"brickModels/default.qbxml"});
+        for (const KynQBXMLHelper* each : {&first, second.get(), third.get()})
+        {
+            EXPECT_EQ(each->GetModelName(), u"brickModels/default.qbxml");
+        }
+        ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/default.qbxml"), model));
+        EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, second.get(), third.get()}));
+    }
+    helper.reset();
+    loadedBy.clear();
+    {
+        SCOPED_TRACE("the asker's owner gone: the waiters are still answered");
+        KynQBXMLHelper& first = MakeHelper();
+        first.SetOwnerObject(kOwner + 1, 40);
+        first.RequestBrickListFromFile(u"brickModels/arch.qbxml");
+        auto second = std::make_unique<KynQBXMLHelper>(&table);
+        second->SetOwnerObject(kOwner, 40);
+        second->RequestBrickListFromFile(u"brickModels/arch.qbxml");
+        ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/arch.qbxml"), model));
+        EXPECT_EQ(loadedBy, std::vector<const void*>{second.get()});
+        EXPECT_EQ(first.GetBrickCount(), 0u);
+        EXPECT_EQ(second->GetBrickCount(), 1u);
+    }
+    helper.reset();
+    loadedBy.clear();
+    {
+        SCOPED_TRACE("a helper asking again while the answer is handed out reads the file again");
+        KynQBXMLHelper& first = MakeHelper();
+        first.RequestBrickListFromFile(u"brickModels/dust.qbxml");
+        auto second = waiter(u"brickModels/dust.qbxml");
+        bool askedAgain = false;
+        onBricksLoaded = [&](const void* loader)
+        {
+            if (loader == &first && !askedAgain)
+            {
+                askedAgain = true;
+                first.RequestBrickListFromFile(u"brickModels/dust.qbxml");
+            }
+        };
+        // Weightless bricks parse to nothing, which is not cached.
+        ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/dust.qbxml"), "3003 0 0 0\n"));
+        ASSERT_EQ(resourceAnswers.pending.size(), 1u) << "a new read";
+        EXPECT_EQ(loadedBy, std::vector<const void*>{&first}) << "the second waits for the new read";
+        ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.HandleOf("brickModels/dust.qbxml"), "3003 0 0 0\n"));
+        EXPECT_EQ(loadedBy, (std::vector<const void*>{&first, &first, second.get()}));
+        onBricksLoaded = nullptr;
+    }
 }
 
 // The objects of one model read one brick list until one of them changes its bricks: that one changes a copy
@@ -144,7 +249,6 @@ TEST_F(KynQBXMLHelperTest, HelpersOfOneModelShareItsBricksUntilOneChangesThem)
     second.SetOwnerObject(kOwner, 40);
     second.RequestBrickListFromFile(u"brickModels/row.qbxml");
     const std::string model = "3002 0 0 0\n3002 1 1 0\n";
-    ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
     ASSERT_TRUE(resourceAnswers.Complete(resourceAnswers.pending.begin()->first, model));
     KynQBXMLHelper later(&table);
     later.SetOwnerObject(kOwner, 40);

@@ -71,7 +71,8 @@ public:
     std::u16string ModelFileName(ZIM templateID) const;
     const std::u16string& GetModelName() const { return mModelName; }
     float GetLowestY() const { return mLowestY; }
-    size_t GetPendingRequestCount() const { return mPending.size(); }
+    // The model files asked for and not answered, its own requests and the one it waits for another's read of.
+    size_t GetPendingRequestCount() const { return mPending.size() + (mWaitingFor.empty() ? 0 : 1); }
 
     // The objects of one model read one list, the model cache's, until one of them changes its bricks.
     const BrickInfoList& GetBrickList() const { return mSharedBricks ? *mSharedBricks : mBricks; }
@@ -121,7 +122,11 @@ private:
         ~RequestRecord();
     };
 
-    void OnModelFile(RequestRecord& record, const ResMgrRequestResourceMsg& completion);
+    // Asks the resource manager for the model file; answers the request's id.
+    int32_t SendModelRequest(const std::u16string& name);
+    // Leaves the helpers waiting for another's read of a model file.
+    void StopWaiting();
+    void OnModelFile(const std::u16string& modelName, const ResMgrRequestResourceMsg& completion);
     void SendBricksLoaded();
     void ShareBrickList(std::shared_ptr<const BrickInfoList> bricks);
     void RecomputeLowestY();
@@ -146,5 +151,7 @@ private:
     bool mUseModelLayout = false;
     // Request handle -> its record, while the request is outstanding.
     std::map<int32_t, std::unique_ptr<RequestRecord>> mPending;
+    // The model file this helper waits for another helper's read of, or empty.
+    std::u16string mWaitingFor;
     ShuffleDraw mShuffleDraw;
 };
