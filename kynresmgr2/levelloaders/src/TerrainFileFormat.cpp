@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace TerrainFileFormat
@@ -46,9 +47,13 @@ bool WriteU16s(CheckedWriter& writer, std::span<const uint16_t> values)
     return writer.Ok();
 }
 
+// The bytes of a side x side map; a side whose bytes pass 64 bits gives the largest count, which no file
+// holds.
 uint64_t MapBytes(uint32_t side)
 {
-    return uint64_t{side} * side * kTexelSize;
+    const uint64_t texels = uint64_t{side} * side;
+    return texels > std::numeric_limits<uint64_t>::max() / kTexelSize ? std::numeric_limits<uint64_t>::max()
+                                                                      : texels * kTexelSize;
 }
 
 // The records of a lent flair list, limited to the bytes it holds.

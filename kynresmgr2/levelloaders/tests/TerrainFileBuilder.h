@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
         // Version 32: n x n bytes; older: (n + 1) x (n + 1). Empty: byte i = i.
         std::vector<uint8_t> sceneMap;
         bool lod = false;
+        // When set, the side written in place of colourSize or blendSize, whose texels are still written:
+        // a damaged file claiming a map larger than it holds.
+        std::optional<uint32_t> statedColourSize;
+        std::optional<uint32_t> statedBlendSize;
     };
 
     uint16_t version = 32;
@@ -90,7 +95,7 @@ public:
                     out.F32(chunk.heights.empty() ? HeightAt(r, c) : chunk.heights[r * chunk.a + c]);
             const uint32_t colourSide = version >= 32 ? chunk.colourSize : chunk.a;
             if (version >= 32)
-                out.U32(chunk.colourSize);
+                out.U32(chunk.statedColourSize.value_or(chunk.colourSize));
             Texels(out, chunk.colour, colourSide, {127, 127, 127, 255});
             if (version >= 32)
             {
@@ -98,7 +103,7 @@ public:
                 out.bytes.insert(out.bytes.end(), chunk.compressedColour.begin(),
                                  chunk.compressedColour.end());
             }
-            out.U32(chunk.blendSize);
+            out.U32(chunk.statedBlendSize.value_or(chunk.blendSize));
             Texels(out, chunk.blend, chunk.blendSize, {0, 0, 0, 255});
             if (version >= 32)
             {
@@ -148,7 +153,8 @@ public:
             const float value = HeightAt(sample / width, sample % width);
             if (zoneVersion < 4)
             {
-                // Through 32 bits: a height past the 16-bit range keeps its low bits, as the old writer stored it.
+                // Through 32 bits: a height past the 16-bit range keeps its low bits, as the old writer
+                // stored it.
                 const auto stored = static_cast<uint16_t>(static_cast<uint32_t>(value / 0.02f + 0.5f));
                 out.U8(static_cast<uint8_t>(stored)).U8(static_cast<uint8_t>(stored >> 8));
             }

@@ -285,15 +285,24 @@ TEST(TerrainLoader2, AMissingOrDamagedFileGivesTheEmptyTerrainCentredOnTheOrigin
     EXPECT_EQ(info->shaderID, 98);
 
     // Counts the file cannot hold, a chunk out of place, a chunk too large, level-of-detail data of the
-    // wrong size: each is damage, and a damaged file is one that could not be read.
+    // wrong size, a map side whose bytes do not fit 64 bits: each is damage, and a damaged file is one that
+    // could not be read.
     TerrainFileBuilder file = TerrainFileBuilder::Grid(2, 1);
-    std::vector<TerrainFileBuilder> damaged(5, file);
+    std::vector<TerrainFileBuilder> damaged(9, file);
     damaged[0].columns = 3;
     damaged[1].chunks[0].a = 300;
     damaged[1].chunks[0].b = 300;
     damaged[2].chunks.pop_back();
     damaged[3].chunks[0].colourSize = 0x10000;
     damaged[4].chunks[1].a = 1;
+    // A side of 2^31 states 2^64 bytes, which wrap to none: the rest of the chunk then reads as if the map
+    // were empty.
+    for (size_t i = 5; i < damaged.size(); ++i)
+    {
+        TerrainFileBuilder::Chunk& chunk = damaged[i].chunks[i % 2];
+        (i < 7 ? chunk.blendSize : chunk.colourSize) = 0;
+        (i < 7 ? chunk.statedBlendSize : chunk.statedColourSize) = 0x80000000u;
+    }
     for (const TerrainFileBuilder& bad : damaged)
         EXPECT_TRUE(IsEmptyTerrain(Read(bad.Build())));
 }
